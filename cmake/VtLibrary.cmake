@@ -1,0 +1,34 @@
+# vt_add_library(<target> [LIBS <targets...>])
+# A static library made of every source, form and resource bundle in the
+# calling folder; new files are picked up without editing the list.
+function(vt_add_library target)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.ui"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# vt_add_program(<target> [LIBS <targets...>])
+# A program made of every source, form and resource bundle in the calling folder.
+function(vt_add_program target)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.ui"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+    # Everything but main() also goes into a library, so tests can link the
+    # program's windows and dialogs.
+    set(lib_sources ${sources})
+    list(FILTER lib_sources EXCLUDE REGEX "/main\\.cpp$")
+    add_library(${target}_core STATIC ${lib_sources})
+    target_include_directories(${target}_core PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${target}_core PUBLIC ${ARG_LIBS})
+    add_executable(${target} "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp")
+    target_link_libraries(${target} PRIVATE ${target}_core)
+endfunction()

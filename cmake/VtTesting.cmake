@@ -1,0 +1,31 @@
+# vt_add_test_folder(LIBS <targets...>)
+# Every tst_<area>.cpp in the calling folder becomes one Qt Test executable,
+# registered with CTest under the folder's name, e.g. colour/tst_vtcolor.
+# Each test runs offscreen with its own settings and data folders.
+set(VT_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+
+function(vt_configure_test target)
+    set(envroot "${CMAKE_BINARY_DIR}/testenv/${target}")
+    file(MAKE_DIRECTORY "${envroot}/config" "${envroot}/data" "${envroot}/runtime")
+    file(CHMOD "${envroot}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+    add_test(NAME ${folder}/${target} COMMAND ${target})
+    set_tests_properties(${folder}/${target} PROPERTIES
+        TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_HASH_SEED=0;XDG_CONFIG_HOME=${envroot}/config;XDG_DATA_HOME=${envroot}/data;XDG_RUNTIME_DIR=${envroot}/runtime;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${VT_LSAN_SUPPRESSIONS};ASAN_OPTIONS=detect_leaks=1"
+    )
+endfunction()
+
+function(vt_add_test_folder)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
+    foreach(test_source ${tests})
+        get_filename_component(target "${test_source}" NAME_WE)
+        add_executable(${target} "${test_source}")
+        target_link_libraries(${target} PRIVATE Qt5::Test ${ARG_LIBS})
+        if(TARGET testsupport)
+            target_link_libraries(${target} PRIVATE testsupport)
+        endif()
+        vt_configure_test(${target})
+    endforeach()
+endfunction()

@@ -1,0 +1,8 @@
+#include "colourresources.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE must be called from outside any namespace.
+void initColourResources()
+{
+}

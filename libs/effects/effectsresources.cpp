@@ -1,0 +1,8 @@
+#include "effectsresources.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE must be called from outside any namespace.
+void initEffectsResources()
+{
+}

@@ -1,0 +1,8 @@
+#include "lightmapresources.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE must be called from outside any namespace.
+void initLightMapResources()
+{
+}

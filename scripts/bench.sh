@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds Release (-O2, no sanitizers) with the benchmarks and runs them all,
+# or only those named: scripts/bench.sh bench_vtcolor
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+build=build-bench
+cmake -S . -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DVT_SANITIZE=OFF \
+    -DVT_BUILD_TESTS=OFF \
+    -DVT_BUILD_BENCHMARKS=ON
+cmake --build "$build" -j"$(nproc)"
+
+if [ $# -gt 0 ]; then
+    benches=("$@")
+else
+    benches=()
+    for b in "$build"/benchmarks/bench_*; do
+        [ -x "$b" ] && benches+=("$(basename "$b")")
+    done
+fi
+
+if [ ${#benches[@]} -eq 0 ]; then
+    echo "No benchmarks are built yet."
+    exit 0
+fi
+
+export QT_QPA_PLATFORM=offscreen
+for b in "${benches[@]}"; do
+    echo "== $b"
+    "$build/benchmarks/$b"
+done
