@@ -29,3 +29,13 @@ function(vt_add_test_folder)
         vt_configure_test(${target})
     endforeach()
 endfunction()
+
+# vt_uses_pulsor_port(<test names...>)
+# Tests that bind UDP 6038 (the Pulsor port) never run at the same time.
+function(vt_uses_pulsor_port)
+    foreach(name ${ARGN})
+        if(TEST ${name})
+            set_tests_properties(${name} PROPERTIES RESOURCE_LOCK pulsor_udp_6038)
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,617 @@
+#include "pulsor.h"
+
+#include "pulsorsocket.h"
+#include "pulsorwire.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QNetworkAddressEntry>
+#include <QtEndian>
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace PulsorWire;
+
+namespace {
+
+const char VersionText[] = "2.4.2";
+constexpr int SyncBurst = 5;
+constexpr int DisconnectWaitMs = 30000;
+constexpr int MaxUdpPayload = 65507;
+
+// The program's RDM source UID, kept as the two hexadecimal texts it is
+// known by: manufacturer id (4 digits) and device id (8 digits).
+const char RdmManufacturerText[] = "5674";
+const char RdmDeviceText[] = "7E21D0C4";
+
+struct RdmSourceUid
+{
+    quint16 manufacturer;
+    quint32 device;
+};
+
+const RdmSourceUid& rdmSourceUid()
+{
+    static const RdmSourceUid uid = [] {
+        const QString text = QLatin1String(RdmManufacturerText) + QLatin1String(RdmDeviceText);
+        return RdmSourceUid{text.left(4).toUShort(nullptr, 16), text.mid(4).toUInt(nullptr, 16)};
+    }();
+    return uid;
+}
+
+// An address text converted as inet_addr does: network order; false for
+// texts it refuses, "255.255.255.255" included (its value is the error value).
+bool toNetworkAddress(const char* text, quint32* networkOrder)
+{
+    if (!text)
+        return false;
+    const in_addr_t value = inet_addr(text);
+    if (value == INADDR_NONE)
+        return false;
+    *networkOrder = quint32(value);
+    return true;
+}
+
+// The number of DMX bytes to send, or -1 when nothing may be sent.
+int dmxLength(const void* data, qint64 length, bool* cut)
+{
+    *cut = false;
+    if (length < 0 || (length > 0 && !data))
+        return -1;
+    if (length > MaxDmxData) {
+        qDebug("Truncating: DMX data length exceed 512");
+        *cut = true;
+        return MaxDmxData;
+    }
+    return int(length);
+}
+
+void putMaskedMac(uchar* p, int offset, const char* mac)
+{
+    putU32(p, offset, getU32(reinterpret_cast<const uchar*>(mac), 0) ^ SetAddressMask);
+}
+
+} // namespace
+
+Pulsor::Pulsor(QObject* parent)
+    : QObject(parent)
+{
+    createSocket();
+    connect(this, &Pulsor::requestSyncPacket, this, &Pulsor::handleSyncPacketRequest);
+    connect(this, &Pulsor::requestSendPortOut, this, &Pulsor::handleSendPortOutRequest);
+    broadcastSyncBurst();
+}
+
+Pulsor::~Pulsor() = default;
+
+QString Pulsor::getVersion()
+{
+    return QString::fromLatin1(VersionText);
+}
+
+void Pulsor::createSocket()
+{
+    m_socket = new PulsorSocket(this);
+    connect(m_socket, &QUdpSocket::readyRead, this, &Pulsor::checkSocket);
+}
+
+void Pulsor::broadcastSyncBurst()
+{
+    for (int i = 0; i < SyncBurst; ++i)
+        sendPortOutSync();
+}
+
+bool Pulsor::setInterface(const QNetworkAddressEntry& entry)
+{
+    if (!m_socket)
+        return false;
+    const bool bound = m_socket->setInterface(entry);
+    broadcastSyncBurst();
+    return bound;
+}
+
+void Pulsor::getInterface(QHostAddress& address, unsigned int& netmask, QHostAddress& broadcast) const
+{
+    if (!m_socket)
+        return;
+    address = m_socket->interfaceAddress();
+    netmask = m_socket->netmask();
+    broadcast = m_socket->broadcastAddress();
+}
+
+void Pulsor::resetSocket()
+{
+    if (PulsorSocket* old = m_socket) {
+        old->disconnectFromHost();
+        if (old->state() != QAbstractSocket::UnconnectedState)
+            old->waitForDisconnected(DisconnectWaitMs);
+        old->disconnect();
+        old->deleteLater();
+        m_socket = nullptr;
+    }
+    createSocket();
+}
+
+void Pulsor::createHeader(void* buffer, ushort type, uint value)
+{
+    if (buffer)
+        putHeader(static_cast<uchar*>(buffer), type, value);
+}
+
+bool Pulsor::unicast(const char* address, const uchar* datagram, int length)
+{
+    return m_socket && m_socket->sendPacket(address, reinterpret_cast<const char*>(datagram), length);
+}
+
+bool Pulsor::broadcast(const uchar* datagram, int length)
+{
+    return m_socket && m_socket->sendBroadcastPacket(reinterpret_cast<const char*>(datagram), length);
+}
+
+// ---- discovery and addressing --------------------------------------------
+
+bool Pulsor::formDiscoverAddress(const char* target, quint32* networkOrder) const
+{
+    quint32 targetValue;
+    if (!toNetworkAddress(target, &targetValue) || !m_socket)
+        return false;
+    // Network part from our interface, host part from the target; with no
+    // interface chosen the mask is 0 and the target goes unchanged.
+    const quint32 t = qFromBigEndian(targetValue);
+    const quint32 local = m_socket->interfaceAddress().toIPv4Address();
+    const quint32 mask = m_socket->netmask();
+    const quint32 rebased = (local & mask) | (t & ~mask);
+    if (rebased == INADDR_NONE)
+        return false;
+    *networkOrder = qToBigEndian(rebased);
+    return true;
+}
+
+bool Pulsor::sendDiscover(const char* target)
+{
+    quint32 address;
+    if (!formDiscoverAddress(target, &address))
+        return false;
+    uchar p[ShortRequest::Size] = {};
+    putHeader(p, Type::Discover, 0);
+    putNetworkAddress(p, ShortRequest::Address, address);
+    return broadcast(p, sizeof p);
+}
+
+bool Pulsor::sendDiscoverNDU(const char* target, const char* destination)
+{
+    quint32 address, unused;
+    if (!toNetworkAddress(destination, &unused) || !formDiscoverAddress(target, &address))
+        return false;
+    uchar p[ShortRequest::Size] = {};
+    putHeader(p, Type::Discover, 0);
+    putNetworkAddress(p, ShortRequest::Address, address);
+    return unicast(destination, p, sizeof p);
+}
+
+bool Pulsor::sendDiscoverEO(const char* address)
+{
+    quint32 target;
+    if (!toNetworkAddress(address, &target))
+        return false;
+    uchar p[ShortRequest::Size] = {};
+    putHeader(p, Type::DiscoverEo, 0);
+    putNetworkAddress(p, ShortRequest::Address, target);
+    return broadcast(p, sizeof p);
+}
+
+bool Pulsor::sendSetIP(const char* mac, const char* address)
+{
+    quint32 newAddress;
+    if (!mac || !toNetworkAddress(address, &newAddress))
+        return false;
+    uchar p[SetIp::Size] = {};
+    putHeader(p, Type::SetIp, 0);
+    putU32(p, SetIp::Guard, SetAddressGuardB);
+    std::memcpy(p + SetIp::Mac, mac, 6);
+    putNetworkAddress(p, SetIp::NewAddress, newAddress);
+    return broadcast(p, sizeof p);
+}
+
+bool Pulsor::sendSetMAC(const char* mac, uint value)
+{
+    if (!mac)
+        return false;
+    uchar p[SetMac::Size] = {};
+    putHeader(p, Type::SetMac, 0);
+    putU32(p, SetMac::Guard, SetAddressGuardA);
+    putMaskedMac(p, SetMac::MaskedMac, mac);
+    std::memcpy(p + SetMac::Mac, mac, 6);
+    putU32(p, SetMac::Value, value);
+    return broadcast(p, sizeof p);
+}
+
+bool Pulsor::sendSetMAC2(const char* first, const char* second, uint value)
+{
+    if (!first || !second)
+        return false;
+    uchar p[SetMac2::Size] = {};
+    putHeader(p, Type::SetMac2, 0);
+    putU32(p, SetMac2::Guard, SetAddressGuardA);
+    putMaskedMac(p, SetMac2::MaskedMac, second);
+    std::memcpy(p + SetMac2::Second, second, 6);
+    std::memcpy(p + SetMac2::First, first, 6);
+    putU32(p, SetMac2::Value, value);
+    return broadcast(p, sizeof p);
+}
+
+bool Pulsor::sendSetMACIPSN(const char* first, const char* second, const char* address, uint value)
+{
+    quint32 target;
+    if (!first || !second || !toNetworkAddress(address, &target))
+        return false;
+    uchar p[SetMacIpSn::Size] = {};
+    putHeader(p, Type::SetMacIpSn, 0);
+    putU32(p, SetMacIpSn::Guard, SetAddressGuardA);
+    putMaskedMac(p, SetMacIpSn::MaskedMac, second);
+    std::memcpy(p + SetMacIpSn::Second, second, 6);
+    std::memcpy(p + SetMacIpSn::First, first, 6);
+    putU32(p, SetMacIpSn::Value, value);
+    putNetworkAddress(p, SetMacIpSn::Address, target);
+    return broadcast(p, sizeof p);
+}
+
+bool Pulsor::sendSetUniverse(const char* address, uint universe)
+{
+    quint32 target;
+    if (!toNetworkAddress(address, &target))
+        return false;
+    uchar p[SetUniverse::Size] = {};
+    putHeader(p, Type::SetUniverse, 0);
+    putU32(p, SetUniverse::Guard, SetAddressGuardB);
+    putU32(p, SetUniverse::Universe, universe);
+    return unicast(address, p, sizeof p);
+}
+
+bool Pulsor::sendSetID(const char* address, const char* text)
+{
+    quint32 target;
+    if (!text || !toNetworkAddress(address, &target))
+        return false;
+    const int length = int(strnlen(text, SetId::MaxTextLength));
+    uchar p[SetId::Text + SetId::MaxTextLength + 1] = {};
+    putHeader(p, Type::SetId, 0);
+    putU32(p, SetId::Guard, SetAddressGuardB);
+    std::memcpy(p + SetId::Text, text, size_t(length));
+    return unicast(address, p, SetId::Text + length + 1);
+}
+
+bool Pulsor::sendDiscoverPorts(const char* address)
+{
+    return sendShortRequest(address, Type::DiscoverPorts, true, 0);
+}
+
+bool Pulsor::sendShortRequest(const char* address, ushort type, bool targetAtValue, ushort id)
+{
+    quint32 target;
+    if (!toNetworkAddress(address, &target))
+        return false;
+    uchar p[ShortRequest::Size] = {};
+    putHeader(p, type, 0);
+    if (targetAtValue)
+        putNetworkAddress(p, Header::Value, target);
+    else
+        putU16(p, ShortRequest::Id, id);
+    return unicast(address, p, sizeof p);
+}
+
+// ---- DMX out ---------------------------------------------------------------
+
+bool Pulsor::sendDmxOut(const char* address, bool isBroadcast, uint sequence, uint selector, uchar startCode,
+                        ushort timerVal, const uchar* data, int length)
+{
+    bool cut;
+    const int n = dmxLength(data, length, &cut);
+    if (n < 0)
+        return false;
+    uchar p[SendBufferSize];
+    std::memset(p, 0, DmxOut::Data);
+    putHeader(p, Type::DmxOut, sequence);
+    putU16(p, DmxOut::TimerValue, timerVal);
+    putU32(p, DmxOut::Selector, selector);
+    p[DmxOut::StartCode] = startCode;
+    if (n > 0)
+        std::memcpy(p + DmxOut::Data, data, size_t(n));
+    const bool sent = isBroadcast ? broadcast(p, DmxOut::Data + n) : unicast(address, p, DmxOut::Data + n);
+    return sent && !cut;
+}
+
+bool Pulsor::sendDMXFrame(const char* address, uchar startCode, ushort timerVal, const uchar* data, int length)
+{
+    return sendDmxOut(address, false, 0, DmxOut::AnyUniverse, startCode, timerVal, data, length);
+}
+
+bool Pulsor::sendDMXFrame(const char* address, uint universe, uchar startCode, ushort timerVal, const uchar* data,
+                          int length)
+{
+    return sendDmxOut(address, false, 0, universe, startCode, timerVal, data, length);
+}
+
+bool Pulsor::sendDMXFrame(const char* address, uint universe, uchar startCode, ushort timerVal, const uchar* data,
+                          int length, uint sequence)
+{
+    return sendDmxOut(address, false, sequence, universe, startCode, timerVal, data, length);
+}
+
+bool Pulsor::sendDMXFrame(uint universe, uchar startCode, ushort timerVal, const uchar* data, int length)
+{
+    return sendDmxOut(nullptr, true, 0, universe, startCode, timerVal, data, length);
+}
+
+bool Pulsor::sendDMXFrame(const char* address, uchar port, const uchar* data, int length)
+{
+    bool cut;
+    const int n = dmxLength(data, length, &cut);
+    if (n < 0)
+        return false;
+    uchar p[SendBufferSize];
+    std::memset(p, 0, DmxOut::Prefix);
+    putHeader(p, Type::DmxOut, 0);
+    p[DmxOut::Port] = port;
+    if (n > 0)
+        std::memcpy(p + DmxOut::PortData, data, size_t(n));
+    return unicast(address, p, DmxOut::PortData + n) && !cut;
+}
+
+bool Pulsor::sendDMXFrame(const char* address, uchar port, const uchar* serial, const uchar* argument)
+{
+    if (!serial || !argument)
+        return false;
+    uchar p[DmxOut::SerialArgumentSize] = {};
+    putHeader(p, Type::DmxOut, 0);
+    p[DmxOut::Port] = port;
+    putU32(p, DmxOut::Selector, DmxOut::SerialArgument);
+    for (int i = 0; i < DmxOut::SerialSize; ++i)
+        p[DmxOut::Serial + i] = serial[DmxOut::SerialSize - 1 - i];
+    std::memcpy(p + DmxOut::Argument, argument, DmxOut::ArgumentSize);
+    return unicast(address, p, sizeof p);
+}
+
+bool Pulsor::sendDMXFrame(const char* address, uchar port, const uchar* serial, uint value)
+{
+    if (!serial)
+        return false;
+    uchar p[DmxOut::SerialValueSize] = {};
+    putHeader(p, Type::DmxOut, 0);
+    p[DmxOut::Port] = port;
+    putU32(p, DmxOut::Selector, DmxOut::SerialValue);
+    for (int i = 0; i < DmxOut::SerialSize; ++i)
+        p[DmxOut::Serial + i] = serial[DmxOut::SerialSize - 1 - i];
+    putU16(p, DmxOut::Argument, quint16(value));
+    return unicast(address, p, sizeof p);
+}
+
+bool Pulsor::sendBERefresh(const char* address, uchar port)
+{
+    uchar p[DmxOut::RefreshSize] = {};
+    putHeader(p, Type::DmxOut, 0);
+    p[DmxOut::Port] = port;
+    putU32(p, DmxOut::Selector, DmxOut::Refresh);
+    return unicast(address, p, sizeof p);
+}
+
+// ---- port out, syncs, device variables -----------------------------------
+
+bool Pulsor::sendPortOutPacket(const char* ip, uint uni, uchar port, uint flags, uint len, uint startcode,
+                               const unsigned char* data)
+{
+    bool cut;
+    const int n = dmxLength(data, qint64(len), &cut);
+    if (n < 0)
+        return false;
+    uchar p[SendBufferSize];
+    std::memset(p, 0, PortOut::Data);
+    putHeader(p, Type::PortOut, 0);
+    putU32(p, PortOut::Universe, uni);
+    p[PortOut::PortNumber] = port;
+    putU16(p, PortOut::Flags, quint16(flags));
+    putU16(p, PortOut::DataLength, quint16(n));
+    putU16(p, PortOut::StartCode, quint16(startcode));
+    if (n > 0)
+        std::memcpy(p + PortOut::Data, data, size_t(n));
+    const bool sent = ip ? unicast(ip, p, PortOut::Data + n) : broadcast(p, PortOut::Data + n);
+    return sent && !cut;
+}
+
+bool Pulsor::sendPortOut(const char* ip, uint uni, uchar port, uint flags, uint len, uint startcode,
+                         const unsigned char* data)
+{
+    if (!ip)
+        return false;
+    return sendPortOutPacket(ip, uni, port, flags, len, startcode, data);
+}
+
+bool Pulsor::sendPortOut(uint uni, uchar port, uint flags, uint len, uint startcode, const unsigned char* data)
+{
+    return sendPortOutPacket(nullptr, uni, port, flags, len, startcode, data);
+}
+
+bool Pulsor::sendPortOutSync()
+{
+    uchar p[ShortRequest::Size] = {};
+    putHeader(p, Type::PortOutSync, 0);
+    return broadcast(p, sizeof p);
+}
+
+bool Pulsor::sendDMXTimerSync()
+{
+    uchar p[ShortRequest::Size] = {};
+    putHeader(p, Type::DmxTimerSync, 0);
+    return broadcast(p, sizeof p);
+}
+
+bool Pulsor::sendSetValue(const char* address, ushort id, uint value)
+{
+    quint32 target;
+    if (!toNetworkAddress(address, &target))
+        return false;
+    uchar p[SetValue::Size] = {};
+    putHeader(p, Type::SetValue, 0);
+    putNetworkAddress(p, Header::Value, target);
+    putU16(p, SetValue::Id, id);
+    putU32(p, SetValue::Value, value);
+    return unicast(address, p, sizeof p);
+}
+
+bool Pulsor::getValue(const char* address, ushort id)
+{
+    uchar p[ShortRequest::Size] = {};
+    putHeader(p, Type::GetValue, 0);
+    putU16(p, ShortRequest::Id, id);
+    return unicast(address, p, sizeof p);
+}
+
+// ---- arrays ---------------------------------------------------------------
+
+bool Pulsor::getArray(const char* address, ushort id)
+{
+    return sendShortRequest(address, Type::GetArray, false, id);
+}
+
+bool Pulsor::getByteArray(const char* address, ushort id)
+{
+    return sendShortRequest(address, Type::GetByteArray, false, id);
+}
+
+bool Pulsor::setArray(const char* address, ushort id, const QVector<uint>& values)
+{
+    quint32 target;
+    if (!toNetworkAddress(address, &target))
+        return false;
+    const qint64 size = ArraySet::Values + 4 * qint64(values.size()) + ArraySet::Trailer;
+    if (size > MaxUdpPayload)
+        return false;
+    std::vector<uchar> p(size_t(size), 0);
+    putHeader(p.data(), Type::SetArray, 0);
+    putU16(p.data(), ArraySet::Id, id);
+    putU16(p.data(), ArraySet::Count, quint16(values.size()));
+    for (int i = 0; i < values.size(); ++i)
+        putU32(p.data(), ArraySet::Values + 4 * i, values.at(i));
+    return unicast(address, p.data(), int(size));
+}
+
+bool Pulsor::setByteArray(const char* address, ushort id, const QVector<uchar>& values)
+{
+    quint32 target;
+    if (!toNetworkAddress(address, &target))
+        return false;
+    const qint64 size = ArraySet::Values + qint64(values.size()) + ArraySet::Trailer;
+    if (size > MaxUdpPayload)
+        return false;
+    std::vector<uchar> p(size_t(size), 0);
+    putHeader(p.data(), Type::SetByteArray, 0);
+    putU16(p.data(), ArraySet::Id, id);
+    putU16(p.data(), ArraySet::Count, quint16(values.size()));
+    if (!values.isEmpty())
+        std::memcpy(p.data() + ArraySet::Values, values.constData(), size_t(values.size()));
+    return unicast(address, p.data(), int(size));
+}
+
+// ---- blink scans and memory reads ------------------------------------------
+
+bool Pulsor::sendBlinkScan(const char* address)
+{
+    return sendShortRequest(address, Type::BlinkScan, true, 0);
+}
+
+bool Pulsor::sendBlinkScan2(const char* address)
+{
+    return sendShortRequest(address, Type::BlinkScan2, true, 0);
+}
+
+bool Pulsor::sendMemoryRead(const char* address, ushort type, uint value, uint serial, ushort memoryAddress)
+{
+    uchar p[MemoryRead::Size] = {};
+    putHeader(p, type, value);
+    putU32(p, MemoryRead::Serial, serial);
+    putU16(p, MemoryRead::Address, memoryAddress);
+    return unicast(address, p, sizeof p);
+}
+
+bool Pulsor::sendBlinkEERead(const char* address, uint serial, uchar memoryAddress)
+{
+    quint32 target;
+    if (!toNetworkAddress(address, &target))
+        return false;
+    // The target goes at 8 in network order, like every other packet address.
+    return sendMemoryRead(address, Type::MemoryRead, qFromLittleEndian(target), serial, memoryAddress);
+}
+
+bool Pulsor::getBlinkEERead(const char* address, uint serial, ushort memoryAddress)
+{
+    return sendMemoryRead(address, Type::MemoryRead, 0, serial, memoryAddress);
+}
+
+bool Pulsor::getBlinkEERead(const char* address, uint serial, uchar pixel, uchar token)
+{
+    return sendMemoryRead(address, Type::MemoryRead, 0, serial, ushort(pixel * 256 + token));
+}
+
+bool Pulsor::getExtPromByte(const char* address, uint serial, ushort token)
+{
+    return sendMemoryRead(address, Type::ExtPromRead, 0, serial, token);
+}
+
+// ---- RDM --------------------------------------------------------------------
+
+bool Pulsor::getRDM(const char* address, quint64 uid, ushort pid)
+{
+    quint32 target;
+    if (!toNetworkAddress(address, &target))
+        return false;
+    uchar p[Rdm::RequestSize] = {};
+    putHeader(p, Type::RdmGet, 0, RdmProtocolVersion);
+    uchar* m = p + Rdm::Message;
+    m[Rdm::StartCode] = Rdm::StartCodeValue;
+    m[Rdm::SubStartCode] = Rdm::SubStartCodeValue;
+    m[Rdm::MessageLength] = Rdm::MessageHeaderSize;
+    putU16BE(m, Rdm::DestinationManufacturer, quint16(uid >> 32));
+    putU32BE(m, Rdm::DestinationDevice, quint32(uid));
+    putU16BE(m, Rdm::SourceManufacturer, rdmSourceUid().manufacturer);
+    putU32BE(m, Rdm::SourceDevice, rdmSourceUid().device);
+    m[Rdm::TransactionNumber] = 0;
+    m[Rdm::PortIdOrResponseType] = Rdm::RequestPortId;
+    m[Rdm::MessageCount] = 0;
+    putU16BE(m, Rdm::SubDevice, 0);
+    m[Rdm::CommandClass] = Rdm::GetCommand;
+    putU16BE(m, Rdm::ParameterId, pid);
+    m[Rdm::ParameterDataLength] = 0;
+    quint16 checksum = 0;
+    for (int i = 0; i < Rdm::MessageHeaderSize; ++i)
+        checksum = quint16(checksum + m[i]);
+    putU16BE(m, Rdm::MessageHeaderSize, checksum);
+    return unicast(address, p, sizeof p);
+}
+
+// ---- slots ------------------------------------------------------------------
+
+void Pulsor::handleSyncPacketRequest()
+{
+    if (m_socket)
+        sendPortOutSync();
+}
+
+void Pulsor::handleSendPortOutRequest(const char* ip, uint uni, uchar port, uint flags, uint len, uint startcode,
+                                      const unsigned char* data)
+{
+    if (m_socket)
+        sendPortOut(ip, uni, port, flags, len, startcode, data);
+}
+
+void Pulsor::checkSocket()
+{
+    char buffer[ReceiveBufferSize];
+    QHostAddress sender;
+    int received = 0;
+    while (m_socket && m_socket->readPacket(buffer, sizeof buffer, &sender, nullptr, &received)) {
+        // Replies are decoded in a later step; for now the socket is drained.
+    }
+}
