@@ -1,0 +1,58 @@
+#include "memorymapentry.h"
+
+#include "devicefilekeys.h"
+#include "jsonnumber.h"
+
+#include <QDebug>
+#include <QJsonArray>
+
+MemoryMapEntry::MemoryMapEntry(const QJsonObject& object)
+    : m_tokenName(DeviceFileKeys::UnknownTokenName)
+{
+    using namespace DeviceFileKeys;
+    if (object.contains(Name))
+        m_tokenName = object.value(Name).toString();
+
+    const bool hasAddress = object.contains(Address);
+    const bool hasRead = object.contains(ReadAddress);
+    const bool hasWrite = object.contains(WriteAddress);
+    if (hasAddress && !hasRead && !hasWrite) {
+        populateAddressesList(Address, &object, &m_readAddresses);
+        populateAddressesList(Address, &object, &m_writeAddresses);
+    } else if (hasRead && hasWrite) {
+        populateAddressesList(ReadAddress, &object, &m_readAddresses);
+        populateAddressesList(WriteAddress, &object, &m_writeAddresses);
+        m_singleAddressSet = false;
+    } else {
+        qDebug("Json file missing read/write addresses or is invalid");
+    }
+
+    if (object.contains(UserConfigurable))
+        m_userConfigurable = object.value(UserConfigurable).toBool();
+    if (object.contains(ReadOnly))
+        m_readOnly = object.value(ReadOnly).toBool();
+    if (object.contains(DefaultValue)) {
+        m_defaultValue = JsonNumber::toLow16(object.value(DefaultValue));
+        m_hasDefaultValue = true;
+    }
+}
+
+MemoryMapEntry::~MemoryMapEntry() = default;
+
+void MemoryMapEntry::populateAddressesList(const QString& key, const QJsonObject* object,
+                                           QList<quint16>* list)
+{
+    if (!object || !list)
+        return;
+    const QJsonValue value = object->value(key);
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        list->reserve(list->size() + array.size());
+        for (const QJsonValue& element : array)
+            list->append(JsonNumber::toLow16(element));
+        return;
+    }
+    const quint16 address = JsonNumber::toLow16(value);
+    if (address != 0)
+        list->append(address);
+}
