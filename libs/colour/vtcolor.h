@@ -9,6 +9,10 @@
 
 #include <type_traits>
 
+class QDataStream;
+class QDebug;
+class QMimeData;
+
 // The one colour value of the system: a small plain value, copied freely and
 // passed by value. It holds no heap memory and has no virtual functions.
 //
@@ -234,7 +238,26 @@ public:
     void getYxyF(double* Y, double* x, double* y, double* alphaF = nullptr) const;
 
     // ---- Text form (vtcolortext.cpp) -------------------------------------
+    // Colour data on the clipboard and in drags: the text form, the colours'
+    // names and their vendor ids.
+    static constexpr const char* MimeType = "data/x-vtcolor";
+    static constexpr const char* NameMimeType = "data/x-vtcolor-name";
+    static constexpr const char* VendorIdMimeType = "data/x-vtcolor-vendorid";
+
+    // Reads "aRgb", "aYxy" and "aNchannel" texts, "#" names and the toolkit's
+    // colour names; anything unreadable leaves the colour Invalid.
     void setNamedColor(const QString& text);
+    // The persistent text form; empty for an Invalid colour.
+    QString aName() const;
+    // "#rrrrggggbbbb" at 16 bits, no alpha.
+    QString name() const;
+    // "#rrggbb" at 8 bits.
+    QString name8() const;
+    // N-channel colours: alpha and channels at 8 bits joined by ",", then
+    // " Tintlock" when the flag is set.
+    QString nameFull8() const;
+    // A new QMimeData owned by the caller, holding aName() under MimeType.
+    QMimeData* mimeData() const;
 
     // ---- Tests and comparison ----------------------------------------------
     bool isBlack() const;
@@ -258,3 +281,18 @@ private:
 static_assert(std::is_trivially_copyable<VtColor>::value, "VtColor is copied as plain bytes");
 
 uint qHash(const VtColor& color);
+
+QDebug operator<<(QDebug debug, const VtColor& color);
+// Binary form of Rgb and Hsv colours: the spec as a signed byte, then the
+// alpha and the first three component words. Reading sets only these.
+QDataStream& operator<<(QDataStream& stream, const VtColor& color);
+QDataStream& operator>>(QDataStream& stream, VtColor& color);
+
+// Parses a "#" name of 6, 8, 12 or 16 hexadecimal digits into out[0..3]:
+// alpha, red, green, blue at 16 bits. False when the text does not start with
+// "#". Any other digit count sets all four to UINT_MAX; a group with a
+// non-hexadecimal digit gets a value above 65535.
+bool get_hex_rgb16(const char* text, unsigned int* out);
+// The same for length characters (above 0xFF read as NUL); false when
+// length exceeds 17.
+bool get_hex_rgb16(const QChar* text, int length, unsigned int* out);
