@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // The colour core's lookups and conversions. A class of static functions
@@ -67,6 +70,7 @@ public:
     // to profile 0.
     enum TintlockProfileID : qint32 {
         ProfileGenericRgb = 0,
+        ProfileSingleChannel = 4,
         ProfileLast = 46,
     };
 
@@ -80,4 +84,22 @@ public:
     static int configChannelCount(ChannelConfiguration configuration);
     // Plain (untranslated) name of a configuration; "Unknown" outside 1..11.
     static QString nameForChannelConfiguration(ChannelConfiguration configuration);
+
+    // ------------------------------------------------------------------
+    // Fixture colour profiles (colorutils_profiles.cpp)
+    // ------------------------------------------------------------------
+    // Every function that takes a profile id answers an id without a profile
+    // as profile 0.
+
+    static QString tintlockProfileIDName(TintlockProfileID profile);
+    // Ids 0..46 ascending; id 4 ("Single Channel") only when asked for.
+    static QList<TintlockProfileID> tintlockProfileIDList(bool includeSingleChannel);
+    static QStringList tintlockProfileIDNameList(bool includeSingleChannel);
+    // All 47 ids with their names, built once.
+    static QMap<TintlockProfileID, QString> tintlockProfileIDNameMap();
+    static ChannelConfiguration nChannelConfigurationForTintlockProfileID(TintlockProfileID profile);
+    static IOModeID defaultIOModeIDForTintlockProfileID(TintlockProfileID profile);
+    static QList<IOModeID> ioModesForTintlockProfileID(TintlockProfileID profile);
+    // False for an IO mode that is not in the profile's list.
+    static bool defaultTintLockEnabled(TintlockProfileID profile, int ioMode);
 };

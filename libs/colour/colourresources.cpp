@@ -5,4 +5,5 @@
 // Q_INIT_RESOURCE must be called from outside any namespace.
 void initColourResources()
 {
+    Q_INIT_RESOURCE(FixtureProfiles);
 }
