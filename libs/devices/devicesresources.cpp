@@ -6,4 +6,5 @@
 void initDevicesResources()
 {
     Q_INIT_RESOURCE(DeviceDictionary);
+    Q_INIT_RESOURCE(PropertyMapper);
 }

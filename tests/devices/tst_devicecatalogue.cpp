@@ -1,9 +1,11 @@
 #include "devicedictionary.h"
 #include "devicesresources.h"
+#include "propertymapper.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QtTest>
@@ -85,6 +87,39 @@ private slots:
                 QVERIFY(entry->getTintlockProfileId(chemistry) <= 46);
                 for (quint64 inputMode = 0; inputMode <= 6; ++inputMode)
                     QVERIFY(entry->getTintlockIoMode(chemistry, inputMode) <= 23);
+            }
+        }
+    }
+
+    void usesOnlyTokensOfThePropertyMap()
+    {
+        const PropertyMapper* map = PropertyMapper::getInstance();
+        for (const auto& entry : m_entries) {
+            for (const QString& token : entry->getDeviceTokenNames() + entry->getStaticTokenNames())
+                QVERIFY2(map->isTokenSupported(token), qPrintable(entry->getDeviceName() + ' ' + token));
+        }
+        // The chemistry names are the item names of the "Led Chemistry" list.
+        QCOMPARE(QSet<QString>(kChemistries.begin(), kChemistries.end()),
+                 [&] { const QStringList names = map->getTokenValuesInUserFormat("LED_CHEMISTRY"); return QSet<QString>(names.begin(), names.end()); }());
+    }
+
+    void givesRdmTokensTheirParameterIds()
+    {
+        // RDM and ZNQ models are read by parameter id: a token's address is
+        // the id of its row in the RDM property map.
+        QFile file(":/PropertyMap/PulsorRDMPropertyMap.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QHash<QString, int> parameterIds;
+        for (const QJsonValue& row : QJsonDocument::fromJson(file.readAll()).object().value("PropertyMap").toArray())
+            parameterIds.insert(row.toObject().value("tokenName").toString(), row.toObject().value("parameterID").toInt());
+        const DeviceDictionary* d = DeviceDictionary::getInstance();
+        const auto models = d->getSecondaryDevicesByType("RDM_FIXTURE") + d->getSecondaryDevicesByType("ZNQ_DEVICE");
+        QVERIFY(models.size() >= 6);
+        for (const auto& model : models) {
+            const DeviceEntry* entry = d->findSecondaryDevice(model.first, model.second);
+            for (const QString& token : entry->getDeviceTokenNames()) {
+                QVERIFY2(parameterIds.contains(token), qPrintable(token));
+                QCOMPARE(entry->getReadAddressForToken(token), QList<quint16>({quint16(parameterIds.value(token))}));
             }
         }
     }

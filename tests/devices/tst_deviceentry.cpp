@@ -38,6 +38,11 @@ using AddressList = QList<quint16>;
 using SecondaryList = QList<SecondarySerialNumberRange>;
 using PrimaryList = QList<QPair<quint64, quint64>>;
 
+QSet<QString> asSet(const QStringList& list)
+{
+    return QSet<QString>(list.begin(), list.end());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(SecondarySerialNumberRange)
@@ -243,7 +248,7 @@ private slots:
             {"ledChemistry": "RGBA", "profileId": 8, "inputModeMap": {"0": 1, "x": 4, "3": "5"}},
             {"ledChemistry": "Brio2", "profileId": "30", "inputModeMap": []}
         ])");
-        QCOMPARE(QSet<QString>::fromList(entry->getLEDChemistries()),
+        QCOMPARE(asSet(entry->getLEDChemistries()),
                  QSet<QString>({"RGBW", "RGBA", "Brio2"}));
         QCOMPARE(entry->getTintlockProfileId("RGBW"), quint64(6));
         QCOMPARE(entry->getTintlockIoMode("RGBW", 2), quint64(6));
@@ -277,7 +282,7 @@ private slots:
         QCOMPARE(entry->getStaticValue("LED_CHEMISTRY"), quint16(11));
         QCOMPARE(entry->getStaticValue("FIXTURE_TYPE_WTC"), quint16(3));
         QCOMPARE(entry->getStaticValue(""), quint16(5));
-        QCOMPARE(QSet<QString>::fromList(entry->getStaticTokenNames()),
+        QCOMPARE(asSet(entry->getStaticTokenNames()),
                  QSet<QString>({"LED_CHEMISTRY", "FIXTURE_TYPE_WTC", ""}));
         QVERIFY(!entry->hasStaticValue("DMX_OFFSET"));
         QCOMPARE(entry->getStaticValue("NOPE"), quint16(0));
