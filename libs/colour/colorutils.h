@@ -102,4 +102,52 @@ public:
     static QList<IOModeID> ioModesForTintlockProfileID(TintlockProfileID profile);
     // False for an IO mode that is not in the profile's list.
     static bool defaultTintLockEnabled(TintlockProfileID profile, int ioMode);
+    // ------------------------------------------------------------------
+    // Output curves (colorutils_curves.cpp)
+    // ------------------------------------------------------------------
+    // Curve types, the values of a light's dimming curve and of a profile's
+    // default onboard curve.
+    static constexpr int CurveLinear = 0;
+    static constexpr int CurveNormal = 1;
+    static constexpr int CurveTungsten = 2;
+    // Modes of applyCurve/applyCurve16: the curve's tables, or its inverse
+    // (the level that makes the fixture emit the fraction).
+    static constexpr int CurveModeTable = 1;
+    static constexpr int CurveModeInverse = 3;
+
+    static int defaultCurveTypeForTintlockProfileID(TintlockProfileID profile);
+    // Fraction of full light output of a 16-bit level, 0..1.
+    static double dmx16ToSquareLawDimRatio(unsigned short level);
+    static double dmx16ToTungstenDimRatio(unsigned short level);
+    // The level that makes a fixture with the curve emit the output v / 65535.
+    static unsigned char pwm16ToMNormDLinearRes8(unsigned short v);
+    static unsigned char pwm16ToMNormDNormRes8(unsigned short v);
+    static unsigned short pwm16ToMNormDNormRes16(unsigned short v);
+    static unsigned char pwm16ToMNormDTungstenRes8(unsigned short v);
+    static unsigned short pwm16ToMNormDTungstenRes16(unsigned short v);
+
+    // count fractions to count * bytesPerChannel bytes, most significant byte
+    // first. Fractions are clamped to 0..1 (NaN as 0); a curve type without a
+    // curve acts as the linear one. The table mode writes nothing unless
+    // bytesPerChannel is 1 or 2; the inverse mode writes two bytes for 2 and
+    // one for any other value.
+    static void applyCurve(int count, int bytesPerChannel, const double* fractions,
+                           unsigned char* out, int curveType, int mode, bool forward);
+    // count fractions to count 16-bit values.
+    static void applyCurve16(int count, const double* fractions, unsigned short* out,
+                             int curveType, int mode);
+
+    // The inverse functions over count values.
+    static void pwmToMNormDLinearRes8(const unsigned short* in, unsigned char* out, int count);
+    static void pwmToMNormDNormRes8(const unsigned short* in, unsigned char* out, int count);
+    static void pwmToMNormDTungstenRes8(const unsigned short* in, unsigned char* out, int count);
+    static void pwmToMNormDLinearRes16(const unsigned short* in, unsigned short* out, int count);
+    static void pwmToMNormDNormRes16(const unsigned short* in, unsigned short* out, int count);
+    static void pwmToMNormDTungstenRes16(const unsigned short* in, unsigned short* out, int count);
+    // Each fraction (clamped to 0..1) to floor(f * 65535 + 0.5).
+    static void nChannelFToPWM(const double* fractions, unsigned short* out, int count);
+    // The 8-bit normal-curve level of v in double precision, truncated.
+    static unsigned char lut16BitToBit(unsigned short v);
+    // The rounded root of a x^2 + b x + c = d, limited to 0..max.
+    static float quadraticSolver(float a, float b, float c, float d, float max);
 };
