@@ -1,6 +1,6 @@
 // One light-output frame: 30 unicast port-outs of 512 bytes to a receiver on
 // 127.0.0.1 that drains its socket after every frame. Heap allocations are
-// counted with a replaced global operator new, separately for the client's
+// counted with a replaced global operator new (and malloc), separately for the client's
 // sends and for bare QUdpSocket writes of the same datagrams.
 #include "pulsor.h"
 #include "pulsorsocket.h"
@@ -19,22 +19,54 @@ namespace {
 std::atomic<long long> g_allocations{0};
 }
 
+// Qt's containers and strings allocate with malloc, not operator new: count
+// both (glibc's own entry points do the work).
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void __libc_free(void*);
+
+void* malloc(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+
+void* calloc(std::size_t n, std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+
+void* realloc(void* p, std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
+
+void free(void* p)
+{
+    __libc_free(p);
+}
+}
+
 void* operator new(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
+    if (void* p = __libc_malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
 
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    __libc_free(p);
 }
 
 void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(p);
+    __libc_free(p);
 }
 
 namespace {

@@ -31,7 +31,8 @@ function(vt_add_test_folder)
 endfunction()
 
 # vt_uses_pulsor_port(<test names...>)
-# Tests that bind UDP 6038 (the Pulsor port) never run at the same time.
+# Tests that bind UDP 6038 (the Pulsor port) or make a Pulsor client (whose
+# start-up syncs go to 6038) never run at the same time.
 function(vt_uses_pulsor_port)
     foreach(name ${ARGN})
         if(TEST ${name})

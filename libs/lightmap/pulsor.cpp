@@ -4,6 +4,7 @@
 #include "pulsorwire.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QHostAddress>
 #include <QNetworkAddressEntry>
 #include <QtEndian>
@@ -14,6 +15,8 @@
 #include <vector>
 
 using namespace PulsorWire;
+
+Q_LOGGING_CATEGORY(lcPulsorReplies, "lightmap.pulsor.replies")
 
 namespace {
 
@@ -611,7 +614,366 @@ void Pulsor::checkSocket()
     char buffer[ReceiveBufferSize];
     QHostAddress sender;
     int received = 0;
-    while (m_socket && m_socket->readPacket(buffer, sizeof buffer, &sender, nullptr, &received)) {
-        // Replies are decoded in a later step; for now the socket is drained.
+    while (m_socket && m_socket->readPacket(buffer, sizeof buffer, &sender, nullptr, &received))
+        decodeReply(buffer, received, sender.toIPv4Address());
+}
+
+// ---- replies ------------------------------------------------------------------
+
+void Pulsor::dropReply(ushort type, int length, uint senderIp, const char* reason)
+{
+    ++m_droppedReplies;
+    qCDebug(lcPulsorReplies, "dropped reply type 0x%04x, %d bytes, from %u.%u.%u.%u: %s", type, length,
+            senderIp >> 24, (senderIp >> 16) & 0xFF, (senderIp >> 8) & 0xFF, senderIp & 0xFF, reason);
+}
+
+void Pulsor::decodeReply(const char* data, int length, uint senderIp)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(data);
+    if (!p || length < Header::Size) {
+        dropReply(0, length, senderIp, "shorter than a header");
+        return;
     }
+    const ushort type = getU16(p, Header::Type);
+    if (getU32(p, Header::Magic) != Magic) {
+        dropReply(type, length, senderIp, "wrong magic");
+        return;
+    }
+
+    bool ok = true;
+    switch (type) {
+    case Type::DiscoverReply:
+    case Type::DiscoverEoReply:
+        ok = decodeDiscover(p, length, type);
+        break;
+    case Type::DiscoverReplyV3:
+        ok = decodeDiscoverV3(p, length);
+        break;
+    case Type::DiscoverPortsReply:
+        ok = decodePorts(p, length);
+        break;
+    case Type::GetValueReply:
+        ok = length >= GetValueReply::MinimumSize;
+        if (ok)
+            emit signalDeviceVariableReply(senderIp, getU16(p, GetValueReply::Id), getU32(p, GetValueReply::Value));
+        break;
+    case Type::GetArrayReply:
+        ok = decodeArray(p, length, senderIp, false);
+        break;
+    case Type::GetByteArrayReply:
+        ok = decodeArray(p, length, senderIp, true);
+        break;
+    case Type::BlinkScanReply:
+        ok = length >= BlinkScanReply::MinimumSize;
+        if (ok)
+            emit signalBlinkScanResponse(getNetworkAddress(p, BlinkScanReply::Ip), getU32(p, BlinkScanReply::Serial));
+        break;
+    case Type::MemoryReadReply:
+        ok = decodeMemoryRead(p, length, senderIp);
+        break;
+    case Type::BeBlinkScanReply:
+        ok = length >= BeBlinkScanReply::MinimumSize;
+        if (ok) {
+            uchar serial[BeBlinkScanReply::SerialSize];
+            for (int i = 0; i < BeBlinkScanReply::SerialSize; ++i)
+                serial[i] = p[BeBlinkScanReply::SerialFirst + BeBlinkScanReply::SerialSize - 1 - i];
+            emit signalBEBlinkScanResponse(getNetworkAddress(p, BeBlinkScanReply::Ip), p[BeBlinkScanReply::Port],
+                                           serial);
+        }
+        break;
+    case Type::CaScanReply:
+        ok = length >= CaScanReply::MinimumSize;
+        if (ok)
+            emit signalCAScanResponse(getNetworkAddress(p, CaScanReply::Ip), p[CaScanReply::Port1],
+                                      p[CaScanReply::Port2]);
+        break;
+    case Type::BlinkScan2Reply:
+        ok = decodeBlinkScan2(p, length);
+        break;
+    case Type::ExtPromReadReply:
+        ok = length >= MemoryReadReply::MinimumSize;
+        if (ok)
+            emit signalExtPromTokenReadResponse(senderIp, getU32(p, MemoryReadReply::Serial),
+                                                getU16(p, MemoryReadReply::Address), p[MemoryReadReply::Byte]);
+        break;
+    case Type::RdmGetReply:
+        handleRDMGetReply(senderIp, data, length);
+        return;
+    default:
+        return;  // not a reply of this client
+    }
+    if (!ok)
+        dropReply(type, length, senderIp, "fields beyond the datagram");
+}
+
+namespace {
+
+// The text at offset: up to its first NUL, the end of the datagram or 511
+// characters, whichever comes first. Returns the number of characters.
+int copyText(const uchar* p, int length, int offset, char* out)
+{
+    int n = 0;
+    while (offset + n < length && n < TextBufferSize - 1 && p[offset + n] != 0) {
+        out[n] = char(p[offset + n]);
+        ++n;
+    }
+    out[n] = '\0';
+    return n;
+}
+
+void copyTexts(const uchar* p, int length, int offset, char* version, char* id)
+{
+    const int n = copyText(p, length, offset, version);
+    copyText(p, length, offset + n + 1, id);
+}
+
+} // namespace
+
+bool Pulsor::decodeDiscover(const uchar* p, int length, ushort type)
+{
+    if (length < DiscoverReply::MinimumSize)
+        return false;
+    char mac[DiscoverReply::MacSize];
+    std::memcpy(mac, p + DiscoverReply::Mac, sizeof mac);
+    char version[TextBufferSize];
+    char id[TextBufferSize];
+    copyTexts(p, length, DiscoverReply::Texts, version, id);
+    const uint ip = getNetworkAddress(p, DiscoverReply::Ip);
+    const uint serial = getU32(p, DiscoverReply::Serial);
+    const ushort protocol = getU16(p, DiscoverReply::Version);
+    const uint universe = getU32(p, DiscoverReply::Universe);
+    if (type == Type::DiscoverReply)
+        emit signalDiscoverResponse(mac, ip, serial, protocol, universe, version, id);
+    else
+        emit signalDiscoverEOResponse(mac, ip, serial, protocol, universe, version, id);
+    return true;
+}
+
+bool Pulsor::decodeDiscoverV3(const uchar* p, int length)
+{
+    if (length < DiscoverReplyV3::MinimumSize)
+        return false;
+    char mac[DiscoverReply::MacSize];
+    std::memcpy(mac, p + DiscoverReplyV3::Mac, sizeof mac);
+    char version[TextBufferSize];
+    char id[TextBufferSize];
+    copyTexts(p, length, DiscoverReplyV3::Texts, version, id);
+    emit signalDiscoverResponseV3(mac, getNetworkAddress(p, DiscoverReplyV3::Ip), getU64(p, DiscoverReplyV3::Serial),
+                                  getU16(p, DiscoverReplyV3::Version), getU32(p, DiscoverReplyV3::Universe), version,
+                                  id);
+    return true;
+}
+
+bool Pulsor::decodePorts(const uchar* p, int length)
+{
+    if (length < PortsReply::MinimumSize)
+        return false;
+    const int count = p[PortsReply::Count];
+    if (PortsReply::Entries + count * PortsReply::EntrySize > length)
+        return false;
+    uchar numbers[256];
+    uchar types[256];
+    for (int i = 0; i < count; ++i) {
+        const int entry = PortsReply::Entries + i * PortsReply::EntrySize;
+        numbers[i] = p[entry + PortsReply::EntryNumber];
+        types[i] = p[entry + PortsReply::EntryType];
+    }
+    emit signalDiscoverPortsResponse(getNetworkAddress(p, PortsReply::Ip), uchar(count), numbers, types);
+    return true;
+}
+
+bool Pulsor::decodeArray(const uchar* p, int length, uint senderIp, bool bytes)
+{
+    if (length < ArrayReply::MinimumSize)
+        return false;
+    const int count = getU16(p, ArrayReply::Count);
+    const int width = bytes ? 1 : 4;
+    if (ArrayReply::Values + count * width > length)
+        return false;
+    const uint id = getU16(p, ArrayReply::Id);
+    if (bytes) {
+        QVector<quint8> values(count);
+        if (count > 0)
+            std::memcpy(values.data(), p + ArrayReply::Values, size_t(count));
+        emit signalGetByteArrayReply(senderIp, id, values);
+    } else {
+        QVector<quint32> values(count);
+        for (int i = 0; i < count; ++i)
+            values[i] = getU32(p, ArrayReply::Values + 4 * i);
+        emit signalGetArrayReply(senderIp, id, values);
+    }
+    return true;
+}
+
+bool Pulsor::decodeMemoryRead(const uchar* p, int length, uint senderIp)
+{
+    if (length < MemoryReadReply::MinimumSize)
+        return false;
+    const uint serial = getU32(p, MemoryReadReply::Serial);
+    const int address = getU16(p, MemoryReadReply::Address);
+    const uchar value = p[MemoryReadReply::Byte];
+    if (address <= MemoryReadReply::LastEepromAddress)
+        emit signalBlinkEEReadResponse(senderIp, serial, uchar(address), value);
+    else if (address <= MemoryReadReply::LastPixelTokenAddress)
+        emit signalPixelTokenByteReadResponse(senderIp, serial, uchar(address / 256), uchar(address % 256), value);
+    else if (address > MemoryReadReply::LastReservedAddress)
+        emit signalTelemetryByteReadResponse(senderIp, serial, ushort(address), value);
+    // 2560 to 2815: reserved, nothing to report.
+    return true;
+}
+
+bool Pulsor::decodeBlinkScan2(const uchar* p, int length)
+{
+    using namespace BlinkScan2Reply;
+    if (length < MinimumSize)
+        return false;
+    const int count = p[Count];
+
+    // Walk the whole reply first, so that a bad entry anywhere gives no signal.
+    struct Entry
+    {
+        uchar port;
+        uchar kind;
+        uchar length;
+        int body;
+    };
+    Entry entries[256];
+    int found = 0;
+    int pos = Entries;
+    for (int i = 0; i < count; ++i) {
+        if (pos + HeadSize > length)
+            return false;
+        const Entry e{p[pos + HeadPort], p[pos + HeadKind], p[pos + HeadLength], pos + HeadSize};
+        if (e.kind == KindSerials || e.kind == KindCaSerials) {
+            const int values = (e.length + 3) / 4;  // a partial value is read whole
+            if (e.body + 4 * values > length)
+                return false;
+            entries[found++] = e;
+            pos = e.body + 4 * values;
+        } else if (e.kind == KindRdmLong || e.kind == KindRdmShort) {
+            const int size = e.kind == KindRdmLong ? RdmLongSize : RdmShortSize;
+            if (e.body + count * size > length)
+                return false;
+            entries[found++] = e;
+            break;  // takes the rest of the reply
+        } else {
+            pos = e.body;  // unknown kinds have no body
+        }
+    }
+
+    const uint ip = getNetworkAddress(p, Ip);
+    for (int i = 0; i < found; ++i) {
+        const Entry& e = entries[i];
+        if (e.kind == KindSerials || e.kind == KindCaSerials) {
+            QVector<quint64> serials((e.length + 3) / 4);
+            for (int v = 0; v < serials.size(); ++v)
+                serials[v] = getU32(p, e.body + 4 * v);
+            if (e.kind == KindSerials)
+                emit signalBlinkScan2SNResponse(ip, e.port, uchar(e.length / 4), serials);
+            else
+                emit signalBlinkScan2CAResponse(ip, e.port, uchar(e.length / 4), serials);
+        } else {
+            QVector<quint64> uids(count);
+            for (int u = 0; u < count; ++u) {
+                quint64 device, manufacturer;
+                if (e.kind == KindRdmLong) {
+                    const int at = e.body + u * RdmLongSize;
+                    device = getU32(p, at + 2);
+                    manufacturer = getU16(p, at + 6);
+                } else {
+                    const int at = e.body + u * RdmShortSize;
+                    device = getU32(p, at);
+                    manufacturer = getU16(p, at + 4);
+                }
+                uids[u] = (manufacturer << 32) | device;
+            }
+            emit signalBlinkScan2PulsorRDMResponse(ip, e.port, uids);
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The value text of an RDM parameter, or false when the data is too short
+// for what the parameter's text needs.
+bool rdmValueText(quint16 pid, const uchar* data, int size, QString* text)
+{
+    switch (pid) {
+    case Rdm::PidDeviceInfo:
+        if (size < Rdm::InfoMinimumSize)
+            return false;
+        *text = QString::asprintf("D.%04x-P.%04x-F.%04u", uint(getU16BE(data, Rdm::InfoDeviceModel)),
+                                  uint(getU16BE(data, Rdm::InfoProductCategory)),
+                                  uint(getU16BE(data, Rdm::InfoFootprint)));
+        return true;
+    case Rdm::PidDeviceModelDescription: {
+        const void* nul = std::memchr(data, 0, size_t(size));
+        const int n = nul ? int(static_cast<const uchar*>(nul) - data) : size;
+        *text = QString::fromLatin1(reinterpret_cast<const char*>(data), n).trimmed();
+        return true;
+    }
+    case Rdm::PidDimmingCurve:
+    case Rdm::PidResolution:
+    case Rdm::PidDimmingCurve2:
+    case Rdm::PidColorControlMode:
+    case Rdm::PidLedChemistry:
+    case Rdm::PidDimmingCurve3:
+        if (size < 1)
+            return false;
+        *text = QString::number(data[0]);
+        return true;
+    default:
+        if (size == 0) {
+            text->clear();
+            return true;
+        }
+        if (size < 2)
+            return false;
+        *text = QString::number(getU16BE(data, 0));
+        return true;
+    }
+}
+
+} // namespace
+
+void Pulsor::handleRDMGetReply(uint ip, const char* buffer, int length)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(buffer);
+    const char* reason = nullptr;
+    const uchar* m = p + Rdm::Message;
+    const int available = length - Rdm::Message;
+    int messageLength = 0;
+    if (!p || available < Rdm::MessageHeaderSize) {
+        reason = "RDM message cut short";
+    } else if (m[Rdm::StartCode] != Rdm::StartCodeValue || m[Rdm::SubStartCode] != Rdm::SubStartCodeValue) {
+        reason = "not an RDM message";
+    } else {
+        messageLength = m[Rdm::MessageLength];
+        if (messageLength != Rdm::MessageHeaderSize + m[Rdm::ParameterDataLength])
+            reason = "RDM message length disagrees with its data length";
+        else if (messageLength + Rdm::ChecksumSize > available)
+            reason = "RDM message cut short";
+    }
+    if (!reason) {
+        quint16 sum = 0;
+        for (int i = 0; i < messageLength; ++i)
+            sum = quint16(sum + m[i]);
+        if (sum != getU16BE(m, messageLength))
+            reason = "RDM checksum wrong";
+        else if (m[Rdm::PortIdOrResponseType] != Rdm::ResponseAck)
+            reason = "RDM response is not an ACK";
+        else if (m[Rdm::CommandClass] != Rdm::GetCommandResponse)
+            reason = "RDM response is not a GET response";
+    }
+    QString value;
+    const quint16 pid = reason ? 0 : getU16BE(m, Rdm::ParameterId);
+    if (!reason && !rdmValueText(pid, m + Rdm::ParameterData, m[Rdm::ParameterDataLength], &value))
+        reason = "RDM parameter data too short";
+    if (reason) {
+        dropReply(Type::RdmGetReply, length, ip, reason);
+        return;
+    }
+    const qulonglong uid = (qulonglong(getU16BE(m, Rdm::SourceManufacturer)) << 32) | getU32BE(m, Rdm::SourceDevice);
+    emit signalRDMGetReply(ip, uid, pid, value);
 }

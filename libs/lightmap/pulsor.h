@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <QtGlobal>
 
 class PulsorSocket;
 class QHostAddress;
@@ -15,6 +16,9 @@ class QNetworkAddressEntry;
 // their address text refuse texts inet_addr does not accept (including
 // "255.255.255.255") and send nothing. DMX-carrying requests carry at most
 // 512 data bytes: longer data is cut, logged, and the call returns false.
+//
+// Replies arrive on the same socket; checkSocket turns each into a signal.
+// Pointer arguments of the reply signals are valid only during the emission.
 class Pulsor : public QObject
 {
     Q_OBJECT
@@ -86,6 +90,15 @@ public:
     // RDM GET of one parameter from the responder uid (48 bits).
     bool getRDM(const char* address, quint64 uid, ushort pid);
 
+    // Decodes one received datagram and emits its reply signal. A datagram
+    // that fails a length or content check gives no signal and is counted;
+    // a type this client does not know is ignored.
+    void decodeReply(const char* data, int length, uint senderIp);
+    // The RDM reply (type 0x0304) in buffer; emits signalRDMGetReply for a
+    // well-formed ACK of a GET, otherwise counts the datagram as dropped.
+    void handleRDMGetReply(uint ip, const char* buffer, int length);
+    quint64 droppedReplyCount() const { return m_droppedReplies; }
+
 public slots:
     void checkSocket();
     void handleSyncPacketRequest();
@@ -96,6 +109,28 @@ signals:
     void requestSyncPacket();
     void requestSendPortOut(const char* ip, uint uni, uchar port, uint flags, uint len, uint startcode,
                             const unsigned char* data);
+
+    void signalDiscoverResponse(char* mac, uint ip, uint sn, ushort ver, uint uni, char* verstring,
+                                char* idstring);
+    void signalDiscoverEOResponse(char* mac, uint ip, uint sn, ushort ver, uint uni, char* verstring,
+                                  char* idstring);
+    void signalDiscoverResponseV3(char* mac, uint ip, qulonglong sn, ushort ver, uint uni, char* verstring,
+                                  char* idstring);
+    void signalDiscoverPortsResponse(uint ip, uchar portcount, unsigned char* portnums, unsigned char* porttypes);
+    void signalDeviceVariableReply(uint ip, ushort valueID, uint value);
+    void signalGetArrayReply(uint ip, uint valueID, QVector<quint32>& getValues);
+    void signalGetByteArrayReply(uint ip, uint valueID, QVector<quint8>& getValues);
+    void signalBlinkScanResponse(uint ip, uint sn);
+    void signalBlinkEEReadResponse(uint ip, uint sn, uchar addr, uchar b);
+    void signalPixelTokenByteReadResponse(uint ip, uint sn, uchar pixel, uchar token, uchar byteVal);
+    void signalTelemetryByteReadResponse(uint ip, uint sn, ushort telemetryID, uchar byteVal);
+    void signalBEBlinkScanResponse(uint ip, uchar port, unsigned char* sn);
+    void signalCAScanResponse(uint ip, uchar port1, uchar port2);
+    void signalBlinkScan2SNResponse(uint ip, uchar portNum, uchar snCount, QVector<quint64> sn);
+    void signalBlinkScan2CAResponse(uint ip, uchar portNum, uchar fixtureCount, QVector<quint64> sn);
+    void signalBlinkScan2PulsorRDMResponse(uint ip, uchar portNum, QVector<quint64> sn);
+    void signalExtPromTokenReadResponse(uint ip, uint sn, ushort token, uchar byteVal);
+    void signalRDMGetReply(uint ip, qulonglong sn, ushort pid, QString value);
 
 private:
     void createSocket();
@@ -110,5 +145,15 @@ private:
                            const unsigned char* data);
     bool formDiscoverAddress(const char* target, quint32* networkOrder) const;
 
+    // Reply decoders: false when the datagram fails a check (nothing emitted).
+    bool decodeDiscover(const uchar* p, int length, ushort type);
+    bool decodeDiscoverV3(const uchar* p, int length);
+    bool decodePorts(const uchar* p, int length);
+    bool decodeArray(const uchar* p, int length, uint senderIp, bool bytes);
+    bool decodeMemoryRead(const uchar* p, int length, uint senderIp);
+    bool decodeBlinkScan2(const uchar* p, int length);
+    void dropReply(ushort type, int length, uint senderIp, const char* reason);
+
     PulsorSocket* m_socket = nullptr;
+    quint64 m_droppedReplies = 0;
 };

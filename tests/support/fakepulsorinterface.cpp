@@ -1,0 +1,207 @@
+#include "fakepulsorinterface.h"
+
+#include "pulsorpackets.h"
+#include "pulsorwire.h"
+
+#include <QNetworkDatagram>
+#include <QTest>
+
+using namespace PulsorWire;
+
+namespace {
+
+constexpr int MaxSerialsPerEntry = 63;  // the entry length is one byte
+
+const uchar* bytesOf(const QByteArray& a)
+{
+    return reinterpret_cast<const uchar*>(a.constData());
+}
+
+} // namespace
+
+FakePulsorInterface::FakePulsorInterface(const Config& config, QObject* parent)
+    : QObject(parent)
+    , m_config(config)
+{
+    connect(&m_unicast, &QUdpSocket::readyRead, this, [this] { readSocket(&m_unicast, false); });
+    connect(&m_broadcast, &QUdpSocket::readyRead, this, [this] { readSocket(&m_broadcast, true); });
+}
+
+bool FakePulsorInterface::start()
+{
+    const auto mode = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
+    return m_unicast.bind(m_config.address, PulsorWire::Port, mode)
+        && m_broadcast.bind(QHostAddress(QHostAddress::AnyIPv4), PulsorWire::Port, mode);
+}
+
+void FakePulsorInterface::setMemoryByte(quint32 serial, quint16 address, quint8 value)
+{
+    m_memory.insert((quint64(serial) << 16) | address, value);
+}
+
+bool FakePulsorInterface::sendRaw(const QByteArray& datagram, const QHostAddress& to, quint16 port)
+{
+    return m_unicast.writeDatagram(datagram, to, port) == datagram.size();
+}
+
+QVector<FakePulsorInterface::Request> FakePulsorInterface::requestsOfType(quint16 type) const
+{
+    QVector<Request> found;
+    for (const Request& r : m_requests)
+        if (r.type == type)
+            found.append(r);
+    return found;
+}
+
+bool FakePulsorInterface::waitForRequests(int count, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return m_requests.size() >= count; }, timeoutMs);
+}
+
+void FakePulsorInterface::readSocket(QUdpSocket* socket, bool broadcastSocket)
+{
+    while (socket->hasPendingDatagrams()) {
+        const QNetworkDatagram d = socket->receiveDatagram(65536);
+        if (!d.isValid())
+            break;
+        // The wildcard socket also catches unicasts to 127.0.0.x addresses
+        // that no fake owns; only broadcasts are ours there.
+        const QHostAddress to = d.destinationAddress();
+        if (broadcastSocket && !to.isNull() && (to.toIPv4Address() & 0xFF) != 0xFF)
+            continue;
+        Request r;
+        r.bytes = d.data();
+        r.type = r.bytes.size() >= Header::Size ? getU16(bytesOf(r.bytes), Header::Type) : 0;
+        r.sender = d.senderAddress();
+        r.senderPort = quint16(d.senderPort());
+        r.broadcast = broadcastSocket;
+        m_requests.append(r);
+        emit requestReceived(r.type);
+        if (!m_silent)
+            answer(r);
+    }
+}
+
+void FakePulsorInterface::reply(const Request& request, const QByteArray& datagram)
+{
+    m_unicast.writeDatagram(datagram, request.sender, request.senderPort);
+}
+
+void FakePulsorInterface::answer(const Request& request)
+{
+    const QByteArray& in = request.bytes;
+    const uchar* p = bytesOf(in);
+    if (in.size() < ShortRequest::Size || getU32(p, Header::Magic) != Magic)
+        return;
+
+    switch (request.type) {
+    case Type::Discover:
+        if (m_config.protocolVersion >= 3)
+            reply(request, PulsorPackets::discoverReplyV3(ownIp(), m_config.mac, m_config.protocolVersion,
+                                                          m_config.serial, m_config.universe, m_config.versionText,
+                                                          m_config.idText));
+        else
+            reply(request, PulsorPackets::discoverReply(Type::DiscoverReply, ownIp(), m_config.mac,
+                                                        m_config.protocolVersion, quint32(m_config.serial),
+                                                        m_config.universe, m_config.versionText, m_config.idText));
+        break;
+    case Type::DiscoverPorts: {
+        QVector<QPair<quint8, quint8>> ports;
+        for (const Port& port : qAsConst(m_config.ports))
+            ports.append({port.number, port.type});
+        reply(request, PulsorPackets::portsReply(ownIp(), ports));
+        break;
+    }
+    case Type::GetValue: {
+        const quint16 id = getU16(p, ShortRequest::Id);
+        reply(request, PulsorPackets::deviceVariableReply(id, m_config.deviceVariables.value(id, 0)));
+        break;
+    }
+    case Type::BlinkScan:
+        for (const Port& port : qAsConst(m_config.ports))
+            for (quint32 serial : port.serials)
+                reply(request, PulsorPackets::blinkScanReply(ownIp(), serial));
+        break;
+    case Type::MemoryRead: {
+        if (in.size() < MemoryRead::Size)
+            return;
+        const quint32 serial = getU32(p, MemoryRead::Serial);
+        const quint16 address = getU16(p, MemoryRead::Address);
+        const auto found = m_memory.constFind((quint64(serial) << 16) | address);
+        if (found != m_memory.constEnd())
+            reply(request, PulsorPackets::memoryReadReply(Type::MemoryReadReply, serial, address, *found));
+        break;
+    }
+    case Type::BlinkScan2: {
+        // One reply of serial entries for all ports; one reply per port with
+        // RDM lights, since a kind-4 entry takes the reply's count as its own.
+        QVector<PulsorPackets::BlinkEntry> entries;
+        for (const Port& port : qAsConst(m_config.ports)) {
+            int from = 0;
+            do {  // every port has an entry, a port without lights an empty one
+                entries.append(PulsorPackets::serialEntry(port.number, BlinkScan2Reply::KindSerials,
+                                                          port.serials.mid(from, MaxSerialsPerEntry)));
+                from += MaxSerialsPerEntry;
+            } while (from < port.serials.size());
+        }
+        if (!entries.isEmpty())
+            reply(request, PulsorPackets::blinkScan2Reply(ownIp(), quint8(entries.size()), entries));
+        QHash<quint8, QVector<quint64>> rdmByPort;
+        QVector<quint8> portOrder;
+        for (const RdmResponder& r : qAsConst(m_config.rdmResponders)) {
+            if (!rdmByPort.contains(r.port))
+                portOrder.append(r.port);
+            rdmByPort[r.port].append(r.uid);
+        }
+        for (quint8 port : qAsConst(portOrder)) {
+            const QVector<quint64> uids = rdmByPort.value(port).mid(0, 255);
+            reply(request, PulsorPackets::blinkScan2Reply(ownIp(), quint8(uids.size()),
+                                                          {PulsorPackets::rdmEntry(port, uids)}));
+        }
+        break;
+    }
+    case Type::RdmGet:
+        answerRdm(request);
+        break;
+    default:
+        break;
+    }
+}
+
+void FakePulsorInterface::answerRdm(const Request& request)
+{
+    const QByteArray& in = request.bytes;
+    if (in.size() < Rdm::RequestSize)
+        return;
+    const uchar* m = bytesOf(in) + Rdm::Message;
+    if (m[Rdm::StartCode] != Rdm::StartCodeValue || m[Rdm::CommandClass] != Rdm::GetCommand)
+        return;
+    const quint64 destination =
+        (quint64(getU16BE(m, Rdm::DestinationManufacturer)) << 32) | getU32BE(m, Rdm::DestinationDevice);
+    const quint64 source = (quint64(getU16BE(m, Rdm::SourceManufacturer)) << 32) | getU32BE(m, Rdm::SourceDevice);
+    const quint8 transaction = m[Rdm::TransactionNumber];
+    const quint16 pid = getU16BE(m, Rdm::ParameterId);
+
+    for (const RdmResponder& r : qAsConst(m_config.rdmResponders)) {
+        if (r.uid != destination)
+            continue;
+        QByteArray data;
+        bool known = true;
+        if (pid == Rdm::PidDeviceInfo)
+            data = PulsorPackets::deviceInfo(r.protocolVersion, r.deviceModel, r.productCategory, r.softwareVersion,
+                                             r.footprint, r.startAddress);
+        else if (pid == Rdm::PidDeviceModelDescription && !r.modelDescription.isNull())
+            data = r.modelDescription;
+        else if (r.parameters.contains(pid))
+            data = r.parameters.value(pid);
+        else
+            known = false;
+        if (known)
+            reply(request, PulsorPackets::rdmReply(r.uid, source, transaction, Rdm::ResponseAck,
+                                                   Rdm::GetCommandResponse, pid, data));
+        else  // NACK, reason NR_UNKNOWN_PID
+            reply(request, PulsorPackets::rdmReply(r.uid, source, transaction, Rdm::ResponseNack,
+                                                   Rdm::GetCommandResponse, pid, QByteArray(2, '\0')));
+        return;
+    }
+}
