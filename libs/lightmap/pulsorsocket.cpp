@@ -45,6 +45,12 @@ PulsorSocket::PulsorSocket(QObject* parent)
 
 bool PulsorSocket::setInterface(const QNetworkAddressEntry& entry)
 {
+    // Qt would bind a null address as "any": an entry without an IPv4
+    // address is refused before the socket is touched.
+    if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol) {
+        qDebug("bind failed: the entry has no IPv4 address");
+        return false;
+    }
     disconnectFromHost();
     if (state() != QAbstractSocket::UnconnectedState)
         waitForDisconnected(DisconnectWaitMs);

@@ -203,6 +203,11 @@ void TestPulsorSocket::failedBindKeepsTheFields()
     QCOMPARE(socket.interfaceAddress(), QHostAddress(QStringLiteral("127.0.5.20")));
     QCOMPARE(socket.netmask(), 0xFFFFFF00u);
     QCOMPARE(socket.broadcastAddress(), QHostAddress(QStringLiteral("127.0.5.255")));
+
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^bind failed:"));
+    QVERIFY(!socket.setInterface(QNetworkAddressEntry()));
+    QCOMPARE(socket.interfaceAddress(), QHostAddress(QStringLiteral("127.0.5.20")));
+    QCOMPARE(socket.broadcastAddress(), QHostAddress(QStringLiteral("127.0.5.255")));
 }
 
 void TestPulsorSocket::sendPacketGoesToPort6038OfTheText()
