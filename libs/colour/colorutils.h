@@ -2,9 +2,13 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+class Tristimulus;
+class VtColor;
 
 // The colour core's lookups and conversions. A class of static functions
 // only: nothing constructs it. Each group of functions below lives in its own
@@ -150,4 +154,53 @@ public:
     static unsigned char lut16BitToBit(unsigned short v);
     // The rounded root of a x^2 + b x + c = d, limited to 0..max.
     static float quadraticSolver(float a, float b, float c, float d, float max);
+
+    // ------------------------------------------------------------------
+    // Conversion to fixture channels (colorutils_conversion.cpp)
+    // ------------------------------------------------------------------
+    // Yxy triples are (Y, x, y): x, y CIE 1931 chromaticity, Y the colour's
+    // intensity relative to its fixture (its largest linear channel output,
+    // 0..1). Channel fractions are 0..1 per channel in configuration order.
+    // A gamut index is 0 for the Tintlock-calibrated tables, 1 for the native
+    // ones. Nothing here reports anything: unsolvable input gives zeros.
+
+    // The colour's channel levels through the table, after undoing the onboard
+    // curve (0 linear, 1 normal, 2 tungsten). Reads no more table entries than
+    // the table holds; a black colour gives (0, 0, 0).
+    static void convertVtColorToYxy(const VtColor& colour, Tristimulus* table, double* Yxy, int curveType);
+    // As above with the colour's own table (its profile, configuration and
+    // flag) and its profile's default onboard curve.
+    static void convertVtColorToYxy(const VtColor& colour, double* Yxy);
+    // Y out is the largest of X, Y, Z; (0, 0, 0) unless one of them is above 0.
+    static void convertXYZtoYxy(const double* XYZ, double* Yxy);
+    // The brightest mix of the fixture's channels at the target chromaticity
+    // (moved into the gamut first when clampToGamut), scaled by the target Y.
+    // Writes one fraction per channel of the configuration; all 0 when nothing
+    // fits.
+    static void convertYxyToNChannel(double* Yxy, double* channels, ChannelConfiguration configuration,
+                                     TintlockProfileID profile, bool clampToGamut, int gamut);
+    // Solves m00*a + m01*b = m02, m10*a + m11*b = m12 the way the solver does.
+    static void gaussianEliminationTwoByThree(const double m[2][3], double& a, double& b);
+    // Near one of the first three primaries of profile 0's table for the
+    // configuration (within 0.05 in CIE 1976 u'v'), moves the first
+    // channelCount fractions toward that pure primary at the target Y.
+    static void saturationBlending(double* Yxy, double* channels, int channelCount,
+                                   ChannelConfiguration configuration);
+    // The solver, then the 16-bit values through the inverse of the curve.
+    static void convertYxyToNChannelAndApplyCurve(double* Yxy, unsigned short* values,
+                                                  ChannelConfiguration configuration, TintlockProfileID profile,
+                                                  int curveType, bool clampToGamut, int gamut);
+    // 0 when Tintlock is enabled, 1 when not.
+    static int gamutTypeFromTintLockEnabled(bool enabled);
+    // Distance from p to the segment a-b; its nearest point into closest.
+    static double minDistance(QPointF a, QPointF b, QPointF p, QPointF& closest);
+    // True when every one of the count values lies in 0..1.
+    static bool validateDimmingRatio(double* values, int count);
+    // Copies Y and writes CIE 1976 u' and v'.
+    static void ConvertYxyToYuv(double* Yxy, double* Yuv);
 };
+
+// Plane geometry of chromaticity points.
+double length_squared(QPointF p, QPointF q);
+double distance(QPointF p, QPointF q);
+double dot(QPointF p, QPointF q);
