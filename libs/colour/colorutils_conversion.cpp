@@ -3,6 +3,7 @@
 #include "colorutils.h"
 
 #include "nchannelsolver.h"
+#include "vtcolor.h"
 #include "tristimulus.h"
 #include "tristimulusfactory.h"
 
@@ -41,6 +42,87 @@ double distance(QPointF p, QPointF q)
 double dot(QPointF p, QPointF q)
 {
     return p.x() * q.x() + p.y() * q.y();
+}
+
+void ColorUtils::convertVtColorToYxy(const VtColor& colour, Tristimulus* table, double* Yxy, int curveType)
+{
+    // The levels the colour's own components give its channels.
+    double levels[VtColor::MaxChannels];
+    int levelCount = 0;
+    switch (colour.spec) {
+    case VtColor::Rgb:
+    case VtColor::Hsv: {
+        const VtColor rgb = colour.spec == VtColor::Rgb ? colour : colour.toRgb16(true);
+        levels[0] = rgb.ct.rgb.red / 4294967295.0;
+        levels[1] = rgb.ct.rgb.green / 4294967295.0;
+        levels[2] = rgb.ct.rgb.blue / 4294967295.0;
+        levelCount = 3;
+        break;
+    }
+    case VtColor::NChannel: {
+        const int channels = configChannelCount(colour.channelConfiguration);
+        if (channels == 0)
+            break;
+        double fractions[VtColor::MaxChannels + 1];
+        colour.getNChannelF_fast(fractions);
+        if (colour.channelConfiguration == ConfigTallo2 || colour.channelConfiguration == ConfigBrio2) {
+            // Two whites meet the warm and cool entries of a three-entry table.
+            levels[0] = fractions[1];
+            levels[1] = 0.0;
+            levels[2] = fractions[2];
+            levelCount = 3;
+        } else {
+            for (int i = 0; i < channels; ++i)
+                levels[i] = fractions[i + 1];
+            levelCount = channels;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (colour.isBlack()) {
+        Yxy[0] = 0.0;
+        Yxy[1] = 0.0;
+        Yxy[2] = 0.0;
+        return;
+    }
+
+    // Levels beyond what the table holds add nothing.
+    const int used = std::min(levelCount, tableEntries(table));
+    const double* X = used > 0 ? table->getX()->constData() : nullptr;
+    const double* Ys = used > 0 ? table->getY()->constData() : nullptr;
+    const double* Z = used > 0 ? table->getZ()->constData() : nullptr;
+    double Y = 0.0;
+    double SX = 0.0;
+    double SY = 0.0;
+    double SZ = 0.0;
+    for (int i = 0; i < used; ++i) {
+        const double level = levels[i];
+        double r = level;
+        if (curveType == CurveNormal || curveType == CurveTungsten) {
+            // Levels come from words, so they lie in 0..1.
+            const auto v = static_cast<unsigned short>(level * 65535.0);
+            r = curveType == CurveNormal ? dmx16ToSquareLawDimRatio(v) : dmx16ToTungstenDimRatio(v);
+        }
+        SX += r * X[i];
+        SY += r * Ys[i];
+        SZ += r * Z[i];
+        if (r > Y)
+            Y = r;
+    }
+    // No light gives 0 / 0: the solver turns that triple into zeros.
+    Yxy[0] = Y;
+    Yxy[1] = SX / (SX + SY + SZ);
+    Yxy[2] = SY / (SX + SY + SZ);
+}
+
+void ColorUtils::convertVtColorToYxy(const VtColor& colour, double* Yxy)
+{
+    Tristimulus* table = TristimulusFactory::getInstance()->getTristimulus(
+        colour.tintlockProfile, colour.channelConfiguration, gamutTypeFromTintLockEnabled(colour.tintlockEnabled));
+    convertVtColorToYxy(colour, table, Yxy, defaultCurveTypeForTintlockProfileID(colour.tintlockProfile));
 }
 
 void ColorUtils::convertXYZtoYxy(const double* XYZ, double* Yxy)
@@ -84,6 +166,19 @@ void ColorUtils::convertYxyToNChannel(double* Yxy, double* channels, ChannelConf
                           searched, x, y, Yxy[0], channels);
     for (int i = std::max(searched, 0); i < n; ++i)
         channels[i] = 0.0;
+}
+
+void ColorUtils::convertYxyToNChannelAndApplyCurve(double* Yxy, unsigned short* values,
+                                                   ChannelConfiguration configuration, TintlockProfileID profile,
+                                                   int curveType, bool clampToGamut, int gamut)
+{
+    const int n = configChannelCount(configuration);
+    if (n == 0)
+        return;
+    double fractions[VtColor::MaxChannels];
+    convertYxyToNChannel(Yxy, fractions, configuration, profile, clampToGamut, gamut);
+    // The curve step clamps what the solver cannot: a NaN or infinite Y.
+    applyCurve16(n, fractions, values, curveType, CurveModeInverse);
 }
 
 void ColorUtils::gaussianEliminationTwoByThree(const double m[2][3], double& a, double& b)
