@@ -30,13 +30,26 @@ function(vt_add_test_folder)
     endforeach()
 endfunction()
 
+# vt_test_resource_lock(<lock> <test names...>)
+# Tests holding the same lock (a fixed port, say) never run at the same time.
+# Adds to any locks a test already holds.
+function(vt_test_resource_lock lock)
+    foreach(name ${ARGN})
+        if(TEST ${name})
+            get_test_property(${name} RESOURCE_LOCK locks)
+            if(NOT locks)
+                set(locks "")
+            endif()
+            list(APPEND locks ${lock})
+            list(REMOVE_DUPLICATES locks)
+            set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
+        endif()
+    endforeach()
+endfunction()
+
 # vt_uses_pulsor_port(<test names...>)
 # Tests that bind UDP 6038 (the Pulsor port) or make a Pulsor client (whose
 # start-up syncs go to 6038) never run at the same time.
 function(vt_uses_pulsor_port)
-    foreach(name ${ARGN})
-        if(TEST ${name})
-            set_tests_properties(${name} PROPERTIES RESOURCE_LOCK pulsor_udp_6038)
-        endif()
-    endforeach()
+    vt_test_resource_lock(pulsor_udp_6038 ${ARGN})
 endfunction()
