@@ -11,6 +11,7 @@
 
 class QDataStream;
 class QDebug;
+class QLinearGradient;
 class QMimeData;
 
 // The one colour value of the system: a small plain value, copied freely and
@@ -236,6 +237,30 @@ public:
     void getYxy8(double* Y, double* x, double* y, int* alpha8 = nullptr) const;
     void getYxy16(double* Y, double* x, double* y, unsigned int* alpha16 = nullptr) const;
     void getYxyF(double* Y, double* x, double* y, double* alphaF = nullptr) const;
+
+    // ---- Blending and mixing (vtcolorblend.cpp) ----------------------------
+    // Colours combine in RGB when both are Rgb, Hsv or Invalid; with an
+    // N-channel colour in the configuration they are brought to; with a Yxy
+    // colour (and no N-channel one) as N-channel configuration 3, profile 6,
+    // native gamut. RGB results have configuration 1, profile 0, the flag set;
+    // out-of-range RGB or Yxy results warn and give the Invalid state.
+
+    // The colour a fraction t (clamped to 0..1, NaN as 0) from a to b, each
+    // weighted by its alpha.
+    static VtColor blend(const VtColor& a, const VtColor& b, double t);
+    // top over bottom by top's alpha.
+    static VtColor mix(const VtColor& top, const VtColor& bottom);
+    // The N-channel workers of blend and mix; colours whose channel counts
+    // differ give a (blend) or the top (mix).
+    static VtColor doNchannelBlending(const VtColor& a, const VtColor& b, double t);
+    static VtColor mixColorsNChannel(const VtColor& top, const VtColor& bottom);
+    // Components multiplied or divided by the colour's alpha; an alpha of 0
+    // leaves unpremultiply's colour unchanged.
+    static VtColor premultiply(const VtColor& color);
+    static VtColor unpremultiply(const VtColor& color);
+    // The gradient's colour at the position; before the first stop the first
+    // stop's colour, after the last the last's; Invalid without stops.
+    static VtColor colorFromGradient(const QLinearGradient& gradient, double position);
 
     // ---- Text form (vtcolortext.cpp) -------------------------------------
     // Colour data on the clipboard and in drags: the text form, the colours'
