@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+// Where a light sits on the layout and how it is turned: a position and a
+// quaternion. A new value is at the origin, unturned (q3 = 1).
+struct Geometry
+{
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double q0 = 0.0;
+    double q1 = 0.0;
+    double q2 = 0.0;
+    double q3 = 1.0;
+};
+
+// Layout positions come from files and dialogs; a plain cast of a value
+// outside int (or of NaN) is undefined, so truncation toward zero saturates
+// at the int range and maps NaN to 0.
+inline int truncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
+}

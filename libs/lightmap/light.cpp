@@ -1,0 +1,452 @@
+#include "light.h"
+
+#include "devicedictionary.h"
+#include "mapmodel.h"
+#include "propertymapper.h"
+#include "propertynames.h"
+
+namespace {
+
+// The raw channels each LED chemistry gives when no colour-control-mode rule
+// applies; chemistries not listed give 3.
+int chemistryChannels(uint chemistry)
+{
+    switch (chemistry) {
+    case 1: // RGBA
+    case 2: // RGBW
+    case 13: // Spectrel (RoGBBsY)
+    case 15: // Tallo4
+        return 4;
+    case 3: // RGBAW
+    case 4: // Spectrel (RGBWW)
+        return 5;
+    case 5: // Tallo2 (WC)
+        return 2;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11: // the single-colour chemistries
+        return 1;
+    default:
+        return 3;
+    }
+}
+
+bool sameName(const QString& a, QLatin1String b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Property names whose change alters the output configuration.
+const QLatin1String RecomputingNames[] = {
+    PropertyNames::LedChemistry,   PropertyNames::TalloInputMode, PropertyNames::TalloBrioInputMode,
+    PropertyNames::ColorControlMode, PropertyNames::Resolution,   PropertyNames::Tintlock,
+    PropertyNames::UnilockMode,    PropertyNames::StartupColors,
+};
+
+constexpr int StartupChannelLimit = 7;
+constexpr uint QuadWhiteProfile = 40;
+
+} // namespace
+
+Light::Light(QDomElement* element)
+{
+    m_propertyMapper = PropertyMapper::getInstance();
+    m_deviceDictionary = DeviceDictionary::getInstance();
+    load(element);
+}
+
+Light::~Light() = default;
+
+void Light::load(QDomElement* element)
+{
+    // The map-file element reader fills the record from here.
+    Q_UNUSED(element);
+}
+
+void Light::setMap(MapModel* map)
+{
+    if (m_map) {
+        disconnect(this, &Light::updatedLight, m_map, &MapModel::updatedLight);
+        disconnect(this, &Light::updatedLightPosition, m_map, &MapModel::updatedLightPosition);
+        disconnect(this, &Light::msg, m_map, &MapModel::msg);
+    }
+    m_map = map;
+    if (m_map) {
+        connect(this, &Light::updatedLight, m_map, &MapModel::updatedLight);
+        connect(this, &Light::updatedLightPosition, m_map, &MapModel::updatedLightPosition);
+        connect(this, &Light::msg, m_map, &MapModel::msg);
+    }
+}
+
+QString Light::getSerialNumberString() const
+{
+    return QString::number(m_serialNumber, 16).toUpper();
+}
+
+int Light::getMaxChannel()
+{
+    recomputeLightConfiguration();
+    return m_channel + m_channelCount - 1;
+}
+
+void Light::setUID(quint64 uid)
+{
+    m_uid = uid;
+    emit updatedLight(m_uid);
+}
+
+void Light::setChannel(int channel)
+{
+    m_channel = channel;
+    recomputeLightConfiguration();
+    emit updatedLight(m_uid);
+}
+
+void Light::setSerialNumber(quint64 serialNumber)
+{
+    m_serialNumber = serialNumber;
+    emit updatedLight(m_uid);
+}
+
+void Light::setName(const QString& name)
+{
+    m_name = name;
+    emit updatedLight(m_uid);
+}
+
+void Light::setLightNumber(uint number)
+{
+    m_lightNumber = number;
+    emit updatedLight(m_uid);
+}
+
+void Light::setPortNumber(uchar port)
+{
+    m_port = port;
+    emit updatedLight(m_uid);
+}
+
+void Light::setControllerUID(quint64 uid)
+{
+    m_controllerUid = uid;
+    emit updatedLight(m_uid);
+}
+
+void Light::setFixtureUID(quint64 uid)
+{
+    m_fixtureUid = uid;
+    emit updatedLight(m_uid);
+}
+
+void Light::setFixtureCode(int code)
+{
+    m_fixtureCode = code;
+    emit updatedLight(m_uid);
+}
+
+void Light::setLightNamePrefix(const QString& prefix)
+{
+    m_namePrefix = prefix;
+    emit updatedLight(m_uid);
+}
+
+void Light::setTintlockProfileId(int id)
+{
+    m_tintlockProfileId = ColorUtils::TintlockProfileID(id);
+    emit updatedLight(m_uid);
+}
+
+void Light::setTintlockIoMode(int mode)
+{
+    m_tintlockIoMode = ColorUtils::IOModeID(mode);
+    emit updatedLight(m_uid);
+}
+
+void Light::setGeometry(const Geometry& geometry)
+{
+    // Written as "not equal" so that a NaN on either side counts as a move.
+    const bool moved = !(geometry.x == m_geometry.x) || !(geometry.y == m_geometry.y);
+    m_geometry = geometry;
+    if (moved)
+        emit updatedLightPosition(m_uid);
+}
+
+void Light::setPropertyToUserForm(const QString& name, uint value)
+{
+    m_properties.insert(name, m_propertyMapper->toPropertyUserFormat(name, QString::number(value)));
+}
+
+void Light::setResolution(uint resolution)
+{
+    m_resolution = resolution;
+    setPropertyToUserForm(PropertyNames::Resolution, resolution);
+    recomputeLightConfiguration();
+    emit updatedLight(m_uid);
+}
+
+void Light::setColorControlMode(uint mode)
+{
+    m_colorControlMode = mode;
+    setPropertyToUserForm(PropertyNames::ColorControlMode, mode);
+    recomputeLightConfiguration();
+    emit updatedLight(m_uid);
+}
+
+void Light::setLedChemistry(uint chemistry)
+{
+    m_ledChemistry = chemistry;
+    setPropertyToUserForm(PropertyNames::LedChemistry, chemistry);
+    recomputeLightConfiguration();
+    emit updatedLight(m_uid);
+}
+
+void Light::setTalloInputMode(int mode)
+{
+    m_talloInputMode = mode;
+    m_properties.insert(PropertyNames::TalloBrioInputMode,
+                        m_propertyMapper->toPropertyUserFormat(PropertyNames::TalloBrioInputMode,
+                                                               QString::number(mode)));
+    recomputeLightConfiguration();
+    emit updatedLight(m_uid);
+}
+
+void Light::setDimmingCurve(uint curve)
+{
+    m_dimmingCurve = curve;
+    setPropertyToUserForm(PropertyNames::DimmingCurve, curve);
+    emit updatedLight(m_uid);
+}
+
+void Light::setStrideMultiChannelEnabled(bool enabled)
+{
+    m_strideMultiChannel = enabled;
+    setPropertyToUserForm(PropertyNames::HalfFullMode, enabled ? 1 : 0);
+    if (enabled && m_ledChemistry == ChemistryRgb) {
+        m_ledChemistry = ChemistryRgbRgb;
+        setPropertyToUserForm(PropertyNames::LedChemistry, ChemistryRgbRgb);
+    } else if (!enabled && (m_ledChemistry == ChemistryRgbRgb || m_ledChemistry == ChemistryRgbWww)) {
+        m_ledChemistry = ChemistryRgb;
+        setPropertyToUserForm(PropertyNames::LedChemistry, ChemistryRgb);
+    }
+    recomputeLightConfiguration();
+    emit updatedLight(m_uid);
+}
+
+void Light::setTintlockEnabled(uint value)
+{
+    m_tintlockEnabled = (value == 4);
+}
+
+void Light::setProperty(const QString& name, const QString& value)
+{
+    m_properties.insert(name, value);
+    processProperties(name);
+    for (const QLatin1String& recomputing : RecomputingNames) {
+        if (sameName(name, recomputing)) {
+            recomputeLightConfiguration();
+            break;
+        }
+    }
+    emit updatedLightProperty(m_uid, name, value);
+}
+
+void Light::processProperties(const QString& name)
+{
+    const QString value = m_properties[name];
+    auto deviceForm = [&](QLatin1String property) {
+        return m_propertyMapper->toPropertyDeviceFormat(property, value).toUInt();
+    };
+
+    if (sameName(name, PropertyNames::DmxAddress)) {
+        bool ok = false;
+        const uint address = value.toUInt(&ok);
+        // Unsigned arithmetic: address 0 (or a huge one) must not overflow.
+        m_channel = ok ? int(quint32(address - 1u)) : -1;
+    } else if (sameName(name, PropertyNames::Resolution)) {
+        m_resolution = deviceForm(PropertyNames::Resolution);
+    } else if (sameName(name, PropertyNames::DimmingCurve)) {
+        m_dimmingCurve = deviceForm(PropertyNames::DimmingCurve);
+    } else if (sameName(name, PropertyNames::ColorControlMode)) {
+        m_colorControlMode = deviceForm(PropertyNames::ColorControlMode);
+    } else if (sameName(name, PropertyNames::UnilockMode)) {
+        m_colorControlMode = deviceForm(PropertyNames::UnilockMode);
+    } else if (sameName(name, PropertyNames::LedChemistry)) {
+        m_ledChemistry = deviceForm(PropertyNames::LedChemistry);
+    } else if (sameName(name, PropertyNames::HalfFullMode)) {
+        m_strideMultiChannel = deviceForm(PropertyNames::HalfFullMode) != 0;
+    } else if (sameName(name, PropertyNames::TalloBrioInputMode)) {
+        m_talloInputMode = int(deviceForm(PropertyNames::TalloBrioInputMode));
+    } else if (sameName(name, PropertyNames::DeviceInfo)) {
+        // The DMX footprint is the last "."-separated field of the RDM
+        // device-information text.
+        const int footprint = value.split(QLatin1Char('.')).constLast().toInt();
+        m_rawChannelCount = footprint;
+        m_channelCount = footprint;
+    } else if (name.startsWith(PropertyNames::StartupChannel)
+               && m_properties.contains(PropertyNames::StartupColors)) {
+        foldStartupChannel(name);
+    }
+}
+
+void Light::foldStartupChannel(const QString& name)
+{
+    const qint64 channelNumber = name.mid(PropertyNames::StartupChannel.size()).toUInt();
+    const qint64 payloadBytes = m_propertyMapper->getPropertyPayloadSize(PropertyNames::StartupColors);
+    // A mathematical modulo: a channel number beyond the payload still lands
+    // on one of the four bytes.
+    const int shift = int(((8 * (payloadBytes - channelNumber)) % 32 + 32) % 32);
+
+    const quint32 colors = m_properties.value(PropertyNames::StartupColors).toUInt();
+    const quint32 level = m_properties.value(name).toUInt() & 0xFFu;
+    const quint32 folded = (colors & ~(0xFFu << shift)) | (level << shift);
+    m_properties.insert(PropertyNames::StartupColors, QString::number(folded));
+}
+
+void Light::resetPropertyValues()
+{
+    m_tintlockEnabled = false;
+    m_dimmingCurve = 0;
+    m_resolution = 1;
+    m_colorControlMode = 0;
+    m_ledChemistry = ChemistryRgb;
+    m_talloInputMode = 1;
+    m_strideMultiChannel = false;
+    m_channelCount = 3;
+    m_rawChannelCount = 3;
+    m_tintlockProfileId = ColorUtils::ProfileGenericRgb;
+    m_tintlockIoMode = ColorUtils::IOModeRgb;
+
+    setPropertyToUserForm(PropertyNames::Resolution, 1);
+    setPropertyToUserForm(PropertyNames::DimmingCurve, 0);
+    setPropertyToUserForm(PropertyNames::ColorControlMode, 0);
+    setPropertyToUserForm(PropertyNames::LedChemistry, 0);
+    setPropertyToUserForm(PropertyNames::HalfFullMode, 0);
+    setPropertyToUserForm(PropertyNames::TalloBrioInputMode, 1);
+}
+
+void Light::recomputeLightConfiguration()
+{
+    if (m_colorControlMode == 6)
+        m_rawChannelCount = 1;
+    else if (m_talloInputMode == 0)
+        m_rawChannelCount = 2;
+    else if (m_colorControlMode == 1 || m_colorControlMode == 2 || m_colorControlMode == 4
+             || m_colorControlMode == 5)
+        m_rawChannelCount = 3;
+    else
+        m_rawChannelCount = chemistryChannels(m_ledChemistry);
+
+    m_bytesPerChannel = (m_resolution == 0) ? 2 : 1;
+    m_channelCount = m_bytesPerChannel * m_rawChannelCount * (m_strideMultiChannel ? 2 : 1);
+
+    for (int n = qMax(m_channelCount + 1, 1); n <= StartupChannelLimit; ++n)
+        m_properties.remove(PropertyNames::StartupChannel + QString::number(n));
+
+    m_tintlockEnabled = m_colorControlMode > 1;
+
+    const QString productCode = m_properties.value(PropertyNames::DeviceInfo);
+    const QString chemistry = m_properties[PropertyNames::LedChemistry];
+    m_tintlockProfileId = ColorUtils::TintlockProfileID(
+        qint32(m_deviceDictionary->getTintlockProfileId(m_serialNumber, productCode, chemistry)));
+
+    if (uint(m_tintlockProfileId) == QuadWhiteProfile) {
+        if (m_colorControlMode == 5)
+            m_tintlockIoMode = ColorUtils::IOModeRgbToTallo4;
+        else if (m_colorControlMode == 0)
+            m_tintlockIoMode = ColorUtils::IOModeTallo4;
+    }
+
+    renewOutputState();
+}
+
+void Light::renewOutputState()
+{
+    // The output builds its conversion cache key here as well.
+    m_lastOutputColor = VtColor();
+}
+
+bool Light::isFixture() const
+{
+    const auto info = m_properties.constFind(PropertyNames::DeviceInfo);
+    if (info == m_properties.constEnd())
+        return true;
+    return !info->contains(QLatin1String("F.0000"), Qt::CaseInsensitive);
+}
+
+void Light::copySyncProperties(Light* other)
+{
+    if (!other)
+        return;
+    m_serialNumber = other->m_serialNumber;
+    m_channel = other->m_channel;
+    m_port = other->m_port;
+    m_dimmingCurve = other->m_dimmingCurve;
+    m_resolution = other->m_resolution;
+    m_colorControlMode = other->m_colorControlMode;
+    m_ledChemistry = other->m_ledChemistry;
+    m_strideMultiChannel = other->m_strideMultiChannel;
+    m_talloInputMode = other->m_talloInputMode;
+    m_tintlockProfileId = other->m_tintlockProfileId;
+    m_frameColor = other->m_frameColor;
+    m_namePrefix = other->m_namePrefix;
+
+    const QHash<QString, QString> theirs = other->m_properties;
+    m_properties.clear();
+    for (auto it = theirs.constBegin(); it != theirs.constEnd(); ++it)
+        setProperty(it.key(), it.value());
+
+    recomputeLightConfiguration();
+    emit updatedLight(m_uid);
+}
+
+void Light::copyProperties(Light* other)
+{
+    if (!other)
+        return;
+    const QHash<QString, QString> theirs = other->m_properties;
+    for (auto it = theirs.constBegin(); it != theirs.constEnd(); ++it)
+        setProperty(it.key(), it.value());
+}
+
+Light* Light::clone()
+{
+    if (!m_map)
+        return nullptr;
+
+    auto* copy = new Light(nullptr);
+    copy->setUID(m_map->getUniqueID());
+    copy->setChannel(m_channel);
+    copy->setSerialNumber(m_serialNumber);
+    copy->setName(m_name);
+    copy->setLightNumber(m_lightNumber);
+    copy->setPortNumber(m_port);
+    copy->setGeometry(m_geometry);
+    copy->setResolution(m_resolution);
+    copy->setDimmingCurve(m_dimmingCurve);
+    copy->setColorControlMode(m_colorControlMode);
+    copy->setLedChemistry(m_ledChemistry);
+    copy->setTintlockProfileId(m_tintlockProfileId);
+    copy->setTintlockIoMode(m_tintlockIoMode);
+    copy->setTalloInputMode(m_talloInputMode);
+    copy->setLightNamePrefix(m_namePrefix);
+    copy->setFixtureCode(m_fixtureCode);
+    copy->setFixtureUID(copy->uid());
+
+    for (auto it = m_properties.constBegin(); it != m_properties.constEnd(); ++it)
+        copy->setProperty(it.key(), it.value());
+    copy->recomputeLightConfiguration();
+    return copy;
+}
+
+void Light::resetProperties()
+{
+    m_frameColor = VtColor();
+    m_frameColor.setRgb8(0, 0, 0, 255);
+    m_firstColorPending = true;
+    m_screenColor = QColor(Qt::black);
+    m_firstScreenColorPending = true;
+    m_priority = 0;
+    m_screenPriority = 0;
+}

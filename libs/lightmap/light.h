@@ -1,0 +1,180 @@
+#pragma once
+
+#include "colorutils.h"
+#include "geometry.h"
+#include "vtcolor.h"
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class DeviceDictionary;
+class MapModel;
+class PropertyMapper;
+class QDomElement;
+
+// One addressable light of the map: a fixture or one pixel node of one,
+// wired to a port of a controller and occupying a run of DMX channels in
+// that port's buffer. It keeps its device settings as a table of user-form
+// property values keyed by property name, and derives from them how many
+// channels and bytes it takes and which colour profile it uses.
+class Light : public QObject
+{
+    Q_OBJECT
+
+public:
+    // LED chemistries that the configuration rules single out.
+    enum : uint {
+        ChemistryRgb = 0,
+        ChemistryRgbRgb = 253,
+        ChemistryRgbWww = 254,
+    };
+
+    explicit Light(QDomElement* element = nullptr);
+    ~Light() override;
+
+    // Reads the light's map-file element; a null element does nothing.
+    void load(QDomElement* element);
+
+    void setMap(MapModel* map);
+    MapModel* map() const { return m_map; }
+
+    // Identity and wiring
+    quint64 uid() const { return m_uid; }
+    QString name() const { return m_name; }
+    quint64 serialNumber() const { return m_serialNumber; }
+    QString getSerialNumberString() const;
+    int channel() const { return m_channel; }
+    uchar portNumber() const { return m_port; }
+    uint lightNumber() const { return m_lightNumber; }
+    quint64 controllerUID() const { return m_controllerUid; }
+    quint64 fixtureUID() const { return m_fixtureUid; }
+    int fixtureCode() const { return m_fixtureCode; }
+    Geometry geometry() const { return m_geometry; }
+
+    // Output configuration
+    uint getDimmingCurve() const { return m_dimmingCurve; }
+    uint getResolution() const { return m_resolution; }
+    uint getColorControlMode() const { return m_colorControlMode; }
+    uint getLedChemistry() const { return m_ledChemistry; }
+    bool getStrideMultiChannelEnabled() const { return m_strideMultiChannel; }
+    int getTalloInputMode() const { return m_talloInputMode; }
+    ColorUtils::TintlockProfileID getTintlockProfileId() const { return m_tintlockProfileId; }
+    ColorUtils::IOModeID getTintlockIoMode() const { return m_tintlockIoMode; }
+    bool getTintlockEnabled() const { return m_tintlockEnabled; }
+    uint getTintlockEnabledMapValue() const { return m_tintlockEnabled ? 4u : 0u; }
+    int getChannelCount() const { return m_channelCount; }
+    int getRawChannelCount() const { return m_rawChannelCount; }
+    int getBytesPerChannel() const { return m_bytesPerChannel; }
+    QString getLightNamePrefix() const { return m_namePrefix; }
+    int getPriority() const { return m_priority; }
+    // The light's last channel (zero-based), after a recompute.
+    int getMaxChannel();
+    bool supportsClone() const { return true; }
+
+    void setUID(quint64 uid);
+    void setChannel(int channel);
+    void setSerialNumber(quint64 serialNumber);
+    void setName(const QString& name);
+    void setLightNumber(uint number);
+    void setPortNumber(uchar port);
+    void setControllerUID(quint64 uid);
+    void setFixtureUID(quint64 uid);
+    void setFixtureCode(int code);
+    void setLightNamePrefix(const QString& prefix);
+    void setTintlockProfileId(int id);
+    void setTintlockIoMode(int mode);
+    // Announces a move only when x or y changed.
+    void setGeometry(const Geometry& geometry);
+    void setResolution(uint resolution);
+    void setColorControlMode(uint mode);
+    void setLedChemistry(uint chemistry);
+    void setTalloInputMode(int mode);
+    void setDimmingCurve(uint curve);
+    void setStrideMultiChannelEnabled(bool enabled);
+    // 4 (the property map's "Enabled") enables, any other value disables.
+    void setTintlockEnabled(uint value);
+    void setPriority(int priority) { m_priority = priority; }
+
+    // Property table (user-form values keyed by property name)
+    QStringList getPropertiesList() const { return m_properties.keys(); }
+    QString getProperty(const QString& name) const { return m_properties.value(name); }
+    bool hasProperty(const QString& name) const { return m_properties.contains(name); }
+    bool removeProperty(const QString& name) { return m_properties.remove(name) > 0; }
+    void setProperty(const QString& name, const QString& value);
+    // Applies one table entry to the fields it drives.
+    void processProperties(const QString& name);
+    void resetPropertyValues();
+    void recomputeLightConfiguration();
+
+    // False for an RDM device whose DMX footprint is 0.
+    bool isFixture() const;
+    void copySyncProperties(Light* other);
+    void copyProperties(Light* other);
+    // A copy with a fresh uid of this light's map; null without a map. The
+    // caller owns it.
+    Light* clone();
+
+    // Frame colour state
+    const VtColor& getVtColor() const { return m_frameColor; }
+    // Puts the per-frame reset state in place: opaque black, nothing received.
+    void resetProperties();
+
+signals:
+    void msg(QString s);
+    void updatedLight(qulonglong uid);
+    void updatedLightPosition(qulonglong uid);
+    void updatedLightProperty(qulonglong, QString, QString);
+
+private:
+    void setPropertyToUserForm(const QString& name, uint value);
+    void foldStartupChannel(const QString& name);
+    // Step 8 of the recompute: the output state follows the new configuration.
+    void renewOutputState();
+
+    quint64 m_uid = 0;
+    MapModel* m_map = nullptr;
+
+    // Frame colour state
+    bool m_firstColorPending = true;
+    VtColor m_frameColor;
+    VtColor m_heldColor;
+    quint32 m_equalPriorityCount = 0;
+    bool m_firstScreenColorPending = true;
+    QColor m_screenColor;
+    int m_screenPriority = 0;
+
+    QString m_name = QStringLiteral("Default Light");
+    uint m_lightNumber = 0;
+    quint64 m_controllerUid = 0;
+    uchar m_port = 0;
+    quint64 m_fixtureUid = 0;
+    int m_fixtureCode = 0;
+    Geometry m_geometry;
+    uint m_dimmingCurve = 0;
+    uint m_resolution = 1;
+    uint m_colorControlMode = 0;
+    uint m_ledChemistry = 0;
+    QString m_namePrefix;
+    int m_priority = 0;
+    QHash<QString, QString> m_properties;
+    PropertyMapper* m_propertyMapper = nullptr;
+    DeviceDictionary* m_deviceDictionary = nullptr;
+    int m_channel = 0;
+    quint64 m_serialNumber = 4294967295ULL;
+    int m_channelCount = 3;
+    int m_rawChannelCount = 3;
+    int m_bytesPerChannel = 1;
+    bool m_tintlockEnabled = false;
+    ColorUtils::TintlockProfileID m_tintlockProfileId = ColorUtils::ProfileGenericRgb;
+    ColorUtils::IOModeID m_tintlockIoMode = ColorUtils::IOModeRgb;
+    bool m_strideMultiChannel = false;
+    int m_talloInputMode = 1;
+
+    // Output state
+    static constexpr int OutputBytesSize = 20;
+    uchar m_outputBytes[OutputBytesSize] = {};
+    VtColor m_lastOutputColor;
+};

@@ -1,0 +1,370 @@
+#include "mapmodel.h"
+
+#include "controller.h"
+#include "light.h"
+#include "pulsor.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QNetworkAddressEntry>
+#include <QTime>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int ReservedRecords = 15000;
+
+// One uid space per process: every model draws from the same counter, so
+// two models never hand out the same uid.
+quint64 s_uidCounter = 0;
+bool s_uidCounterStarted = false;
+
+QString hexUid(quint64 uid)
+{
+    return QString::number(uid, 16).toUpper();
+}
+
+} // namespace
+
+MapModel::MapModel()
+{
+    raiseOpenFileLimit();
+    m_pulsor = new Pulsor(this);
+    m_lights.reserve(ReservedRecords);
+    m_controllers.reserve(ReservedRecords);
+    m_groups.reserve(ReservedRecords);
+    std::srand(uint(QTime::currentTime().msec()));
+    connectOwnSignals();
+}
+
+MapModel::MapModel(const QString& fileName)
+{
+    m_pulsor = new Pulsor(this);
+    connectOwnSignals();
+    // Reading the named file is the map file reader's job.
+    Q_UNUSED(fileName);
+}
+
+MapModel::MapModel(QNetworkAddressEntry* entry, const QString& peerName, const QString& mapName,
+                   QObject* parent)
+    : QObject(parent)
+    , m_outputEnabled(true)
+    , m_mapName(mapName)
+    , m_peerName(peerName)
+{
+    m_pulsor = new Pulsor(this);
+    if (entry) {
+        if (!m_pulsor->setInterface(*entry))
+            qWarning() << "Failed to bind pulsor to specified interface";
+        QHostAddress address;
+        unsigned int netmask = 0;
+        QHostAddress broadcast;
+        m_pulsor->getInterface(address, netmask, broadcast);
+        qInfo().noquote() << QStringLiteral("After load, pulsor is bound to: ") + address.toString();
+    }
+    connectOwnSignals();
+}
+
+MapModel::~MapModel()
+{
+    // The records are the model's; nothing is announced while it goes.
+    qDeleteAll(m_groups);
+    qDeleteAll(m_lights);
+    qDeleteAll(m_controllers);
+}
+
+void MapModel::connectOwnSignals()
+{
+    // Only a light's own single-light group reacts to its change, so the
+    // model hands each change to that one group instead of to every group.
+    connect(this, &MapModel::updatedLight, this, &MapModel::handleUpdatedLight);
+}
+
+void MapModel::raiseOpenFileLimit()
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        std::fputs("VuzuvizoDev: getrlimit failed to get file descriptor limit", stdout);
+        std::fflush(stdout);
+        return;
+    }
+    limit.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        std::fputs("VuzuvizoDev: setrlimit failed to set file descriptor limit", stdout);
+        std::fflush(stdout);
+    }
+}
+
+void MapModel::handleUpdatedLight(quint64 uid)
+{
+    if (Group* group = m_groups.value(uid))
+        group->handleUpdatedLight(uid);
+}
+
+quint64 MapModel::getUniqueID() const
+{
+    if (!s_uidCounterStarted) {
+        s_uidCounter = quint64(std::rand());
+        s_uidCounterStarted = true;
+    }
+    do {
+        ++s_uidCounter;
+    } while (m_controllers.value(s_uidCounter) || m_lights.value(s_uidCounter) || m_groups.value(s_uidCounter));
+    return s_uidCounter;
+}
+
+bool MapModel::loadController(Controller* controller)
+{
+    if (!controller)
+        return false;
+    if (m_controllers.contains(controller->uid())) {
+        emit msg(QStringLiteral("loadController: uid already exists"));
+        delete controller;
+        return false;
+    }
+    controller->setMap(this);
+    m_controllers.insert(controller->uid(), controller);
+    advanceGeneration();
+    return true;
+}
+
+bool MapModel::loadLight(Light* light)
+{
+    if (!light)
+        return false;
+    if (m_lights.contains(light->uid())) {
+        emit msg(QStringLiteral("loadLight: uid already exists"));
+        delete light;
+        return false;
+    }
+    light->setMap(this);
+    m_lights.insert(light->uid(), light);
+    advanceGeneration();
+    return true;
+}
+
+bool MapModel::closesGroupCycle(quint64 groupUid, int kind, quint64 child) const
+{
+    // A group that lists a light (kind 3 and above) ends every walk.
+    if (kind >= SingleLightGroup)
+        return false;
+    QList<quint64> pending{child};
+    QSet<quint64> visited;
+    while (!pending.isEmpty()) {
+        const quint64 uid = pending.takeLast();
+        if (uid == groupUid)
+            return true;
+        if (visited.contains(uid))
+            continue;
+        visited.insert(uid);
+        const Group* group = m_groups.value(uid);
+        if (group && group->groupType() < SingleLightGroup)
+            pending.append(group->getChildList());
+    }
+    return false;
+}
+
+bool MapModel::loadGroup(Group* group)
+{
+    if (!group)
+        return false;
+    if (m_groups.contains(group->uid())) {
+        emit msg(QStringLiteral("loadGroup: uid already exists"));
+        delete group;
+        return false;
+    }
+
+    const QList<quint64> children = group->getChildList();
+    QList<quint64> kept;
+    kept.reserve(children.size());
+    for (quint64 child : children) {
+        if (closesGroupCycle(group->uid(), group->groupType(), child))
+            emit msg(QStringLiteral("Group cycle refused: %1 -> %2").arg(hexUid(group->uid()), hexUid(child)));
+        else
+            kept.append(child);
+    }
+    if (kept.size() != children.size())
+        group->swapChildren(kept); // not in a map yet: no check, nobody hears
+
+    group->setMap(this);
+    m_groups.insert(group->uid(), group);
+    advanceGeneration();
+    return true;
+}
+
+bool MapModel::addController(Controller* controller)
+{
+    if (!controller)
+        return false;
+    const quint64 uid = controller->uid();
+    if (!loadController(controller))
+        return false;
+    emit newController(uid);
+    return true;
+}
+
+bool MapModel::addLight(Light* light)
+{
+    if (!light)
+        return false;
+    const quint64 uid = light->uid();
+    if (!loadLight(light))
+        return false;
+    auto* group = new Group(SingleLightGroup, uid, light->name());
+    group->appendChild(uid);
+    if (loadGroup(group))
+        emit newGroup(uid);
+    emit newLight(uid);
+    return true;
+}
+
+bool MapModel::addGroup(Group* group)
+{
+    if (!group)
+        return false;
+    const quint64 uid = group->uid();
+    if (!loadGroup(group))
+        return false;
+    emit newGroup(uid);
+    return true;
+}
+
+void MapModel::deleteLight(quint64 uid)
+{
+    emit deletedLight(uid);
+    Light* light = m_lights.take(uid);
+    if (!light)
+        return;
+    const quint64 controllerUid = light->controllerUID();
+    delete light;
+    advanceGeneration();
+
+    for (Group* group : qAsConst(m_groups)) {
+        if (group->removeChild(uid) && group->uid() != uid)
+            m_pendingGroups.insert(group);
+    }
+    deleteGroup(uid);
+    if (Controller* controller = m_controllers.value(controllerUid))
+        controller->removeLight(uid);
+}
+
+void MapModel::deleteGroup(quint64 uid)
+{
+    Group* group = m_groups.take(uid);
+    if (!group)
+        return;
+    m_pendingGroups.remove(group);
+    delete group;
+    advanceGeneration();
+
+    for (Group* other : qAsConst(m_groups)) {
+        if (other->removeChild(uid))
+            m_pendingGroups.insert(other);
+    }
+    emit deletedGroup(uid);
+}
+
+void MapModel::updateGroups()
+{
+    const QSet<Group*> pending = m_pendingGroups;
+    for (Group* group : pending)
+        group->updateCollapsedLightArray();
+    m_pendingGroups.clear();
+}
+
+template <typename Record>
+void MapModel::deleteAll(QHash<quint64, Record*>& records, void (MapModel::*announce)(quint64), int& count,
+                         int step)
+{
+    const QList<quint64> keys = records.keys();
+    for (quint64 key : keys) {
+        Record* record = records.take(key);
+        if (record) {
+            delete record;
+            advanceGeneration();
+            if (announce)
+                emit(this->*announce)(key);
+        }
+        ++count;
+        if (count % step == 0)
+            emit progressUpdated(count);
+    }
+}
+
+bool MapModel::clear()
+{
+    const int total = m_lights.size() + m_groups.size() + m_controllers.size();
+    const int step = qMax(1, total / 100);
+    emit progressStarted(0, total, QStringLiteral("Clearing Map..."));
+
+    int count = 0;
+    deleteAll(m_lights, &MapModel::deletedLight, count, step);
+    deleteAll(m_groups, &MapModel::deletedGroup, count, step);
+    deleteAll(m_controllers, nullptr, count, step);
+
+    m_pendingGroups.clear();
+    m_imageFile = QString();
+    advanceGeneration();
+    emit progressUpdated(total);
+    emit clearedMap();
+    return true;
+}
+
+bool MapModel::isEmpty() const
+{
+    return m_controllers.isEmpty() && m_lights.isEmpty() && m_groups.isEmpty();
+}
+
+QRect MapModel::getLightBoundRect() const
+{
+    if (m_lights.isEmpty())
+        return QRect();
+    double minX = 1000000.0;
+    double minY = 1000000.0;
+    double maxX = -1000000.0;
+    double maxY = -1000000.0;
+    for (const Light* light : m_lights) {
+        const Geometry g = light->geometry();
+        minX = qMin(minX, g.x);
+        minY = qMin(minY, g.y);
+        maxX = qMax(maxX, g.x);
+        maxY = qMax(maxY, g.y);
+    }
+    return QRect(truncateToInt(minX), truncateToInt(minY), truncateToInt(maxX - minX), truncateToInt(maxY - minY));
+}
+
+void MapModel::setPostSync(bool on)
+{
+    m_postSync = on;
+}
+
+void MapModel::enableOutput(bool on)
+{
+    m_outputEnabled = on;
+}
+
+void MapModel::updateLightPosition(quint64 uid)
+{
+    emit updatedLightPosition(uid);
+}
+
+void MapModel::updateLights()
+{
+    if (m_simulation) {
+        for (Light* light : qAsConst(m_lights))
+            light->resetProperties();
+        return;
+    }
+    for (Controller* controller : qAsConst(m_controllers))
+        controller->updateLights();
+    if (m_outputEnabled && m_postSync && !m_controllers.isEmpty()) {
+        if (m_pulsor)
+            m_pulsor->sendPortOutSync();
+        else
+            emit signalSendPortOutSync();
+    }
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "group.h"
+#include "relaymode.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QSet>
+#include <QString>
+
+class CITPClient;
+class Controller;
+class Light;
+class LightType;
+class Pulsor;
+class QNetworkAddressEntry;
+enum ControllerTypeEnum : int;
+
+// The light map: owns every controller, light and group of an installation,
+// hands out their uids from one 64-bit space, re-announces every record's
+// changes through its own signals, and drives the light output once a frame.
+//
+// The generation counter rises with every structural change (a record in or
+// out, a map cleared, a group's children or kind changed); whoever keeps a
+// pointer into a group's arrays or a controller's light cache fetches it
+// again once the generation has moved on.
+class MapModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    MapModel();
+    // Creates the protocol client; the named map file is read by the map
+    // file reader.
+    explicit MapModel(const QString& fileName);
+    MapModel(QNetworkAddressEntry* entry, const QString& peerName, const QString& mapName,
+             QObject* parent);
+    ~MapModel() override;
+
+    // Records. The load and add operations own what they are given: a record
+    // they refuse for a taken uid is deleted before false is returned.
+    Controller* createController(ControllerTypeEnum kind);
+    quint64 getUniqueID() const;
+    bool loadController(Controller* controller);
+    bool loadLight(Light* light);
+    bool loadGroup(Group* group);
+    bool addController(Controller* controller);
+    bool addLight(Light* light);
+    bool addGroup(Group* group);
+    void deleteLight(quint64 uid);
+    void deleteGroup(quint64 uid);
+    void deleteController(quint64 uid, bool deleteLights);
+    void updateGroups();
+    bool clear();
+
+    // Lookups and lists
+    Controller* getController(quint64 uid) const { return m_controllers.value(uid); }
+    Light* getLight(quint64 uid) const { return m_lights.value(uid); }
+    Group* getGroup(quint64 uid) const { return m_groups.value(uid); }
+    QHash<quint64, Light*> getLights() const { return m_lights; }
+    QHash<quint64, Group*> getGroups() const { return m_groups; }
+    QHash<quint64, Controller*> getControllers() const { return m_controllers; }
+    bool isEmpty() const;
+    QRect getLightBoundRect() const;
+    Controller* getPulsorControllerByIP(const QString& ip) const;
+    QSet<Controller*> getControllersOnNIC(const QString& adapter);
+    LightType* getLightType(int code) const { return m_lightTypes.value(uint(code)); }
+    QSet<Group*> pendingGroups() const { return m_pendingGroups; }
+
+    // Structure generation
+    quint64 generation() const { return m_generation; }
+    void advanceGeneration() { ++m_generation; }
+    // Whether a group with this uid and kind, given child as a child, could
+    // reach itself through groups that list groups.
+    bool closesGroupCycle(quint64 groupUid, int kind, quint64 child) const;
+
+    // Flags and simple fields
+    void setSim(bool on) { m_simulation = on; }
+    bool getSim() const { return m_simulation; }
+    void setPostSync(bool on);
+    bool postSync() const { return m_postSync; }
+    void enableOutput(bool on);
+    bool outputEnabled() const { return m_outputEnabled; }
+    void setImageFile(const QString& fileName) { m_imageFile = fileName; }
+    QString getImageFile() const { return m_imageFile; }
+    void clearImageFile() { m_imageFile = QString(); }
+    QString getMapName() const { return m_mapName; }
+    QString getMapVersion() const { return m_mapVersion; }
+    QRect loadedFileDimensions() const { return m_loadedFileDimensions; }
+    Pulsor* pulsor() const { return m_pulsor; }
+    void setPulsor(Pulsor* pulsor) { m_pulsor = pulsor; }
+    void updateLightPosition(quint64 uid);
+
+public slots:
+    void updateLights();
+
+signals:
+    void msg(const QString& s);
+    void newController(quint64 uid);
+    void newLight(quint64 uid);
+    void newGroup(quint64 uid);
+    void newImageFile();
+    void updatedController(quint64 uid);
+    void updatedLight(quint64 uid);
+    void updatedLightPosition(quint64 uid);
+    void updatedGroup(quint64 uid);
+    void deletedLight(quint64 uid);
+    void deletedGroup(quint64 uid);
+    void clearedMap();
+    void progressStarted(int min, int max, QString text);
+    void progressUpdated(int value);
+    void progressTextChanged(QString text);
+    void signalSendDmxFrame(QString ip, quint8 startCode, quint16 timerVal, QByteArray dmxData);
+    void signalSendBroadcastDmxFrame(quint32 universe, quint8 startCode, quint16 timerVal, QByteArray dmxData);
+    void signalSendPortOut(QString ip, quint32 universe, quint8 port, quint16 flags, quint8 startCode,
+                           QByteArray dmxData);
+    void signalSendBroadcastPortOut(quint32 universe, quint8 port, quint16 flags, quint8 startCode,
+                                    QByteArray dmxData);
+    void signalSendSetValue(QString ipAddress, quint64 serialNumber, QString propertyName,
+                            QString propertyValue);
+    void signalSendPortOutSync();
+    void updatedLightProperties(quint64 uid);
+    void propertiesCompiled();
+    void discoveredController(Controller* c);
+
+private slots:
+    void handleUpdatedLight(quint64 uid);
+
+private:
+    void connectOwnSignals();
+    void raiseOpenFileLimit();
+    template <typename Record>
+    void deleteAll(QHash<quint64, Record*>& records, void (MapModel::*announce)(quint64), int& count,
+                   int step);
+
+    QHash<quint64, Light*> m_lights;
+    QHash<quint64, Group*> m_groups;
+    QHash<quint64, Controller*> m_controllers;
+    QHash<uint, LightType*> m_lightTypes;
+    QSet<Group*> m_pendingGroups;
+    QString m_imageFile;
+    QRect m_loadedFileDimensions;
+    bool m_simulation = false;
+    bool m_postSync = false;
+    bool m_outputEnabled = false;
+    QString m_mapName;
+    QString m_peerName;
+    CITPClient* m_visualizer = nullptr;
+    Pulsor* m_pulsor = nullptr;
+    QString m_mapVersion;
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+class MapModel;
+
+// The one set-up every test that builds a MapModel goes through: a model's
+// protocol client broadcasts five sync packets as it is made, and those must
+// stay on loopback. Also registers the resource bundles the records read.
+class MapModelFixture
+{
+public:
+    // Idempotent; call from initTestCase before the first model is built.
+    static void setUp();
+    // A default-constructed model, after setUp.
+    static std::unique_ptr<MapModel> newModel();
+};
