@@ -66,16 +66,12 @@ int NChannelSolver::solve(const double* X, const double* Y, const double* Z, int
 
             for (unsigned j = 1; j < patterns; ++j) {
                 ++tried;
-                for (int i = 0; i < n; ++i)
-                    level[i] = 0.0;
                 double R1 = 0.0;
                 double R2 = 0.0;
                 for (int m = 0; m < otherCount; ++m) {
                     if ((j >> m) & 1u) {
-                        const int o = others[m];
-                        level[o] = 1.0;
-                        R1 -= ax[o];
-                        R2 -= az[o];
+                        R1 -= ax[others[m]];
+                        R2 -= az[others[m]];
                     }
                 }
                 const double R2r = R2 - l1 * R1;
@@ -92,6 +88,11 @@ int NChannelSolver::solve(const double* X, const double* Y, const double* Z, int
                     ub = 1.0;
                 if (ua < 0.0 || ua > 1.0 || ub < 0.0 || ub > 1.0)
                     continue;
+                // Only mixes that pass are spelled out.
+                for (int i = 0; i < n; ++i)
+                    level[i] = 0.0;
+                for (int m = 0; m < otherCount; ++m)
+                    level[others[m]] = double((j >> m) & 1u);
                 level[a] = ua;
                 level[b] = ub;
 

@@ -30,9 +30,13 @@ VtColor yxy(double Y, double x, double y, double alpha, int configuration, int p
     return c;
 }
 
+// Every field, and every byte of the components (not the padding between
+// fields, which copies need not keep).
 bool sameBytes(const VtColor& a, const VtColor& b)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return a.channelConfiguration == b.channelConfiguration && a.tintlockProfile == b.tintlockProfile
+        && a.tintlockEnabled == b.tintlockEnabled && a.spec == b.spec && a.alpha == b.alpha
+        && std::memcmp(&a.ct, &b.ct, sizeof a.ct) == 0;
 }
 
 double f(quint32 word)

@@ -28,6 +28,14 @@ QPointF entryChromaticity(Tristimulus* t, int i)
     return QPointF(X / (X + Y + Z), Y / (X + Y + Z));
 }
 
+// Every field, and every byte of the components.
+bool sameFields(const VtColor& a, const VtColor& b)
+{
+    return a.channelConfiguration == b.channelConfiguration && a.tintlockProfile == b.tintlockProfile
+        && a.tintlockEnabled == b.tintlockEnabled && a.spec == b.spec && a.alpha == b.alpha
+        && std::memcmp(&a.ct, &b.ct, sizeof a.ct) == 0;
+}
+
 QString six(double v)
 {
     return QString::number(v, 'f', 6);
@@ -71,6 +79,7 @@ private slots:
     void convertToSameSpecOrUnknown();
     void getNChannelFastWritesNineValues();
     void getYxyReadsStoredOrConverted();
+    void unreadableYxyGivesDefinedChannels();
 };
 
 void TestVtColorConversion::genericWhiteChromaticity_data()
@@ -273,7 +282,7 @@ void TestVtColorConversion::toNChannelReturnsFittingColourUnchanged()
     VtColor colour = nChannel({0.1, 0.2, 0.3, 0.4}, CU::ConfigRGBW, 12, false);
     colour.ct.nch.nChannelDisplay = 1;
     const VtColor same = colour.toNChannel16(CU::ConfigRGBW, CU::TintlockProfileID(12), -1, 1);
-    QVERIFY(std::memcmp(&same, &colour, sizeof colour) == 0);
+    QVERIFY(sameFields(same, colour));
     // Another gamut is a conversion.
     const VtColor converted = colour.toNChannel16(CU::ConfigRGBW, CU::TintlockProfileID(12), -1, 0);
     QVERIFY(converted.tintlockEnabled);
@@ -361,7 +370,7 @@ void TestVtColorConversion::rgbGetterOfYxyLeavesColourUnchanged()
     QCOMPARE(yxy.red8(), 255);
     QCOMPARE(yxy.green8(), 0);
     QCOMPARE(yxy.blue8(), 0);
-    QVERIFY(std::memcmp(&copy, &yxy, sizeof yxy) == 0);
+    QVERIFY(sameFields(copy, yxy));
 }
 
 void TestVtColorConversion::convertToSameSpecOrUnknown()
@@ -422,6 +431,30 @@ void TestVtColorConversion::getYxyReadsStoredOrConverted()
     rgb.getYxy8(&Y, &x, &y, &a8);
     QCOMPARE(a8, 128);
     rgb.getYxy8(nullptr, &x, &y, &a8);
+}
+
+void TestVtColorConversion::unreadableYxyGivesDefinedChannels()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double triples[][3] = {{nan, 0.3, 0.3}, {inf, 0.3, 0.3}, {1, nan, 0.3}, {1, 0.3, -inf},
+                                 {1, 0, 0.5}, {1, 0.5, 0}, {1, 0.4, 0.6}, {-inf, 0.3127, 0.329}};
+    for (const auto& t : triples) {
+        VtColor c;
+        c.setYxy16(t[0], t[1], t[2], 65535);
+        QCOMPARE(c.spec, VtColor::Yxy);
+        for (bool clamp : {false, true}) {
+            const VtColor rgb = c.toRgb16(clamp);
+            QCOMPARE(rgb.spec, VtColor::Rgb);
+        }
+        const VtColor n = c.toNChannel16(CU::ConfigRGBAW, CU::TintlockProfileID(1), -1, 0);
+        QCOMPARE(n.ct.nch.count, 5u);
+    }
+    // Without the clamp, a chromaticity without a mix is black.
+    VtColor edge;
+    edge.setYxy16(1, 0.0, 0.5, 65535);
+    QCOMPARE(edge.toRgb16(false).rgb(), 0xFF000000u);
+    QVERIFY(edge.toRgb16(true).rgb() != 0xFF000000u);
 }
 
 QTEST_GUILESS_MAIN(TestVtColorConversion)
