@@ -1,24 +1,97 @@
 #include "controller.h"
 
+#include "devicedictionary.h"
+#include "geometry.h"
+#include "light.h"
 #include "mapmodel.h"
+#include "propertymapper.h"
+#include "propertynames.h"
+
+#include <QDebug>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QLatin1String ProtocolVersion("Protocol Version");
+const QLatin1String SixteenBit("16 bit");
+const QLatin1String EightBit("8 bit");
+const QLatin1String UnilockFourIn("4-Ch In/Out");
+const QLatin1String UnilockThreeIn("3-Ch In/4-Ch Out");
+
+constexpr quint32 GlintraStartCode = 0xFFF0;
+constexpr int MaxDmxAddress = 512;
+
+bool sameName(const QString& a, QLatin1String b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// (c - old) modulo 65536, taken mathematically, plus the new offset.
+int shifted(int channel, quint32 oldOffset, quint32 newOffset)
+{
+    return int(quint16(quint32(channel) - oldOffset)) + int(newOffset);
+}
+
+} // namespace
 
 Controller::Controller(ControllerTypeEnum kind, Pulsor* client, QDomElement* element)
     : m_kind(kind)
-    , m_client(client)
 {
-    Q_UNUSED(element);
+    setPortCount(1);
+    m_propertyMapper = PropertyMapper::getInstance();
+    m_deviceDictionary = DeviceDictionary::getInstance();
+    if (client)
+        m_client = client;
+    load(element);
 }
 
 Controller::~Controller() = default;
+
+bool Controller::operator<(Controller& other)
+{
+    return m_discoveryIndex < other.m_discoveryIndex;
+}
+
+void Controller::load(QDomElement* element)
+{
+    // The map-file element reader fills the record from here.
+    Q_UNUSED(element);
+}
 
 bool Controller::setMap(MapModel* map)
 {
     if (!map)
         return false;
+    if (m_map)
+        disconnect(this, nullptr, m_map, nullptr);
     m_map = map;
     connect(this, &Controller::updatedController, map, &MapModel::updatedController);
+    connect(this, &Controller::signalSendDmxFrame, map, &MapModel::signalSendDmxFrame);
+    connect(this, &Controller::signalSendBroadcastDmxFrame, map, &MapModel::signalSendBroadcastDmxFrame);
+    connect(this, &Controller::signalSendPortOut, map, &MapModel::signalSendPortOut);
+    connect(this, &Controller::signalSendBroadcastPortOut, map, &MapModel::signalSendBroadcastPortOut);
+    connect(this, &Controller::signalSendSetValue, map, &MapModel::signalSendSetValue);
     connect(this, &Controller::msg, map, &MapModel::msg);
+    m_lightPtrsValid = false;
     return true;
+}
+
+void Controller::setName(const QString& name)
+{
+    m_name = name;
+    emit updatedController(m_uid);
+}
+
+void Controller::setIPAddress(const QHostAddress& address)
+{
+    m_ipAddress = address;
+    m_ipText = address.toString();
+    m_identified = !(address == QHostAddress(QStringLiteral("0.0.0.0")));
+    emit updatedController(m_uid);
 }
 
 QString Controller::getIPAddress() const
@@ -26,19 +99,465 @@ QString Controller::getIPAddress() const
     return m_ipText.isEmpty() ? QStringLiteral("0.0.0.0") : m_ipText;
 }
 
+void Controller::setMacAddress(char* bytes)
+{
+    if (!bytes)
+        return;
+    const auto* b = reinterpret_cast<const uchar*>(bytes);
+    m_macText = QString::asprintf("%02x:%02x:%02x:%02x:%02x:%02x", b[0], b[1], b[2], b[3], b[4], b[5]);
+}
+
+QString Controller::getSerialNumberString() const
+{
+    return QString::number(m_serialNumber, 16).toUpper();
+}
+
+void Controller::setVersionString(const char* text)
+{
+    if (text)
+        m_rawVersion = QString::fromLatin1(text);
+}
+
+void Controller::setIdString(const char* text)
+{
+    if (text)
+        m_idText = QString::fromLatin1(text);
+}
+
+QString Controller::versionFromLines(bool withBuild, QString* build) const
+{
+    QString version;
+    const QStringList lines = m_rawVersion.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+    for (QString line : lines) {
+        if (withBuild && line.contains(QLatin1String("#:"))) {
+            *build = line.remove(QLatin1String("#:"));
+        } else if (line.contains(QLatin1String("V:")) || line.startsWith(QLatin1Char('V'))) {
+            version = line.remove(QLatin1Char('V')).remove(QLatin1Char(':'));
+        } else if (line.contains(QLatin1String("R:")) || line.startsWith(QLatin1Char('R'))) {
+            version = line.remove(QLatin1Char('R')).remove(QLatin1Char(':'));
+        }
+    }
+    return version;
+}
+
+QString Controller::getVersionString() const
+{
+    if (m_rawVersion.isEmpty())
+        return QString::number(m_version);
+    QString build;
+    const QString version = versionFromLines(true, &build);
+    return QLatin1Char('(') + build + QLatin1Char(' ') + version + QLatin1Char(')');
+}
+
+QString Controller::getFirmwareVersion() const
+{
+    if (m_rawVersion.isEmpty())
+        return QString();
+    QString version = versionFromLines(false, nullptr);
+    int leading = 0;
+    while (leading < version.size() && version.at(leading) == QLatin1Char('0'))
+        ++leading;
+    return version.mid(leading);
+}
+
+void Controller::setVisualizer(CITPClient** slot, int universeBase)
+{
+    m_visualizer = slot;
+    m_visualizerUniverseBase = universeBase;
+}
+
+bool Controller::setDMXBufSize(int size)
+{
+    if (size <= m_dmxBufSize)
+        return false;
+    m_dmxBufSize = size;
+    return true;
+}
+
+void Controller::setMaxChannel(int channel)
+{
+    setDMXBufSize(channel);
+}
+
+void Controller::setPortCount(unsigned char count)
+{
+    m_ports.assign(count, Port());
+    for (unsigned int i = 0; i < count; ++i)
+        m_ports[i].number = uchar(i + 1);
+    buildPortRedirect();
+}
+
+void Controller::buildPortRedirect()
+{
+    int size = 0;
+    for (const Port& port : m_ports)
+        size = qMax(size, int(port.number));
+    m_portRedirect = QByteArray(size, '\0');
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        if (m_ports[i].number > 0)
+            m_portRedirect[m_ports[i].number - 1] = char(i);
+    }
+}
+
+unsigned char Controller::getPortNumber(unsigned int index) const
+{
+    Q_ASSERT(index < m_ports.size());
+    return m_ports[index].number;
+}
+
+void Controller::setPortNumber(unsigned int index, unsigned char number)
+{
+    Q_ASSERT(index < m_ports.size());
+    m_ports[index].number = number == 0 ? 1 : number;
+}
+
+unsigned char Controller::getPortType(unsigned int index) const
+{
+    Q_ASSERT(index < m_ports.size());
+    return m_ports[index].type;
+}
+
+void Controller::setPortType(unsigned int index, unsigned char type)
+{
+    Q_ASSERT(index < m_ports.size());
+    Port& port = m_ports[index];
+    if (type == 1) {
+        port.type = 1;
+        port.startCode = 0;
+    } else if (type == 3) {
+        port.type = 3;
+        port.startCode = GlintraStartCode;
+    } else {
+        port.type = 2;
+        port.startCode = 0;
+    }
+}
+
+quint32 Controller::getPortStartCode(unsigned int index) const
+{
+    Q_ASSERT(index < m_ports.size());
+    return m_ports[index].startCode;
+}
+
+quint32 Controller::getPortFlags(unsigned int index) const
+{
+    Q_ASSERT(index < m_ports.size());
+    return m_ports[index].flags;
+}
+
+quint32 Controller::getPortLength(unsigned int index) const
+{
+    Q_ASSERT(index < m_ports.size());
+    return m_ports[index].length;
+}
+
+uchar* Controller::getPortBuffer(unsigned int index)
+{
+    Q_ASSERT(index < m_ports.size());
+    return m_ports[index].buffer.data();
+}
+
+bool Controller::isGlintra() const
+{
+    if (m_ports.empty())
+        return false;
+    return std::all_of(m_ports.begin(), m_ports.end(), [](const Port& port) { return port.type == 3; });
+}
+
+const QVector<Light*>& Controller::cachedLights()
+{
+    if (m_map && (!m_lightPtrsValid || m_lightPtrsGeneration != m_map->generation()))
+        buildLightPtrList();
+    return m_lightPtrs;
+}
+
+void Controller::buildLightPtrList()
+{
+    if (!m_map)
+        return;
+    m_lightPtrs.clear();
+    m_lightPtrs.reserve(m_lightUids.size());
+    bool complete = true;
+    for (quint64 uid : qAsConst(m_lightUids)) {
+        if (Light* light = m_map->getLight(uid))
+            m_lightPtrs.append(light);
+        else
+            complete = false;
+    }
+    m_lightPtrsValid = complete;
+    m_lightPtrsGeneration = m_map->generation();
+}
+
+void Controller::shrinkBuffers()
+{
+    const QVector<Light*> lights = cachedLights();
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        int highest = -1;
+        bool any = false;
+        for (Light* light : lights) {
+            if (size_t(light->portNumber()) != i)
+                continue;
+            const int last = light->getMaxChannel();
+            highest = any ? qMax(highest, last) : last;
+            any = true;
+        }
+        if (!any)
+            m_ports[i].length = 0;
+        else if (highest <= 23)
+            m_ports[i].length = 24;
+        else
+            m_ports[i].length = quint32(highest + 16);
+    }
+}
+
+int Controller::getPortLastUsedChannel(unsigned char lightPort)
+{
+    int highest = -1;
+    const QVector<Light*> lights = cachedLights();
+    for (Light* light : lights) {
+        if (light->portNumber() == lightPort)
+            highest = qMax(highest, light->getMaxChannel());
+    }
+    return highest;
+}
+
+Light* Controller::getLight(int lightPort, int channel)
+{
+    for (Light* light : cachedLights()) {
+        if (int(light->portNumber()) == lightPort && light->channel() == channel)
+            return light;
+    }
+    return nullptr;
+}
+
+QList<Light*> Controller::getLightsOnPort(unsigned char portNumber) const
+{
+    QList<Light*> lights;
+    for (Light* light : getAllLights()) {
+        if (int(light->portNumber()) == int(portNumber) - 1)
+            lights.append(light);
+    }
+    return lights;
+}
+
+QList<quint64> Controller::getLightUidsOnPort(unsigned char portNumber) const
+{
+    QList<quint64> uids;
+    for (Light* light : getLightsOnPort(portNumber))
+        uids.append(light->uid());
+    return uids;
+}
+
+int Controller::getNodeCount(unsigned char portNumber) const
+{
+    return getLightsOnPort(portNumber).size();
+}
+
 bool Controller::addLight(qulonglong uid)
 {
-    if (!m_lightUids.contains(uid))
+    if (!m_lightUids.contains(uid)) {
         m_lightUids.prepend(uid);
+        m_lightPtrsValid = false;
+    }
     emit updatedController(m_uid);
     return true;
 }
 
 bool Controller::removeLight(qulonglong uid)
 {
-    m_lightUids.removeOne(uid);
+    const bool removed = m_lightUids.removeOne(uid);
+    if (removed)
+        m_lightPtrsValid = false;
     emit updatedController(m_uid);
-    return true;
+    return removed;
+}
+
+QList<Light*> Controller::getAllLights() const
+{
+    QList<Light*> lights;
+    if (!m_map)
+        return lights;
+    for (quint64 uid : m_lightUids) {
+        if (Light* light = m_map->getLight(uid))
+            lights.append(light);
+    }
+    return lights;
+}
+
+QRect Controller::getControllerLightBoundRect() const
+{
+    if (m_lightUids.isEmpty() || !m_map)
+        return QRect();
+    double minX = 1000000.0;
+    double minY = 1000000.0;
+    double maxX = -1000000.0;
+    double maxY = -1000000.0;
+    for (Light* light : getAllLights()) {
+        const Geometry g = light->geometry();
+        minX = qMin(minX, g.x);
+        minY = qMin(minY, g.y);
+        maxX = qMax(maxX, g.x);
+        maxY = qMax(maxY, g.y);
+    }
+    return QRect(truncateToInt(minX), truncateToInt(minY), truncateToInt(maxX - minX), truncateToInt(maxY - minY));
+}
+
+void Controller::setProperty(const QString& name, const QString& value)
+{
+    const auto current = m_properties.constFind(name);
+    if (current != m_properties.constEnd() && *current == value)
+        return;
+
+    if (sameName(name, PropertyNames::DmxAddress)) {
+        // A start address outside the universe would move every light by
+        // nonsense offsets: refuse it before anything changes.
+        bool ok = false;
+        const uint address = value.toUInt(&ok, 10);
+        if (!ok || address < 1 || address > MaxDmxAddress) {
+            emit msg(QStringLiteral("Invalid DMX Address: ") + value);
+            return;
+        }
+    }
+
+    moveLights(name, value);
+    m_properties.insert(name, value);
+    emit updatedControllerProperty(m_uid, name, value);
+}
+
+void Controller::moveLights(const QString& name, const QString& value)
+{
+    const QList<Light*> lights = getAllLights();
+    const auto current = m_properties.constFind(name);
+    const bool hasCurrent = current != m_properties.constEnd();
+
+    if (sameName(name, PropertyNames::DmxAddress)) {
+        const quint32 oldOffset = hasCurrent ? ((current->toUInt() - 1u) & 0xFFFFu) : 0u;
+        const quint32 newOffset = (value.toUInt() - 1u) & 0xFFFFu;
+        for (Light* light : lights)
+            light->setChannel(shifted(light->channel(), oldOffset, newOffset));
+    } else if (sameName(name, PropertyNames::BaseLightNumber)) {
+        const quint32 oldOffset = hasCurrent ? 3u * (current->toUInt() & 0xFFFFu) : 0u;
+        const quint32 newOffset = 3u * (value.toUInt() & 0xFFFFu);
+        for (Light* light : lights)
+            light->setChannel(shifted(light->channel(), oldOffset, newOffset));
+    } else if (sameName(name, PropertyNames::Resolution)) {
+        const QString previous = m_properties.value(PropertyNames::Resolution);
+        for (Light* light : lights) {
+            light->setProperty(PropertyNames::Resolution, value);
+            if (previous == value)
+                continue;
+            const int c = light->channel();
+            if (value == SixteenBit)
+                light->setChannel(2 * c);
+            else if (previous == SixteenBit && value == EightBit)
+                light->setChannel(c < 4 ? c : c / 2);
+        }
+    } else if (sameName(name, PropertyNames::UnilockMode)) {
+        const QString previous = m_properties.value(PropertyNames::UnilockMode);
+        for (Light* light : lights) {
+            light->setProperty(PropertyNames::UnilockMode, value);
+            if (previous == value)
+                continue;
+            const int c = light->channel();
+            if (previous == UnilockThreeIn && value == UnilockFourIn)
+                light->setChannel((c / 3) * 4);
+            else if (previous == UnilockFourIn && value == UnilockThreeIn)
+                light->setChannel((c / 4) * 3);
+        }
+    } else if (sameName(name, ProtocolVersion)) {
+        bool ok = false;
+        const ushort version = m_propertyMapper->toPropertyDeviceFormat(ProtocolVersion, value).toUShort(&ok);
+        m_version = ok ? version : 0;
+    }
+}
+
+void Controller::copyProperties(Controller* other)
+{
+    if (!other)
+        return;
+    const QHash<QString, QString> theirs = other->m_properties;
+    for (auto it = theirs.constBegin(); it != theirs.constEnd(); ++it)
+        setProperty(it.key(), it.value());
+}
+
+unsigned int Controller::getDMXStartAddress() const
+{
+    return m_properties.value(PropertyNames::DmxAddress, QStringLiteral("1")).toUInt();
+}
+
+void Controller::updateLightNumbers()
+{
+    if (!m_map)
+        return;
+    // Port value -> lights in list order; a stable sort by channel keeps
+    // list order among lights that share a channel.
+    QMap<int, QList<Light*>> byPort;
+    for (Light* light : getAllLights())
+        byPort[light->portNumber()].append(light);
+    for (QList<Light*>& lights : byPort) {
+        std::stable_sort(lights.begin(), lights.end(),
+                         [](const Light* a, const Light* b) { return a->channel() < b->channel(); });
+        uint number = 0;
+        for (Light* light : qAsConst(lights))
+            light->setLightNumber(number++);
+    }
+}
+
+Controller* Controller::clone(int x, int y)
+{
+    if (!m_map)
+        return nullptr;
+    Controller* copy = m_map->createController(m_kind);
+    if (!copy)
+        return nullptr;
+    copy->setUID(m_map->getUniqueID());
+    m_map->addController(copy);
+
+    copy->setVersion(m_version);
+    copy->setUniverseNumber(m_universe);
+    copy->setDMXBufSize(m_dmxBufSize);
+
+    copy->setPortCount(getPortCount());
+    for (unsigned int i = 0; i < m_ports.size(); ++i) {
+        copy->setPortNumber(i, m_ports[i].number);
+        copy->setPortType(i, m_ports[i].type);
+    }
+    copy->buildPortRedirect();
+
+    const QHash<QString, QString> properties = m_properties;
+    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it)
+        copy->setProperty(it.key(), it.value());
+
+    const QRect rect = getControllerLightBoundRect();
+    // Lights that shared a fixture share one new fixture uid.
+    QHash<quint32, quint32> newFixtures;
+    const QList<quint64> sourceUids = m_lightUids;
+    for (quint64 uid : sourceUids) {
+        Light* light = m_map->getLight(uid);
+        if (!light || !light->supportsClone())
+            continue;
+        const quint32 fixture = quint32(light->fixtureUID());
+        if (!newFixtures.contains(fixture))
+            newFixtures.insert(fixture, quint32(m_map->getUniqueID()));
+
+        const Geometry source = light->geometry();
+        Light* lightCopy = light->clone();
+        if (!lightCopy)
+            continue;
+        lightCopy->setControllerUID(copy->uid());
+        Geometry placed = lightCopy->geometry();
+        placed.x = std::trunc(source.x - rect.left()) + double(x);
+        placed.y = std::trunc(source.y - rect.top()) + double(y);
+        lightCopy->setGeometry(placed);
+        lightCopy->setFixtureUID(newFixtures.value(fixture));
+
+        // A refused copy is deleted by the map; its uid is still listed.
+        const quint64 copyUid = lightCopy->uid();
+        if (!m_map->addLight(lightCopy))
+            qDebug() << "Failed to add light to map!";
+        copy->addLight(copyUid);
+    }
+    return copy;
 }
 
 bool Controller::updateLights()

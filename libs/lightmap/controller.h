@@ -1,57 +1,205 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
+#include <array>
+#include <vector>
+
+class CITPClient;
+class DeviceDictionary;
+class Light;
 class MapModel;
+class PropertyMapper;
 class Pulsor;
 class QDomElement;
 
-// The kind of an interface.
+// The kind of an interface. A map file may hold other numbers, which are
+// kept as read.
 enum ControllerTypeEnum : int {
     PulsorController = 2,    // sent to at its IP address
     BroadcastController = 3, // sent to by broadcast
 };
 
 // One lighting interface of the map: a network device with output ports,
-// each driving a chain of lights on its own DMX universe.
+// each driving a chain of lights on its own 512-channel DMX universe. It
+// keeps its lights as a list of uids (the newest first) and looks them up
+// through its map; device properties that fix where the lights sit
+// re-address them when they change.
+//
+// Ports are numbered from 1 on the interface. A light names its port by the
+// zero-based value number - 1; the redirect maps that value to the index of
+// the port in the table.
 class Controller : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int PortBufferSize = 512;
+
     Controller(ControllerTypeEnum kind, Pulsor* client = nullptr, QDomElement* element = nullptr);
     ~Controller() override;
 
+    // Orders controllers by discovery.
+    virtual bool operator<(Controller& other);
+
+    // Reads the map-file element; a null element changes nothing.
+    void load(QDomElement* element);
     bool setMap(MapModel* map);
     MapModel* map() const { return m_map; }
+    Pulsor* client() const { return m_client; }
 
+    // Identity
     quint64 uid() const { return m_uid; }
     void setUID(quint64 uid) { m_uid = uid; }
     ControllerTypeEnum type() const { return m_kind; }
+    QString name() const { return m_name; }
+    void setName(const QString& name);
+    bool identified() const { return m_identified; }
+    void setIdentified(bool identified) { m_identified = identified; }
+    void setIPAddress(const QHostAddress& address);
     QString getIPAddress() const;
+    // Six bytes, written as lower-case hexadecimal pairs; null does nothing.
+    void setMacAddress(char* bytes);
+    void setMacAddress(const QString& text) { m_macText = text; }
+    QString getMacString() const { return m_macText; }
+    void setUniverseNumber(unsigned int universe) { m_universe = universe; }
+    unsigned int getUniverseNumber() const { return m_universe; }
+    void setSerialNumber(quint64 serialNumber) { m_serialNumber = serialNumber; }
+    quint64 getSerialNumber() const { return m_serialNumber; }
+    QString getSerialNumberString() const;
+    void setVersion(unsigned short version) { m_version = version; }
+    unsigned short getVersion() const { return m_version; }
+    void setVersionString(const char* text);
+    void setVersionString(const QString& text) { m_rawVersion = text; }
+    QString getRawVersionString() const { return m_rawVersion; }
+    QString getVersionString() const;
+    QString getFirmwareVersion() const;
+    void setIdString(const char* text);
+    void setIdString(const QString& text) { m_idText = text; }
+    QString getIdString() const { return m_idText; }
+    void setNetworkAdapter(const QString& adapter) { m_networkAdapter = adapter; }
     QString getNetworkAdapter() const { return m_networkAdapter; }
+    void setDevice_discovery_index(const qint64& index) { m_discoveryIndex = index; }
+    qint64 getDevice_discovery_index() const { return m_discoveryIndex; }
+    bool supportsClone() const { return true; }
+    void setVisualizer(CITPClient** slot, int universeBase);
+    int getNumChannels() const { return PortBufferSize; }
+    int getDMXBufSize() const { return m_dmxBufSize; }
+    void setMaxChannel(int channel);
 
+    // Ports (index arguments must be below the port count)
+    unsigned char getPortCount() const { return uchar(m_ports.size()); }
+    void setPortCount(unsigned char count);
+    void buildPortRedirect();
+    QByteArray getPortRedirect() const { return m_portRedirect; }
+    unsigned char getPortNumber(unsigned int index) const;
+    void setPortNumber(unsigned int index, unsigned char number);
+    unsigned char getPortType(unsigned int index) const;
+    void setPortType(unsigned int index, unsigned char type);
+    quint32 getPortStartCode(unsigned int index) const;
+    quint32 getPortFlags(unsigned int index) const;
+    quint32 getPortLength(unsigned int index) const;
+    uchar* getPortBuffer(unsigned int index);
+    bool isGlintra() const;
+    void shrinkBuffers();
+    int getPortLastUsedChannel(unsigned char lightPort);
+    Light* getLight(int lightPort, int channel);
+    // These take the 1-based port number.
+    QList<Light*> getLightsOnPort(unsigned char portNumber) const;
+    QList<quint64> getLightUidsOnPort(unsigned char portNumber) const;
+    int getNodeCount(unsigned char portNumber) const;
+
+    // Lights
     QList<quint64> getLights() const { return m_lightUids; }
+    QList<Light*> getAllLights() const;
+    void buildLightPtrList();
+    QRect getControllerLightBoundRect() const;
+
+    // Properties (user-form values keyed by property name)
+    QStringList getPropertiesList() const { return m_properties.keys(); }
+    QString getProperty(const QString& name) const { return m_properties.value(name); }
+    bool hasProperty(const QString& name) const { return m_properties.contains(name); }
+    bool removeProperty(const QString& name) { return m_properties.remove(name) > 0; }
+    // Stores the value, first moving the lights as the property requires.
+    void setProperty(const QString& name, const QString& value);
+    void copyProperties(Controller* other);
+    unsigned int getDMXStartAddress() const;
+    void updateLightNumbers();
+    void processProperties() {}
+
+    // A copy of this interface and its lights, added to the map with its
+    // lights' bounding corner at (x, y); null without a map.
+    Controller* clone(int x, int y);
 
 public slots:
     bool addLight(qulonglong uid);
     bool removeLight(qulonglong uid);
+    bool setDMXBufSize(int size);
     bool updateLights();
 
 signals:
     void updatedController(qulonglong uid);
+    void updatedControllerProperty(qulonglong uid, QString name, QString value);
+    void signalSendDmxFrame(QString ip, uchar startCode, ushort timerVal, QByteArray dmxData);
+    void signalSendBroadcastDmxFrame(uint universe, uchar startCode, ushort timerVal, QByteArray dmxData);
+    void signalSendPortOut(QString ip, uint universe, uchar port, ushort flags, uchar startCode,
+                           QByteArray dmxData);
+    void signalSendBroadcastPortOut(uint universe, uchar port, ushort flags, uchar startCode, QByteArray dmxData);
+    void signalSendSetValue(QString ipAddress, qulonglong serialNumber, QString propertyName,
+                            QString propertyValue);
     void msg(QString s);
 
 private:
+    struct Port
+    {
+        uchar number = 1;
+        uchar type = 1;
+        quint32 startCode = 0;
+        quint32 flags = 0;
+        quint32 length = PortBufferSize;
+        std::array<uchar, PortBufferSize> buffer{};
+    };
+
+    // The cached lights, rebuilt when stale or when the map's structure moved on.
+    const QVector<Light*>& cachedLights();
+    void moveLights(const QString& name, const QString& value);
+    QString versionFromLines(bool withBuild, QString* build) const;
+
+    int m_dmxBufSize = 12;
     QList<quint64> m_lightUids;
+    QVector<Light*> m_lightPtrs;
+    bool m_lightPtrsValid = false;
+    quint64 m_lightPtrsGeneration = 0;
     ControllerTypeEnum m_kind;
     quint64 m_uid = 4294967295ULL;
+    QString m_name = QStringLiteral("New Controller");
+    bool m_identified = false;
     MapModel* m_map = nullptr;
+    // Any length: an address text from a file is kept whole.
     QString m_ipText = QStringLiteral("0.0.0.0");
+    CITPClient** m_visualizer = nullptr;
+    int m_visualizerUniverseBase = 0;
+    std::vector<Port> m_ports;
+    QByteArray m_portRedirect;
+    QHash<QString, QString> m_properties;
+    PropertyMapper* m_propertyMapper = nullptr;
+    DeviceDictionary* m_deviceDictionary = nullptr;
     Pulsor* m_client = nullptr;
+    QString m_macText = QStringLiteral("FF:FF:FF:FF:FF:FF");
+    QHostAddress m_ipAddress{QStringLiteral("0.0.0.0")};
+    quint64 m_serialNumber = 4294967295ULL;
+    unsigned short m_version = 1;
+    unsigned int m_universe = 0;
+    QString m_rawVersion;
+    QString m_idText;
     QString m_networkAdapter = QStringLiteral("0.0.0.0");
+    qint64 m_discoveryIndex = 0;
 };

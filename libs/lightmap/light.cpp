@@ -1,9 +1,12 @@
 #include "light.h"
 
+#include "controller.h"
 #include "devicedictionary.h"
 #include "mapmodel.h"
 #include "propertymapper.h"
 #include "propertynames.h"
+
+#include <QHostAddress>
 
 namespace {
 
@@ -59,6 +62,28 @@ Light::Light(QDomElement* element)
 
 Light::~Light() = default;
 
+bool Light::operator<(Light& other)
+{
+    if (!m_map)
+        return false;
+    const Controller* mine = m_map->getController(m_controllerUid);
+    const Controller* theirs = m_map->getController(other.m_controllerUid);
+    if (!mine || !theirs)
+        return false;
+
+    const quint32 myAddress = QHostAddress(mine->getIPAddress()).toIPv4Address();
+    const quint32 theirAddress = QHostAddress(theirs->getIPAddress()).toIPv4Address();
+    if (myAddress != theirAddress)
+        return myAddress < theirAddress;
+    if (m_port != other.m_port)
+        return m_port < other.m_port;
+    const uint myDmx = getProperty(PropertyNames::DmxAddress).toUInt();
+    const uint theirDmx = other.getProperty(PropertyNames::DmxAddress).toUInt();
+    if (myDmx != theirDmx)
+        return myDmx < theirDmx;
+    return m_serialNumber < other.m_serialNumber;
+}
+
 void Light::load(QDomElement* element)
 {
     // The map-file element reader fills the record from here.
@@ -101,6 +126,10 @@ void Light::setChannel(int channel)
 {
     m_channel = channel;
     recomputeLightConfiguration();
+    if (m_map) {
+        if (Controller* controller = m_map->getController(m_controllerUid))
+            controller->setMaxChannel(m_channel + m_channelCount - 1);
+    }
     emit updatedLight(m_uid);
 }
 

@@ -35,6 +35,11 @@ public:
     explicit Light(QDomElement* element = nullptr);
     ~Light() override;
 
+    // Orders lights by their controller's IP address (as a number), port,
+    // "DMX Address" and serial number; false when either controller cannot
+    // be found (or the light has no map).
+    virtual bool operator<(Light& other);
+
     // Reads the light's map-file element; a null element does nothing.
     void load(QDomElement* element);
 

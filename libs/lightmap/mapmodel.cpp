@@ -105,6 +105,13 @@ void MapModel::handleUpdatedLight(quint64 uid)
         group->handleUpdatedLight(uid);
 }
 
+Controller* MapModel::createController(ControllerTypeEnum kind)
+{
+    if (kind != PulsorController && kind != BroadcastController)
+        return nullptr;
+    return new Controller(kind, m_pulsor, nullptr);
+}
+
 quint64 MapModel::getUniqueID() const
 {
     if (!s_uidCounterStarted) {
@@ -268,6 +275,34 @@ void MapModel::deleteGroup(quint64 uid)
     emit deletedGroup(uid);
 }
 
+void MapModel::deleteController(quint64 uid, bool deleteLights)
+{
+    Controller* controller = m_controllers.value(uid);
+    if (!controller)
+        return;
+    // A deleted controller is never announced, not even by the light
+    // removals below.
+    disconnect(controller, nullptr, this, nullptr);
+
+    if (deleteLights) {
+        const QList<quint64> lights = controller->getLights();
+        const int total = lights.size();
+        const int step = qMax(1, total / 100);
+        emit progressStarted(0, total, QStringLiteral("Deleting Controller"));
+        for (int j = 1; j <= total; ++j) {
+            deleteLight(lights.at(j - 1));
+            if (j % step == 0)
+                emit progressUpdated(j);
+        }
+        emit progressUpdated(total);
+    }
+    updateGroups();
+
+    m_controllers.remove(uid);
+    delete controller;
+    advanceGeneration();
+}
+
 void MapModel::updateGroups()
 {
     const QSet<Group*> pending = m_pendingGroups;
@@ -317,6 +352,25 @@ bool MapModel::clear()
 bool MapModel::isEmpty() const
 {
     return m_controllers.isEmpty() && m_lights.isEmpty() && m_groups.isEmpty();
+}
+
+Controller* MapModel::getPulsorControllerByIP(const QString& ip) const
+{
+    for (Controller* controller : m_controllers) {
+        if (controller->type() == PulsorController && controller->getIPAddress() == ip)
+            return controller;
+    }
+    return nullptr;
+}
+
+QSet<Controller*> MapModel::getControllersOnNIC(const QString& adapter)
+{
+    QSet<Controller*> found;
+    for (Controller* controller : qAsConst(m_controllers)) {
+        if (controller->getNetworkAdapter() == adapter)
+            found.insert(controller);
+    }
+    return found;
 }
 
 QRect MapModel::getLightBoundRect() const
