@@ -198,9 +198,54 @@ public:
     static bool validateDimmingRatio(double* values, int count);
     // Copies Y and writes CIE 1976 u' and v'.
     static void ConvertYxyToYuv(double* Yxy, double* Yuv);
+
+    // ------------------------------------------------------------------
+    // DMX bytes of a light (colorutils_dmx.cpp)
+    // ------------------------------------------------------------------
+    // The DMX road runs once per light whose result is not cached, so in the
+    // worst case for every light in every frame: nothing here allocates.
+    // None of these change the colour they are given. An IO mode outside
+    // 0..23 is taken as the light profile's default IO mode, with one warning
+    // per distinct value (GUI thread only).
+
+    // The full conversion: the colour to Yxy through its own profile's table,
+    // solved for the light's profile and the IO mode's input configuration,
+    // then saturation blending. Sets converted when the colour was not Yxy.
+    // Writes the configuration's channels; channels has room for eight.
+    static void convert(bool tintlock, int ioMode, VtColor& colour, bool& converted, double* channels,
+                        TintlockProfileID profile, bool clampToGamut, int channelCount);
+    // The light's channel fractions for its IO mode and Tintlock setting:
+    // passed through, a grey, warm/cool weights, a crossfade by colour
+    // temperature, or the full conversion. channels has room for eight;
+    // channelCount is limited to 0..8. Only the full conversion sets
+    // converted; the caller clears it first.
+    static void convertVtColorToNChannelF(double* channels, bool& converted, VtColor& colour, bool tintlock,
+                                          int channelCount, TintlockProfileID profile, int ioMode,
+                                          bool clampToGamut);
+    // One light's bytes: the fractions above (gamut clamp on), then
+    // curveConverted in the inverse mode for a colour that is or went through
+    // Yxy, else curveDirect in the table mode. out needs room for
+    // channelCount * bytesPerChannel bytes, most significant byte first.
+    // At most 8 channels are written; a count of 0 or below writes nothing.
+    static void convertVtColorToDMX(VtColor& colour, bool tintlock, int channelCount, int bytesPerChannel,
+                                    unsigned char* out, int curveDirect, int curveConverted,
+                                    TintlockProfileID profile, int ioMode);
+    // Lays over onto colour by over's alpha (a black colour or an opaque over
+    // becomes a copy of over).
+    static void updateColor(VtColor& colour, const VtColor& over);
+    // The colour laid over opaque black and converted as by
+    // convertVtColorToDMX: channelCount * bytesPerChannel bytes (counts
+    // limited to 8 channels and 0..2 bytes).
+    static QList<unsigned char> updateBuffer(int curveDirect, int curveConverted, const VtColor& colour,
+                                             bool tintlock, int channelCount, int bytesPerChannel, int ioMode,
+                                             TintlockProfileID profile);
 };
 
 // Plane geometry of chromaticity points.
 double length_squared(QPointF p, QPointF q);
 double distance(QPointF p, QPointF q);
 double dot(QPointF p, QPointF q);
+
+// Three bytes b0 b1 b2 become b0 b1 b2 b0 b1; six bytes get b0 b1 b2 b3
+// appended; any other list gives an empty list.
+QList<unsigned char> expandFor5Channels(QList<unsigned char>& bytes);
