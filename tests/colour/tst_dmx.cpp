@@ -467,7 +467,7 @@ void TestDmx::yxyColoursUseTheConvertedCurveOnTheGreyPath()
     const QByteArray linear = dmx(white, false, 1, 1, 0, 0, 4, 9);
     const QByteArray normal = dmx(white, false, 1, 1, 0, 1, 4, 9);
     QVERIFY(linear.at(0) != normal.at(0));
-    // curveDirect plays no part for a Yxy colour.
+    // curveDirect does not matter for a Yxy colour.
     QCOMPARE(dmx(white, false, 1, 1, 2, 1, 4, 9), normal);
     QCOMPARE(dmx(white, false, 1, 1, 1, 0, 4, 9), linear);
 
