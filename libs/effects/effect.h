@@ -1,0 +1,248 @@
+#pragma once
+
+#include "effecttype.h"
+
+#include <QDateTime>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class MapModel;
+
+// The base of every effect: the composite show effect and every leaf kind.
+//
+// It holds what all effects share: identity (type name, name, effect id),
+// the group it plays on, priority and transparency, its window on the
+// parent's timeline (begin, end, fade-in, fade-out) with the start and end
+// rules the parent computes that window from, and its own clock (start time,
+// current and previous frame time). Times are milliseconds; begin and end are
+// on the parent's timeline.
+//
+// Accessors. Every field m_<name> is read with get<Name>() and written with
+// set<Name>(), <Name> being the show-file element name with its words
+// capitalised:
+//   begin            getBegin / setBegin                 (int)
+//   end              getEnd / setEnd                     (int)
+//   fadein           getFadeIn / setFadeIn               (uint)
+//   fadeout          getFadeOut / setFadeOut             (uint)
+//   active flag      getActive / setActive               (bool)
+//   initialised flag getInitialised / setInitialised     (bool)
+//   model            getModel / setModel                 (MapModel*)
+//   name             getName / setName                   (QString)
+//   type             getType / setType                   (QString)
+//   gid              getGid / setGid                     (quint64)
+//   transparency     getTransparency / setTransparency   (double)
+//   priority         getPriority / setPriority           (quint32)
+//   eid              getEid / setEid                     (int, -1 none)
+//   starttype        getStartType / setStartType         (int)
+//   startlinkeid     getStartLinkEid / setStartLinkEid   (int, -1 none)
+//   startfixedtime   getStartFixedTime / setStartFixedTime (uint)
+//   startlinkstart   getStartLinkStart / setStartLinkStart (bool)
+//   startlinkoffset  getStartLinkOffset / setStartLinkOffset (double)
+//   endtype          getEndType / setEndType             (int)
+//   endlinkeid       getEndLinkEid / setEndLinkEid       (int, -1 none)
+//   endfixedtime     getEndFixedTime / setEndFixedTime   (uint)
+//   endlinkstart     getEndLinkStart / setEndLinkStart   (bool)
+//   endlinkoffset    getEndLinkOffset / setEndLinkOffset (double)
+//   endcyclecount    getEndCycleCount / setEndCycleCount (uint)
+//   clock            getStartDateTime / setStartDateTime,
+//                    getCurrentFrameTime / setCurrentFrameTime,
+//                    getPreviousFrameTime / setPreviousFrameTime,
+//                    getFrameNumber / setFrameNumber
+// These are plain stores: none emits a signal, runs init() or recomputes
+// times. Kinds name their own parameters the same way (getColor/setColor).
+//
+// A kind (see the contract in the comments of the virtual operations):
+// builds the base with (model, gid), sets its own defaults and m_type, and
+// calls load(element) last; init() fetches its group's arrays from the map,
+// calls noteMapGeneration(), sets m_initialised and returns true;
+// internalUpdateLights() draws one frame with m_priority and m_transparency
+// as they are during the call.
+class Effect : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString m_type READ getType WRITE setType)
+    Q_PROPERTY(int m_begin READ getBegin WRITE writeBeginProperty)
+    Q_PROPERTY(int m_end READ getEnd WRITE setEnd)
+    Q_PROPERTY(uint m_fadein READ getFadeIn WRITE setFadeIn)
+    Q_PROPERTY(uint m_fadeout READ getFadeOut WRITE setFadeOut)
+
+public:
+    // Start rules
+    static constexpr int StartFixed = 0;
+    static constexpr int StartLinked = 1;
+    // End rules
+    static constexpr int EndFixed = 0;
+    static constexpr int EndLinked = 1;
+    static constexpr int EndCycles = 2;
+
+    Effect(MapModel* model, quint64 gid);
+    ~Effect() override;
+
+    // The effect's show-file element, created in document.
+    virtual QDomElement getDomElement(QDomDocument document) = 0;
+    virtual EffectType effectType() = 0;
+    // Length of one cycle in ms. A setter that changes it calls
+    // updateEndTime() when the end rule counts cycles, then emits
+    // cycleTimeChanged(getCycleTime()).
+    virtual unsigned int getCycleTime() const = 0;
+    virtual QList<quint64> groupList();
+    // Restarts the effect's clock at the current frame.
+    virtual void resetStartDateTime();
+    virtual void resetTransparency(double transparency);
+    // Fetches the group and the light arrangement the kind walks from the
+    // map; a group the map lacks leaves nothing to draw. Returns true.
+    virtual bool init() = 0;
+    // One frame; runs only while active, with the frame time stored.
+    virtual void internalUpdateLights() = 0;
+    // Recomputes m_end where the kind owns its end.
+    virtual void updateEndTime();
+    virtual void load(QDomElement* element) = 0;
+    // Runs before a frame when the map's structure has changed since the
+    // last init() or refresh, so that no kind walks an array of a deleted
+    // record. Runs init(); a kind whose init() does more than fetch map data
+    // overrides it to re-fetch only that.
+    virtual void refreshFromMap();
+
+    // The per-frame entry, from the engine or a parent.
+    void updateLights(const QDateTime& frameTime, unsigned int frameNumber);
+
+    // Clock. Each is 0 while a time it needs is not set and never negative.
+    qint64 getTotalElapsedTime() const;
+    qint64 getTotalElapsedTime(const QDateTime& t) const;
+    qint64 getElapsedTime() const;
+    qint64 getElapsedTime(const QDateTime& t) const;
+    qint64 msecsTo(const QDateTime& a, const QDateTime& b) const;
+    void setStartDateTime(const QDateTime& t) { m_startTime = t; }
+    // Start time = previous frame time: during a frame the clock then reads
+    // one frame interval.
+    void setStartDateTime() { m_startTime = m_previousFrameTime; }
+
+    bool operator<(Effect& other) const { return m_priority < other.m_priority; }
+
+    // Timing model: what a parent applies to this effect as its child. t is
+    // the parent's getTotalElapsedTime() in the current frame.
+    //
+    // Begin from the start rule; startLink is the sibling whose eid is
+    // m_startlinkeid (its own times computed first), or null when there is
+    // none, which turns a linked rule into a fixed start at 0. Emits
+    // beginChanged().
+    void computeBegin(const Effect* startLink);
+    // End from the end rule; endLink as for the begin (a missing one turns a
+    // linked rule into a fixed duration of 0).
+    void computeEnd(const Effect* endLink);
+    // m_begin <= t < m_end, begin and end taken as unsigned.
+    bool windowHolds(qint64 t) const;
+    // A parent frame at parent time t: takes the parent's transparency,
+    // opens the window (clock set to read t - begin) or closes it, and
+    // applies the fades inside it. Returns whether the effect is active.
+    bool applyParentFrame(qint64 t, const QDateTime& parentFrameTime, double parentTransparency);
+    // updateLights with the priority raised by the parent's for the call.
+    void updateLightsAsChild(const QDateTime& frameTime, unsigned int frameNumber,
+                             quint32 parentPriority);
+
+    // Accessors (see the scheme above)
+    int getBegin() const { return m_begin; }
+    void setBegin(int begin) { m_begin = begin; }
+    int getEnd() const { return m_end; }
+    void setEnd(int end) { m_end = end; }
+    uint getFadeIn() const { return m_fadein; }
+    void setFadeIn(uint ms) { m_fadein = ms; }
+    uint getFadeOut() const { return m_fadeout; }
+    void setFadeOut(uint ms) { m_fadeout = ms; }
+    bool getActive() const { return m_active; }
+    void setActive(bool active) { m_active = active; }
+    bool getInitialised() const { return m_initialised; }
+    void setInitialised(bool initialised) { m_initialised = initialised; }
+    MapModel* getModel() const { return m_model; }
+    void setModel(MapModel* model) { m_model = model; }
+    QString getName() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    QString getType() const { return m_type; }
+    void setType(const QString& type) { m_type = type; }
+    quint64 getGid() const { return m_gid; }
+    void setGid(quint64 gid) { m_gid = gid; }
+    double getTransparency() const { return m_transparency; }
+    void setTransparency(double transparency) { m_transparency = transparency; }
+    quint32 getPriority() const { return m_priority; }
+    void setPriority(quint32 priority) { m_priority = priority; }
+    int getEid() const { return m_eid; }
+    void setEid(int eid) { m_eid = eid; }
+    int getStartType() const { return m_starttype; }
+    void setStartType(int type) { m_starttype = type; }
+    int getStartLinkEid() const { return m_startlinkeid; }
+    void setStartLinkEid(int eid) { m_startlinkeid = eid; }
+    uint getStartFixedTime() const { return m_startfixedtime; }
+    void setStartFixedTime(uint ms) { m_startfixedtime = ms; }
+    bool getStartLinkStart() const { return m_startlinkstart; }
+    void setStartLinkStart(bool toStart) { m_startlinkstart = toStart; }
+    double getStartLinkOffset() const { return m_startlinkoffset; }
+    void setStartLinkOffset(double ms) { m_startlinkoffset = ms; }
+    int getEndType() const { return m_endtype; }
+    void setEndType(int type) { m_endtype = type; }
+    int getEndLinkEid() const { return m_endlinkeid; }
+    void setEndLinkEid(int eid) { m_endlinkeid = eid; }
+    uint getEndFixedTime() const { return m_endfixedtime; }
+    void setEndFixedTime(uint ms) { m_endfixedtime = ms; }
+    bool getEndLinkStart() const { return m_endlinkstart; }
+    void setEndLinkStart(bool toStart) { m_endlinkstart = toStart; }
+    double getEndLinkOffset() const { return m_endlinkoffset; }
+    void setEndLinkOffset(double ms) { m_endlinkoffset = ms; }
+    uint getEndCycleCount() const { return m_endcyclecount; }
+    void setEndCycleCount(uint count) { m_endcyclecount = count; }
+    QDateTime getPreviousFrameTime() const { return m_previousFrameTime; }
+    void setPreviousFrameTime(const QDateTime& t) { m_previousFrameTime = t; }
+    QDateTime getCurrentFrameTime() const { return m_currentFrameTime; }
+    void setCurrentFrameTime(const QDateTime& t) { m_currentFrameTime = t; }
+    unsigned int getFrameNumber() const { return m_frameNumber; }
+    void setFrameNumber(unsigned int frameNumber) { m_frameNumber = frameNumber; }
+    QDateTime getStartDateTime() const { return m_startTime; }
+
+signals:
+    void cycleTimeChanged(uint newTime);
+    void beginChanged();
+
+protected:
+    // Records that the kind's map data is current; init() calls it.
+    void noteMapGeneration();
+
+    int m_begin = 0;
+    int m_end = 0;
+    uint m_fadein = 0;
+    uint m_fadeout = 0;
+    bool m_active = false;
+    bool m_initialised = false;
+    MapModel* m_model = nullptr;
+    QString m_name = QStringLiteral("Unnamed Effect");
+    QString m_type = QStringLiteral("Generic Effect");
+    quint64 m_gid = 0;
+    double m_transparency = 0.0;
+    quint32 m_priority = 0;
+    int m_eid = -1;
+    int m_starttype = StartFixed;
+    int m_startlinkeid = -1;
+    uint m_startfixedtime = 0;
+    bool m_startlinkstart = true;
+    double m_startlinkoffset = 0.0;
+    int m_endtype = EndFixed;
+    int m_endlinkeid = -1;
+    uint m_endfixedtime = 0;
+    bool m_endlinkstart = true;
+    double m_endlinkoffset = 0.0;
+    uint m_endcyclecount = 1;
+    QDateTime m_previousFrameTime;
+    QDateTime m_currentFrameTime;
+    unsigned int m_frameNumber = 0;
+    QDateTime m_startTime;
+
+private:
+    // Writing m_begin through the property system announces it.
+    void writeBeginProperty(int begin);
+    void applyFades(qint64 t);
+
+    // The map and generation the kind's map data was last fetched at.
+    const MapModel* m_mapSeen = nullptr;
+    quint64 m_mapGenerationSeen = 0;
+};
