@@ -5,4 +5,5 @@
 // Q_INIT_RESOURCE must be called from outside any namespace.
 void initColourPickerResources()
 {
+    Q_INIT_RESOURCE(VtColorPicker);
 }
