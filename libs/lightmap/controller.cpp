@@ -7,11 +7,18 @@
 #include "propertymapper.h"
 #include "propertynames.h"
 
+#include "pulsor.h"
+
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QtEndian>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -24,6 +31,28 @@ const QLatin1String UnilockThreeIn("3-Ch In/4-Ch Out");
 
 constexpr quint32 GlintraStartCode = 0xFFF0;
 constexpr int MaxDmxAddress = 512;
+
+// Port-out frames address the interface's ports, not a universe.
+constexpr quint32 AnyUniverse = 0xFFFFFFFFu;
+// Device variable of the interface's power relay, and its two values.
+constexpr ushort RelayVariable = 81;
+constexpr uint RelayOn = 255;
+constexpr uint RelayOff = 171;
+
+// The DMX export block: head, one light number per light, then the frames.
+namespace ExportBlock {
+constexpr quint32 Marker = 0xBEEBFEEDu;
+constexpr int MarkerOffset = 0;
+constexpr int FrameCountOffset = 4;
+constexpr int LightCountOffset = 8;
+constexpr int ClosingOffset = 12;
+constexpr quint32 Closing = 0xDEADBEEFu; // bytes EF BE AD DE
+constexpr int HeadSize = 16;
+constexpr int NumberSize = 4;
+constexpr int BytesPerLight = 3;
+constexpr qint64 CopyChunk = 64 * 1024;
+static_assert(ClosingOffset + 4 == HeadSize, "the head ends with the closing bytes");
+} // namespace ExportBlock
 
 bool sameName(const QString& a, QLatin1String b)
 {
@@ -560,8 +589,339 @@ Controller* Controller::clone(int x, int y)
     return copy;
 }
 
+void Controller::setPortFlags(unsigned int index, quint32 flags)
+{
+    Q_ASSERT(index < m_ports.size());
+    m_ports[index].flags = flags;
+}
+
+void Controller::appendToPortFlags(unsigned char bits)
+{
+    for (Port& port : m_ports)
+        port.flags |= bits;
+}
+
+void Controller::removeFromPortFlags(unsigned char bits)
+{
+    for (Port& port : m_ports)
+        port.flags &= ~quint32(bits);
+}
+
+int Controller::portIndexOf(const Light* light) const
+{
+    const int p = light->portNumber();
+    if (p >= m_portRedirect.size())
+        return -1;
+    const int index = uchar(m_portRedirect.at(p));
+    return index < int(m_ports.size()) ? index : -1;
+}
+
+const char* Controller::ipTextForSend()
+{
+    const QString text = getIPAddress();
+    if (m_ipSendText.isNull() || text != m_ipSendTextOf) {
+        m_ipSendTextOf = text;
+        m_ipSendText = text.toLatin1();
+    }
+    return m_ipSendText.constData();
+}
+
 bool Controller::updateLights()
 {
-    // Frame output is not built yet: nothing is sent.
+    const QVector<Light*>& lights = cachedLights();
+    if (lights.isEmpty() || m_ports.empty())
+        return false;
+
+    for (Port& port : m_ports)
+        port.buffer.fill(0);
+    for (Light* light : lights) {
+        const int index = portIndexOf(light);
+        if (index >= 0)
+            light->outputProperties(m_ports[size_t(index)].buffer.data(), PortBufferSize);
+    }
+
+    if (m_mode == ControllerDmxFile)
+        writeFrameToFile();
+
+    // Only the lights that were written start the next frame afresh here;
+    // the map resets the others after all its controllers ran.
+    for (Light* light : lights) {
+        if (portIndexOf(light) >= 0)
+            light->resetProperties();
+    }
+
+    if (m_mode != ControllerLive || m_missing || !m_outputEnabled)
+        return true;
+    return sendFrame();
+}
+
+bool Controller::sendFrame()
+{
+    bool result = true;
+    if (m_version == 2 || m_version == 3) {
+        if (m_kind == BroadcastController) {
+            for (const Port& port : m_ports) {
+                if (m_client) {
+                    result &= m_client->sendPortOut(AnyUniverse, port.number, port.flags, PortBufferSize,
+                                                    port.startCode, port.buffer.data());
+                } else {
+                    emit signalSendBroadcastPortOut(AnyUniverse, port.number, ushort(port.flags),
+                                                    uchar(port.startCode),
+                                                    QByteArray(reinterpret_cast<const char*>(port.buffer.data()),
+                                                               PortBufferSize));
+                }
+            }
+        } else {
+            const uint priorityBits = uint(m_priority) * 16u;
+            for (const Port& port : m_ports) {
+                if (port.length == 0)
+                    continue;
+                const uint flags = priorityBits | port.flags;
+                if (m_client) {
+                    result &= m_client->sendPortOut(ipTextForSend(), AnyUniverse, port.number, flags, port.length,
+                                                    port.startCode, port.buffer.data());
+                } else {
+                    const int carried = int(qMin<quint32>(port.length, PortBufferSize));
+                    emit signalSendPortOut(getIPAddress(), AnyUniverse, port.number, ushort(flags),
+                                           uchar(port.startCode),
+                                           QByteArray(reinterpret_cast<const char*>(port.buffer.data()), carried));
+                }
+            }
+        }
+    } else if (m_version == 1) {
+        const Port& first = m_ports.front();
+        if (m_kind == BroadcastController) {
+            if (m_client) {
+                result = m_client->sendDMXFrame(m_universe, 0, 0, first.buffer.data(), PortBufferSize);
+            } else {
+                emit signalSendBroadcastDmxFrame(
+                    m_universe, 0, 0,
+                    QByteArray(reinterpret_cast<const char*>(first.buffer.data()), PortBufferSize));
+            }
+        } else if (first.length != 0) {
+            // Lengths past the buffer are cut (and reported) by the client.
+            const int length = int(qMin<quint32>(first.length, quint32(INT_MAX)));
+            if (m_client) {
+                result = m_client->sendDMXFrame(ipTextForSend(), 0, 0, first.buffer.data(), length);
+            } else {
+                emit signalSendDmxFrame(getIPAddress(), 0, 0,
+                                        QByteArray(reinterpret_cast<const char*>(first.buffer.data()),
+                                                   qMin(length, PortBufferSize)));
+            }
+        }
+    }
+    return result;
+}
+
+bool Controller::setAllLights(unsigned char value)
+{
+    std::array<uchar, PortBufferSize> frame;
+    frame.fill(value);
+    const QByteArray frameBytes = m_client ? QByteArray()
+                                           : QByteArray(reinterpret_cast<const char*>(frame.data()), PortBufferSize);
+
+    if (m_version == 2 || m_version == 3) {
+        // Broadcast interfaces are addressed through their IP text as well.
+        if (!m_client) {
+            for (const Port& port : m_ports)
+                emit signalSendPortOut(getIPAddress(), AnyUniverse, port.number, 0, uchar(port.startCode), frameBytes);
+            return true;
+        }
+        bool result = !m_ports.empty();
+        for (const Port& port : m_ports) {
+            if (!m_client->sendPortOut(ipTextForSend(), AnyUniverse, port.number, 0, PortBufferSize, port.startCode,
+                                       frame.data())) {
+                result = false;
+                break;
+            }
+        }
+        return result;
+    }
+    if (m_version == 1) {
+        if (!m_client) {
+            emit signalSendDmxFrame(getIPAddress(), 0, 0, frameBytes);
+            return true;
+        }
+        return m_client->sendDMXFrame(ipTextForSend(), 0, 0, frame.data(), PortBufferSize);
+    }
     return false;
+}
+
+void Controller::setRelayMode(bool on)
+{
+    if (!m_outputEnabled)
+        return;
+    m_relayMode = on;
+    if (m_client) {
+        m_client->sendSetValue(m_ipAddress.toString().toLatin1().constData(), RelayVariable,
+                               on ? RelayOn : RelayOff);
+    } else {
+        emit signalSendSetValue(getIPAddress(), m_serialNumber, QStringLiteral("Power Mode"),
+                                on ? QStringLiteral("Enable Power") : QStringLiteral("Disable Power"));
+    }
+}
+
+bool Controller::setMode(ControllerModeEnum mode, QString path)
+{
+    if (mode == ControllerDmxFile) {
+        if (path.isEmpty()) {
+            emit msg(QStringLiteral("No filename specified"));
+            return false;
+        }
+        m_exportFile = std::make_unique<QFile>(path);
+        aboutToOpenFile();
+        if (!m_spool || !m_exportFile->open(QIODevice::WriteOnly | QIODevice::Append)) {
+            emit msg(QStringLiteral("Unable to open file for write"));
+            m_spool.reset();
+            return false;
+        }
+        m_mode = ControllerDmxFile;
+        return true;
+    }
+    if (mode != ControllerLive)
+        return false;
+
+    bool ok = true;
+    if (m_exportFile && m_exportFile->isOpen()) {
+        aboutToCloseFile();
+        if (!m_exportFile->flush())
+            exportWriteFailed();
+        m_exportFile->close();
+        ok = !m_exportFailed;
+    }
+    m_mode = ControllerLive;
+    return ok;
+}
+
+void Controller::aboutToOpenFile()
+{
+    m_spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/dmx-export-XXXXXX.spool"));
+    if (!m_spool->open())
+        m_spool.reset();
+    m_frameCount = 0;
+    m_exportFailed = false;
+    startExportList();
+}
+
+QString Controller::exportSpoolFileName() const
+{
+    return m_spool ? m_spool->fileName() : QString();
+}
+
+void Controller::startExportList()
+{
+    m_exportUids.clear();
+    m_exportNumbers.clear();
+    m_exportPtrs.clear();
+    m_exportUnknownUids = 0;
+    for (quint64 uid : qAsConst(m_lightUids)) {
+        Light* light = m_map ? m_map->getLight(uid) : nullptr;
+        if (!light) {
+            ++m_exportUnknownUids;
+            continue;
+        }
+        m_exportUids.append(uid);
+        m_exportNumbers.append(quint32(light->lightNumber()));
+        m_exportPtrs.append(light);
+    }
+    m_exportPtrsGeneration = m_map ? m_map->generation() : 0;
+    m_exportMissingReported = QVector<bool>(m_exportUids.size(), false);
+    m_frameBytes = QByteArray(ExportBlock::BytesPerLight * m_exportUids.size(), '\0');
+}
+
+const QVector<Light*>& Controller::exportLights()
+{
+    // A light deleted during the export is looked for no more.
+    if (m_map && m_exportPtrsGeneration != m_map->generation()) {
+        for (int i = 0; i < m_exportUids.size(); ++i)
+            m_exportPtrs[i] = m_map->getLight(m_exportUids.at(i));
+        m_exportPtrsGeneration = m_map->generation();
+    }
+    return m_exportPtrs;
+}
+
+void Controller::writeFrameToFile()
+{
+    if (!m_spool)
+        return;
+    const QVector<Light*>& lights = exportLights();
+    auto* out = reinterpret_cast<uchar*>(m_frameBytes.data());
+    for (int i = 0; i < lights.size(); ++i, out += ExportBlock::BytesPerLight) {
+        Light* light = lights.at(i);
+        if (!light) {
+            // Three zero bytes keep the frame's length.
+            out[0] = out[1] = out[2] = 0;
+            if (!m_exportMissingReported.at(i)) {
+                m_exportMissingReported[i] = true;
+                emit msg(QStringLiteral("writeFrame: unknown light in list"));
+            }
+            continue;
+        }
+        const VtColor& colour = light->getVtColor();
+        out[0] = uchar(colour.red8());
+        out[1] = uchar(colour.green8());
+        out[2] = uchar(colour.blue8());
+        light->getWriteableVtColor() = VtColor();
+    }
+    if (m_exportFailed)
+        return;
+    if (m_spool->write(m_frameBytes) != m_frameBytes.size() || !m_spool->flush()) {
+        exportWriteFailed();
+        return;
+    }
+    ++m_frameCount;
+}
+
+void Controller::exportWriteFailed()
+{
+    if (m_exportFailed)
+        return;
+    m_exportFailed = true;
+    emit msg(QStringLiteral("Unable to write DMX export data"));
+}
+
+void Controller::aboutToCloseFile()
+{
+    for (int i = 0; i < m_exportUnknownUids; ++i)
+        emit msg(QStringLiteral("aboutToCloseFile: unknown light in list"));
+    m_exportUnknownUids = 0;
+
+    std::unique_ptr<QTemporaryFile> spool = std::move(m_spool);
+    // A block with lost frames would be read as a valid one: none is written.
+    if (!m_exportFile || !m_exportFile->isOpen() || m_exportFailed)
+        return;
+
+    using namespace ExportBlock;
+    QByteArray head(HeadSize + NumberSize * m_exportNumbers.size(), '\0');
+    auto* h = reinterpret_cast<uchar*>(head.data());
+    qToLittleEndian<quint32>(Marker, h + MarkerOffset);
+    qToLittleEndian<quint32>(quint32(spool ? m_frameCount : 0), h + FrameCountOffset);
+    qToLittleEndian<quint32>(quint32(m_exportNumbers.size()), h + LightCountOffset);
+    qToLittleEndian<quint32>(Closing, h + ClosingOffset);
+    for (int i = 0; i < m_exportNumbers.size(); ++i)
+        qToLittleEndian<quint32>(m_exportNumbers.at(i), h + HeadSize + NumberSize * i);
+    if (m_exportFile->write(head) != head.size()) {
+        exportWriteFailed();
+        return;
+    }
+
+    if (!spool || !spool->seek(0)) {
+        if (spool)
+            exportWriteFailed();
+        return;
+    }
+    QByteArray chunk(int(CopyChunk), Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = spool->read(chunk.data(), CopyChunk);
+        if (got < 0) {
+            exportWriteFailed();
+            return;
+        }
+        if (got == 0)
+            break;
+        if (m_exportFile->write(chunk.constData(), got) != got) {
+            exportWriteFailed();
+            return;
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class CITPClient;
@@ -20,12 +21,20 @@ class MapModel;
 class PropertyMapper;
 class Pulsor;
 class QDomElement;
+class QFile;
+class QTemporaryFile;
 
 // The kind of an interface. A map file may hold other numbers, which are
 // kept as read.
 enum ControllerTypeEnum : int {
     PulsorController = 2,    // sent to at its IP address
     BroadcastController = 3, // sent to by broadcast
+};
+
+// Where a controller's frames go.
+enum ControllerModeEnum : int {
+    ControllerLive = 0,    // to the interface
+    ControllerDmxFile = 1, // into a DMX export file
 };
 
 // One lighting interface of the map: a network device with output ports,
@@ -108,6 +117,11 @@ public:
     quint32 getPortFlags(unsigned int index) const;
     quint32 getPortLength(unsigned int index) const;
     uchar* getPortBuffer(unsigned int index);
+    // The flags as the map file gives them.
+    void setPortFlags(unsigned int index, quint32 flags);
+    // ORs bits into, or clears them from, the flags of every port.
+    void appendToPortFlags(unsigned char bits);
+    void removeFromPortFlags(unsigned char bits);
     bool isGlintra() const;
     void shrinkBuffers();
     int getPortLastUsedChannel(unsigned char lightPort);
@@ -139,11 +153,44 @@ public:
     // lights' bounding corner at (x, y); null without a map.
     Controller* clone(int x, int y);
 
+    // Output switches
+    void setPriority(unsigned char priority) { m_priority = priority; }
+    unsigned char getPriority() const { return m_priority; }
+    void setOutputEnabled(bool enabled) { m_outputEnabled = enabled; }
+    bool getOutputEnabled() const { return m_outputEnabled; }
+    // A missing interface (so marked in the map file) is sent no frames.
+    void setMissing(bool missing) { m_missing = missing; }
+    bool isMissing() const { return m_missing; }
+
+    // One frame in which every channel of every port holds value; neither
+    // the missing flag nor the output switch is consulted.
+    bool setAllLights(unsigned char value);
+
+    // The interface's power relay (device variable 81); ignored while
+    // output is disabled.
+    void setRelayMode(bool on);
+    bool supportsRelayMode() const { return true; }
+    bool getRelayMode() const { return m_relayMode; }
+
+    // DMX export. Mode 1 opens the export file (after the text header the
+    // caller wrote) and collects frames; mode 0 appends the export block
+    // and closes the file. Frames are spooled to a temporary file as they
+    // are made, so a long export does not grow in memory.
+    ControllerModeEnum getMode() const { return m_mode; }
+    bool setMode(ControllerModeEnum mode, QString path);
+    void aboutToOpenFile();
+    void writeFrameToFile();
+    void aboutToCloseFile();
+    // The spool file of the running export; empty when there is none.
+    QString exportSpoolFileName() const;
+
 public slots:
     bool addLight(qulonglong uid);
     bool removeLight(qulonglong uid);
     bool setDMXBufSize(int size);
     bool updateLights();
+    bool lightsOff() { return setAllLights(0); }
+    bool lightsOn() { return setAllLights(255); }
 
 signals:
     void updatedController(qulonglong uid);
@@ -172,6 +219,17 @@ private:
     const QVector<Light*>& cachedLights();
     void moveLights(const QString& name, const QString& value);
     QString versionFromLines(bool withBuild, QString* build) const;
+    // The index of the port whose buffer the light writes, or -1.
+    int portIndexOf(const Light* light) const;
+    // Sends the port buffers as the protocol version and kind say.
+    bool sendFrame();
+    // The IP text as the client takes it, kept from one frame to the next.
+    const char* ipTextForSend();
+    // The lights an export writes, fixed when it starts.
+    void startExportList();
+    const QVector<Light*>& exportLights();
+    // Reports the first failed export write of an export.
+    void exportWriteFailed();
 
     int m_dmxBufSize = 12;
     QList<quint64> m_lightUids;
@@ -202,4 +260,26 @@ private:
     QString m_idText;
     QString m_networkAdapter = QStringLiteral("0.0.0.0");
     qint64 m_discoveryIndex = 0;
+
+    // Output
+    unsigned char m_priority = 0;
+    bool m_missing = false;
+    bool m_outputEnabled = true;
+    bool m_relayMode = false;
+    QByteArray m_ipSendText;
+    QString m_ipSendTextOf;
+
+    // DMX export
+    ControllerModeEnum m_mode = ControllerLive;
+    std::unique_ptr<QFile> m_exportFile;
+    std::unique_ptr<QTemporaryFile> m_spool;
+    qint32 m_frameCount = 0;
+    bool m_exportFailed = false;
+    QVector<quint64> m_exportUids;
+    QVector<quint32> m_exportNumbers;
+    QVector<Light*> m_exportPtrs;
+    quint64 m_exportPtrsGeneration = 0;
+    QVector<bool> m_exportMissingReported;
+    int m_exportUnknownUids = 0;
+    QByteArray m_frameBytes;
 };

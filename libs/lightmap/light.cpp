@@ -5,8 +5,11 @@
 #include "mapmodel.h"
 #include "propertymapper.h"
 #include "propertynames.h"
+#include "vtcolorpickerutils.h"
 
 #include <QHostAddress>
+
+#include <cstring>
 
 namespace {
 
@@ -51,12 +54,80 @@ const QLatin1String RecomputingNames[] = {
 constexpr int StartupChannelLimit = 7;
 constexpr uint QuadWhiteProfile = 40;
 
+// Chemistries whose output rules differ.
+constexpr uint ChemistryTallo2 = 251;
+constexpr uint ChemistryBrio2 = 252;
+// The conversion keeps at most ten channel fractions.
+constexpr int ConverterChannelLimit = 10;
+
+void convertWithColorUtils(VtColor& colour, bool tintlock, int channelCount, int bytesPerChannel,
+                           unsigned char* out, int curveDirect, int curveConverted,
+                           ColorUtils::TintlockProfileID profile, int ioMode)
+{
+    ColorUtils::convertVtColorToDMX(colour, tintlock, channelCount, bytesPerChannel, out, curveDirect,
+                                    curveConverted, profile, ioMode);
+}
+
+Light::DmxConverter s_dmxConverter = &convertWithColorUtils;
+
+// The N-channel configuration that channel bytes read back are taken as.
+ColorUtils::ChannelConfiguration inputConfiguration(uint chemistry, int channelCount)
+{
+    switch (chemistry) {
+    case 0:
+        return ColorUtils::ConfigRGB;
+    case 1:
+        return ColorUtils::ConfigRGBA;
+    case 2:
+        return ColorUtils::ConfigRGBW;
+    case 4:
+        return ColorUtils::ConfigRGBWW;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        return ColorUtils::ConfigSingleChannel;
+    case 14:
+        return ColorUtils::ConfigBrio3;
+    case 15:
+        return ColorUtils::ConfigTallo4;
+    case 251:
+        return ColorUtils::ConfigTallo2;
+    default:
+        break;
+    }
+    switch (channelCount) {
+    case 3:
+        return ColorUtils::ConfigRGB;
+    case 4:
+        return ColorUtils::ConfigRGBA;
+    case 5:
+        return ColorUtils::ConfigRGBAW;
+    default:
+        return ColorUtils::ChannelConfiguration(0);
+    }
+}
+
 } // namespace
+
+QCache<LightKey, Light::LightBuffer> Light::s_colorCache(Light::ColorCacheCapacity);
+
+void Light::setDmxConverter(DmxConverter converter)
+{
+    s_dmxConverter = converter ? converter : &convertWithColorUtils;
+}
+
+Light::DmxConverter Light::dmxConverter()
+{
+    return s_dmxConverter;
+}
 
 Light::Light(QDomElement* element)
 {
     m_propertyMapper = PropertyMapper::getInstance();
     m_deviceDictionary = DeviceDictionary::getInstance();
+    renewOutputState();
     load(element);
 }
 
@@ -184,12 +255,14 @@ void Light::setLightNamePrefix(const QString& prefix)
 void Light::setTintlockProfileId(int id)
 {
     m_tintlockProfileId = ColorUtils::TintlockProfileID(id);
+    renewOutputState();
     emit updatedLight(m_uid);
 }
 
 void Light::setTintlockIoMode(int mode)
 {
     m_tintlockIoMode = ColorUtils::IOModeID(mode);
+    renewOutputState();
     emit updatedLight(m_uid);
 }
 
@@ -245,6 +318,7 @@ void Light::setDimmingCurve(uint curve)
 {
     m_dimmingCurve = curve;
     setPropertyToUserForm(PropertyNames::DimmingCurve, curve);
+    renewOutputState();
     emit updatedLight(m_uid);
 }
 
@@ -266,6 +340,7 @@ void Light::setStrideMultiChannelEnabled(bool enabled)
 void Light::setTintlockEnabled(uint value)
 {
     m_tintlockEnabled = (value == 4);
+    renewOutputState();
 }
 
 void Light::setProperty(const QString& name, const QString& value)
@@ -316,7 +391,12 @@ void Light::processProperties(const QString& name)
     } else if (name.startsWith(PropertyNames::StartupChannel)
                && m_properties.contains(PropertyNames::StartupColors)) {
         foldStartupChannel(name);
+        return;
+    } else {
+        return;
     }
+    // Each branch above changed a setting that the output depends on.
+    renewOutputState();
 }
 
 void Light::foldStartupChannel(const QString& name)
@@ -353,6 +433,7 @@ void Light::resetPropertyValues()
     setPropertyToUserForm(PropertyNames::LedChemistry, 0);
     setPropertyToUserForm(PropertyNames::HalfFullMode, 0);
     setPropertyToUserForm(PropertyNames::TalloBrioInputMode, 1);
+    renewOutputState();
 }
 
 void Light::recomputeLightConfiguration()
@@ -392,8 +473,34 @@ void Light::recomputeLightConfiguration()
 
 void Light::renewOutputState()
 {
-    // The output builds its conversion cache key here as well.
     m_lastOutputColor = VtColor();
+
+    m_currentKey.colour = m_frameColor;
+    m_currentKey.tintlockEnabled = m_tintlockEnabled;
+    m_currentKey.rawChannelCount = m_rawChannelCount;
+    m_currentKey.bytesPerChannel = m_bytesPerChannel;
+    m_currentKey.fixedCurve = 0;
+    m_currentKey.dimmingCurve = qint32(m_dimmingCurve);
+    m_currentKey.tintlockProfileId = m_tintlockProfileId;
+    m_currentKey.ioMode = m_talloInputMode != 0 ? qint32(m_tintlockIoMode) : qint32(ColorUtils::IOModeTallo2);
+    m_currentKey.strideMultiChannel = m_strideMultiChannel;
+    m_currentKey.ledChemistry = qint32(m_ledChemistry);
+
+    // The bytes a result may hold: a raw channel count from "Device Info"
+    // can ask for more than the output bytes or the conversion can take,
+    // and a negative one outputs nothing.
+    const int b = m_bytesPerChannel;
+    const int s = m_strideMultiChannel ? 2 : 1;
+    if (b < 1 || b > 2) {
+        m_convertedChannels = 0;
+        m_outputSize = 0;
+        return;
+    }
+    const int limit = qMin(ConverterChannelLimit, OutputBytesSize / (b * s));
+    const int raw = qBound(0, m_rawChannelCount, limit);
+    m_outputSize = raw * b * s;
+    const int channels = (m_strideMultiChannel && m_ledChemistry == ChemistryRgbWww) ? 4 : raw;
+    m_convertedChannels = qMin(channels, limit);
 }
 
 bool Light::isFixture() const
@@ -478,4 +585,142 @@ void Light::resetProperties()
     m_firstScreenColorPending = true;
     m_priority = 0;
     m_screenPriority = 0;
+}
+
+void Light::addVtColorProperty(const VtColor& colour, int priority, double, double)
+{
+    if (m_firstColorPending) {
+        m_firstColorPending = false;
+        m_frameColor = VtColor::mix(colour, m_frameColor);
+        m_priority = priority;
+        m_equalPriorityCount = 1;
+    } else if (priority > m_priority) {
+        m_frameColor = VtColor::mix(colour, m_frameColor);
+        m_priority = priority;
+    } else if (priority == m_priority) {
+        // Each colour of one priority ends up with the same weight.
+        const double c = m_equalPriorityCount;
+        ++m_equalPriorityCount;
+        m_frameColor = VtColor::blend(m_frameColor, colour, 1.0 - c / (c + 1.0));
+    }
+}
+
+void Light::setScreenColor(const QColor& colour, int priority)
+{
+    if (m_firstScreenColorPending || priority > m_screenPriority) {
+        m_firstScreenColorPending = false;
+        m_screenColor = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(
+            VtColor::mix(VtColor(colour), VtColor(m_screenColor)));
+        m_screenPriority = priority;
+    } else if (priority == m_screenPriority) {
+        // The frame colour's count already includes this colour; with no
+        // colour counted at all the new one simply replaces the old.
+        const double c = m_equalPriorityCount;
+        const double weight = c > 0.0 ? 1.0 - (c - 1.0) / c : 1.0;
+        m_screenColor = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(
+            VtColor::blend(VtColor(m_screenColor), VtColor(colour), weight));
+    }
+}
+
+void Light::setBrightness(double factor)
+{
+    double h = 0.0;
+    double s = 0.0;
+    double v = 0.0;
+    double a = 0.0;
+    m_frameColor.getHsvF(&h, &s, &v, &a);
+    m_frameColor.setHsvF(h, s, factor * v, a, m_frameColor.tintlockProfile);
+}
+
+void Light::setTransparency(double alpha)
+{
+    m_frameColor.setAlphaF(alpha);
+}
+
+void Light::postProcessProperties(bool hold)
+{
+    if (hold) {
+        m_heldColor = m_frameColor;
+        resetProperties();
+    } else {
+        m_frameColor = VtColor::mix(m_heldColor, m_frameColor);
+        m_heldColor = VtColor();
+    }
+}
+
+void Light::outputProperties(uchar* buffer, int length)
+{
+    if (!buffer || !hasVtColor())
+        return;
+    // A channel that is not a number (-1), or channels past the end, write
+    // nothing.
+    if (m_channel < 0 || qint64(m_channel) + m_channelCount > length)
+        return;
+
+    if (!(m_frameColor == m_lastOutputColor)) {
+        m_lastOutputColor = m_frameColor;
+        m_currentKey.colour = m_frameColor;
+        if (const LightBuffer* cached = s_colorCache.object(m_currentKey)) {
+            std::memcpy(m_outputBytes, cached->bytes, size_t(qMin(int(cached->size), OutputBytesSize)));
+        } else {
+            convertOutputBytes();
+            auto* entry = new LightBuffer;
+            entry->size = quint8(m_outputSize);
+            std::memcpy(entry->bytes, m_outputBytes, size_t(m_outputSize));
+            s_colorCache.insert(m_currentKey, entry, 1);
+        }
+    }
+
+    // Settings changed without a recompute can make the bytes outrun the
+    // channel count checked above: stay inside the buffer.
+    const qint64 room = qint64(length) - m_channel;
+    const int count = int(qMin<qint64>(m_outputSize, room));
+    if (count > 0)
+        std::memcpy(buffer + m_channel, m_outputBytes, size_t(count));
+}
+
+void Light::convertOutputBytes()
+{
+    std::memset(m_outputBytes, 0, sizeof m_outputBytes);
+    const int b = m_currentKey.bytesPerChannel;
+    if (m_outputSize == 0 || m_convertedChannels == 0)
+        return;
+
+    VtColor colour = m_frameColor;
+    s_dmxConverter(colour, m_tintlockEnabled, m_convertedChannels, b, m_outputBytes, 0, int(m_dimmingCurve),
+                   m_tintlockProfileId, m_currentKey.ioMode);
+
+    const int rawBytes = (m_outputSize / (m_strideMultiChannel ? 2 : 1));
+    if (m_ledChemistry == ChemistryTallo2 || m_ledChemistry == ChemistryBrio2) {
+        // The last channel of the first pixel stays dark.
+        std::memset(m_outputBytes + rawBytes - b, 0, size_t(b));
+    }
+    if (m_strideMultiChannel) {
+        if (m_ledChemistry == ChemistryRgbWww) {
+            // Slots 5 and 6 repeat the white of slot 4.
+            if (6 * b <= OutputBytesSize) {
+                std::memcpy(m_outputBytes + 4 * b, m_outputBytes + 3 * b, size_t(b));
+                std::memcpy(m_outputBytes + 5 * b, m_outputBytes + 3 * b, size_t(b));
+            }
+        } else {
+            // The second pixel repeats the first.
+            std::memcpy(m_outputBytes + rawBytes, m_outputBytes, size_t(rawBytes));
+        }
+    }
+}
+
+void Light::inputProperties(uchar* buffer, int length)
+{
+    // Only bytes inside the buffer are read.
+    QVector<int> values;
+    values.reserve(1 + qMax(0, m_channelCount));
+    values.append(1);
+    if (buffer && m_channel >= 0) {
+        const qint64 end = qMin<qint64>(qint64(m_channel) + qMax(0, m_channelCount), length);
+        for (qint64 i = m_channel; i < end; ++i)
+            values.append(buffer[i]);
+    }
+    VtColor colour;
+    colour.setNChannel8(values, inputConfiguration(m_ledChemistry, m_channelCount), m_tintlockProfileId, true);
+    m_frameColor = colour;
 }

@@ -2,8 +2,10 @@
 
 #include "colorutils.h"
 #include "geometry.h"
+#include "lightkey.h"
 #include "vtcolor.h"
 
+#include <QCache>
 #include <QColor>
 #include <QHash>
 #include <QObject>
@@ -31,6 +33,28 @@ public:
         ChemistryRgbRgb = 253,
         ChemistryRgbWww = 254,
     };
+
+    // One conversion result: the channel bytes of a colour for one set of
+    // output settings (at most 5 channels of 2 bytes, doubled for Stride).
+    struct LightBuffer
+    {
+        static constexpr int Capacity = 20;
+        quint8 size = 0;
+        uchar bytes[Capacity] = {};
+    };
+
+    // Conversion results shared by every light: least recently used first
+    // out, 10000 entries of cost 1. Never cleared by the lights.
+    static constexpr int ColorCacheCapacity = 10000;
+    static QCache<LightKey, LightBuffer> s_colorCache;
+
+    // The colour-to-channel-bytes conversion, as the output calls it.
+    using DmxConverter = void (*)(VtColor& colour, bool tintlock, int channelCount, int bytesPerChannel,
+                                  unsigned char* out, int curveDirect, int curveConverted,
+                                  ColorUtils::TintlockProfileID profile, int ioMode);
+    // Test seam: replaces the conversion; null restores the real one.
+    static void setDmxConverter(DmxConverter converter);
+    static DmxConverter dmxConverter();
 
     explicit Light(QDomElement* element = nullptr);
     ~Light() override;
@@ -122,10 +146,30 @@ public:
     // caller owns it.
     Light* clone();
 
-    // Frame colour state
+    // Frame colour state. Within a frame the first colour is laid over
+    // opaque black, a higher priority is laid over what the light holds,
+    // equal priorities are averaged and lower ones are ignored.
+    void addVtColorProperty(const VtColor& colour, int priority, double, double);
+    void setScreenColor(const QColor& colour, int priority);
+    bool hasVtColor() const { return m_frameColor.spec != VtColor::Invalid; }
     const VtColor& getVtColor() const { return m_frameColor; }
+    VtColor& getWriteableVtColor() { return m_frameColor; }
+    void setVtColor(const VtColor& colour) { m_frameColor = colour; }
+    bool hasScreenColor() const { return m_screenColor.isValid(); }
+    QColor getScreenColor() const { return m_screenColor; }
+    // Scales the frame colour's HSV value.
+    void setBrightness(double factor);
+    void setTransparency(double alpha);
     // Puts the per-frame reset state in place: opaque black, nothing received.
     void resetProperties();
+    // true: sets the frame colour aside and resets; false: lays the colour
+    // set aside over the frame colour and forgets it.
+    void postProcessProperties(bool hold);
+    // Writes the light's channel bytes into buffer at its channel; nothing
+    // for an Invalid colour or channels that do not fit.
+    void outputProperties(uchar* buffer, int length);
+    // Reads the light's channel bytes back into the frame colour.
+    void inputProperties(uchar* buffer, int length);
 
 signals:
     void msg(QString s);
@@ -136,8 +180,12 @@ signals:
 private:
     void setPropertyToUserForm(const QString& name, uint value);
     void foldStartupChannel(const QString& name);
-    // Step 8 of the recompute: the output state follows the new configuration.
+    // The output state follows the output settings: a fresh cache key and
+    // no reuse of bytes made with the old settings. Every change of a
+    // setting that the key holds ends here.
     void renewOutputState();
+    // Fills the output bytes for the frame colour (a cache miss).
+    void convertOutputBytes();
 
     quint64 m_uid = 0;
     MapModel* m_map = nullptr;
@@ -181,5 +229,10 @@ private:
     // Output state
     static constexpr int OutputBytesSize = 20;
     uchar m_outputBytes[OutputBytesSize] = {};
+    // Bytes one output writes (within the output bytes), and the channels
+    // the conversion is asked for; both follow the key.
+    int m_outputSize = 0;
+    int m_convertedChannels = 0;
     VtColor m_lastOutputColor;
+    LightKey m_currentKey;
 };

@@ -11,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -394,11 +395,87 @@ QRect MapModel::getLightBoundRect() const
 void MapModel::setPostSync(bool on)
 {
     m_postSync = on;
+    for (Controller* controller : qAsConst(m_controllers)) {
+        if (controller->type() != PulsorController)
+            continue;
+        if (on)
+            controller->appendToPortFlags(PostSyncPortFlag);
+        else
+            controller->removeFromPortFlags(PostSyncPortFlag);
+    }
 }
 
 void MapModel::enableOutput(bool on)
 {
     m_outputEnabled = on;
+    for (Controller* controller : qAsConst(m_controllers))
+        controller->setOutputEnabled(on);
+}
+
+void MapModel::setGroupRelayMode(bool on, const QList<quint64>& groups)
+{
+    if (m_simulation)
+        return;
+    QList<quint64> controllers;
+    for (quint64 groupUid : groups) {
+        const Group* group = m_groups.value(groupUid);
+        if (!group)
+            continue;
+        for (quint64 lightUid : group->getAllLights()) {
+            const Light* light = m_lights.value(lightUid);
+            if (light && !controllers.contains(light->controllerUID()))
+                controllers.append(light->controllerUID());
+        }
+    }
+    for (quint64 uid : qAsConst(controllers)) {
+        if (Controller* controller = m_controllers.value(uid)) {
+            controller->setRelayMode(on);
+        } else {
+            qDebug().noquote() << QStringLiteral("Unknown controllerID when setting relay state");
+            std::fflush(nullptr);
+        }
+    }
+}
+
+void MapModel::getGroupRelayModes(QList<RelayMode>& out) const
+{
+    out.clear();
+    QList<quint64> keys = m_controllers.keys();
+    std::sort(keys.begin(), keys.end());
+    for (quint64 uid : qAsConst(keys)) {
+        const Controller* controller = m_controllers.value(uid);
+        out.append(RelayMode{controller->getRelayMode(), uid, controller->supportsRelayMode()});
+    }
+}
+
+void MapModel::setControllerRelayMode(bool on, quint64 uid)
+{
+    if (m_simulation)
+        return;
+    Controller* controller = m_controllers.value(uid);
+    if (!controller) {
+        qDebug().noquote() << QStringLiteral("MapModel::setControllerRelayMode - unknown controller ID [")
+                + QString::number(uid) + QStringLiteral("].");
+        std::fflush(nullptr);
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("MapModel::setControllerRelayMode - set controller[") + QString::number(uid)
+            + QStringLiteral("] relay mode[") + (on ? QStringLiteral("true") : QStringLiteral("false"))
+            + QStringLiteral("]");
+    std::fflush(nullptr);
+    controller->setRelayMode(on);
+}
+
+void MapModel::getControllerRelayMode(quint64 uid, RelayMode& out)
+{
+    const Controller* controller = m_controllers.value(uid);
+    if (!controller) {
+        qDebug().noquote() << QStringLiteral("MapModel::getControllerRelayMode - unknown controller ID [")
+                + QString::number(uid) + QStringLiteral("]");
+        std::fflush(nullptr);
+        return;
+    }
+    out = RelayMode{controller->getRelayMode(), uid, controller->supportsRelayMode()};
 }
 
 void MapModel::updateLightPosition(quint64 uid)
@@ -415,6 +492,11 @@ void MapModel::updateLights()
     }
     for (Controller* controller : qAsConst(m_controllers))
         controller->updateLights();
+    // Lights no controller wrote (a port the controller lacks, a controller
+    // without ports or lights, no controller at all) start the next frame
+    // afresh too, instead of averaging on into it.
+    for (Light* light : qAsConst(m_lights))
+        light->resetProperties();
     if (m_outputEnabled && m_postSync && !m_controllers.isEmpty()) {
         if (m_pulsor)
             m_pulsor->sendPortOutSync();

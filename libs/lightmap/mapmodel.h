@@ -80,10 +80,22 @@ public:
     // Flags and simple fields
     void setSim(bool on) { m_simulation = on; }
     bool getSim() const { return m_simulation; }
+    // Also sets or clears the post-sync flag in the ports of every unicast
+    // controller.
     void setPostSync(bool on);
     bool postSync() const { return m_postSync; }
+    // Also enables or disables every controller's output.
     void enableOutput(bool on);
     bool outputEnabled() const { return m_outputEnabled; }
+
+    // The port flag that tells interfaces to wait for the sync.
+    static constexpr unsigned char PostSyncPortFlag = 4;
+
+    // Relay (power) mode of the interfaces; nothing while simulating.
+    void setGroupRelayMode(bool on, const QList<quint64>& groups);
+    void getGroupRelayModes(QList<RelayMode>& out) const;
+    void setControllerRelayMode(bool on, quint64 uid);
+    void getControllerRelayMode(quint64 uid, RelayMode& out);
     void setImageFile(const QString& fileName) { m_imageFile = fileName; }
     QString getImageFile() const { return m_imageFile; }
     void clearImageFile() { m_imageFile = QString(); }
