@@ -1,0 +1,230 @@
+// One frame of light output: MapModel::updateLights for 15000 RGB lights on
+// 30 unicast version-2 controllers of 500 lights each (4 ports of 125),
+// sending to a receiver on 127.0.0.1 that drains after every frame.
+//   a) one colour on every light (unchanged colours skip the cache),
+//   b) 720 distinct colours, moving on by one light every frame (cache hits),
+//   c) 15000 distinct colours, new every frame (the 10000-entry cache thrashes);
+//   and, for reference, c) with Tintlock on, where every miss is a full solve.
+// Heap allocations inside updateLights are counted (operator new and malloc).
+#include "colourresources.h"
+#include "controller.h"
+#include "devicesresources.h"
+#include "light.h"
+#include "lightmapresources.h"
+#include "mapmodel.h"
+#include "pulsorsocket.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QUdpSocket>
+#include <QVector>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void __libc_free(void*);
+
+void* malloc(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+
+void* calloc(std::size_t n, std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+
+void* realloc(void* p, std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
+
+void free(void* p)
+{
+    __libc_free(p);
+}
+}
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = __libc_malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    __libc_free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    __libc_free(p);
+}
+
+namespace {
+
+constexpr int Controllers = 30;
+constexpr int LightsPerController = 500;
+constexpr int PortsPerController = 4;
+constexpr int LightsPerPort = LightsPerController / PortsPerController;
+constexpr int Lights = Controllers * LightsPerController;
+
+struct Receiver
+{
+    QUdpSocket socket;
+    char buffer[4096];
+
+    Receiver()
+    {
+        socket.bind(QHostAddress(QHostAddress::LocalHost), 6038,
+                    QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 8 << 20);
+    }
+    int drain()
+    {
+        int n = 0;
+        while (socket.hasPendingDatagrams()) {
+            socket.readDatagram(buffer, sizeof buffer);
+            ++n;
+        }
+        return n;
+    }
+};
+
+struct Rig
+{
+    std::unique_ptr<MapModel> model = std::make_unique<MapModel>();
+    QVector<Light*> lights;
+
+    explicit Rig(bool tintlock = false)
+    {
+        for (int c = 0; c < Controllers; ++c) {
+            Controller* controller = model->createController(PulsorController);
+            controller->setUID(model->getUniqueID());
+            controller->setVersion(2);
+            controller->setIPAddress(QHostAddress(QStringLiteral("127.0.0.1")));
+            controller->setPortCount(PortsPerController);
+            model->addController(controller);
+            for (int i = 0; i < LightsPerController; ++i) {
+                auto* light = new Light(nullptr);
+                light->setUID(model->getUniqueID());
+                light->setPortNumber(uchar(i / LightsPerPort));
+                light->setChannel(3 * (i % LightsPerPort));
+                if (tintlock)
+                    light->setColorControlMode(2);
+                model->addLight(light);
+                light->setControllerUID(controller->uid());
+                controller->addLight(light->uid());
+                lights.append(light);
+            }
+            controller->shrinkBuffers();
+        }
+        model->enableOutput(true);
+    }
+};
+
+VtColor colourOf(int id)
+{
+    return VtColor::fromRgb8(id & 0xFF, (id >> 8) & 0xFF, (id >> 16) & 0xFF);
+}
+
+template <typename ColourFor>
+void runFrames(benchmark::State& state, ColourFor colourFor, bool tintlock = false)
+{
+    Receiver receiver;
+    Rig rig(tintlock);
+    Light::s_colorCache.clear();
+
+    long long allocations = 0;
+    long long frames = 0;
+    long long received = 0;
+    int frame = 0;
+    auto give = [&] {
+        for (int i = 0; i < Lights; ++i)
+            rig.lights[i]->addVtColorProperty(colourFor(i, frame), 0, 0.0, 1.0);
+        ++frame;
+    };
+    // Two frames to warm up the caches and the client's address cache.
+    for (int w = 0; w < 2; ++w) {
+        give();
+        rig.model->updateLights();
+        receiver.drain();
+    }
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        give();
+        state.ResumeTiming();
+        const long long before = g_allocations.load(std::memory_order_relaxed);
+        rig.model->updateLights();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+        state.PauseTiming();
+        received += receiver.drain();
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
+    state.counters["datagrams_per_frame"] = frames ? double(received) / double(frames) : 0.0;
+}
+
+void BM_OneColour(benchmark::State& state)
+{
+    const VtColor colour = VtColor::fromRgb8(255, 128, 0);
+    runFrames(state, [&](int, int) { return colour; });
+}
+BENCHMARK(BM_OneColour)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_720Colours(benchmark::State& state)
+{
+    QVector<VtColor> palette;
+    for (int h = 0; h < 720; ++h)
+        palette.append(VtColor::fromHsvF(h / 720.0, 1.0, 1.0));
+    runFrames(state, [&](int i, int frame) { return palette.at((i + frame) % 720); });
+}
+BENCHMARK(BM_720Colours)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_15000NewColours(benchmark::State& state)
+{
+    runFrames(state, [](int i, int frame) { return colourOf((frame % 1000) * Lights + i); });
+}
+BENCHMARK(BM_15000NewColours)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_15000NewColoursTintlock(benchmark::State& state)
+{
+    runFrames(state, [](int i, int frame) { return colourOf((frame % 1000) * Lights + i); }, true);
+}
+BENCHMARK(BM_15000NewColoursTintlock)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Everything stays on this machine: the client's start-up syncs go to
+    // the loopback broadcast, the frames to 127.0.0.1.
+    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
+    QCoreApplication app(argc, argv);
+    initColourResources();
+    initDevicesResources();
+    initLightMapResources();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
