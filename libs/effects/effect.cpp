@@ -1,6 +1,13 @@
 #include "effect.h"
 
+#include "collapsedlightarray.h"
+#include "light.h"
 #include "mapmodel.h"
+
+#include "vtcolor.h"
+
+#include <QColor>
+#include <QTextStream>
 
 #include <cmath>
 #include <limits>
@@ -24,7 +31,55 @@ int wrappedSum(int begin, quint32 length)
     return int(quint32(begin) + length);
 }
 
+static_assert(Effect::TagItalic == 93, "the show file names 93 elements");
+
+QHash<QString, Effect::EffectTag> buildParseMap()
+{
+    using E = Effect;
+    return {
+        {"effect", E::TagEffect}, {"type", E::TagType}, {"name", E::TagName},
+        {"eid", E::TagEid}, {"gid", E::TagGid}, {"transparency", E::TagTransparency},
+        {"priority", E::TagPriority}, {"begin", E::TagBegin}, {"end", E::TagEnd},
+        {"fadein", E::TagFadeIn}, {"fadeout", E::TagFadeOut}, {"starttype", E::TagStartType},
+        {"startfixedtime", E::TagStartFixedTime}, {"startlinkeid", E::TagStartLinkEid}, {"startlinkstart", E::TagStartLinkStart},
+        {"startlinkoffset", E::TagStartLinkOffset}, {"endtype", E::TagEndType}, {"endfixedtime", E::TagEndFixedTime},
+        {"endlinkeid", E::TagEndLinkEid}, {"endlinkstart", E::TagEndLinkStart}, {"endlinkoffset", E::TagEndLinkOffset},
+        {"endcyclecount", E::TagEndCycleCount}, {"brightness", E::TagBrightness}, {"loop", E::TagLoop},
+        {"color", E::TagColor}, {"groupoffset", E::TagGroupOffset}, {"reversedir", E::TagReverseDir},
+        {"reversecolor", E::TagReverseColor}, {"startcolor", E::TagStartColor}, {"endcolor", E::TagEndColor},
+        {"starttrans", E::TagStartTrans}, {"endtrans", E::TagEndTrans}, {"time", E::TagTime},
+        {"temperature", E::TagTemperature}, {"intensity", E::TagIntensity}, {"inputType", E::TagInputType},
+        {"warm", E::TagWarm}, {"cool", E::TagCool}, {"animationdir", E::TagAnimationDir},
+        {"preload", E::TagPreload}, {"fps", E::TagFps}, {"xoffset", E::TagXOffset},
+        {"yoffset", E::TagYOffset}, {"scale", E::TagScale}, {"transcolor", E::TagTransColor},
+        {"transenabled", E::TagTransEnabled}, {"smooth", E::TagSmooth}, {"imagefile", E::TagImageFile},
+        {"cycletime", E::TagCycleTime}, {"startx", E::TagStartX}, {"starty", E::TagStartY},
+        {"endx", E::TagEndX}, {"endy", E::TagEndY}, {"startscale", E::TagStartScale},
+        {"endscale", E::TagEndScale}, {"fadetime", E::TagFadeTime}, {"cyclecount", E::TagCycleCount},
+        {"offset", E::TagOffset}, {"fgcolor", E::TagFgColor}, {"bgcolor", E::TagBgColor},
+        {"decay", E::TagDecay}, {"density", E::TagDensity}, {"sparklecolor", E::TagSparkleColor},
+        {"sparkletrans", E::TagSparkleTrans}, {"fgtrans", E::TagFgTrans}, {"bgtrans", E::TagBgTrans},
+        {"width", E::TagWidth}, {"fwdtail", E::TagFwdTail}, {"revtail", E::TagRevTail},
+        {"reverse", E::TagReverse}, {"wrap", E::TagWrap}, {"temperatureStart", E::TagTemperatureStart},
+        {"intensityStart", E::TagIntensityStart}, {"inputTypeStart", E::TagInputTypeStart}, {"warmStart", E::TagWarmStart},
+        {"coolStart", E::TagCoolStart}, {"temperatureEnd", E::TagTemperatureEnd}, {"intensityEnd", E::TagIntensityEnd},
+        {"inputTypeEnd", E::TagInputTypeEnd}, {"warmEnd", E::TagWarmEnd}, {"coolEnd", E::TagCoolEnd},
+        {"centerx", E::TagCenterX}, {"centery", E::TagCenterY}, {"cycledir", E::TagCycleDir},
+        {"rainbowdir", E::TagRainbowDir}, {"twist", E::TagTwist}, {"number", E::TagNumber},
+        {"clockwise", E::TagClockwise}, {"text", E::TagText}, {"font", E::TagFont},
+        {"fontsize", E::TagFontSize}, {"bold", E::TagBold}, {"italic", E::TagItalic},
+    };
+}
+
 } // namespace
+
+QHash<QString, Effect::EffectTag> Effect::s_parseMap = buildParseMap();
+
+void Effect::initParseMap()
+{
+    if (s_parseMap.isEmpty())
+        s_parseMap = buildParseMap();
+}
 
 Effect::Effect(MapModel* model, quint64 gid)
     : m_model(model)
@@ -120,8 +175,9 @@ void Effect::computeBegin(const Effect* startLink)
         m_begin = int(m_startfixedtime);
     } else if (m_starttype == StartLinked) {
         if (startLink) {
+            // The linked time is read as unsigned, like the window test.
             const int linked = m_startlinkstart ? startLink->m_begin : startLink->m_end;
-            m_begin = truncatedNonNegative(double(linked) + m_startlinkoffset);
+            m_begin = truncatedNonNegative(double(quint32(linked)) + m_startlinkoffset);
         } else {
             // The linked effect is gone: the rule becomes a fixed start at
             // 0, which is what a later save writes.
@@ -142,7 +198,7 @@ void Effect::computeEnd(const Effect* endLink)
     case EndLinked:
         if (endLink) {
             const int linked = m_endlinkstart ? endLink->m_begin : endLink->m_end;
-            m_end = truncatedNonNegative(double(linked) + m_endlinkoffset);
+            m_end = truncatedNonNegative(double(quint32(linked)) + m_endlinkoffset);
         } else {
             m_endtype = EndFixed;
             m_endfixedtime = 0;
@@ -201,4 +257,199 @@ void Effect::updateLightsAsChild(const QDateTime& frameTime, unsigned int frameN
     m_priority = own + parentPriority;
     updateLights(frameTime, frameNumber);
     m_priority = own;
+}
+
+void Effect::applyTransparency(VtColor& colour, QColor& screen) const
+{
+    if (!(m_transparency > 0.0))
+        return;
+    // A transparency from a file may lie outside 0..1; an alpha outside it
+    // would make the colour Invalid.
+    const double alpha = qBound(0.0, double(colour.alpha) / 4294967295.0 * (1.0 - m_transparency), 1.0);
+    colour.setAlphaF(alpha);
+    screen.setAlphaF(alpha);
+}
+
+void Effect::paintAll(const CollapsedLightArray* nodes, const VtColor& colour, const QColor& screen) const
+{
+    if (!nodes)
+        return;
+    const int priority = int(m_priority);
+    for (int n = 0; n < nodes->nodeCount; ++n) {
+        Light** lights = nodes->nodes[n];
+        for (int i = 0; i < nodes->nodeSizes[n]; ++i) {
+            if (Light* light = lights[i]) {
+                light->addVtColorProperty(colour, priority, m_transparency, 1.0);
+                light->setScreenColor(screen, priority);
+            }
+        }
+    }
+}
+
+// ---- Show file ------------------------------------------------------------
+
+void Effect::save(QTextStream& stream)
+{
+    QDomDocument document;
+    getDomElement(document).save(stream, 0, QDomNode::EncodingFromTextStream);
+}
+
+void Effect::baseClassGetDomElement(QDomElement element)
+{
+    appendTextElement(element, QStringLiteral("type"), m_type);
+    appendTextElement(element, QStringLiteral("name"), m_name);
+    appendTextElement(element, QStringLiteral("eid"), QString::number(quint32(m_eid)));
+    appendTextElement(element, QStringLiteral("gid"), QString::number(m_gid));
+    appendTextElement(element, QStringLiteral("transparency"), numberText(m_transparency));
+    appendTextElement(element, QStringLiteral("priority"), QString::number(m_priority));
+    appendTextElement(element, QStringLiteral("begin"), QString::number(quint32(m_begin)));
+    appendTextElement(element, QStringLiteral("end"), QString::number(quint32(m_end)));
+    appendTextElement(element, QStringLiteral("fadein"), QString::number(m_fadein));
+    appendTextElement(element, QStringLiteral("fadeout"), QString::number(m_fadeout));
+    appendTextElement(element, QStringLiteral("starttype"), QString::number(m_starttype));
+    appendTextElement(element, QStringLiteral("startfixedtime"), QString::number(m_startfixedtime));
+    appendTextElement(element, QStringLiteral("startlinkeid"), QString::number(quint32(m_startlinkeid)));
+    appendTextElement(element, QStringLiteral("startlinkstart"), QString::number(m_startlinkstart ? 1 : 0));
+    appendTextElement(element, QStringLiteral("startlinkoffset"), numberText(m_startlinkoffset));
+    appendTextElement(element, QStringLiteral("endtype"), QString::number(m_endtype));
+    appendTextElement(element, QStringLiteral("endfixedtime"), QString::number(m_endfixedtime));
+    appendTextElement(element, QStringLiteral("endlinkeid"), QString::number(quint32(m_endlinkeid)));
+    appendTextElement(element, QStringLiteral("endlinkstart"), QString::number(m_endlinkstart ? 1 : 0));
+    appendTextElement(element, QStringLiteral("endlinkoffset"), numberText(m_endlinkoffset));
+    appendTextElement(element, QStringLiteral("endcyclecount"), QString::number(m_endcyclecount));
+}
+
+void Effect::baseClassLoad(QDomElement* element)
+{
+    if (!element || element->isNull())
+        return;
+    for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QString text = textOf(node);
+        switch (tagOf(node)) {
+        case TagType:
+            m_type = text;
+            break;
+        case TagName:
+            m_name = text;
+            break;
+        case TagEid:
+            m_eid = int(readUInt(text, 4294967295u));
+            break;
+        case TagGid:
+            m_gid = readULongLong(text, 4294967295u);
+            init();
+            break;
+        case TagTransparency:
+            m_transparency = readDouble(text, 0.0);
+            break;
+        case TagPriority:
+            m_priority = readUInt(text, 0);
+            break;
+        case TagBegin:
+            m_begin = int(readUInt(text, 0));
+            break;
+        case TagEnd:
+            m_end = int(readUInt(text, 0));
+            break;
+        case TagFadeIn:
+            m_fadein = readUInt(text, 0);
+            break;
+        case TagFadeOut:
+            m_fadeout = readUInt(text, 0);
+            break;
+        case TagStartType:
+            m_starttype = readInt(text, 0);
+            break;
+        case TagStartFixedTime:
+            m_startfixedtime = readUInt(text, 0);
+            break;
+        case TagStartLinkEid:
+            m_startlinkeid = int(readUInt(text, 4294967295u));
+            break;
+        case TagStartLinkStart:
+            m_startlinkstart = readFlag(text, true);
+            break;
+        case TagStartLinkOffset:
+            m_startlinkoffset = readDouble(text, 0.0);
+            break;
+        case TagEndType:
+            m_endtype = readInt(text, 0);
+            break;
+        case TagEndFixedTime:
+            m_endfixedtime = readUInt(text, 0);
+            break;
+        case TagEndLinkEid:
+            m_endlinkeid = int(readUInt(text, 4294967295u));
+            break;
+        case TagEndLinkStart:
+            m_endlinkstart = readFlag(text, true);
+            break;
+        case TagEndLinkOffset:
+            m_endlinkoffset = readDouble(text, 0.0);
+            break;
+        case TagEndCycleCount:
+            m_endcyclecount = readUInt(text, 1);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+Effect::EffectTag Effect::tagOf(const QDomNode& node)
+{
+    return s_parseMap.value(node.nodeName(), TagUnknown);
+}
+
+QString Effect::textOf(const QDomNode& node)
+{
+    return node.firstChild().nodeValue();
+}
+
+quint32 Effect::readUInt(const QString& text, quint32 fallback)
+{
+    bool ok = false;
+    const quint32 value = text.toUInt(&ok);
+    return ok ? value : fallback;
+}
+
+qint32 Effect::readInt(const QString& text, qint32 fallback)
+{
+    bool ok = false;
+    const qint32 value = text.toInt(&ok);
+    return ok ? value : fallback;
+}
+
+quint64 Effect::readULongLong(const QString& text, quint64 fallback)
+{
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok);
+    return ok ? value : fallback;
+}
+
+double Effect::readDouble(const QString& text, double fallback)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : fallback;
+}
+
+bool Effect::readFlag(const QString& text, bool fallback)
+{
+    bool ok = false;
+    const qint32 value = text.toInt(&ok);
+    return ok ? value != 0 : fallback;
+}
+
+void Effect::appendTextElement(QDomElement& parent, const QString& name, const QString& text)
+{
+    QDomDocument document = parent.ownerDocument();
+    QDomElement child = document.createElement(name);
+    child.appendChild(document.createTextNode(text));
+    parent.appendChild(child);
+}
+
+QString Effect::numberText(double value)
+{
+    return QString::number(value, 'g', 6);
 }

@@ -5,11 +5,16 @@
 #include <QDateTime>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+struct CollapsedLightArray;
 class MapModel;
+class QColor;
+class QTextStream;
+class VtColor;
 
 // The base of every effect: the composite show effect and every leaf kind.
 //
@@ -59,7 +64,11 @@ class MapModel;
 // calls load(element) last; init() fetches its group's arrays from the map,
 // calls noteMapGeneration(), sets m_initialised and returns true;
 // internalUpdateLights() draws one frame with m_priority and m_transparency
-// as they are during the call.
+// as they are during the call. load() returns at once for a null element,
+// runs baseClassLoad(), then walks the element's child nodes handling its
+// own tags (tagOf/textOf and the read* helpers); getDomElement() creates an
+// "effect" element, runs baseClassGetDomElement() on it and appends its own
+// elements with appendTextElement(). FixedColorEffect is the model.
 class Effect : public QObject
 {
     Q_OBJECT
@@ -77,6 +86,39 @@ public:
     static constexpr int EndFixed = 0;
     static constexpr int EndLinked = 1;
     static constexpr int EndCycles = 2;
+
+    // Show-file element names: every reader looks an element's name up in
+    // s_parseMap; a name not in it is TagUnknown.
+    enum EffectTag : int {
+        TagUnknown = 0,
+        TagEffect = 1, TagType, TagName, TagEid,
+        TagGid, TagTransparency, TagPriority, TagBegin,
+        TagEnd, TagFadeIn, TagFadeOut, TagStartType,
+        TagStartFixedTime, TagStartLinkEid, TagStartLinkStart, TagStartLinkOffset,
+        TagEndType, TagEndFixedTime, TagEndLinkEid, TagEndLinkStart,
+        TagEndLinkOffset, TagEndCycleCount, TagBrightness, TagLoop,
+        TagColor, TagGroupOffset, TagReverseDir, TagReverseColor,
+        TagStartColor, TagEndColor, TagStartTrans, TagEndTrans,
+        TagTime, TagTemperature, TagIntensity, TagInputType,
+        TagWarm, TagCool, TagAnimationDir, TagPreload,
+        TagFps, TagXOffset, TagYOffset, TagScale,
+        TagTransColor, TagTransEnabled, TagSmooth, TagImageFile,
+        TagCycleTime, TagStartX, TagStartY, TagEndX,
+        TagEndY, TagStartScale, TagEndScale, TagFadeTime,
+        TagCycleCount, TagOffset, TagFgColor, TagBgColor,
+        TagDecay, TagDensity, TagSparkleColor, TagSparkleTrans,
+        TagFgTrans, TagBgTrans, TagWidth, TagFwdTail,
+        TagRevTail, TagReverse, TagWrap, TagTemperatureStart,
+        TagIntensityStart, TagInputTypeStart, TagWarmStart, TagCoolStart,
+        TagTemperatureEnd, TagIntensityEnd, TagInputTypeEnd, TagWarmEnd,
+        TagCoolEnd, TagCenterX, TagCenterY, TagCycleDir,
+        TagRainbowDir, TagTwist, TagNumber, TagClockwise,
+        TagText, TagFont, TagFontSize, TagBold,
+        TagItalic,
+    };
+    static QHash<QString, EffectTag> s_parseMap;
+    // Fills s_parseMap (it is also filled at start-up; calling again is harmless).
+    static void initParseMap();
 
     Effect(MapModel* model, quint64 gid);
     ~Effect() override;
@@ -119,6 +161,15 @@ public:
     // Start time = previous frame time: during a frame the clock then reads
     // one frame interval.
     void setStartDateTime() { m_startTime = m_previousFrameTime; }
+
+    // Show file. save writes getDomElement's element to the stream, each
+    // element on a line of its own without indentation.
+    void save(QTextStream& stream);
+    // Appends the common elements, in the show file's order.
+    void baseClassGetDomElement(QDomElement element);
+    // Reads the common elements (a "gid" element runs init()); ignores the
+    // rest. A null element does nothing.
+    void baseClassLoad(QDomElement* element);
 
     bool operator<(Effect& other) const { return m_priority < other.m_priority; }
 
@@ -205,6 +256,30 @@ signals:
     void beginChanged();
 
 protected:
+    // Show-file helpers for the kinds' load() and getDomElement(). A reader
+    // takes a child node's tag and text, and converts the text with the
+    // C-locale readers below, which give the fallback when it does not parse.
+    static EffectTag tagOf(const QDomNode& node);
+    static QString textOf(const QDomNode& node);
+    static quint32 readUInt(const QString& text, quint32 fallback);
+    static qint32 readInt(const QString& text, qint32 fallback);
+    static quint64 readULongLong(const QString& text, quint64 fallback);
+    static double readDouble(const QString& text, double fallback);
+    // True for a decimal integer other than 0.
+    static bool readFlag(const QString& text, bool fallback);
+    // Appends <name>text</name> to parent.
+    static void appendTextElement(QDomElement& parent, const QString& name, const QString& text);
+    // Doubles as the show file writes them: 'g', six significant digits.
+    static QString numberText(double value);
+
+    // A leaf kind's colours at the current transparency t: when t > 0 the
+    // frame colour's alpha becomes its alpha x (1 - t), and the screen
+    // colour's alpha the same (held to 0..1).
+    void applyTransparency(VtColor& colour, QColor& screen) const;
+    // Gives every light of the node array (null entries skipped) the same
+    // frame and screen colour at the current priority and transparency.
+    void paintAll(const CollapsedLightArray* nodes, const VtColor& colour, const QColor& screen) const;
+
     // Records that the kind's map data is current; init() calls it.
     void noteMapGeneration();
 

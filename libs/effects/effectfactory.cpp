@@ -1,0 +1,177 @@
+#include "effectfactory.h"
+
+#include "effect.h"
+#include "metaeffect.h"
+
+#include <QDebug>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QTextStream>
+
+// Kinds. A kind's header goes into its block below, and its row in the
+// table names its class instead of nullptr.
+#include "fixedcoloreffect.h"
+#include "fixedwhiteeffect.h"
+
+// Selection, Cross Fade, White Cross Fade, the rainbows, Random Color
+
+// Sparkle, Sparkle Group, Streak, Sweep
+
+// Animation, Image Scroll, XY Burst, XY Spiral, Text
+
+namespace {
+
+using Maker = Effect* (*)(MapModel* model, quint64 gid, QDomElement* element);
+
+template <class Kind>
+Effect* make(MapModel* model, quint64 gid, QDomElement* element)
+{
+    return new Kind(model, gid, element);
+}
+
+struct KindRow {
+    EffectType type;
+    const char* typeName;
+    const char* iconPath;
+    Maker maker; // null while the kind is not built
+};
+
+// clang-format off
+const KindRow kKinds[] = {
+    {FixedColorType,      "Fixed Color",       ":/icons/fixedColor.svg",        make<FixedColorEffect>},
+    {WhiteFixedColorType, "White Fixed Color", ":/icons/whiteWash.svg",         make<FixedWhiteEffect>},
+    {MetaEffectType,      "Meta Effect",       ":/icons/sparkle.svg",           make<MetaEffect>},
+
+    {SelectionType,       "Selection",         ":/icons/sparkle.svg",           nullptr},
+    {CrossFadeType,       "Cross Fade",        ":/icons/crossFade.svg",         nullptr},
+    {WhiteCrossFadeType,  "White Cross Fade",  ":/icons/sparkle.svg",           nullptr},
+    {ChasingRainbowType,  "Chasing Rainbow",   ":/icons/chase.svg",             nullptr},
+    {CustomRainbowType,   "Custom Rainbow",    ":/icons/chasingNodeEffect.svg", nullptr},
+    {RandomColorType,     "Random Color",      ":/icons/randomColor.svg",       nullptr},
+
+    {SparkleType,         "Sparkle",           ":/icons/sparkle.svg",           nullptr},
+    {SparkleGroupType,    "Sparkle Group",     ":/icons/sparkle.svg",           nullptr},
+    {StreakType,          "Streak",            ":/icons/streak.svg",            nullptr},
+    {SweepType,           "Sweep",             ":/icons/sweep.svg",             nullptr},
+
+    {AnimationType,       "Animation",         ":/icons/videoEffect.svg",       nullptr},
+    {ImageScrollType,     "Image Scroll",      ":/icons/imageFade.svg",         nullptr},
+    {XYBurstType,         "XYBurst",           ":/icons/burst.svg",             nullptr},
+    {XYSpiralType,        "XYSpiral",          ":/icons/spiral.svg",            nullptr},
+    {TextType,            "Text",              ":/icons/text.svg",              nullptr},
+};
+// clang-format on
+
+static_assert(sizeof(kKinds) / sizeof(kKinds[0]) == 18, "one row per effect type");
+
+Maker makerOf(EffectType type)
+{
+    for (const KindRow& row : kKinds) {
+        if (row.type == type)
+            return row.maker;
+    }
+    return nullptr;
+}
+
+QHash<QString, EffectType> buildParseMap()
+{
+    QHash<QString, EffectType> map;
+    for (const KindRow& row : kKinds)
+        map.insert(QString::fromLatin1(row.typeName), row.type);
+    return map;
+}
+
+QHash<EffectType, QString> buildSvgMap()
+{
+    QHash<EffectType, QString> map;
+    for (const KindRow& row : kKinds)
+        map.insert(row.type, QString::fromLatin1(row.iconPath));
+    return map;
+}
+
+// The group uid of an effect made by name; a "gid" element replaces it.
+constexpr quint64 NoGroup = 4294967295u;
+// The root of a show plays on no group of its own.
+constexpr quint64 RootGroup = ~quint64(0);
+
+} // namespace
+
+QHash<QString, EffectType> EffectFactory::s_parseMap = buildParseMap();
+QHash<EffectType, QString> EffectFactory::s_svgMap = buildSvgMap();
+
+void EffectFactory::initParseMap()
+{
+    if (s_parseMap.isEmpty())
+        s_parseMap = buildParseMap();
+}
+
+void EffectFactory::initSvgMap()
+{
+    if (s_svgMap.isEmpty())
+        s_svgMap = buildSvgMap();
+}
+
+MetaEffect* EffectFactory::loadShowFile(const QString& fileName, MapModel* model)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return nullptr;
+    QTextStream stream(&file);
+    const QString text = stream.readAll();
+    file.close();
+    return loadShowString(text, model);
+}
+
+MetaEffect* EffectFactory::loadShowString(const QString& text, MapModel* model)
+{
+    QDomDocument document(QStringLiteral("mydocument"));
+    if (!document.setContent(text))
+        return nullptr;
+    // One "effect" element and nothing beside it: no declaration, no comment.
+    if (document.childNodes().count() != 1)
+        return nullptr;
+    QDomElement root = document.firstChild().toElement();
+    if (root.isNull() || root.tagName() != QLatin1String("effect"))
+        return nullptr;
+    // The top-level element is always the show's composite, whatever its type.
+    return new MetaEffect(model, RootGroup, &root);
+}
+
+Effect* EffectFactory::getEffectFromDom(QDomNode* node, MapModel* model)
+{
+    if (!node || node->isNull() || node->nodeName() != QLatin1String("effect"))
+        return nullptr;
+    QDomElement element = node->toElement();
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.nodeName() == QLatin1String("type"))
+            return effectMaker(child.firstChild().nodeValue(), model, &element);
+    }
+    return nullptr;
+}
+
+Effect* EffectFactory::effectMaker(const QString& typeName, MapModel* model, QDomElement* element)
+{
+    const auto found = s_parseMap.constFind(typeName);
+    const Maker maker = found == s_parseMap.constEnd() ? nullptr : makerOf(found.value());
+    if (!maker) {
+        qDebug().noquote() << "Unsupported Effect Type: " + typeName;
+        return nullptr;
+    }
+    return maker(model, NoGroup, element);
+}
+
+QList<QString> EffectFactory::getEffectNames()
+{
+    return s_parseMap.keys();
+}
+
+EffectType EffectFactory::getEffectType(const QString& typeName)
+{
+    return s_parseMap.value(typeName, FixedColorType);
+}
+
+QString EffectFactory::getEffectIcon(int type)
+{
+    return s_svgMap.value(EffectType(type));
+}

@@ -1,0 +1,100 @@
+#include "fixedwhiteeffect.h"
+
+#include "group.h"
+#include "mapmodel.h"
+#include "vtcolor.h"
+#include "vtcolorpickerutils.h"
+
+#include <algorithm>
+
+namespace {
+
+// level x intensity, truncated toward zero (never negative; fits 64 bits).
+quint32 scaled(quint32 level, double intensity)
+{
+    return quint32(quint64(double(level) * intensity));
+}
+
+} // namespace
+
+FixedWhiteEffect::FixedWhiteEffect(MapModel* model, quint64 gid, QDomElement* element)
+    : Effect(model, gid)
+{
+    m_type = QStringLiteral("White Fixed Color");
+    load(element);
+}
+
+bool FixedWhiteEffect::init()
+{
+    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    m_nodes = m_group ? m_group->getCollapsedLightArray() : nullptr;
+    noteMapGeneration();
+    m_initialised = true;
+    return true;
+}
+
+VtColor FixedWhiteEffect::whiteColor() const
+{
+    quint32 warm = m_warm;
+    quint32 cool = m_cool;
+    if (m_inputType == 0) {
+        const double intensity = m_intensity / 100.0;
+        warm = scaled(std::min(m_temperature, 255u), intensity);
+        // Above 510 the unsigned difference is huge: cool is full.
+        cool = scaled(std::min(510u - m_temperature, 255u), intensity);
+    }
+    warm &= 0xFF;
+    cool &= 0xFF;
+    return VtColor((warm << 16) | (cool << 8) | warm);
+}
+
+void FixedWhiteEffect::internalUpdateLights()
+{
+    if (!m_nodes)
+        return;
+    VtColor colour = whiteColor();
+    QColor screen = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(colour);
+    applyTransparency(colour, screen);
+    paintAll(m_nodes, colour, screen);
+}
+
+void FixedWhiteEffect::load(QDomElement* element)
+{
+    if (!element || element->isNull())
+        return;
+    baseClassLoad(element);
+    for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QString text = textOf(node);
+        switch (tagOf(node)) {
+        case TagTemperature:
+            m_temperature = uint(readInt(text, 255));
+            break;
+        case TagIntensity:
+            m_intensity = readUInt(text, 50);
+            break;
+        case TagInputType:
+            m_inputType = readUInt(text, 0);
+            break;
+        case TagWarm:
+            m_warm = readUInt(text, 127);
+            break;
+        case TagCool:
+            m_cool = uint(readInt(text, 127));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QDomElement FixedWhiteEffect::getDomElement(QDomDocument document)
+{
+    QDomElement element = document.createElement(QStringLiteral("effect"));
+    baseClassGetDomElement(element);
+    appendTextElement(element, QStringLiteral("temperature"), QString::number(m_temperature));
+    appendTextElement(element, QStringLiteral("intensity"), QString::number(m_intensity));
+    appendTextElement(element, QStringLiteral("inputType"), QString::number(m_inputType));
+    appendTextElement(element, QStringLiteral("warm"), QString::number(m_warm));
+    appendTextElement(element, QStringLiteral("cool"), QString::number(m_cool));
+    return element;
+}

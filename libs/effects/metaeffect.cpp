@@ -1,0 +1,310 @@
+#include "metaeffect.h"
+
+#include "effectfactory.h"
+#include "light.h"
+#include "mapmodel.h"
+
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+// The latest end among the effects, ends taken as unsigned; 0 for none.
+int latestEnd(const QList<Effect*>& effects)
+{
+    quint32 latest = 0;
+    for (const Effect* e : effects) {
+        if (e)
+            latest = std::max(latest, quint32(e->getEnd()));
+    }
+    return int(latest);
+}
+
+} // namespace
+
+MetaEffect::MetaEffect(MapModel* model, quint64 gid, QDomElement* element)
+    : Effect(model, gid)
+{
+    m_name = QStringLiteral("Meta Effect");
+    m_type = QStringLiteral("Meta Effect");
+    m_active = true;
+    load(element);
+}
+
+MetaEffect::~MetaEffect()
+{
+    // Each listed child once, even if it was added twice.
+    const QList<Effect*> children = m_children;
+    m_children.clear();
+    m_effectHash.clear();
+    QSet<Effect*> deleted;
+    for (Effect* child : children) {
+        if (child && !deleted.contains(child)) {
+            deleted.insert(child);
+            delete child;
+        }
+    }
+}
+
+// ---- Children ---------------------------------------------------------------
+
+void MetaEffect::addChild(Effect* e)
+{
+    if (!e)
+        return;
+    if (e->getEid() == -1) {
+        quint32 largest = 0;
+        for (const Effect* child : qAsConst(m_children)) {
+            if (child)
+                largest = std::max(largest, quint32(child->getEid()));
+        }
+        e->setEid(int(largest + 1));
+    }
+    m_children.append(e);
+    sortEffects();
+    connect(e, &Effect::cycleTimeChanged, this, &MetaEffect::updateEffectTimes);
+    updateEndTime();
+}
+
+void MetaEffect::insertEffect(Effect* e)
+{
+    if (e && !m_children.contains(e))
+        m_children.append(e);
+}
+
+void MetaEffect::removeEffect(Effect* e)
+{
+    if (!e)
+        return;
+    m_children.removeOne(e);
+    m_effectHash.remove(quint32(e->getEid()));
+}
+
+Effect* MetaEffect::getEffect(unsigned int eid) const
+{
+    for (Effect* child : m_children) {
+        if (child && quint32(child->getEid()) == eid)
+            return child;
+    }
+    return nullptr;
+}
+
+bool MetaEffect::compareItems(const Effect* a, const Effect* b)
+{
+    return a->getPriority() < b->getPriority();
+}
+
+void MetaEffect::sortEffects()
+{
+    std::sort(m_children.begin(), m_children.end(), compareItems);
+}
+
+void MetaEffect::initChildren()
+{
+    for (Effect* child : qAsConst(m_children)) {
+        if (child)
+            child->init();
+    }
+}
+
+void MetaEffect::stopChildren()
+{
+    for (Effect* child : qAsConst(m_children)) {
+        if (child)
+            child->setActive(false);
+    }
+}
+
+void MetaEffect::deleteAllChildren()
+{
+    m_effectHash.clear();
+    const QList<Effect*> children = m_children;
+    m_children.clear();
+    QSet<Effect*> deleted;
+    for (Effect* child : children) {
+        if (child && !deleted.contains(child)) {
+            deleted.insert(child);
+            delete child;
+        }
+    }
+}
+
+QList<quint64> MetaEffect::groupList() const
+{
+    QList<quint64> gids;
+    for (const Effect* child : m_children) {
+        if (child)
+            gids.append(child->getGid());
+    }
+    return gids;
+}
+
+// ---- Times ------------------------------------------------------------------
+
+void MetaEffect::updateEffectTimes()
+{
+    m_effectHash.clear();
+    m_inProgress.clear();
+    const QList<Effect*> children = m_children;
+    for (Effect* child : children)
+        updateEffectTime(child);
+    updateEndTime();
+    emit updateEffectTimesComplete();
+}
+
+void MetaEffect::updateEffectTime(Effect* e)
+{
+    if (!e || m_effectHash.contains(quint32(e->getEid())) || m_inProgress.contains(e))
+        return;
+    m_inProgress.insert(e);
+
+    // A link to a child whose links are still being followed would close a
+    // cycle; it is dropped like a link to a missing effect.
+    auto linkedEffect = [this](int eid) -> Effect* {
+        Effect* linked = getEffect(quint32(eid));
+        if (!linked || m_inProgress.contains(linked))
+            return nullptr;
+        updateEffectTime(linked);
+        return linked;
+    };
+
+    const Effect* startLink = e->getStartType() == StartLinked ? linkedEffect(e->getStartLinkEid()) : nullptr;
+    e->computeBegin(startLink);
+    const Effect* endLink = e->getEndType() == EndLinked ? linkedEffect(e->getEndLinkEid()) : nullptr;
+    e->computeEnd(endLink);
+
+    m_inProgress.remove(e);
+    m_effectHash.insert(quint32(e->getEid()), e);
+}
+
+void MetaEffect::updateEndTime()
+{
+    const int latest = latestEnd(m_children);
+    if (latest != m_end) {
+        m_end = latest;
+        emit cycleTimeChanged(getCycleTime());
+    }
+}
+
+unsigned int MetaEffect::getCycleTime() const
+{
+    return quint32(m_end) - quint32(m_begin);
+}
+
+// ---- Playing ----------------------------------------------------------------
+
+void MetaEffect::resetStartDateTime()
+{
+    m_restartRequested = true;
+}
+
+void MetaEffect::resetTransparency(double transparency)
+{
+    for (Light* light : qAsConst(m_lights))
+        light->setTransparency(transparency);
+}
+
+bool MetaEffect::init()
+{
+    m_end = latestEnd(m_children);
+    m_begin = 0;
+    emit beginChanged();
+    sortEffects();
+    setStartDateTime();
+    takeLightList();
+    m_initialised = true;
+    return true;
+}
+
+void MetaEffect::refreshFromMap()
+{
+    takeLightList();
+}
+
+void MetaEffect::takeLightList()
+{
+    m_lights.clear();
+    if (m_model) {
+        const QHash<quint64, Light*> lights = m_model->getLights();
+        m_lights.reserve(lights.size());
+        for (Light* light : lights)
+            m_lights.append(light);
+    }
+    noteMapGeneration();
+}
+
+void MetaEffect::internalUpdateLights()
+{
+    const bool restart = m_restartRequested
+        || (m_loop && getTotalElapsedTime() >= qint64(quint32(m_end)));
+    if (restart) {
+        // The clock then reads one frame interval in this frame.
+        setStartDateTime();
+        m_restartRequested = false;
+    }
+    const qint64 t = getTotalElapsedTime();
+
+    // A child's slots may change the list during the frame.
+    const QList<Effect*> children = m_children;
+    for (Effect* child : children) {
+        if (!child)
+            continue;
+        if (restart)
+            child->setStartDateTime(m_currentFrameTime);
+        child->applyParentFrame(t, m_currentFrameTime, m_transparency);
+        child->updateLightsAsChild(m_currentFrameTime, m_frameNumber, m_priority);
+    }
+
+    if (m_brightness < 1.0) {
+        for (Light* light : qAsConst(m_lights))
+            light->setBrightness(m_brightness);
+    }
+    emit internalUpdateLightsComplete();
+}
+
+// ---- Show file --------------------------------------------------------------
+
+void MetaEffect::load(QDomElement* element)
+{
+    if (!element || element->isNull())
+        return;
+    baseClassLoad(element);
+    for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
+        switch (tagOf(node)) {
+        case TagEffect:
+            addChild(EffectFactory::getEffectFromDom(&node, m_model));
+            break;
+        case TagBrightness:
+            m_brightness = readDouble(textOf(node), 1.0);
+            break;
+        case TagLoop:
+            m_loop = readFlag(textOf(node), true);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QDomElement MetaEffect::getDomElement(QDomDocument document)
+{
+    QDomElement element = document.createElement(QStringLiteral("effect"));
+    baseClassGetDomElement(element);
+    appendTextElement(element, QStringLiteral("brightness"), numberText(m_brightness));
+    appendTextElement(element, QStringLiteral("loop"), QString::number(m_loop ? 1 : 0));
+    appendTextElement(element, QStringLiteral("version"), QStringLiteral("2.3.1"));
+    for (Effect* child : qAsConst(m_children)) {
+        if (child)
+            element.appendChild(child->getDomElement(document));
+    }
+    return element;
+}
+
+void MetaEffect::internalSave(QTextStream& stream)
+{
+    for (Effect* child : qAsConst(m_children)) {
+        if (child)
+            child->save(stream);
+    }
+}

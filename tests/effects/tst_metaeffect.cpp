@@ -1,0 +1,580 @@
+#include "effectfactory.h"
+#include "effecttestmap.h"
+#include "fixedcoloreffect.h"
+#include "mapmodelfixture.h"
+#include "metaeffect.h"
+#include "recordingeffect.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTextStream>
+#include <QtTest>
+
+#include <memory>
+
+using namespace EffectTestMap;
+
+namespace {
+
+constexpr qint64 Interval = 25;
+
+// A child with a fixed start and a fixed duration.
+RecordingEffect* fixedChild(MapModel* model, uint start, uint duration, quint32 priority = 0)
+{
+    auto* e = new RecordingEffect(model, 0);
+    e->setActive(false);
+    e->setStartType(Effect::StartFixed);
+    e->setStartFixedTime(start);
+    e->setEndType(Effect::EndFixed);
+    e->setEndFixedTime(duration);
+    e->setPriority(priority);
+    return e;
+}
+
+// The same as a kind the show file can hold.
+FixedColorEffect* fixedColorChild(MapModel* model, uint start, uint duration, quint32 priority)
+{
+    auto* e = new FixedColorEffect(model, 0, nullptr);
+    e->setStartFixedTime(start);
+    e->setEndFixedTime(duration);
+    e->setPriority(priority);
+    return e;
+}
+
+// The program's start of a show: one frame, init, then frames.
+void startShow(MetaEffect& root, qint64 ms = 0)
+{
+    root.updateLights(at(ms), 0);
+    root.init();
+}
+
+QString saved(Effect& effect)
+{
+    QString text;
+    QTextStream stream(&text);
+    effect.save(stream);
+    stream.flush();
+    return text;
+}
+
+} // namespace
+
+class TestMetaEffect : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void addChildGivesNextEffectId();
+    void childrenStayInAscendingPriority();
+    void listOperationsIgnoreNull();
+    void resolvesLinksDepthFirst();
+    void missingStartLinkBecomesFixedStart();
+    void negativeLinkedBeginIsZero();
+    void linkCyclesAreBroken();
+    void childrenWithTheSameIdAreComputedOnce();
+    void endFollowsTheLatestChild();
+
+    void loopRestartsTheShowAtItsEnd();
+    void withoutLoopTheShowGoesDark();
+    void childDrawsAtRaisedPriority();
+    void childClosingDuringFadeOutEndsClear();
+    void restartRequestRestartsNextFrame();
+    void brightnessDimsEveryLight();
+    void mapChangeRetakesOnlyTheLightList();
+
+    void removedChildStillTriggersFormerParent();
+    void deletesListedChildrenOnly();
+    void readsOwnElementsAndSkipsOthers();
+
+private:
+    std::unique_ptr<MapModel> m_model;
+};
+
+void TestMetaEffect::initTestCase()
+{
+    m_model = MapModelFixture::newModel();
+}
+
+void TestMetaEffect::addChildGivesNextEffectId()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    auto* first = fixedChild(m_model.get(), 0, 0);
+    root.addChild(first);
+    QCOMPARE(first->getEid(), 1);
+
+    MetaEffect other(m_model.get(), 0, nullptr);
+    for (int id : {1, 5, 3}) {
+        auto* e = fixedChild(m_model.get(), 0, 0);
+        e->setEid(id);
+        other.addChild(e);
+        QCOMPARE(e->getEid(), id);
+    }
+    auto* next = fixedChild(m_model.get(), 0, 0);
+    other.addChild(next);
+    QCOMPARE(next->getEid(), 6);
+    QCOMPARE(other.getEffect(5)->getEid(), 5);
+    QVERIFY(!other.getEffect(99));
+}
+
+void TestMetaEffect::childrenStayInAscendingPriority()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    for (quint32 p : {7u, 0xFFFFFFF0u, 1u, 3u})
+        root.addChild(fixedChild(m_model.get(), 0, 0, p));
+    QList<quint32> order;
+    for (Effect* e : root.getEffects())
+        order << e->getPriority();
+    QCOMPARE(order, (QList<quint32>{1u, 3u, 7u, 0xFFFFFFF0u}));
+    QCOMPARE(root.groupList().size(), 4);
+}
+
+void TestMetaEffect::listOperationsIgnoreNull()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    root.addChild(nullptr);
+    root.insertEffect(nullptr);
+    root.removeEffect(nullptr);
+    root.updateEffectTime(nullptr);
+    QVERIFY(root.getEffects().isEmpty());
+
+    auto* e = fixedChild(m_model.get(), 0, 0);
+    root.insertEffect(e);
+    root.insertEffect(e);
+    QCOMPARE(root.getEffects().size(), 1);
+    QCOMPARE(e->getEid(), -1);
+}
+
+void TestMetaEffect::resolvesLinksDepthFirst()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    // Added in an order that makes C come first in the list.
+    auto* c = fixedChild(m_model.get(), 0, 0, 0);
+    auto* b = fixedChild(m_model.get(), 0, 1000, 1);
+    auto* a = fixedChild(m_model.get(), 0, 2000, 2);
+    a->setEid(1);
+    b->setEid(2);
+    c->setEid(3);
+    b->setStartType(Effect::StartLinked);
+    b->setStartLinkEid(1);
+    b->setStartLinkStart(false);
+    b->setStartLinkOffset(500);
+    c->setStartType(Effect::StartLinked);
+    c->setStartLinkEid(2);
+    c->setStartLinkStart(true);
+    c->setEndType(Effect::EndLinked);
+    c->setEndLinkEid(1);
+    c->setEndLinkStart(false);
+    root.addChild(c);
+    root.addChild(b);
+    root.addChild(a);
+
+    QSignalSpy done(&root, &MetaEffect::updateEffectTimesComplete);
+    QSignalSpy length(&root, &Effect::cycleTimeChanged);
+    root.updateEffectTimes();
+    QCOMPARE(a->getBegin(), 0);
+    QCOMPARE(a->getEnd(), 2000);
+    QCOMPARE(b->getBegin(), 2500);
+    QCOMPARE(b->getEnd(), 3500);
+    QCOMPARE(c->getBegin(), 2500);
+    QCOMPARE(c->getEnd(), 2000);
+    QCOMPARE(root.getEnd(), 3500);
+    QCOMPARE(root.getCycleTime(), 3500u);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(length.count(), 1);
+    QCOMPARE(length.at(0).at(0).toUInt(), 3500u);
+
+    // C's window never opens.
+    root.setLoop(false);
+    startShow(root);
+    for (qint64 ms = Interval; ms <= 4000; ms += Interval)
+        root.updateLights(at(ms), uint(ms / Interval));
+    QCOMPARE(c->frames, 0);
+    QVERIFY(a->frames > 0);
+}
+
+void TestMetaEffect::missingStartLinkBecomesFixedStart()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    auto* e = fixedChild(m_model.get(), 700, 100);
+    e->setStartType(Effect::StartLinked);
+    e->setStartLinkEid(42);
+    e->setBegin(900);
+    root.addChild(e);
+    QSignalSpy began(e, &Effect::beginChanged);
+    root.updateEffectTimes();
+    QCOMPARE(e->getStartType(), 0);
+    QCOMPARE(e->getStartFixedTime(), 0u);
+    QCOMPARE(e->getBegin(), 0);
+    QCOMPARE(e->getEnd(), 100);
+    QVERIFY(began.count() >= 1);
+
+    // A missing end link likewise becomes a fixed duration of 0.
+    e->setEndType(Effect::EndLinked);
+    e->setEndLinkEid(43);
+    root.updateEffectTimes();
+    QCOMPARE(e->getEndType(), 0);
+    QCOMPARE(e->getEndFixedTime(), 0u);
+    QCOMPARE(e->getEnd(), 0);
+}
+
+void TestMetaEffect::negativeLinkedBeginIsZero()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    auto* a = fixedChild(m_model.get(), 0, 300);
+    auto* b = fixedChild(m_model.get(), 0, 100);
+    a->setEid(1);
+    b->setStartType(Effect::StartLinked);
+    b->setStartLinkEid(1);
+    b->setStartLinkStart(false);
+    b->setStartLinkOffset(-500);
+    root.addChild(a);
+    root.addChild(b);
+    root.updateEffectTimes();
+    QCOMPARE(b->getBegin(), 0);
+    QCOMPARE(b->getEnd(), 100);
+}
+
+void TestMetaEffect::linkCyclesAreBroken()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    auto* a = fixedColorChild(m_model.get(), 0, 1000, 0);
+    auto* b = fixedColorChild(m_model.get(), 0, 400, 1);
+    auto* self = fixedColorChild(m_model.get(), 0, 50, 2);
+    a->setEid(1);
+    b->setEid(2);
+    self->setEid(3);
+    a->setStartType(Effect::StartLinked);
+    a->setStartLinkEid(2);
+    a->setStartLinkStart(false);
+    b->setStartType(Effect::StartLinked);
+    b->setStartLinkEid(1);
+    b->setStartLinkStart(false);
+    self->setStartType(Effect::StartLinked);
+    self->setStartLinkEid(3);
+    self->setEndType(Effect::EndLinked);
+    self->setEndLinkEid(3);
+    root.addChild(a);
+    root.addChild(b);
+    root.addChild(self);
+    const QString text = saved(root);
+
+    root.updateEffectTimes();
+    // A is computed first: its link to B is followed, and B's link back to A
+    // closes the cycle, so B starts at 0.
+    QCOMPARE(b->getStartType(), 0);
+    QCOMPARE(b->getBegin(), 0);
+    QCOMPARE(b->getEnd(), 400);
+    QCOMPARE(a->getStartType(), 1);
+    QCOMPARE(a->getBegin(), 400);
+    QCOMPARE(a->getEnd(), 1400);
+    QCOMPARE(self->getStartType(), 0);
+    QCOMPARE(self->getEndType(), 0);
+    QCOMPARE(self->getBegin(), 0);
+    QCOMPARE(self->getEnd(), 0);
+    QCOMPARE(root.getEnd(), 1400);
+
+    // The same show read from a file is computed alike and plays.
+    std::unique_ptr<MetaEffect> loaded(EffectFactory::loadShowString(text, m_model.get()));
+    QVERIFY(loaded);
+    QCOMPARE(loaded->getEffects().size(), 3);
+    QCOMPARE(loaded->getEffect(3)->getStartType(), 1);
+    loaded->updateEffectTimes();
+    QCOMPARE(loaded->getEffect(1)->getBegin(), 400);
+    QCOMPARE(loaded->getEffect(2)->getBegin(), 0);
+    QCOMPARE(loaded->getEffect(3)->getEnd(), 0);
+    QCOMPARE(loaded->getEnd(), 1400);
+    startShow(*loaded);
+    loaded->updateLights(at(500), 1);
+    QVERIFY(loaded->getEffect(1)->getActive());
+}
+
+void TestMetaEffect::childrenWithTheSameIdAreComputedOnce()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    auto* first = fixedChild(m_model.get(), 100, 100, 1);
+    auto* second = fixedChild(m_model.get(), 200, 100, 2);
+    first->setEid(4);
+    second->setEid(4);
+    second->setBegin(7);
+    second->setEnd(9);
+    root.addChild(first);
+    root.addChild(second);
+    root.updateEffectTimes();
+    QCOMPARE(first->getBegin(), 100);
+    QCOMPARE(second->getBegin(), 7);
+    QCOMPARE(second->getEnd(), 9);
+}
+
+void TestMetaEffect::endFollowsTheLatestChild()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    auto* a = fixedChild(m_model.get(), 0, 0);
+    a->setEnd(-1); // 4294967295 as unsigned
+    auto* b = fixedChild(m_model.get(), 0, 0);
+    b->setEnd(5000);
+    root.addChild(b);
+    QCOMPARE(root.getEnd(), 5000);
+    root.addChild(a);
+    QCOMPARE(root.getEnd(), -1);
+
+    // A nested show's length change reaches its parent.
+    MetaEffect parent(m_model.get(), 0, nullptr);
+    auto* nested = new MetaEffect(m_model.get(), 0, nullptr);
+    nested->setEndType(Effect::EndCycles);
+    parent.addChild(nested);
+    QSignalSpy done(&parent, &MetaEffect::updateEffectTimesComplete);
+    nested->addChild(fixedChild(m_model.get(), 0, 1200));
+    nested->updateEffectTimes();
+    QVERIFY(done.count() >= 1);
+    QCOMPARE(nested->getEnd(), 1200);
+    QCOMPARE(parent.getEnd(), 1200);
+}
+
+void TestMetaEffect::loopRestartsTheShowAtItsEnd()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    auto* whole = fixedChild(m_model.get(), 0, 3500);
+    auto* late = fixedChild(m_model.get(), 1000, 500);
+    root.addChild(whole);
+    root.addChild(late);
+    root.updateEffectTimes();
+    QCOMPARE(root.getEnd(), 3500);
+
+    startShow(root);
+    qint64 ms = 0;
+    for (ms = Interval; ms < 3500; ms += Interval) {
+        root.updateLights(at(ms), uint(ms / Interval));
+        QCOMPARE(root.getTotalElapsedTime(), ms);
+    }
+    QCOMPARE(whole->drawnTotal, 3475);
+    // Show time 3500: the clock restarts and reads one frame interval.
+    root.updateLights(at(3500), 140);
+    QCOMPARE(root.getTotalElapsedTime(), Interval);
+    QCOMPARE(whole->drawnTotal, 0);
+    QCOMPARE(whole->getStartDateTime(), at(3500));
+    QVERIFY(!late->getActive());
+    root.updateLights(at(3525), 141);
+    QCOMPARE(root.getTotalElapsedTime(), 2 * Interval);
+    QCOMPARE(whole->drawnTotal, Interval);
+
+    // A late frame restarts too (show time beyond the end).
+    root.updateLights(at(3525 + 5000), 142);
+    QCOMPARE(root.getTotalElapsedTime(), 5000);
+    // ... and so does every frame while the show time is past the end.
+    root.updateLights(at(3525 + 5000 + Interval), 143);
+    QCOMPARE(root.getTotalElapsedTime(), Interval);
+}
+
+void TestMetaEffect::withoutLoopTheShowGoesDark()
+{
+    auto model = MapModelFixture::newModel();
+    const QList<quint64> lights = addLights(model.get(), 2);
+    const quint64 gid = addGroup(model.get(), SynchronizedGroup, lights);
+
+    MetaEffect root(model.get(), 0, nullptr);
+    root.setLoop(false);
+    auto* red = new FixedColorEffect(model.get(), gid, nullptr);
+    red->setColor(VtColor::fromRgb8(255, 0, 0));
+    red->setEndFixedTime(3500);
+    red->init();
+    root.addChild(red);
+    root.updateEffectTimes();
+    startShow(root);
+
+    startFrame(model.get());
+    root.updateLights(at(100), 4);
+    QCOMPARE(light(model.get(), lights.at(0))->getVtColor().red8(), 255);
+    QVERIFY(red->getActive());
+
+    for (qint64 ms : {3500, 3600, 10000}) {
+        startFrame(model.get());
+        root.updateLights(at(ms), uint(ms / Interval));
+        QVERIFY(!red->getActive());
+        QVERIFY(light(model.get(), lights.at(0))->getVtColor().isBlack());
+        QCOMPARE(root.getTotalElapsedTime(), ms);
+    }
+}
+
+void TestMetaEffect::childDrawsAtRaisedPriority()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    root.setPriority(4);
+    auto* child = fixedChild(m_model.get(), 0, 1000, 0);
+    root.addChild(child);
+    root.updateEffectTimes();
+    startShow(root);
+    child->frames = 0;
+    root.updateLights(at(Interval), 1);
+    QCOMPARE(child->frames, 1);
+    QCOMPARE(child->drawnPriority, 4u);
+    QCOMPARE(child->getPriority(), 0u);
+}
+
+void TestMetaEffect::childClosingDuringFadeOutEndsClear()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    root.setLoop(false);
+    auto* child = fixedChild(m_model.get(), 0, 1000);
+    child->setFadeOut(500);
+    root.addChild(child);
+    root.updateEffectTimes();
+    startShow(root);
+    child->frames = 0;
+    root.updateLights(at(900), 1);
+    QVERIFY(child->getActive());
+    QCOMPARE(child->drawnTransparency, 0.8);
+    root.updateLights(at(1000), 2);
+    QVERIFY(!child->getActive());
+    QCOMPARE(child->getTransparency(), 0.0);
+    QCOMPARE(child->frames, 1);
+}
+
+void TestMetaEffect::restartRequestRestartsNextFrame()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    auto* child = fixedChild(m_model.get(), 0, 5000);
+    root.addChild(child);
+    root.updateEffectTimes();
+    startShow(root);
+    root.updateLights(at(1000), 1);
+    QCOMPARE(child->drawnTotal, 1000);
+    root.resetStartDateTime();
+    root.updateLights(at(1040), 2);
+    QCOMPARE(root.getTotalElapsedTime(), 40);
+    QCOMPARE(child->drawnTotal, 0);
+    root.updateLights(at(1080), 3);
+    QCOMPARE(root.getTotalElapsedTime(), 80);
+}
+
+void TestMetaEffect::brightnessDimsEveryLight()
+{
+    auto model = MapModelFixture::newModel();
+    const QList<quint64> lights = addLights(model.get(), 2);
+    const quint64 gid = addGroup(model.get(), SynchronizedGroup, {lights.at(0)});
+
+    MetaEffect root(model.get(), 0, nullptr);
+    auto* red = new FixedColorEffect(model.get(), gid, nullptr);
+    red->setColor(VtColor::fromRgb8(255, 0, 0));
+    red->setEndFixedTime(5000);
+    red->init();
+    root.addChild(red);
+    root.updateEffectTimes();
+    startShow(root);
+
+    Light* coloured = light(model.get(), lights.at(0));
+    Light* other = light(model.get(), lights.at(1));
+    for (double brightness : {0.5, 1.0, 1.5}) {
+        root.setBrightness(brightness);
+        startFrame(model.get());
+        // A light no child colours, given a colour by other means.
+        other->setVtColor(VtColor::fromRgb8(255, 255, 255));
+        root.updateLights(at(100), 1);
+        const double expected = brightness < 1.0 ? brightness : 1.0;
+        QVERIFY(qAbs(coloured->getVtColor().valueF() - expected) < 1e-6);
+        QCOMPARE(coloured->getVtColor().green8(), 0);
+        QVERIFY(qAbs(other->getVtColor().valueF() - expected) < 1e-6);
+    }
+}
+
+void TestMetaEffect::mapChangeRetakesOnlyTheLightList()
+{
+    auto model = MapModelFixture::newModel();
+    const QList<quint64> lights = addLights(model.get(), 3);
+    MetaEffect root(model.get(), 0, nullptr);
+    root.setBrightness(0.5);
+    auto* child = fixedChild(model.get(), 0, 100000);
+    root.addChild(child);
+    root.updateEffectTimes();
+    startShow(root);
+    root.updateLights(at(1000), 1);
+    QCOMPARE(root.getLightList().size(), 3);
+
+    // The held list names a deleted light: the frame must take the list
+    // again (AddressSanitizer reports the use otherwise), and the show's
+    // clock keeps running.
+    model->deleteLight(lights.at(1));
+    root.updateLights(at(1040), 2);
+    QCOMPARE(root.getLightList().size(), 2);
+    QCOMPARE(root.getTotalElapsedTime(), 1040);
+    QCOMPARE(child->drawnTotal, 1040);
+}
+
+void TestMetaEffect::removedChildStillTriggersFormerParent()
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    auto* kept = fixedChild(m_model.get(), 0, 100);
+    auto* removed = fixedChild(m_model.get(), 0, 100);
+    root.addChild(kept);
+    root.addChild(removed);
+    root.removeEffect(removed);
+    QCOMPARE(root.getEffects(), QList<Effect*>{kept});
+    std::unique_ptr<Effect> owned(removed);
+
+    QSignalSpy done(&root, &MetaEffect::updateEffectTimesComplete);
+    emit removed->cycleTimeChanged(2000);
+    QCOMPARE(done.count(), 1);
+}
+
+void TestMetaEffect::deletesListedChildrenOnly()
+{
+    QPointer<Effect> listed;
+    QPointer<Effect> grandchild;
+    {
+        MetaEffect root(m_model.get(), 0, nullptr);
+        auto* nested = new MetaEffect(m_model.get(), 0, nullptr);
+        auto* inner = fixedChild(m_model.get(), 0, 10);
+        nested->addChild(inner);
+        grandchild = inner;
+        auto* child = fixedChild(m_model.get(), 0, 10);
+        listed = child;
+        root.addChild(nested);
+        root.addChild(child);
+
+        // Taken out and deleted by the caller, as the show editor does.
+        auto* removed = fixedChild(m_model.get(), 0, 10);
+        root.addChild(removed);
+        root.removeEffect(removed);
+        delete removed;
+    }
+    QVERIFY(listed.isNull());
+    QVERIFY(grandchild.isNull());
+
+    MetaEffect emptied(m_model.get(), 0, nullptr);
+    emptied.addChild(fixedChild(m_model.get(), 0, 10));
+    emptied.deleteAllChildren();
+    QVERIFY(emptied.getEffects().isEmpty());
+}
+
+void TestMetaEffect::readsOwnElementsAndSkipsOthers()
+{
+    const QString text = QStringLiteral(
+        "<effect>\n<type>Meta Effect</type>\n<gid>12</gid>\n<brightness>0.25</brightness>\n"
+        "<loop>0</loop>\n<version>9</version>\n<effect>\n<type>Fixed Color</type>\n<priority>3</priority>\n"
+        "</effect>\n<effect>\n<type>Meta Effect</type>\n<brightness>x</brightness>\n<loop>y</loop>\n"
+        "<priority>1</priority>\n</effect>\n</effect>\n");
+    std::unique_ptr<MetaEffect> show(EffectFactory::loadShowString(text, m_model.get()));
+    QVERIFY(show);
+    QCOMPARE(show->getGid(), quint64(12));
+    QCOMPARE(show->getBrightness(), 0.25);
+    QVERIFY(!show->getLoop());
+    QCOMPARE(show->getEffects().size(), 2);
+    auto* nested = qobject_cast<MetaEffect*>(show->getEffects().at(0));
+    QVERIFY(nested);
+    QCOMPARE(nested->getBrightness(), 1.0);
+    QVERIFY(nested->getLoop());
+    // Ids in document order, the list in priority order.
+    QCOMPARE(nested->getEid(), 2);
+    QCOMPARE(show->getEffects().at(1)->getEid(), 1);
+
+    QString children;
+    QTextStream stream(&children);
+    show->internalSave(stream);
+    stream.flush();
+    QVERIFY(children.startsWith("<effect>\n<type>Meta Effect</type>"));
+    QCOMPARE(children.count("<version>"), 1);
+}
+
+QTEST_GUILESS_MAIN(TestMetaEffect)
+#include "tst_metaeffect.moc"

@@ -1,0 +1,573 @@
+#include "effectfactory.h"
+#include "effecttestmap.h"
+#include "fixedcoloreffect.h"
+#include "fixedwhiteeffect.h"
+#include "mapmodelfixture.h"
+#include "metaeffect.h"
+
+#include <QDomDocument>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+#include <memory>
+
+using namespace EffectTestMap;
+
+namespace {
+
+QString saved(Effect& effect)
+{
+    QString text;
+    QTextStream stream(&text);
+    effect.save(stream);
+    stream.flush();
+    return text;
+}
+
+// An effect element with the given children ("name" -> text, in order).
+QString effectText(const QList<QPair<QString, QString>>& children)
+{
+    QString text = QStringLiteral("<effect>\n");
+    for (const auto& child : children)
+        text += QStringLiteral("<%1>%2</%1>\n").arg(child.first, child.second);
+    return text + QStringLiteral("</effect>\n");
+}
+
+// A show whose root holds one effect element made of children.
+std::unique_ptr<MetaEffect> showWith(MapModel* model, const QList<QPair<QString, QString>>& children)
+{
+    return std::unique_ptr<MetaEffect>(
+        EffectFactory::loadShowString(QStringLiteral("<effect>\n") + effectText(children)
+                                          + QStringLiteral("</effect>\n"),
+                                      model));
+}
+
+const QStringList CommonNames = {
+    "type", "name", "eid", "gid", "transparency", "priority", "begin", "end", "fadein", "fadeout",
+    "starttype", "startfixedtime", "startlinkeid", "startlinkstart", "startlinkoffset", "endtype",
+    "endfixedtime", "endlinkeid", "endlinkstart", "endlinkoffset", "endcyclecount"};
+
+// Every common field alike (doubles as written: six significant digits).
+void compareCommonFields(const Effect* a, const Effect* b)
+{
+    QCOMPARE(a->getType(), b->getType());
+    QCOMPARE(a->getName(), b->getName());
+    QCOMPARE(a->getEid(), b->getEid());
+    QCOMPARE(a->getGid(), b->getGid());
+    QCOMPARE(QString::number(a->getTransparency(), 'g', 6), QString::number(b->getTransparency(), 'g', 6));
+    QCOMPARE(a->getPriority(), b->getPriority());
+    QCOMPARE(a->getBegin(), b->getBegin());
+    QCOMPARE(a->getEnd(), b->getEnd());
+    QCOMPARE(a->getFadeIn(), b->getFadeIn());
+    QCOMPARE(a->getFadeOut(), b->getFadeOut());
+    QCOMPARE(a->getStartType(), b->getStartType());
+    QCOMPARE(a->getStartFixedTime(), b->getStartFixedTime());
+    QCOMPARE(a->getStartLinkEid(), b->getStartLinkEid());
+    QCOMPARE(a->getStartLinkStart(), b->getStartLinkStart());
+    QCOMPARE(QString::number(a->getStartLinkOffset(), 'g', 6), QString::number(b->getStartLinkOffset(), 'g', 6));
+    QCOMPARE(a->getEndType(), b->getEndType());
+    QCOMPARE(a->getEndFixedTime(), b->getEndFixedTime());
+    QCOMPARE(a->getEndLinkEid(), b->getEndLinkEid());
+    QCOMPARE(a->getEndLinkStart(), b->getEndLinkStart());
+    QCOMPARE(QString::number(a->getEndLinkOffset(), 'g', 6), QString::number(b->getEndLinkOffset(), 'g', 6));
+    QCOMPARE(a->getEndCycleCount(), b->getEndCycleCount());
+}
+
+} // namespace
+
+class TestShowFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void tagTableNamesEveryElement();
+    void typeTableNamesEveryKind();
+    void typeNumbersAndIcons();
+    void makesMetaEffectByName();
+    void kindsReportTheirTypeNumbers();
+
+    void savedShowLoadsAlike();
+    void writesOneElementPerLineInOrder();
+    void loadsShowFromFile();
+    void missingFileGivesNoShow();
+    void refusesTexts_data();
+    void refusesTexts();
+    void topLevelEffectIsAlwaysComposite();
+    void firstTypeDecidesClassLastTypeIsKept();
+    void unreadableGidFallsBackAndInits();
+    void effectIdAllBitsReadsMinusOne();
+    void unknownOrMissingTypeLeavesNoChild();
+    void badNumbersGiveDefaults_data();
+    void badNumbersGiveDefaults();
+    void laterElementWins();
+    void hostileTextsNeverCrash_data();
+    void hostileTextsNeverCrash();
+
+private:
+    std::unique_ptr<MapModel> m_model;
+};
+
+void TestShowFile::initTestCase()
+{
+    m_model = MapModelFixture::newModel();
+}
+
+void TestShowFile::tagTableNamesEveryElement()
+{
+    Effect::initParseMap();
+    QCOMPARE(Effect::s_parseMap.size(), 93);
+    QCOMPARE(Effect::s_parseMap.value("effect"), Effect::TagEffect);
+    QCOMPARE(int(Effect::s_parseMap.value("effect")), 1);
+    QCOMPARE(int(Effect::s_parseMap.value("endcyclecount")), 22);
+    QCOMPARE(int(Effect::s_parseMap.value("loop")), 24);
+    QCOMPARE(int(Effect::s_parseMap.value("color")), 25);
+    QCOMPARE(int(Effect::s_parseMap.value("inputType")), 36);
+    QCOMPARE(int(Effect::s_parseMap.value("temperatureStart")), 72);
+    QCOMPARE(int(Effect::s_parseMap.value("italic")), 93);
+    // Exact names, with case.
+    QCOMPARE(int(Effect::s_parseMap.value("Color")), 0);
+    QCOMPARE(int(Effect::s_parseMap.value("version")), 0);
+    // Every number from 1 to 93 once.
+    QList<int> tags;
+    for (Effect::EffectTag tag : qAsConst(Effect::s_parseMap))
+        tags << int(tag);
+    std::sort(tags.begin(), tags.end());
+    for (int i = 0; i < tags.size(); ++i)
+        QCOMPARE(tags.at(i), i + 1);
+}
+
+void TestShowFile::typeTableNamesEveryKind()
+{
+    const QStringList expected = {"Fixed Color", "Chasing Rainbow", "Cross Fade", "Custom Rainbow",
+                                  "White Fixed Color", "Animation", "Image Scroll", "Meta Effect",
+                                  "Random Color", "Sparkle", "Sparkle Group", "Streak", "Sweep",
+                                  "White Cross Fade", "XYBurst", "XYSpiral", "Text", "Selection"};
+    QStringList names = EffectFactory::getEffectNames();
+    QCOMPARE(names.size(), 18);
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(int(EffectFactory::getEffectType(expected.at(i))), i);
+}
+
+void TestShowFile::typeNumbersAndIcons()
+{
+    QCOMPARE(int(EffectFactory::getEffectType("nope")), 0);
+    QCOMPARE(int(EffectFactory::getEffectType("Fixed Color")), 0);
+    QCOMPARE(int(EffectFactory::getEffectType("fixed color")), 0);
+    QCOMPARE(int(EffectFactory::getEffectType("Selection")), 17);
+    QCOMPARE(EffectFactory::getEffectIcon(5), QStringLiteral(":/icons/videoEffect.svg"));
+    QCOMPARE(EffectFactory::getEffectIcon(0), QStringLiteral(":/icons/fixedColor.svg"));
+    QCOMPARE(EffectFactory::getEffectIcon(3), QStringLiteral(":/icons/chasingNodeEffect.svg"));
+    QVERIFY(EffectFactory::getEffectIcon(99).isNull());
+    QVERIFY(EffectFactory::getEffectIcon(-1).isNull());
+}
+
+void TestShowFile::makesMetaEffectByName()
+{
+    std::unique_ptr<Effect> e(EffectFactory::effectMaker("Meta Effect", m_model.get(), nullptr));
+    auto* meta = qobject_cast<MetaEffect*>(e.get());
+    QVERIFY(meta);
+    QCOMPARE(meta->getGid(), quint64(4294967295u));
+    QVERIFY(meta->getEffects().isEmpty());
+    QCOMPARE(meta->getType(), QStringLiteral("Meta Effect"));
+    QCOMPARE(meta->getName(), QStringLiteral("Meta Effect"));
+    QVERIFY(meta->getActive());
+    QCOMPARE(meta->getBrightness(), 1.0);
+    QVERIFY(meta->getLoop());
+}
+
+void TestShowFile::kindsReportTheirTypeNumbers()
+{
+    std::unique_ptr<Effect> fixed(EffectFactory::effectMaker("Fixed Color", m_model.get(), nullptr));
+    std::unique_ptr<Effect> white(EffectFactory::effectMaker("White Fixed Color", m_model.get(), nullptr));
+    std::unique_ptr<Effect> meta(EffectFactory::effectMaker("Meta Effect", m_model.get(), nullptr));
+    QVERIFY(qobject_cast<FixedColorEffect*>(fixed.get()));
+    QVERIFY(qobject_cast<FixedWhiteEffect*>(white.get()));
+    QCOMPARE(int(fixed->effectType()), 0);
+    QCOMPARE(int(white->effectType()), 4);
+    QCOMPARE(int(meta->effectType()), 7);
+    QCOMPARE(fixed->getType(), QStringLiteral("Fixed Color"));
+    QCOMPARE(white->getType(), QStringLiteral("White Fixed Color"));
+    QCOMPARE(fixed->getGid(), quint64(4294967295u));
+}
+
+void TestShowFile::savedShowLoadsAlike()
+{
+    MetaEffect root(m_model.get(), ~quint64(0), nullptr);
+    root.setBrightness(0.333333333);
+    root.setLoop(false);
+
+    auto* fixed = new FixedColorEffect(m_model.get(), 77, nullptr);
+    fixed->setPriority(5);
+    fixed->setName(QStringLiteral("Red wash & <more>"));
+    fixed->setColor(VtColor::fromRgb8(255, 0, 0));
+    fixed->setTransparency(0.123456789);
+    fixed->setStartType(Effect::StartLinked);
+    fixed->setStartLinkEid(9);
+    fixed->setStartLinkStart(false);
+    fixed->setStartLinkOffset(-250.5);
+    fixed->setEndType(Effect::EndCycles);
+    fixed->setEndCycleCount(3);
+    fixed->setFadeIn(100);
+    fixed->setFadeOut(200);
+    fixed->setBegin(10);
+    fixed->setEnd(3010);
+
+    auto* white = new FixedWhiteEffect(m_model.get(), 0x100000001ULL, nullptr);
+    white->setPriority(2);
+    white->setTemperature(400);
+    white->setIntensity(80);
+    white->setInputType(1);
+    white->setWarm(12);
+    white->setCool(34);
+    white->setEndType(Effect::EndLinked);
+    white->setEndLinkEid(-1);
+    white->setEndLinkStart(true);
+    white->setEndLinkOffset(1e7 / 3);
+    white->setEndFixedTime(4000);
+
+    auto* nested = new MetaEffect(m_model.get(), 4294967295u, nullptr);
+    nested->setPriority(9);
+    nested->setBrightness(0.5);
+    auto* inner = new FixedColorEffect(m_model.get(), 5, nullptr);
+    inner->setColor(VtColor::fromRgb8(0, 0, 255));
+    nested->addChild(inner);
+
+    root.addChild(fixed);
+    root.addChild(nested);
+    root.addChild(white);
+
+    const QString text = saved(root);
+    std::unique_ptr<MetaEffect> loaded(EffectFactory::loadShowString(text, m_model.get()));
+    QVERIFY(loaded);
+    compareCommonFields(loaded.get(), &root);
+    QCOMPARE(loaded->getBrightness(), 0.333333);
+    QCOMPARE(loaded->getLoop(), false);
+
+    const QList<Effect*> children = loaded->getEffects();
+    QCOMPARE(children.size(), 3);
+    QCOMPARE(children.at(0)->getPriority(), 2u);
+    QCOMPARE(children.at(1)->getPriority(), 5u);
+    QCOMPARE(children.at(2)->getPriority(), 9u);
+    const QList<Effect*> originals = root.getEffects();
+    for (int i = 0; i < 3; ++i)
+        compareCommonFields(children.at(i), originals.at(i));
+
+    auto* whiteBack = qobject_cast<FixedWhiteEffect*>(children.at(0));
+    QVERIFY(whiteBack);
+    QCOMPARE(whiteBack->getGid(), 0x100000001ULL);
+    QCOMPARE(whiteBack->getTemperature(), 400u);
+    QCOMPARE(whiteBack->getIntensity(), 80u);
+    QCOMPARE(whiteBack->getInputType(), 1u);
+    QCOMPARE(whiteBack->getWarm(), 12u);
+    QCOMPARE(whiteBack->getCool(), 34u);
+
+    auto* fixedBack = qobject_cast<FixedColorEffect*>(children.at(1));
+    QVERIFY(fixedBack);
+    QCOMPARE(fixedBack->getColor().aName(), fixed->getColor().aName());
+    QCOMPARE(fixedBack->getName(), QStringLiteral("Red wash & <more>"));
+
+    auto* nestedBack = qobject_cast<MetaEffect*>(children.at(2));
+    QVERIFY(nestedBack);
+    QCOMPARE(nestedBack->getBrightness(), 0.5);
+    QCOMPARE(nestedBack->getEffects().size(), 1);
+    auto* innerBack = qobject_cast<FixedColorEffect*>(nestedBack->getEffects().at(0));
+    QVERIFY(innerBack);
+    QCOMPARE(innerBack->getColor().aName(), inner->getColor().aName());
+
+    // Saving what was read gives the same text.
+    QCOMPARE(saved(*loaded), text);
+}
+
+void TestShowFile::writesOneElementPerLineInOrder()
+{
+    MetaEffect root(m_model.get(), 4294967295u, nullptr);
+    auto* white = new FixedWhiteEffect(m_model.get(), 3, nullptr);
+    root.addChild(white);
+    const QStringList lines = saved(root).split('\n', Qt::SkipEmptyParts);
+
+    QStringList expected = {"<effect>"};
+    auto textLine = [](const QString& name) { return QStringLiteral("<%1>").arg(name); };
+    QStringList names;
+    for (const QString& name : CommonNames)
+        names << name;
+    names << "brightness" << "loop" << "version";
+    QCOMPARE(lines.size(), 1 + names.size() + 1 + CommonNames.size() + 5 + 2);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& line = lines.at(1 + i);
+        QVERIFY2(line.startsWith(textLine(names.at(i))), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral("</%1>").arg(names.at(i))), qPrintable(line));
+    }
+    QVERIFY(lines.contains("<version>2.3.1</version>"));
+    QVERIFY(lines.contains("<type>Meta Effect</type>"));
+    QVERIFY(lines.contains("<eid>4294967295</eid>"));
+    QVERIFY(lines.contains("<loop>1</loop>"));
+    QVERIFY(lines.contains("<brightness>1</brightness>"));
+
+    int at = 1 + names.size();
+    QCOMPARE(lines.at(at++), QStringLiteral("<effect>"));
+    for (const QString& name : CommonNames)
+        QVERIFY2(lines.at(at++).startsWith(textLine(name)), qPrintable(lines.at(at - 1)));
+    for (const char* name : {"temperature", "intensity", "inputType", "warm", "cool"})
+        QVERIFY2(lines.at(at++).startsWith(textLine(name)), qPrintable(lines.at(at - 1)));
+    QCOMPARE(lines.at(at++), QStringLiteral("</effect>"));
+    QCOMPARE(lines.at(at++), QStringLiteral("</effect>"));
+    for (const QString& line : lines)
+        QVERIFY2(!line.startsWith(' ') && !line.startsWith('\t'), qPrintable(line));
+}
+
+void TestShowFile::loadsShowFromFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("show.sho");
+    {
+        MetaEffect root(m_model.get(), 4294967295u, nullptr);
+        root.addChild(new FixedColorEffect(m_model.get(), 1, nullptr));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream stream(&file);
+        root.save(stream);
+    }
+    std::unique_ptr<MetaEffect> show(EffectFactory::loadShowFile(path, m_model.get()));
+    QVERIFY(show);
+    QCOMPARE(show->getEffects().size(), 1);
+    // The file's "gid" replaces the root's all-bits uid.
+    QCOMPARE(show->getGid(), quint64(4294967295u));
+}
+
+void TestShowFile::missingFileGivesNoShow()
+{
+    QTemporaryDir dir;
+    QVERIFY(!EffectFactory::loadShowFile(dir.filePath("none.sho"), m_model.get()));
+}
+
+void TestShowFile::refusesTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString show = QStringLiteral("<effect><name>a</name></effect>");
+    QTest::newRow("XML declaration") << QStringLiteral("<?xml version=\"1.0\"?>\n") + show;
+    QTest::newRow("comment before") << QStringLiteral("<!-- show -->\n") + show;
+    QTest::newRow("comment after") << show + QStringLiteral("\n<!-- show -->");
+    QTest::newRow("two top-level elements") << show + show;
+    QTest::newRow("other top-level element") << QStringLiteral("<show><name>a</name></show>");
+    QTest::newRow("does not parse") << QStringLiteral("<effect><name>a</effect>");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("only text") << QStringLiteral("effect");
+}
+
+void TestShowFile::refusesTexts()
+{
+    QFETCH(QString, text);
+    QVERIFY(!EffectFactory::loadShowString(text, m_model.get()));
+}
+
+void TestShowFile::topLevelEffectIsAlwaysComposite()
+{
+    std::unique_ptr<MetaEffect> show(EffectFactory::loadShowString(
+        effectText({{"type", "Fixed Color"}, {"color", "#ff0000"}}), m_model.get()));
+    QVERIFY(show);
+    QCOMPARE(int(show->effectType()), 7);
+    QCOMPARE(show->getType(), QStringLiteral("Fixed Color"));
+    QCOMPARE(show->getGid(), ~quint64(0));
+}
+
+void TestShowFile::firstTypeDecidesClassLastTypeIsKept()
+{
+    auto show = showWith(m_model.get(), {{"type", "White Fixed Color"}, {"type", "Fixed Color"}});
+    QVERIFY(show);
+    QCOMPARE(show->getEffects().size(), 1);
+    Effect* e = show->getEffects().at(0);
+    QVERIFY(qobject_cast<FixedWhiteEffect*>(e));
+    QCOMPARE(e->getType(), QStringLiteral("Fixed Color"));
+}
+
+// Counts init() calls; the base runs it when it reads a group uid.
+class CountingFixedColor : public FixedColorEffect
+{
+public:
+    using FixedColorEffect::FixedColorEffect;
+    bool init() override
+    {
+        ++inits;
+        return FixedColorEffect::init();
+    }
+    int inits = 0;
+};
+
+void TestShowFile::unreadableGidFallsBackAndInits()
+{
+    CountingFixedColor e(m_model.get(), 12, nullptr);
+    QDomDocument document;
+    QVERIFY(document.setContent(effectText({{"gid", "abc"}})));
+    QDomElement element = document.documentElement();
+    e.load(&element);
+    QCOMPARE(e.getGid(), quint64(4294967295u));
+    QCOMPARE(e.inits, 1);
+    QVERIFY(e.getInitialised());
+
+    QVERIFY(document.setContent(effectText({{"gid", "18446744073709551615"}, {"gid", "-3"}})));
+    element = document.documentElement();
+    e.load(&element);
+    QCOMPARE(e.getGid(), quint64(4294967295u));
+    QCOMPARE(e.inits, 3);
+}
+
+void TestShowFile::effectIdAllBitsReadsMinusOne()
+{
+    auto show = showWith(m_model.get(), {{"type", "Fixed Color"},
+                                         {"eid", "4294967295"},
+                                         {"startlinkeid", "4294967295"},
+                                         {"endlinkeid", "4294967294"}});
+    QVERIFY(show);
+    Effect* e = show->getEffects().value(0);
+    QVERIFY(e);
+    // addChild gives an effect without an id the next free one.
+    QCOMPARE(e->getEid(), 1);
+    QCOMPARE(e->getStartLinkEid(), -1);
+    QCOMPARE(e->getEndLinkEid(), -2);
+
+    FixedColorEffect direct(m_model.get(), 1, nullptr);
+    QDomDocument document;
+    QVERIFY(document.setContent(effectText({{"eid", "4294967295"}})));
+    QDomElement element = document.documentElement();
+    direct.setEid(7);
+    direct.load(&element);
+    QCOMPARE(direct.getEid(), -1);
+}
+
+void TestShowFile::unknownOrMissingTypeLeavesNoChild()
+{
+    QTest::ignoreMessage(QtDebugMsg, "Unsupported Effect Type: nope");
+    const QString text = QStringLiteral("<effect>\n") + effectText({{"type", "nope"}})
+        + effectText({{"name", "no type"}}) + effectText({{"type", "Fixed Color"}})
+        + QStringLiteral("</effect>\n");
+    std::unique_ptr<MetaEffect> show(EffectFactory::loadShowString(text, m_model.get()));
+    QVERIFY(show);
+    QCOMPARE(show->getEffects().size(), 1);
+
+    QTest::ignoreMessage(QtDebugMsg, "Unsupported Effect Type: Fixed color");
+    QVERIFY(!EffectFactory::effectMaker("Fixed color", m_model.get(), nullptr));
+
+    QDomDocument document;
+    QVERIFY(document.setContent(effectText({{"name", "x"}})));
+    QDomNode node = document.documentElement();
+    QVERIFY(!EffectFactory::getEffectFromDom(&node, m_model.get()));
+    QVERIFY(!EffectFactory::getEffectFromDom(nullptr, m_model.get()));
+    QDomNode child = node.firstChild();
+    QVERIFY(!EffectFactory::getEffectFromDom(&child, m_model.get()));
+}
+
+void TestShowFile::badNumbersGiveDefaults_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("eid") << "eid";
+    QTest::newRow("transparency") << "transparency";
+    QTest::newRow("priority") << "priority";
+    QTest::newRow("begin") << "begin";
+    QTest::newRow("end") << "end";
+    QTest::newRow("fadein") << "fadein";
+    QTest::newRow("fadeout") << "fadeout";
+    QTest::newRow("starttype") << "starttype";
+    QTest::newRow("startfixedtime") << "startfixedtime";
+    QTest::newRow("startlinkeid") << "startlinkeid";
+    QTest::newRow("startlinkstart") << "startlinkstart";
+    QTest::newRow("startlinkoffset") << "startlinkoffset";
+    QTest::newRow("endtype") << "endtype";
+    QTest::newRow("endfixedtime") << "endfixedtime";
+    QTest::newRow("endlinkeid") << "endlinkeid";
+    QTest::newRow("endlinkstart") << "endlinkstart";
+    QTest::newRow("endlinkoffset") << "endlinkoffset";
+    QTest::newRow("endcyclecount") << "endcyclecount";
+}
+
+void TestShowFile::badNumbersGiveDefaults()
+{
+    QFETCH(QString, name);
+    // A valid value first (0 for the flags, 5 elsewhere), then a bad one.
+    const QString valid = name.endsWith("linkstart") ? QStringLiteral("0") : QStringLiteral("5");
+    for (const QString& bad : {QStringLiteral("abc"), QString(), QStringLiteral("1,5x")}) {
+        FixedColorEffect e(m_model.get(), 1, nullptr);
+        e.setEid(3);
+        QDomDocument document;
+        QVERIFY(document.setContent(effectText({{name, valid}, {name, bad}})));
+        QDomElement element = document.documentElement();
+        e.load(&element);
+        QCOMPARE(e.getEid(), name == "eid" ? -1 : 3);
+        QCOMPARE(e.getTransparency(), 0.0);
+        QCOMPARE(e.getPriority(), 0u);
+        QCOMPARE(e.getBegin(), 0);
+        QCOMPARE(e.getEnd(), 0);
+        QCOMPARE(e.getFadeIn(), 0u);
+        QCOMPARE(e.getFadeOut(), 0u);
+        QCOMPARE(e.getStartType(), 0);
+        QCOMPARE(e.getStartFixedTime(), 0u);
+        QCOMPARE(e.getStartLinkEid(), -1);
+        QCOMPARE(e.getStartLinkStart(), true);
+        QCOMPARE(e.getStartLinkOffset(), 0.0);
+        QCOMPARE(e.getEndType(), 0);
+        QCOMPARE(e.getEndFixedTime(), 0u);
+        QCOMPARE(e.getEndLinkEid(), -1);
+        QCOMPARE(e.getEndLinkStart(), true);
+        QCOMPARE(e.getEndLinkOffset(), 0.0);
+        QCOMPARE(e.getEndCycleCount(), 1u);
+    }
+}
+
+void TestShowFile::laterElementWins()
+{
+    auto show = showWith(m_model.get(), {{"type", "Fixed Color"},
+                                         {"priority", "3"},
+                                         {"priority", "8"},
+                                         {"begin", "4294967295"},
+                                         {"startlinkstart", "-7"},
+                                         {"endlinkstart", "0"},
+                                         {"name", "first"},
+                                         {"name", "second"},
+                                         {"unknown", "1"},
+                                         {"starttype", "-2"}});
+    QVERIFY(show);
+    Effect* e = show->getEffects().at(0);
+    QCOMPARE(e->getPriority(), 8u);
+    QCOMPARE(e->getBegin(), -1);
+    QVERIFY(e->getStartLinkStart());
+    QVERIFY(!e->getEndLinkStart());
+    QCOMPARE(e->getName(), QStringLiteral("second"));
+    QCOMPARE(e->getStartType(), -2);
+}
+
+void TestShowFile::hostileTextsNeverCrash_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("deep nesting") << QString("<effect>").repeated(2000) + QString("</effect>").repeated(2000);
+    QTest::newRow("nested composites")
+        << QString("<effect><type>Meta Effect</type>").repeated(300) + QString("</effect>").repeated(300);
+    QTest::newRow("nested unknown kinds")
+        << QStringLiteral("<effect><effect><type>Meta Effect</type><effect><type>Sparkle</type></effect>"
+                          "</effect></effect>");
+    QTest::newRow("attributes and text")
+        << QStringLiteral("<effect a=\"1\">text<gid>1<b/></gid><priority><x>3</x></priority></effect>");
+    QTest::newRow("huge numbers")
+        << QStringLiteral("<effect><begin>99999999999999999999</begin><transparency>1e999</transparency>"
+                          "<brightness>nan</brightness><loop>999999999999</loop></effect>");
+    QTest::newRow("cdata type")
+        << QStringLiteral("<effect><effect><type><![CDATA[Fixed Color]]></type></effect></effect>");
+}
+
+void TestShowFile::hostileTextsNeverCrash()
+{
+    QFETCH(QString, text);
+    std::unique_ptr<MetaEffect> show(EffectFactory::loadShowString(text, m_model.get()));
+    if (show) {
+        show->updateEffectTimes();
+        show->init();
+        show->updateLights(at(0), 0);
+        show->updateLights(at(40), 1);
+        saved(*show);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestShowFile)
+#include "tst_showfile.moc"
