@@ -20,9 +20,12 @@ class Light;
 class MapModel;
 class PropertyMapper;
 class Pulsor;
+class QDomDocument;
 class QDomElement;
 class QFile;
 class QTemporaryFile;
+class QDomNode;
+class QDomNodeList;
 
 // The kind of an interface. A map file may hold other numbers, which are
 // kept as read.
@@ -53,14 +56,51 @@ class Controller : public QObject
 public:
     static constexpr int PortBufferSize = 512;
 
+    // Child tags of the map-file element "c"; short and long forms share a
+    // value.
+    enum ControllerTag {
+        TagType = 1,
+        TagController = 2,
+        TagName = 3,
+        TagSelf = 4,
+        TagLight = 5,
+        TagMissing = 6,
+        TagSerialNumber = 7,
+        TagUniverse = 8,
+        TagIpAddress = 9,
+        TagMacAddress = 10,
+        TagDmxBufferSize = 11,
+        TagVersion = 12,
+        TagVersionString = 13,
+        TagIdString = 14,
+        TagPortList = 15,
+        TagPort = 16,
+        TagPortNumber = 17,
+        TagPortType = 18,
+        TagPortFlags = 19,
+        TagProperties = 20,
+    };
+    static const QHash<QString, ControllerTag> s_parseMap;
+    static QHash<QString, ControllerTag> initParseMap();
+    // The port count is 8 bits wide: a longer port list is read this far.
+    static constexpr int MaxPortEntries = 255;
+
     Controller(ControllerTypeEnum kind, Pulsor* client = nullptr, QDomElement* element = nullptr);
     ~Controller() override;
 
     // Orders controllers by discovery.
     virtual bool operator<(Controller& other);
 
-    // Reads the map-file element; a null element changes nothing.
+    // Reads the map-file element; a null element changes nothing. Texts that
+    // do not parse give the field's fallback.
     void load(QDomElement* element);
+    // The children of a port list, one per port index.
+    void parsePortList(QDomNodeList ports);
+    // Entries of the last port list read (0 when none was read); more than
+    // MaxPortEntries means the rest were ignored.
+    int portListEntries() const { return m_portListEntries; }
+    // The element "c" for this controller, made in document but not inserted.
+    QDomElement getDomElement(QDomDocument document) const;
     bool setMap(MapModel* map);
     MapModel* map() const { return m_map; }
     Pulsor* client() const { return m_client; }
@@ -215,6 +255,8 @@ private:
         std::array<uchar, PortBufferSize> buffer{};
     };
 
+    void loadPort(const QDomNode& element, Port& port);
+    void loadProperties(const QDomNode& properties);
     // The cached lights, rebuilt when stale or when the map's structure moved on.
     const QVector<Light*>& cachedLights();
     void moveLights(const QString& name, const QString& value);
@@ -282,4 +324,6 @@ private:
     QVector<bool> m_exportMissingReported;
     int m_exportUnknownUids = 0;
     QByteArray m_frameBytes;
+
+    int m_portListEntries = 0;
 };

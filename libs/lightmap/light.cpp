@@ -7,6 +7,8 @@
 #include "propertynames.h"
 #include "vtcolorpickerutils.h"
 
+#include <QDomDocument>
+#include <QDomElement>
 #include <QHostAddress>
 
 #include <cstring>
@@ -155,10 +157,250 @@ bool Light::operator<(Light& other)
     return m_serialNumber < other.m_serialNumber;
 }
 
+namespace {
+
+constexpr quint64 BadUid = 4294967295ULL;
+const QLatin1String LedChemistryToken("LED_CHEMISTRY");
+const QLatin1String DmxOffsetToken("DMX_OFFSET");
+const QLatin1String UnsupportedProperty("Unsupported Property");
+const QLatin1String UnknownDevice("Unknown Device");
+
+// The text of a record element: its first child's value.
+QString firstChildText(const QDomNode& node)
+{
+    const QDomNode first = node.firstChild();
+    return first.isNull() ? QString() : first.nodeValue();
+}
+
+quint64 hexUid(const QString& text)
+{
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 16);
+    return ok ? value : BadUid;
+}
+
+double number(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+int decimal(const QString& text, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+// Hexadecimal with a sign: QString::number would write a negative value
+// as its two's complement.
+QString signedHex(int value)
+{
+    const qint64 wide = value;
+    const QString magnitude = QString::number(quint64(wide < 0 ? -wide : wide), 16).toUpper();
+    return wide < 0 ? QLatin1Char('-') + magnitude : magnitude;
+}
+
+QString geometryText(double value)
+{
+    return QString::number(value, 'g', 6).toUpper();
+}
+
+} // namespace
+
+const QHash<QString, Light::LightTag> Light::s_parseMap = Light::initParseMap();
+
+QHash<QString, Light::LightTag> Light::initParseMap()
+{
+    return {
+        {QStringLiteral("l"), TagLight},
+        {QStringLiteral("light"), TagLight},
+        {QStringLiteral("n"), TagName},
+        {QStringLiteral("name"), TagName},
+        {QStringLiteral("c"), TagController},
+        {QStringLiteral("controller"), TagController},
+        {QStringLiteral("fc"), TagFixtureCode},
+        {QStringLiteral("fixturecode"), TagFixtureCode},
+        {QStringLiteral("f"), TagFixture},
+        {QStringLiteral("fixture"), TagFixture},
+        {QStringLiteral("s"), TagSelf},
+        {QStringLiteral("self"), TagSelf},
+        {QStringLiteral("pn"), TagPort},
+        {QStringLiteral("ln"), TagLightNumber},
+        {QStringLiteral("lightnumber"), TagLightNumber},
+        {QStringLiteral("x"), TagX},
+        {QStringLiteral("y"), TagY},
+        {QStringLiteral("z"), TagZ},
+        {QStringLiteral("q0"), TagQ0},
+        {QStringLiteral("q1"), TagQ1},
+        {QStringLiteral("q2"), TagQ2},
+        {QStringLiteral("q3"), TagQ3},
+        {QStringLiteral("ch"), TagChannel},
+        {QStringLiteral("channel"), TagChannel},
+        {QStringLiteral("sn"), TagSerialNumber},
+        {QStringLiteral("tintlockprofileid"), TagTintlockProfileId},
+        {QStringLiteral("tintlockiomode"), TagTintlockIoMode},
+        {QStringLiteral("properties"), TagProperties},
+    };
+}
+
 void Light::load(QDomElement* element)
 {
-    // The map-file element reader fills the record from here.
-    Q_UNUSED(element);
+    if (!element)
+        return;
+
+    for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const LightTag tag = s_parseMap.value(node.nodeName(), LightTag(0));
+        const QString text = firstChildText(node);
+        bool ok = false;
+        switch (tag) {
+        case TagLight:
+            break;
+        case TagName:
+            m_name = text;
+            break;
+        case TagController:
+            m_controllerUid = hexUid(text);
+            break;
+        case TagFixtureCode: {
+            const int code = text.toInt(&ok, 16);
+            m_fixtureCode = ok ? code : -1;
+            break;
+        }
+        case TagFixture:
+            m_fixtureUid = hexUid(text);
+            break;
+        case TagSelf:
+            m_uid = hexUid(text);
+            break;
+        case TagPort:
+            m_port = uchar(decimal(text, 0) & 0xFF);
+            break;
+        case TagLightNumber: {
+            const uint value = text.toUInt(&ok, 10);
+            m_lightNumber = ok ? value : 0;
+            break;
+        }
+        case TagX:
+            m_geometry.x = number(text);
+            break;
+        case TagY:
+            m_geometry.y = number(text);
+            break;
+        case TagZ:
+            m_geometry.z = number(text);
+            break;
+        case TagQ0:
+            m_geometry.q0 = number(text);
+            break;
+        case TagQ1:
+            m_geometry.q1 = number(text);
+            break;
+        case TagQ2:
+            m_geometry.q2 = number(text);
+            break;
+        case TagQ3:
+            m_geometry.q3 = number(text);
+            break;
+        case TagChannel:
+            m_channel = decimal(text, 0);
+            // Widened: the largest channel must not overflow.
+            m_properties.insert(PropertyNames::DmxAddress, QString::number(qint64(m_channel) + 1));
+            break;
+        case TagSerialNumber: {
+            const quint64 value = text.toULongLong(&ok, 10);
+            m_serialNumber = ok ? value : BadUid;
+            break;
+        }
+        case TagTintlockProfileId:
+            m_tintlockProfileId = ColorUtils::TintlockProfileID(decimal(text, 0));
+            break;
+        case TagTintlockIoMode:
+            m_tintlockIoMode = ColorUtils::IOModeID(decimal(text, 0));
+            break;
+        case TagProperties:
+            loadProperties(node);
+            break;
+        }
+    }
+
+    recomputeLightConfiguration();
+
+    const QString chemistry =
+        m_propertyMapper->toTokenUserFormat(LedChemistryToken, QString::number(m_ledChemistry));
+    const QString device = m_deviceDictionary->getSecondaryDeviceName(m_serialNumber, chemistry);
+    if (device.compare(UnknownDevice, Qt::CaseInsensitive) != 0) {
+        m_namePrefix = device;
+        emit updatedLight(m_uid);
+    }
+    emit updatedLight(m_uid);
+}
+
+void Light::loadProperties(const QDomNode& properties)
+{
+    for (QDomNode child = properties.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        const QString token = child.nodeName();
+        const QString name = m_propertyMapper->getPropertyName(token);
+        // The first entry wins, so a "DMX Address" from "ch" stays.
+        if (m_properties.contains(name))
+            continue;
+        if (token.contains(DmxOffsetToken))
+            continue;
+        m_properties.insert(name, m_propertyMapper->toPropertyUserFormat(name, firstChildText(child)));
+        processProperties(name);
+    }
+}
+
+QStringList Light::candidateTokens() const
+{
+    QStringList tokens = m_deviceDictionary->getTokenList(m_serialNumber);
+    tokens += m_deviceDictionary->getSecondaryTokenList(m_serialNumber);
+    tokens += m_deviceDictionary->getStaticTokenList(m_serialNumber);
+    if (!tokens.contains(LedChemistryToken))
+        tokens.append(LedChemistryToken);
+    return tokens;
+}
+
+QDomElement Light::getDomElement(QDomDocument document) const
+{
+    QDomElement element = document.createElement(QStringLiteral("l"));
+    auto add = [&](const QString& tag, const QString& text) {
+        QDomElement child = document.createElement(tag);
+        child.appendChild(document.createTextNode(text));
+        element.appendChild(child);
+    };
+    add(QStringLiteral("s"), QString::number(m_uid, 16).toUpper());
+    add(QStringLiteral("n"), m_name);
+    add(QStringLiteral("pn"), QString::number(m_port));
+    add(QStringLiteral("ln"), QString::number(m_lightNumber));
+    add(QStringLiteral("f"), QString::number(m_fixtureUid, 16).toUpper());
+    add(QStringLiteral("c"), QString::number(m_controllerUid, 16).toUpper());
+    add(QStringLiteral("fc"), signedHex(m_fixtureCode));
+    add(QStringLiteral("x"), geometryText(m_geometry.x));
+    add(QStringLiteral("y"), geometryText(m_geometry.y));
+    add(QStringLiteral("z"), geometryText(m_geometry.z));
+    add(QStringLiteral("q0"), geometryText(m_geometry.q0));
+    add(QStringLiteral("q1"), geometryText(m_geometry.q1));
+    add(QStringLiteral("q2"), geometryText(m_geometry.q2));
+    add(QStringLiteral("q3"), geometryText(m_geometry.q3));
+    add(QStringLiteral("ch"), QString::number(m_channel));
+    add(QStringLiteral("sn"), QString::number(m_serialNumber));
+    add(QStringLiteral("tintlockprofileid"), QString::number(qint32(m_tintlockProfileId)));
+    add(QStringLiteral("tintlockiomode"), QString::number(qint32(m_tintlockIoMode)));
+
+    QDomElement properties = document.createElement(QStringLiteral("properties"));
+    const QStringList tokens = candidateTokens();
+    for (auto it = m_properties.constBegin(); it != m_properties.constEnd(); ++it) {
+        const QString token = m_propertyMapper->getTokenFromPropertyName(it.key(), tokens);
+        if (token.contains(UnsupportedProperty, Qt::CaseInsensitive) || token.contains(DmxOffsetToken))
+            continue;
+        QDomElement child = document.createElement(token);
+        child.appendChild(document.createTextNode(m_propertyMapper->toPropertyDeviceFormat(it.key(), it.value())));
+        properties.appendChild(child);
+    }
+    element.appendChild(properties);
+    return element;
 }
 
 void Light::setMap(MapModel* map)

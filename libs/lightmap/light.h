@@ -15,7 +15,9 @@
 class DeviceDictionary;
 class MapModel;
 class PropertyMapper;
+class QDomDocument;
 class QDomElement;
+class QDomNode;
 
 // One addressable light of the map: a fixture or one pixel node of one,
 // wired to a port of a controller and occupying a run of DMX channels in
@@ -56,6 +58,33 @@ public:
     static void setDmxConverter(DmxConverter converter);
     static DmxConverter dmxConverter();
 
+    // Child tags of the map-file element "l"; short and long forms share a
+    // value, and a tag the table lacks looks up as 0.
+    enum LightTag {
+        TagLight = 1,
+        TagName = 2,
+        TagController = 3,
+        TagFixtureCode = 4,
+        TagFixture = 5,
+        TagSelf = 6,
+        TagPort = 7,
+        TagLightNumber = 8,
+        TagX = 9,
+        TagY = 10,
+        TagZ = 11,
+        TagQ0 = 12,
+        TagQ1 = 13,
+        TagQ2 = 14,
+        TagQ3 = 15,
+        TagChannel = 16,
+        TagSerialNumber = 17,
+        TagTintlockProfileId = 21,
+        TagTintlockIoMode = 22,
+        TagProperties = 26,
+    };
+    static const QHash<QString, LightTag> s_parseMap;
+    static QHash<QString, LightTag> initParseMap();
+
     explicit Light(QDomElement* element = nullptr);
     ~Light() override;
 
@@ -65,7 +94,10 @@ public:
     virtual bool operator<(Light& other);
 
     // Reads the light's map-file element; a null element does nothing.
+    // Texts that do not parse give the field's fallback.
     void load(QDomElement* element);
+    // The element "l" for this light, made in document but not inserted.
+    QDomElement getDomElement(QDomDocument document) const;
 
     void setMap(MapModel* map);
     MapModel* map() const { return m_map; }
@@ -178,6 +210,11 @@ signals:
     void updatedLightProperty(qulonglong, QString, QString);
 
 private:
+    // The "properties" child of the element: device tokens to user-form values.
+    void loadProperties(const QDomNode& properties);
+    // The device's token lists joined, with "LED_CHEMISTRY" at the end when
+    // none of them names it.
+    QStringList candidateTokens() const;
     void setPropertyToUserForm(const QString& name, uint value);
     void foldStartupChannel(const QString& name);
     // The output state follows the output settings: a fresh cache key and

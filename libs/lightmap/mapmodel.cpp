@@ -1,10 +1,16 @@
 #include "mapmodel.h"
 
+#include "citpclient.h"
 #include "controller.h"
 #include "light.h"
 #include "pulsor.h"
 
 #include <QDebug>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QFile>
+#include <QSaveFile>
 #include <QHostAddress>
 #include <QNetworkAddressEntry>
 #include <QTime>
@@ -46,8 +52,7 @@ MapModel::MapModel(const QString& fileName)
 {
     m_pulsor = new Pulsor(this);
     connectOwnSignals();
-    // Reading the named file is the map file reader's job.
-    Q_UNUSED(fileName);
+    loadFromFile(fileName);
 }
 
 MapModel::MapModel(QNetworkAddressEntry* entry, const QString& peerName, const QString& mapName,
@@ -348,6 +353,228 @@ bool MapModel::clear()
     emit progressUpdated(total);
     emit clearedMap();
     return true;
+}
+
+bool MapModel::loadFromFile(const QString& path)
+{
+    m_loadedFileDimensions = QRect();
+    emit msg(QStringLiteral("Opening map file: ") + path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument document;
+    const bool parsed = document.setContent(&file);
+    file.close();
+    if (!parsed)
+        return false;
+    const int topLevel = document.childNodes().count();
+    emit msg(QStringLiteral("Doc has %1 children.").arg(topLevel));
+    if (topLevel != 1)
+        return false;
+    return createFromDomNode(document.firstChild());
+}
+
+bool MapModel::createFromDomNode(const QDomNode& node)
+{
+    if (!node.isElement() || node.toElement().tagName() != QLatin1String("map"))
+        return false;
+
+    const QDomNodeList children = node.childNodes();
+    const int total = children.count();
+    emit msg(QStringLiteral("Map has %1 children.").arg(total));
+    const int step = qMax(1, total / 100);
+    emit progressStarted(0, total, QStringLiteral("Loading Map"));
+
+    QList<quint64> controllers;
+    QList<quint64> lights;
+    QList<quint64> groups;
+    for (int i = 0; i < total; ++i) {
+        const QDomNode child = children.at(i);
+        if (child.isElement()) {
+            QDomElement element = child.toElement();
+            const QString tag = element.tagName();
+            if (tag == QLatin1String("version")) {
+                m_mapVersion = element.text();
+            } else if (tag == QLatin1String("controller") || tag == QLatin1String("c")) {
+                loadControllerElement(element, controllers);
+            } else if (tag == QLatin1String("light") || tag == QLatin1String("l")) {
+                auto* light = new Light(&element);
+                const quint64 uid = light->uid();
+                const Geometry g = light->geometry();
+                if (loadLight(light)) {
+                    lights.append(uid);
+                    growLoadedFileDimensions(g.x, g.y);
+                }
+            } else if (tag == QLatin1String("group") || tag == QLatin1String("g")) {
+                auto* group = new Group(&element);
+                const quint64 uid = group->uid();
+                if (loadGroup(group))
+                    groups.append(uid);
+            } else if (tag == QLatin1String("imagefile")) {
+                m_imageFile = element.text();
+            } else if (tag == QLatin1String("postsync")) {
+                bool ok = false;
+                const int value = element.text().toInt(&ok, 10);
+                // The ports keep the flags the file gives them.
+                m_postSync = ok && value != 0;
+            }
+        }
+        if (i % step == 0)
+            emit progressUpdated(i);
+    }
+    emit progressUpdated(total);
+
+    if (!m_imageFile.isEmpty())
+        emit newImageFile();
+    for (quint64 uid : qAsConst(controllers))
+        emit newController(uid);
+    for (quint64 uid : qAsConst(lights))
+        emit newLight(uid);
+    for (quint64 uid : qAsConst(groups))
+        emit newGroup(uid);
+    for (Controller* controller : qAsConst(m_controllers))
+        controller->shrinkBuffers();
+    return true;
+}
+
+void MapModel::loadControllerElement(QDomElement& element, QList<quint64>& loaded)
+{
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() != QLatin1String("type") && child.tagName() != QLatin1String("t"))
+            continue;
+        const int kind = child.text().toInt(nullptr, 10);
+        if (kind == PulsorController)
+            emit msg(QStringLiteral("Loading a Pulsor IP Controller."));
+        else if (kind == BroadcastController)
+            emit msg(QStringLiteral("Loading a Pulsor Broadcast Controller."));
+        else
+            continue;
+        auto* controller = new Controller(ControllerTypeEnum(kind), m_pulsor, &element);
+        const quint64 uid = controller->uid();
+        const int portEntries = controller->portListEntries();
+        if (loadController(controller))
+            loaded.append(uid);
+        // The controller had no map to report this to while it read.
+        if (portEntries > Controller::MaxPortEntries)
+            emit msg(QStringLiteral("Port list of controller %1 has %2 entries; only %3 read")
+                         .arg(hexUid(uid))
+                         .arg(portEntries)
+                         .arg(Controller::MaxPortEntries));
+    }
+}
+
+void MapModel::growLoadedFileDimensions(double x, double y)
+{
+    QRect& r = m_loadedFileDimensions;
+    if (x > double(r.width()))
+        r.setRight(r.left() + truncateToInt(x) - 1);
+    if (y > double(r.height()))
+        r.setBottom(r.top() + truncateToInt(y) - 1);
+}
+
+bool MapModel::loadFromString(const QString& xml, bool secondary)
+{
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(xml, true, &error, &line, &column)) {
+        qDebug().noquote() << QStringLiteral("... MapModel: fail to setContent to QDomDocument...");
+        qDebug().noquote() << QStringLiteral("... XXX ... errorMsg:") + error + QStringLiteral(" - errorLine:")
+                                  + QString::number(line) + QStringLiteral(" - errorCol:") + QString::number(column);
+        return false;
+    }
+    const int topLevel = document.childNodes().count();
+    emit msg(QStringLiteral("Doc has %1 children.").arg(topLevel));
+    if (topLevel != 1)
+        return false;
+    if (!createFromDomNode(document.firstChild()))
+        return false;
+
+    // A client from an earlier load would keep its connection open unused.
+    delete m_visualizer;
+    m_visualizer = nullptr;
+    QStringList universes;
+    for (Controller* controller : qAsConst(m_controllers)) {
+        controller->setVisualizer(&m_visualizer, universes.size());
+        for (int i = 1; i <= controller->getPortCount(); ++i)
+            universes.append(tr("%1 (Port %2)").arg(controller->name()).arg(i));
+    }
+    QString peerName = m_peerName;
+    if (secondary)
+        peerName += QStringLiteral(" (Secondary)");
+    m_visualizer = new CITPClient(peerName, universes, this);
+    return true;
+}
+
+bool MapModel::saveToFile(const QString& path)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("map"));
+    document.appendChild(root);
+    auto addText = [&](const QString& tag, const QString& text) {
+        QDomElement element = document.createElement(tag);
+        element.appendChild(document.createTextNode(text));
+        root.appendChild(element);
+    };
+    addText(QStringLiteral("imagefile"), m_imageFile);
+    addText(QStringLiteral("postsync"), QStringLiteral("0"));
+    addText(QStringLiteral("version"), QStringLiteral("2.3.1"));
+
+    const int total = m_lights.size() + m_controllers.size() + m_groups.size();
+    const int step = qMax(1, total / 100);
+    int count = 0;
+    auto counted = [&] {
+        ++count;
+        if (count % step == 0)
+            emit progressUpdated(count);
+    };
+    emit progressStarted(0, total, QStringLiteral("Saving Interfaces..."));
+    for (const Controller* controller : qAsConst(m_controllers)) {
+        root.appendChild(controller->getDomElement(document));
+        counted();
+    }
+    emit progressTextChanged(QStringLiteral("Saving Lights..."));
+    for (const Light* light : qAsConst(m_lights)) {
+        root.appendChild(light->getDomElement(document));
+        counted();
+    }
+    emit progressTextChanged(QStringLiteral("Saving Groups..."));
+    for (const Group* group : qAsConst(m_groups)) {
+        root.appendChild(group->getDomElement(document));
+        counted();
+    }
+    emit progressUpdated(total);
+
+    const QByteArray bytes = document.toString(1).toUtf8();
+    // Written aside and renamed over the old file only when complete, so a
+    // full disk or a crash never leaves half a map behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void MapModel::connectToVisualizer(const QHostAddress& address, const unsigned short& port, const QString& type,
+                                   const QString& name, const QString& state)
+{
+    if (m_visualizer && m_visualizer->enabled())
+        m_visualizer->connectToPeer(address, port, type, name, state);
+}
+
+bool MapModel::visualizationEnabled() const
+{
+    return m_visualizer && m_visualizer->enabled();
+}
+
+void MapModel::enableVisualization(bool on)
+{
+    if (m_visualizer)
+        m_visualizer->setEnabled(on);
 }
 
 bool MapModel::isEmpty() const

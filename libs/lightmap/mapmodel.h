@@ -16,6 +16,9 @@ class Controller;
 class Light;
 class LightType;
 class Pulsor;
+class QDomElement;
+class QDomNode;
+class QHostAddress;
 class QNetworkAddressEntry;
 enum ControllerTypeEnum : int;
 
@@ -33,8 +36,7 @@ class MapModel : public QObject
 
 public:
     MapModel();
-    // Creates the protocol client; the named map file is read by the map
-    // file reader.
+    // Creates the protocol client, then reads the named map file.
     explicit MapModel(const QString& fileName);
     MapModel(QNetworkAddressEntry* entry, const QString& peerName, const QString& mapName,
              QObject* parent);
@@ -55,6 +57,24 @@ public:
     void deleteController(quint64 uid, bool deleteLights);
     void updateGroups();
     bool clear();
+
+    // Map file. Reading adds to what the model holds and announces the
+    // records read once they are all in; a file that cannot be read, does
+    // not parse or is not one "map" element gives false with nothing added.
+    bool loadFromFile(const QString& path);
+    bool createFromDomNode(const QDomNode& node);
+    // Also builds the visualiser client; secondary marks its name.
+    bool loadFromString(const QString& xml, bool secondary);
+    // Replaces the file only once the whole map is written: false (the old
+    // file untouched) when it cannot be written.
+    bool saveToFile(const QString& path);
+
+    // Visualiser (exists only after loadFromString)
+    void connectToVisualizer(const QHostAddress& address, const unsigned short& port, const QString& type,
+                             const QString& name, const QString& state);
+    bool visualizationEnabled() const;
+    void enableVisualization(bool on);
+    CITPClient* visualizer() const { return m_visualizer; }
 
     // Lookups and lists
     Controller* getController(quint64 uid) const { return m_controllers.value(uid); }
@@ -142,6 +162,9 @@ private slots:
     void handleUpdatedLight(quint64 uid);
 
 private:
+    // Makes the controller(s) an element "c" names and offers them.
+    void loadControllerElement(QDomElement& element, QList<quint64>& loaded);
+    void growLoadedFileDimensions(double x, double y);
     void connectOwnSignals();
     void raiseOpenFileLimit();
     template <typename Record>
