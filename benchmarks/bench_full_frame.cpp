@@ -1,0 +1,103 @@
+// One engine frame of a show: a root holding 10 Fixed Color and White Fixed
+// Color effects over groups that cover 15000 lights, then the map's light
+// update with the simulation flag set (target: under 25 ms a frame).
+// Arg 0: ten groups of 1500 lights, sets and chases alternating.
+// Arg 1: every effect over all 15000 lights (each light gets ten colours).
+#include "colourresources.h"
+#include "devicesresources.h"
+#include "effectengine.h"
+#include "fixedcoloreffect.h"
+#include "fixedwhiteeffect.h"
+#include "group.h"
+#include "light.h"
+#include "mapmodel.h"
+#include "metaeffect.h"
+#include "pulsorsocket.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int LightCount = 15000;
+constexpr int EffectCount = 10;
+constexpr int PeriodMs = 25;
+
+void BM_FullFrame(benchmark::State& state)
+{
+    const bool overlapping = state.range(0) != 0;
+    MapModel model;
+    model.setSim(true);
+    QList<quint64> lights;
+    for (int i = 0; i < LightCount; ++i) {
+        auto* light = new Light(nullptr);
+        light->setUID(model.getUniqueID());
+        model.addLight(light);
+        lights << light->uid();
+    }
+
+    MetaEffect root(&model, ~quint64(0), nullptr);
+    const int share = LightCount / EffectCount;
+    for (int e = 0; e < EffectCount; ++e) {
+        // A chase's children are the lights' single-light groups.
+        const GroupTypeEnum kind = e % 2 ? ChasingGroup : SynchronizedGroup;
+        auto* group = new Group(kind, model.getUniqueID(), QStringLiteral("Group"));
+        group->appendChildren(overlapping ? lights : lights.mid(e * share, share));
+        model.addGroup(group);
+
+        Effect* effect = nullptr;
+        if (e % 2) {
+            auto* white = new FixedWhiteEffect(&model, group->uid(), nullptr);
+            white->setTemperature(100 + 30 * e);
+            effect = white;
+        } else {
+            auto* fixed = new FixedColorEffect(&model, group->uid(), nullptr);
+            fixed->setColor(VtColor::fromRgb8(25 * e, 255 - 25 * e, 40));
+            effect = fixed;
+        }
+        effect->setPriority(quint32(e % 3));
+        effect->setEndFixedTime(3600 * 1000);
+        effect->init();
+        root.addChild(effect);
+    }
+    root.updateEffectTimes();
+
+    EffectEngine engine(&model, nullptr, PeriodMs);
+    QDateTime frameTime = QDateTime::currentDateTime();
+    root.updateLights(frameTime, 0);
+    root.init();
+    engine.addEffect(&root);
+
+    // One untimed frame to see that the show reaches every light.
+    int coloured = 0;
+    const auto check = QObject::connect(&engine, &EffectEngine::propertiesCompiled, [&] {
+        for (Light* light : model.getLights())
+            coloured += light->getVtColor().isBlack() ? 0 : 1;
+    });
+    frameTime = frameTime.addMSecs(PeriodMs);
+    engine.handleTimer(frameTime);
+    QObject::disconnect(check);
+    state.counters["lights_coloured"] = coloured;
+
+    for (auto _ : state) {
+        frameTime = frameTime.addMSecs(PeriodMs);
+        engine.handleTimer(frameTime);
+    }
+    state.SetItemsProcessed(state.iterations() * LightCount);
+}
+BENCHMARK(BM_FullFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
+    QCoreApplication app(argc, argv);
+    initColourResources();
+    initDevicesResources();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
