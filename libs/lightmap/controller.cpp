@@ -1,5 +1,6 @@
 #include "controller.h"
 
+#include "citpclient.h"
 #include "devicedictionary.h"
 #include "geometry.h"
 #include "light.h"
@@ -916,9 +917,39 @@ bool Controller::updateLights()
             light->resetProperties();
     }
 
-    if (m_mode != ControllerLive || m_missing || !m_outputEnabled)
+    if (m_mode != ControllerLive)
         return true;
-    return sendFrame();
+    const bool result = (m_missing || !m_outputEnabled) ? true : sendFrame();
+    mirrorToVisualizer();
+    return result;
+}
+
+void Controller::mirrorToVisualizer()
+{
+    CITPClient* client = m_visualizer ? *m_visualizer : nullptr;
+    if (!client || m_ports.empty())
+        return;
+    const bool blind = !m_outputEnabled;
+    // The same ports and lengths the frame goes out with; a length past the
+    // buffer is cut to it.
+    auto mirror = [&](int universe, const Port& port, quint32 length) {
+        client->sendData(universe, port.buffer.data(), int(qMin<quint32>(length, PortBufferSize)), blind);
+    };
+    if (m_version == 2 || m_version == 3) {
+        for (const Port& port : m_ports) {
+            const int universe = m_visualizerUniverseBase + int(port.number) - 1;
+            if (m_kind == BroadcastController)
+                mirror(universe, port, PortBufferSize);
+            else if (port.length != 0)
+                mirror(universe, port, port.length);
+        }
+    } else if (m_version == 1) {
+        const Port& first = m_ports.front();
+        if (m_kind == BroadcastController)
+            mirror(m_visualizerUniverseBase, first, PortBufferSize);
+        else if (first.length != 0)
+            mirror(m_visualizerUniverseBase, first, first.length);
+    }
 }
 
 bool Controller::sendFrame()

@@ -265,6 +265,9 @@ private:
     int portIndexOf(const Light* light) const;
     // Sends the port buffers as the protocol version and kind say.
     bool sendFrame();
+    // Gives the visualiser the ports the frame went out on (also when the
+    // interface is missing or its output is disabled).
+    void mirrorToVisualizer();
     // The IP text as the client takes it, kept from one frame to the next.
     const char* ipTextForSend();
     // The lights an export writes, fixed when it starts.

@@ -1,5 +1,6 @@
 #include "citpclient.h"
 #include "citppacket.h"
+#include "fakevisualiser.h"
 
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -9,41 +10,6 @@
 namespace {
 
 const QHostAddress Loopback(QHostAddress::LocalHost);
-
-// A visualiser stand-in: accepts connections on a loopback port and keeps
-// what arrives on the latest one.
-class FakeVisualiser : public QObject
-{
-public:
-    FakeVisualiser()
-    {
-        QVERIFY(m_server.listen(Loopback, 0));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                ++connections;
-                peer = s;
-                received.clear();
-                connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                    if (s == peer)
-                        received += s->readAll();
-                });
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    void send(const QByteArray& bytes)
-    {
-        peer->write(bytes);
-        peer->flush();
-    }
-
-    int connections = 0;
-    QPointer<QTcpSocket> peer;
-    QByteArray received;
-
-private:
-    QTcpServer m_server;
-};
 
 QByteArray peerName(const QString& name)
 {
