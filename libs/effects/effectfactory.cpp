@@ -8,6 +8,7 @@
 #include <QDomElement>
 #include <QFile>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 // Kinds. A kind's header goes into its block below, and its row in the
 // table names its class instead of nullptr.
@@ -90,6 +91,29 @@ QHash<EffectType, QString> buildSvgMap()
     return map;
 }
 
+// The document parser and the show's reader both descend one call per
+// nesting level; a text nested deeper than any show is refused before it is
+// parsed, so that a crafted file cannot exhaust the stack.
+constexpr int MaxNesting = 256;
+
+// False when elements nest deeper than MaxNesting. The scan itself keeps no
+// call per level; text that is not well-formed is left to the parser.
+bool nestingWithinLimit(const QString& text)
+{
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth > MaxNesting)
+                return false;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 // The group uid of an effect made by name; a "gid" element replaces it.
 constexpr quint64 NoGroup = 4294967295u;
 // The root of a show plays on no group of its own.
@@ -125,6 +149,8 @@ MetaEffect* EffectFactory::loadShowFile(const QString& fileName, MapModel* model
 
 MetaEffect* EffectFactory::loadShowString(const QString& text, MapModel* model)
 {
+    if (!nestingWithinLimit(text))
+        return nullptr;
     QDomDocument document(QStringLiteral("mydocument"));
     if (!document.setContent(text))
         return nullptr;

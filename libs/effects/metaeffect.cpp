@@ -5,6 +5,7 @@
 #include "mapmodel.h"
 
 #include <QTextStream>
+#include <QVector>
 
 #include <algorithm>
 
@@ -147,35 +148,87 @@ void MetaEffect::updateEffectTimes()
     m_effectHash.clear();
     m_inProgress.clear();
     const QList<Effect*> children = m_children;
+    // The first child of each id, as getEffect finds it, without a search
+    // per link.
+    QHash<quint32, Effect*> byId;
+    byId.reserve(children.size());
+    for (Effect* child : children) {
+        if (!byId.contains(quint32(child->getEid())))
+            byId.insert(quint32(child->getEid()), child);
+    }
     for (Effect* child : children)
-        updateEffectTime(child);
+        computeTimes(child, &byId);
     updateEndTime();
     emit updateEffectTimesComplete();
 }
 
 void MetaEffect::updateEffectTime(Effect* e)
 {
-    if (!e || m_effectHash.contains(quint32(e->getEid())) || m_inProgress.contains(e))
-        return;
-    m_inProgress.insert(e);
+    computeTimes(e, nullptr);
+}
 
+void MetaEffect::computeTimes(Effect* e, const QHash<quint32, Effect*>* byId)
+{
+    if (!isPending(e))
+        return;
+    // Links are followed depth first with an explicit stack: a show file
+    // with a long chain of links must not exhaust the call stack.
+    struct Step {
+        Effect* effect;
+        int stage; // 0: start link next, 1: begin, then end link, 2: end
+    };
+    QVector<Step> stack{{e, 0}};
+    m_inProgress.insert(e);
+    while (!stack.isEmpty()) {
+        Step& step = stack.last();
+        Effect* current = step.effect;
+        if (step.stage == 0) {
+            step.stage = 1;
+            if (current->getStartType() == StartLinked && pushLink(current->getStartLinkEid(), byId, stack))
+                continue;
+        }
+        if (step.stage == 1) {
+            current->computeBegin(
+                current->getStartType() == StartLinked ? linkedEffect(current->getStartLinkEid(), byId) : nullptr);
+            step.stage = 2;
+            if (current->getEndType() == EndLinked && pushLink(current->getEndLinkEid(), byId, stack))
+                continue;
+        }
+        current->computeEnd(
+            current->getEndType() == EndLinked ? linkedEffect(current->getEndLinkEid(), byId) : nullptr);
+        m_inProgress.remove(current);
+        m_effectHash.insert(quint32(current->getEid()), current);
+        stack.removeLast();
+    }
+}
+
+bool MetaEffect::isPending(const Effect* e) const
+{
+    return e && !m_effectHash.contains(quint32(e->getEid())) && !m_inProgress.contains(const_cast<Effect*>(e));
+}
+
+Effect* MetaEffect::childWithId(int eid, const QHash<quint32, Effect*>* byId) const
+{
+    return byId ? byId->value(quint32(eid)) : getEffect(quint32(eid));
+}
+
+template <class Stack>
+bool MetaEffect::pushLink(int eid, const QHash<quint32, Effect*>* byId, Stack& stack)
+{
+    Effect* linked = childWithId(eid, byId);
+    if (!isPending(linked))
+        return false;
+    m_inProgress.insert(linked);
+    stack.append({linked, 0});
+    return true;
+}
+
+Effect* MetaEffect::linkedEffect(int eid, const QHash<quint32, Effect*>* byId) const
+{
     // A link to a child whose links are still being followed would close a
     // cycle; it is dropped like a link to a missing effect.
-    auto linkedEffect = [this](int eid) -> Effect* {
-        Effect* linked = getEffect(quint32(eid));
-        if (!linked || m_inProgress.contains(linked))
-            return nullptr;
-        updateEffectTime(linked);
-        return linked;
-    };
-
-    const Effect* startLink = e->getStartType() == StartLinked ? linkedEffect(e->getStartLinkEid()) : nullptr;
-    e->computeBegin(startLink);
-    const Effect* endLink = e->getEndType() == EndLinked ? linkedEffect(e->getEndLinkEid()) : nullptr;
-    e->computeEnd(endLink);
-
-    m_inProgress.remove(e);
-    m_effectHash.insert(quint32(e->getEid()), e);
+    Effect* linked = childWithId(eid, byId);
+    return linked && !m_inProgress.contains(linked) ? linked : nullptr;
 }
 
 void MetaEffect::updateEndTime()

@@ -80,6 +80,17 @@ signals:
 
 private:
     void takeLightList();
+    // updateEffectTime with links looked up in byId (the first child of each
+    // id) or, without it, by getEffect.
+    void computeTimes(Effect* e, const QHash<quint32, Effect*>* byId);
+    Effect* childWithId(int eid, const QHash<quint32, Effect*>* byId) const;
+    // Not yet computed in this computation and not being computed.
+    bool isPending(const Effect* e) const;
+    // Puts the child with the id on the stack when it is pending.
+    template <class Stack>
+    bool pushLink(int eid, const QHash<quint32, Effect*>* byId, Stack& stack);
+    // The child with the id, or null when none has it or it is in progress.
+    Effect* linkedEffect(int eid, const QHash<quint32, Effect*>* byId) const;
 
     bool m_loop = true;
     bool m_restartRequested = false;

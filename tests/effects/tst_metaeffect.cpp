@@ -73,6 +73,7 @@ private slots:
     void missingStartLinkBecomesFixedStart();
     void negativeLinkedBeginIsZero();
     void linkCyclesAreBroken();
+    void longLinkChainIsFollowedWithoutRecursion();
     void childrenWithTheSameIdAreComputedOnce();
     void endFollowsTheLatestChild();
 
@@ -210,6 +211,16 @@ void TestMetaEffect::missingStartLinkBecomesFixedStart()
     QCOMPARE(e->getEnd(), 100);
     QVERIFY(began.count() >= 1);
 
+    // A save writes the fixed rule.
+    auto* linked = fixedColorChild(m_model.get(), 700, 100, 1);
+    linked->setStartType(Effect::StartLinked);
+    linked->setStartLinkEid(42);
+    root.addChild(linked);
+    root.updateEffectTimes();
+    const QString text = saved(*linked);
+    QVERIFY(text.contains("\n<starttype>0</starttype>\n<startfixedtime>0</startfixedtime>\n"));
+    QVERIFY(text.contains("\n<begin>0</begin>\n"));
+
     // A missing end link likewise becomes a fixed duration of 0.
     e->setEndType(Effect::EndLinked);
     e->setEndLinkEid(43);
@@ -288,6 +299,31 @@ void TestMetaEffect::linkCyclesAreBroken()
     startShow(*loaded);
     loaded->updateLights(at(500), 1);
     QVERIFY(loaded->getEffect(1)->getActive());
+}
+
+void TestMetaEffect::longLinkChainIsFollowedWithoutRecursion()
+{
+    // Each child starts at the end of the one before; the last of the chain
+    // comes first in the list, so the whole chain is followed from there.
+    // A walk that recursed per link overflowed the stack at this depth in
+    // the sanitizer build.
+    constexpr int Count = 40000;
+    MetaEffect root(m_model.get(), 0, nullptr);
+    for (int i = 0; i < Count; ++i) {
+        auto* e = fixedChild(m_model.get(), 0, 1, quint32(Count - i));
+        e->setEid(i + 1);
+        if (i > 0) {
+            e->setStartType(Effect::StartLinked);
+            e->setStartLinkEid(i);
+            e->setStartLinkStart(false);
+        }
+        root.insertEffect(e);
+    }
+    root.sortEffects();
+    root.updateEffectTimes();
+    QCOMPARE(root.getEffect(1)->getBegin(), 0);
+    QCOMPARE(root.getEffect(Count)->getBegin(), Count - 1);
+    QCOMPARE(root.getEnd(), Count);
 }
 
 void TestMetaEffect::childrenWithTheSameIdAreComputedOnce()

@@ -95,6 +95,7 @@ private slots:
     void missingFileGivesNoShow();
     void refusesTexts_data();
     void refusesTexts();
+    void loadsNestedComposites();
     void topLevelEffectIsAlwaysComposite();
     void firstTypeDecidesClassLastTypeIsKept();
     void unreadableGidFallsBackAndInits();
@@ -356,12 +357,32 @@ void TestShowFile::refusesTexts_data()
     QTest::newRow("does not parse") << QStringLiteral("<effect><name>a</effect>");
     QTest::newRow("empty") << QString();
     QTest::newRow("only text") << QStringLiteral("effect");
+    // Deeper than any show; the document parser itself descends per level.
+    QTest::newRow("nested beyond 256 levels")
+        << QString("<effect><type>Meta Effect</type>").repeated(50000) + QString("</effect>").repeated(50000);
 }
 
 void TestShowFile::refusesTexts()
 {
     QFETCH(QString, text);
     QVERIFY(!EffectFactory::loadShowString(text, m_model.get()));
+}
+
+void TestShowFile::loadsNestedComposites()
+{
+    // 255 composites, each holding the next: the innermost "type" is the
+    // 256th level, the deepest accepted.
+    std::unique_ptr<MetaEffect> show(EffectFactory::loadShowString(
+        QString("<effect><type>Meta Effect</type>").repeated(255) + QString("</effect>").repeated(255),
+        m_model.get()));
+    QVERIFY(show);
+    int depth = 1;
+    for (MetaEffect* e = show.get(); !e->getEffects().isEmpty(); ++depth)
+        e = qobject_cast<MetaEffect*>(e->getEffects().first());
+    QCOMPARE(depth, 255);
+    QVERIFY(!EffectFactory::loadShowString(
+        QString("<effect><type>Meta Effect</type>").repeated(256) + QString("</effect>").repeated(256),
+        m_model.get()));
 }
 
 void TestShowFile::topLevelEffectIsAlwaysComposite()
@@ -543,7 +564,7 @@ void TestShowFile::hostileTextsNeverCrash_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("deep nesting") << QString("<effect>").repeated(2000) + QString("</effect>").repeated(2000);
     QTest::newRow("nested composites")
-        << QString("<effect><type>Meta Effect</type>").repeated(300) + QString("</effect>").repeated(300);
+        << QString("<effect><type>Meta Effect</type>").repeated(200) + QString("</effect>").repeated(200);
     QTest::newRow("nested unknown kinds")
         << QStringLiteral("<effect><effect><type>Meta Effect</type><effect><type>Sparkle</type></effect>"
                           "</effect></effect>");
