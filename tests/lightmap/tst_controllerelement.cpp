@@ -1,4 +1,5 @@
 #include "controller.h"
+#include "mapmodel.h"
 #include "mapmodelfixture.h"
 #include "propertynames.h"
 
@@ -83,6 +84,8 @@ private slots:
     void writesChildrenInOrder();
     void roundTripKeepsFields();
     void typeTagSetsKind();
+    void unreadableStartAddressIsZero();
+    void cloneNormalisesReadPortType();
     void nullElementChangesNothing();
 };
 
@@ -423,6 +426,35 @@ void TestControllerElement::typeTagSetsKind()
 {
     const auto controller = controllerFrom(QStringLiteral("<c><type>3</type><t>7</t></c>"));
     QCOMPARE(int(controller->type()), 7);
+}
+
+void TestControllerElement::unreadableStartAddressIsZero()
+{
+    // Only a file can store such a value: setProperty refuses it.
+    const auto controller =
+        controllerFrom(QStringLiteral("<c><properties><DMX_ADDRESS>abc</DMX_ADDRESS></properties></c>"));
+    QVERIFY(controller->hasProperty(PropertyNames::DmxAddress));
+    QCOMPARE(controller->getDMXStartAddress(), 0u);
+    const auto absent = controllerFrom(QStringLiteral("<c/>"));
+    QCOMPARE(absent->getDMXStartAddress(), 1u);
+}
+
+void TestControllerElement::cloneNormalisesReadPortType()
+{
+    auto model = MapModelFixture::newModel();
+    QDomDocument document;
+    QVERIFY(document.setContent(QStringLiteral("<c><t>2</t><s>5</s><pl><p><pt>5</pt></p><p><pt>3</pt></p></pl></c>")));
+    QDomElement element = document.documentElement();
+    QVERIFY(model->addController(new Controller(PulsorController, model->pulsor(), &element)));
+    Controller* source = model->getController(5);
+    QCOMPARE(source->getPortType(0), uchar(5));
+
+    Controller* copy = source->clone(0, 0);
+    QVERIFY(copy);
+    QCOMPARE(copy->getPortType(0), uchar(2));
+    QCOMPARE(copy->getPortStartCode(0), 0u);
+    QCOMPARE(copy->getPortType(1), uchar(3));
+    QCOMPARE(copy->getPortStartCode(1), 0xFFF0u);
 }
 
 void TestControllerElement::nullElementChangesNothing()
