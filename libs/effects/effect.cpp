@@ -1,6 +1,7 @@
 #include "effect.h"
 
 #include "collapsedlightarray.h"
+#include "effectparameters.h"
 #include "light.h"
 #include "mapmodel.h"
 
@@ -429,9 +430,7 @@ quint64 Effect::readULongLong(const QString& text, quint64 fallback)
 
 double Effect::readDouble(const QString& text, double fallback)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? value : fallback;
+    return EffectParameters::readDouble(text, fallback);
 }
 
 bool Effect::readFlag(const QString& text, bool fallback)

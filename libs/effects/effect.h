@@ -264,6 +264,7 @@ protected:
     static quint32 readUInt(const QString& text, quint32 fallback);
     static qint32 readInt(const QString& text, qint32 fallback);
     static quint64 readULongLong(const QString& text, quint64 fallback);
+    // Non-finite text ("inf", "nan") gives the fallback (EffectParameters).
     static double readDouble(const QString& text, double fallback);
     // True for a decimal integer other than 0.
     static bool readFlag(const QString& text, bool fallback);
