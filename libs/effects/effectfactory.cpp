@@ -16,6 +16,8 @@
 #include "fixedwhiteeffect.h"
 
 // Selection, Cross Fade, White Cross Fade, the rainbows, Random Color
+#include "crossfadeeffect.h"
+#include "whitecrossfadeeffect.h"
 
 // Sparkle, Sparkle Group, Streak, Sweep
 
@@ -45,8 +47,8 @@ const KindRow kKinds[] = {
     {MetaEffectType,      "Meta Effect",       ":/icons/sparkle.svg",           make<MetaEffect>},
 
     {SelectionType,       "Selection",         ":/icons/sparkle.svg",           nullptr},
-    {CrossFadeType,       "Cross Fade",        ":/icons/crossFade.svg",         nullptr},
-    {WhiteCrossFadeType,  "White Cross Fade",  ":/icons/sparkle.svg",           nullptr},
+    {CrossFadeType,       "Cross Fade",        ":/icons/crossFade.svg",         make<CrossFadeEffect>},
+    {WhiteCrossFadeType,  "White Cross Fade",  ":/icons/sparkle.svg",           make<WhiteCrossFadeEffect>},
     {ChasingRainbowType,  "Chasing Rainbow",   ":/icons/chase.svg",             nullptr},
     {CustomRainbowType,   "Custom Rainbow",    ":/icons/chasingNodeEffect.svg", nullptr},
     {RandomColorType,     "Random Color",      ":/icons/randomColor.svg",       nullptr},

@@ -35,13 +35,16 @@ bool FixedWhiteEffect::init()
 
 VtColor FixedWhiteEffect::whiteColor() const
 {
-    quint32 warm = m_warm;
-    quint32 cool = m_cool;
-    if (m_inputType == 0) {
-        const double intensity = m_intensity / 100.0;
-        warm = scaled(std::min(m_temperature, 255u), intensity);
+    return whiteColor(m_inputType, m_temperature, m_intensity, m_warm, m_cool);
+}
+
+VtColor FixedWhiteEffect::whiteColor(uint inputType, uint temperature, uint intensity, uint warm, uint cool)
+{
+    if (inputType == 0) {
+        const double fraction = intensity / 100.0;
+        warm = scaled(std::min(temperature, 255u), fraction);
         // Above 510 the unsigned difference is huge: cool is full.
-        cool = scaled(std::min(510u - m_temperature, 255u), intensity);
+        cool = scaled(std::min(510u - temperature, 255u), fraction);
     }
     warm &= 0xFF;
     cool &= 0xFF;

@@ -36,8 +36,12 @@ public:
     uint getCool() const { return m_cool; }
     void setCool(uint cool) { m_cool = cool; }
 
+    // The opaque frame colour RGB (warm, cool, warm) of a white given by
+    // temperature and intensity (input type 0) or by warm and cool levels
+    // (any other input type), each level taken modulo 256.
+    static VtColor whiteColor(uint inputType, uint temperature, uint intensity, uint warm, uint cool);
+
 private:
-    // The frame colour the parameters give (opaque RGB warm, cool, warm).
     VtColor whiteColor() const;
 
     Group* m_group = nullptr;
