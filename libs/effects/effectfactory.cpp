@@ -20,6 +20,8 @@
 #include "whitecrossfadeeffect.h"
 
 // Sparkle, Sparkle Group, Streak, Sweep
+#include "streakeffect.h"
+#include "sweepeffect.h"
 
 // Animation, Image Scroll, XY Burst, XY Spiral, Text
 
@@ -55,8 +57,8 @@ const KindRow kKinds[] = {
 
     {SparkleType,         "Sparkle",           ":/icons/sparkle.svg",           nullptr},
     {SparkleGroupType,    "Sparkle Group",     ":/icons/sparkle.svg",           nullptr},
-    {StreakType,          "Streak",            ":/icons/streak.svg",            nullptr},
-    {SweepType,           "Sweep",             ":/icons/sweep.svg",             nullptr},
+    {StreakType,          "Streak",            ":/icons/streak.svg",            make<StreakEffect>},
+    {SweepType,           "Sweep",             ":/icons/sweep.svg",             make<SweepEffect>},
 
     {AnimationType,       "Animation",         ":/icons/videoEffect.svg",       nullptr},
     {ImageScrollType,     "Image Scroll",      ":/icons/imageFade.svg",         nullptr},
