@@ -1,6 +1,7 @@
 #include "streakeffect.h"
 
 #include "collapsedlightarray.h"
+#include "effectparameters.h"
 #include "group.h"
 #include "light.h"
 #include "mapmodel.h"
@@ -21,37 +22,6 @@ double alphaOf(const VtColor& colour)
 
 } // namespace
 
-// Cycle times: a value that is not finite is refused; whole milliseconds
-// below 1 count as 0; the count is held to the 32-bit range.
-namespace EffectParameters {
-
-inline bool isUsable(double seconds)
-{
-    return std::isfinite(seconds);
-}
-
-inline double readSeconds(const QString& text, double fallback)
-{
-    bool ok = false;
-    const double seconds = text.toDouble(&ok);
-    return ok && std::isfinite(seconds) ? seconds : fallback;
-}
-
-inline quint32 cycleMs(double seconds)
-{
-    const double ms = seconds * 1000.0;
-    if (!(ms >= 1.0))
-        return 0;
-    return ms >= 4294967295.0 ? 4294967295u : quint32(ms);
-}
-
-inline quint32 periodMs(double seconds)
-{
-    return cycleMs(seconds);
-}
-
-} // namespace EffectParameters
-
 StreakEffect::StreakEffect(MapModel* model, quint64 gid, QDomElement* element)
     : Effect(model, gid)
     , m_fgColor(Qt::green)
@@ -63,7 +33,7 @@ StreakEffect::StreakEffect(MapModel* model, quint64 gid, QDomElement* element)
 
 unsigned int StreakEffect::getCycleTime() const
 {
-    return EffectParameters::cycleMs(m_cycleTime);
+    return EffectParameters::periodMs(m_cycleTime);
 }
 
 void StreakEffect::setFgColor(const VtColor& colour)
@@ -80,13 +50,12 @@ void StreakEffect::setBgColor(const VtColor& colour)
 
 void StreakEffect::setCycleTime(double seconds)
 {
-    if (EffectParameters::isUsable(seconds))
-        storeCycleTime(seconds);
+    if (EffectParameters::storeFinite(m_cycleTime, seconds))
+        announceCycleTime();
 }
 
-void StreakEffect::storeCycleTime(double seconds)
+void StreakEffect::announceCycleTime()
 {
-    m_cycleTime = seconds;
     if (m_endtype == EndCycles)
         updateEndTime();
     emit cycleTimeChanged(getCycleTime());
@@ -236,7 +205,8 @@ void StreakEffect::load(QDomElement* element)
             m_reverse = readFlag(text, false);
             break;
         case TagCycleTime:
-            storeCycleTime(EffectParameters::readSeconds(text, 10.0));
+            m_cycleTime = readDouble(text, 10.0);
+            announceCycleTime();
             break;
         case TagFgTrans:
             m_fgTransparency = readFlag(text, false);

@@ -1,6 +1,7 @@
 #include "sweepeffect.h"
 
 #include "collapsedlightarray.h"
+#include "effectparameters.h"
 #include "group.h"
 #include "light.h"
 #include "mapmodel.h"
@@ -21,37 +22,6 @@ double alphaOf(const VtColor& colour)
 
 } // namespace
 
-// Cycle times: a value that is not finite is refused; whole milliseconds
-// below 1 count as 0; the count is held to the 32-bit range.
-namespace EffectParameters {
-
-inline bool isUsable(double seconds)
-{
-    return std::isfinite(seconds);
-}
-
-inline double readSeconds(const QString& text, double fallback)
-{
-    bool ok = false;
-    const double seconds = text.toDouble(&ok);
-    return ok && std::isfinite(seconds) ? seconds : fallback;
-}
-
-inline quint32 cycleMs(double seconds)
-{
-    const double ms = seconds * 1000.0;
-    if (!(ms >= 1.0))
-        return 0;
-    return ms >= 4294967295.0 ? 4294967295u : quint32(ms);
-}
-
-inline quint32 periodMs(double seconds)
-{
-    return cycleMs(seconds);
-}
-
-} // namespace EffectParameters
-
 SweepEffect::SweepEffect(MapModel* model, quint64 gid, QDomElement* element)
     : Effect(model, gid)
     , m_fgColor(Qt::green)
@@ -63,7 +33,7 @@ SweepEffect::SweepEffect(MapModel* model, quint64 gid, QDomElement* element)
 
 unsigned int SweepEffect::getCycleTime() const
 {
-    return EffectParameters::cycleMs(m_cycleTime);
+    return EffectParameters::periodMs(m_cycleTime);
 }
 
 void SweepEffect::setFgColor(const VtColor& colour)
@@ -80,13 +50,12 @@ void SweepEffect::setBgColor(const VtColor& colour)
 
 void SweepEffect::setCycleTime(double seconds)
 {
-    if (EffectParameters::isUsable(seconds))
-        storeCycleTime(seconds);
+    if (EffectParameters::storeFinite(m_cycleTime, seconds))
+        announceCycleTime();
 }
 
-void SweepEffect::storeCycleTime(double seconds)
+void SweepEffect::announceCycleTime()
 {
-    m_cycleTime = seconds;
     if (m_endtype == EndCycles)
         updateEndTime();
     emit cycleTimeChanged(getCycleTime());
@@ -202,7 +171,8 @@ void SweepEffect::load(QDomElement* element)
             break;
         }
         case TagCycleTime:
-            storeCycleTime(EffectParameters::readSeconds(text, 10.0));
+            m_cycleTime = readDouble(text, 10.0);
+            announceCycleTime();
             break;
         case TagReverse:
             m_reverse = readFlag(text, false);

@@ -44,7 +44,8 @@ public:
     void setCycleTime(double seconds);
 
 private:
-    void storeCycleTime(double seconds);
+    // After a cycle-time change: the end of a cycles rule, then the news.
+    void announceCycleTime();
 
     Group* m_group = nullptr;
     VtColor m_fgColor;
