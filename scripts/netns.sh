@@ -3,7 +3,8 @@
 # the limited broadcast 255.255.255.255 routed to loopback, so that nothing
 # the command sends can leave this machine. Where the namespace is refused,
 # it warns and runs the command as it is, relying on the loopback seams of
-# the tests and programs. It always says which of the two it did.
+# the tests and programs (VT_LOOPBACK_ONLY=1 asks the programs to use them).
+# It always says which of the two it did.
 #
 #   scripts/netns.sh <command> [args...]
 set -uo pipefail
@@ -22,4 +23,5 @@ if unshare -n true 2>/dev/null && command -v ip >/dev/null 2>&1; then
 fi
 
 echo "== WARNING: a private network namespace was refused here (unshare -n); running on this machine's own network, relying on loopback addresses alone."
+export VT_LOOPBACK_ONLY=1
 exec "$@"

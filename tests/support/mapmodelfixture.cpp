@@ -3,6 +3,7 @@
 #include "colourresources.h"
 #include "devicesresources.h"
 #include "lightmapresources.h"
+#include "loopbacknetwork.h"
 #include "mapmodel.h"
 #include "pulsorsocket.h"
 
@@ -14,6 +15,12 @@ void MapModelFixture::setUp()
     initColourResources();
     initDevicesResources();
     initLightMapResources();
+}
+
+void MapModelFixture::setUpLoopbackOnly()
+{
+    setUp();
+    LoopbackNetwork::confine();
 }
 
 std::unique_ptr<MapModel> MapModelFixture::newModel()

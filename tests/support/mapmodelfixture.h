@@ -12,6 +12,9 @@ class MapModelFixture
 public:
     // Idempotent; call from initTestCase before the first model is built.
     static void setUp();
+    // setUp, and the rest of the loopback seams for tests that also make a
+    // peer link or a whole main window: the interface list holds loopback only.
+    static void setUpLoopbackOnly();
     // A default-constructed model, after setUp.
     static std::unique_ptr<MapModel> newModel();
 };

@@ -1,0 +1,407 @@
+#include "daroraredodu.h"
+
+#include "aboutdialog.h"
+#include "commlibrary.h"
+#include "effectengine.h"
+#include "mapmodel.h"
+#include "metaeffect.h"
+#include "shellhooks.h"
+#include "ui_daroraredodu.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int DefaultFrameRate = 40;
+// The preferences store only 1 to 100; anything else read back is brought
+// inside, so the frame period never divides by less than 1.
+constexpr int MinFrameRate = 1;
+constexpr int MaxFrameRate = 100;
+
+const char* const SaveQuestionTitle = QT_TRANSLATE_NOOP("DaroRaredodu", "Orvane Scenewright");
+const char* const SaveQuestionText =
+    QT_TRANSLATE_NOOP("DaroRaredodu", "Do you want to save changes to your current show?\n");
+
+// The program's own store; each read or write opens it and closes it again.
+const char* const SettingsOrganisation = "Vantrel";
+const char* const SettingsApplication = "Scenewright";
+
+// A value that does not read as the key's type gives the default, as an
+// absent key does.
+bool readBool(const QSettings& store, const QString& key, bool fallback)
+{
+    const QVariant value = store.value(key);
+    if (!value.isValid())
+        return fallback;
+    if (value.userType() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed().toLower();
+    if (value.userType() != QMetaType::QString)
+        return fallback;
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    return fallback;
+}
+
+int readInt(const QSettings& store, const QString& key, int fallback)
+{
+    const QVariant value = store.value(key);
+    if (!value.isValid())
+        return fallback;
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return ok ? number : fallback;
+}
+
+QString readString(const QSettings& store, const QString& key, const QString& fallback)
+{
+    const QVariant value = store.value(key);
+    if (!value.isValid() || value.userType() != QMetaType::QString)
+        return fallback;
+    return value.toString();
+}
+
+} // namespace
+
+DaroRaredodu::DaroRaredodu(QString mapFile, QString showFile, bool demoMode, QWidget* parent,
+                           const char* name, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags), m_ui(new Ui_DaroRaredodu)
+{
+    Q_UNUSED(name);
+    m_ui->setupUi(this);
+    setWindowTitle(tr("Orvane Scenewright"));
+
+    // The colour library's thumbnail generator is installed here, once the
+    // colour library exists.
+
+    loadSettings();
+
+    m_lengthErrorShown = false;
+    m_transportTimer = new QTimer();
+    m_updatingSlider = false;
+
+    m_mapModel = new MapModel();
+    QList<Effect*> effects;
+    m_engine = new EffectEngine(m_mapModel, &effects, unsigned(1000 / m_frameRate));
+
+    m_mapModel->setSim(!m_livePlay);
+    m_ui->livePlayAction->setChecked(m_livePlay);
+
+    m_rootEffect = nullptr;
+    m_lightSim = nullptr;
+    m_frameLayout = new QVBoxLayout(m_ui->m_mainFrame);
+    m_frameLayout->setContentsMargins(0, 0, 0, 0);
+
+    // The root stays out of the engine's list until the first map load, new
+    // show or show load adds it with its active flag set.
+    m_rootEffect = new MetaEffect(m_mapModel, 0, nullptr);
+
+    // The show editor goes in at index 0 of the frame layout, disabled until
+    // the first map load, new show or show load; its pauseEffectEngine(bool)
+    // connects to handlePauseEffectEngine(bool).
+
+    // The transport bar goes in at index 1, with its slider signals, the
+    // transport timer's timeout() to sliderUpdate(), a first sliderUpdate()
+    // and its toggled(bool) to pause(bool).
+
+    m_commLibrary = new CommLibrary(QStringLiteral("Scenewright"));
+
+    if (!m_startupMapFile.isEmpty()) {
+        handleLoadMapAction();
+        m_startupMapFile.clear();
+    }
+
+    // Check states first, connections after: setting them runs no slot.
+    m_ui->simAlwaysOnTopAction->setChecked(m_simOnTop);
+    m_ui->showSimAction->setChecked(m_showSim);
+    m_ui->pauseSimAction->setChecked(m_pauseSim);
+    m_ui->livePlayAction->setChecked(m_livePlay);
+    connectActions();
+
+    for (QToolBar* bar : {m_ui->m_fileToolBar, m_ui->m_editToolBar, m_ui->m_simToolBar}) {
+        bar->setMovable(false);
+        bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    }
+    m_ui->m_menuBar->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    if (!mapFile.isNull())
+        loadMap(mapFile);
+    if (!showFile.isNull())
+        loadShow(showFile);
+    if (demoMode)
+        enableDemoMode();
+}
+
+DaroRaredodu::~DaroRaredodu()
+{
+    delete m_commLibrary;
+    // The engine goes first so that no frame runs on a half-destroyed show.
+    delete m_engine;
+    delete m_rootEffect;
+    delete m_mapModel;
+    delete m_transportTimer;
+    delete m_ui;
+}
+
+void DaroRaredodu::connectActions()
+{
+    const auto triggered = [this](QAction* action, void (DaroRaredodu::*slot)()) {
+        connect(action, &QAction::triggered, this, slot);
+    };
+    triggered(m_ui->aboutAction, &DaroRaredodu::handleAboutAction);
+    triggered(m_ui->exitAction, &DaroRaredodu::handleExitAction);
+    triggered(m_ui->loadMapAction, &DaroRaredodu::handleLoadMapAction);
+    triggered(m_ui->newShowAction, &DaroRaredodu::handleNewShowAction);
+    triggered(m_ui->saveShowAction, &DaroRaredodu::handleSaveShowAction);
+    triggered(m_ui->selectAllEffectAction, &DaroRaredodu::handleSelectAllEffectAction);
+    triggered(m_ui->copyEffectAction, &DaroRaredodu::handleCopyEffectAction);
+    triggered(m_ui->cutEffectAction, &DaroRaredodu::handleCutEffectAction);
+    triggered(m_ui->deleteEffectAction, &DaroRaredodu::handleDeleteEffectAction);
+    triggered(m_ui->pasteEffectAction, &DaroRaredodu::handlePasteEffectAction);
+    triggered(m_ui->writeDMXAction, &DaroRaredodu::handleWriteDMXAction);
+    triggered(m_ui->saveShowAsAction, &DaroRaredodu::handleSaveShowAsAction);
+    triggered(m_ui->openShowAction, &DaroRaredodu::handleOpenShowAction);
+    triggered(m_ui->editPreferencesAction, &DaroRaredodu::handleEditPreferencesAction);
+    triggered(m_ui->zoomInAction, &DaroRaredodu::handleZoomIn);
+    triggered(m_ui->zoomOutAction, &DaroRaredodu::handleZoomOut);
+
+    connect(m_ui->showSimAction, &QAction::toggled, this, &DaroRaredodu::handleShowSimToggled);
+    connect(m_ui->simAlwaysOnTopAction, &QAction::toggled, this,
+            &DaroRaredodu::handleSimAlwaysOnTopToggled);
+    connect(m_ui->pauseSimAction, &QAction::toggled, this, &DaroRaredodu::handlePauseSimToggled);
+    connect(m_ui->livePlayAction, &QAction::toggled, this, &DaroRaredodu::handleLivePlayToggled);
+}
+
+// ---- Settings ----------------------------------------------------------
+
+void DaroRaredodu::loadSettings()
+{
+    {
+        QSettings store{QLatin1String(SettingsOrganisation), QLatin1String(SettingsApplication)};
+        m_mapPath = readString(store, QStringLiteral("/map_path"), QStringLiteral("./"));
+        m_startupMapFile = readString(store, QStringLiteral("/map_file_name"), QString());
+        m_showPath = readString(store, QStringLiteral("/show_path"), QStringLiteral("./"));
+        m_dmxPath = readString(store, QStringLiteral("/dmx_path"), QStringLiteral("./"));
+        m_livePlay = readBool(store, QStringLiteral("/live_play"), true);
+        m_frameRate = qBound(MinFrameRate,
+                             readInt(store, QStringLiteral("/frame_rate"), DefaultFrameRate),
+                             MaxFrameRate);
+        m_simRate = readInt(store, QStringLiteral("/sim_rate"), 1);
+        m_showSim = readBool(store, QStringLiteral("/show_sim"), true);
+        m_pauseSim = readBool(store, QStringLiteral("/pause_sim"), false);
+        m_simOnTop = readBool(store, QStringLiteral("/sim_on_top"), true);
+        // Not a colour name: an invalid colour, which the simulation paints black.
+        const QString background = readString(store, QStringLiteral("/sim_background"),
+                                               QColor(Qt::white).name());
+        m_simBackground = QColor(background);
+    }
+    restoreWindowState();
+}
+
+void DaroRaredodu::saveSettings()
+{
+    {
+        QSettings store{QLatin1String(SettingsOrganisation), QLatin1String(SettingsApplication)};
+        store.setValue(QStringLiteral("/map_path"), m_mapPath);
+        store.setValue(QStringLiteral("/map_file_name"), m_startupMapFile);
+        store.setValue(QStringLiteral("/show_path"), m_showPath);
+        store.setValue(QStringLiteral("/dmx_path"), m_dmxPath);
+        store.setValue(QStringLiteral("/live_play"), m_livePlay);
+        store.setValue(QStringLiteral("/frame_rate"), m_frameRate);
+        store.setValue(QStringLiteral("/sim_rate"), m_simRate);
+        store.setValue(QStringLiteral("/show_sim"), m_showSim);
+        store.setValue(QStringLiteral("/pause_sim"), m_pauseSim);
+        store.setValue(QStringLiteral("/sim_on_top"), m_simOnTop);
+        store.setValue(QStringLiteral("/sim_background"), m_simBackground.name());
+    }
+    saveWindowState();
+}
+
+void DaroRaredodu::restoreWindowState()
+{
+    QSettings store{QLatin1String(SettingsOrganisation), QLatin1String(SettingsApplication)};
+    if (readBool(store, QStringLiteral("/appmaximized"), false))
+        showMaximized();
+    const int x = readInt(store, QStringLiteral("/appx"), -1);
+    const int y = readInt(store, QStringLiteral("/appy"), -1);
+    if (x != -1 && y != -1)
+        move(x, y);
+    const int width = readInt(store, QStringLiteral("/appwidth"), -1);
+    const int height = readInt(store, QStringLiteral("/appheight"), -1);
+    if (width != -1 && height != -1)
+        resize(width, height);
+}
+
+void DaroRaredodu::saveWindowState()
+{
+    QSettings store{QLatin1String(SettingsOrganisation), QLatin1String(SettingsApplication)};
+    store.setValue(QStringLiteral("/appmaximized"), isMaximized());
+    store.setValue(QStringLiteral("/appx"), pos().x());
+    store.setValue(QStringLiteral("/appy"), pos().y());
+    store.setValue(QStringLiteral("/appwidth"), size().width());
+    store.setValue(QStringLiteral("/appheight"), size().height());
+}
+
+// ---- Closing and Exit --------------------------------------------------
+
+bool DaroRaredodu::hasUnsavedChanges() const
+{
+    if (m_unsavedChangesProbe)
+        return m_unsavedChangesProbe();
+    // The show editor's m_modified answers here once the editor exists.
+    return false;
+}
+
+void DaroRaredodu::setUnsavedChangesProbe(std::function<bool()> probe)
+{
+    m_unsavedChangesProbe = std::move(probe);
+}
+
+QAbstractButton* DaroRaredodu::handleDialogBox(QMessageBox* box, const char* title, const char* text)
+{
+    box->setWindowTitle(tr(title));
+    box->setText(tr(text));
+    box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
+    return ShellHooks::runDialogBox(box);
+}
+
+bool DaroRaredodu::askToSaveShow()
+{
+    QMessageBox box(QMessageBox::Warning, QString(), QString(),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    QAbstractButton* clicked = handleDialogBox(&box, SaveQuestionTitle, SaveQuestionText);
+    switch (box.standardButton(clicked)) {
+    case QMessageBox::Yes:
+        handleSaveShowAction();
+        // A cancelled or failed save leaves the changes; the show is kept.
+        return !hasUnsavedChanges();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DaroRaredodu::closeEvent(QCloseEvent* event)
+{
+    saveSettings();
+    if (!hasUnsavedChanges()) {
+        event->accept();
+        return;
+    }
+    if (askToSaveShow())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void DaroRaredodu::handleExitAction()
+{
+    saveSettings();
+    if (hasUnsavedChanges() && !askToSaveShow())
+        return;
+    ShellHooks::exit(0);
+}
+
+// ---- Small forwarding actions --------------------------------------------
+
+void DaroRaredodu::handleAboutAction()
+{
+    AboutDialog::doShow(this);
+}
+
+// The five edit actions forward to the show editor's handleCutEffect(),
+// handleCopyEffect(), handlePasteEffect(), handleDeleteEffect() and
+// handleSelectAll() once it exists; without it they do nothing.
+void DaroRaredodu::handleCutEffectAction() {}
+void DaroRaredodu::handleCopyEffectAction() {}
+void DaroRaredodu::handlePasteEffectAction() {}
+void DaroRaredodu::handleDeleteEffectAction() {}
+void DaroRaredodu::handleSelectAllEffectAction() {}
+
+// Zooming needs the simulation window, which the first map load builds.
+void DaroRaredodu::handleZoomIn() {}
+void DaroRaredodu::handleZoomOut() {}
+
+// ---- Commands whose work lives with the map, show, export, transport and
+// preferences code; until then each does nothing. -------------------------
+
+void DaroRaredodu::loadMap(QString fileName)
+{
+    Q_UNUSED(fileName);
+}
+
+void DaroRaredodu::loadShow(QString fileName)
+{
+    Q_UNUSED(fileName);
+}
+
+void DaroRaredodu::enableDemoMode() {}
+
+void DaroRaredodu::handleLoadMapAction() {}
+void DaroRaredodu::handleNewShowAction() {}
+void DaroRaredodu::handleOpenShowAction() {}
+void DaroRaredodu::handleSaveShowAction() {}
+void DaroRaredodu::handleSaveShowAsAction() {}
+void DaroRaredodu::handleWriteDMXAction() {}
+void DaroRaredodu::handleEditPreferencesAction() {}
+
+void DaroRaredodu::handleShowSimToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void DaroRaredodu::handleSimAlwaysOnTopToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void DaroRaredodu::handleLivePlayToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void DaroRaredodu::handlePauseSimToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void DaroRaredodu::sliderPressed() {}
+
+void DaroRaredodu::sliderChanged(int value)
+{
+    Q_UNUSED(value);
+}
+
+void DaroRaredodu::sliderReleased() {}
+void DaroRaredodu::sliderUpdate() {}
+
+void DaroRaredodu::pause(bool paused)
+{
+    Q_UNUSED(paused);
+}
+
+void DaroRaredodu::handlePauseEffectEngine(bool paused)
+{
+    Q_UNUSED(paused);
+}
+
+void DaroRaredodu::handleProgressStarted(int minimum, int maximum, QString windowText)
+{
+    Q_UNUSED(minimum);
+    Q_UNUSED(maximum);
+    Q_UNUSED(windowText);
+}
+
+void DaroRaredodu::handleProgressUpdated(int current)
+{
+    Q_UNUSED(current);
+}
+
+void DaroRaredodu::stepChanged() {}

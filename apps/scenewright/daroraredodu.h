@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+
+class CommLibrary;
+class EffectEngine;
+class LightSim;
+class MapModel;
+class MetaEffect;
+class MetaWidget;
+class PlaybackWidget;
+class QAbstractButton;
+class QCloseEvent;
+class QMessageBox;
+class QProgressDialog;
+class QTimer;
+class QVBoxLayout;
+class Ui_DaroRaredodu;
+
+// Scenewright's one main window. It owns the light map, the frame clock, the
+// show's root effect, the peer link and the transport timer for the whole
+// run, hosts the show editor and the transport bar in its central frame,
+// keeps the program's settings and answers every menu and toolbar action.
+class DaroRaredodu : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // name is not used. A non-null mapFile or showFile is loaded at the end
+    // of construction (the map first); demoMode switches demo mode on last.
+    DaroRaredodu(QString mapFile, QString showFile, bool demoMode, QWidget* parent = nullptr,
+                 const char* name = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~DaroRaredodu() override;
+
+    void loadSettings();
+    void saveSettings();
+    void restoreWindowState();
+    void saveWindowState();
+
+    // Titles and texts are translated here; the box is made to stay on top
+    // and run modally through ShellHooks. The button clicked, or null.
+    QAbstractButton* handleDialogBox(QMessageBox* box, const char* title, const char* text);
+
+    // Loading a map or a show file named at start or chosen by the user.
+    void loadMap(QString fileName);
+    void loadShow(QString fileName);
+    // Hands demo mode to the show editor.
+    void enableDemoMode();
+
+    // Whether the show has changes not yet saved (the show editor's flag).
+    bool hasUnsavedChanges() const;
+    // Test seam: while set, the probe answers hasUnsavedChanges().
+    void setUnsavedChangesProbe(std::function<bool()> probe);
+
+    MapModel* mapModel() const { return m_mapModel; }
+    EffectEngine* engine() const { return m_engine; }
+    MetaEffect* rootEffect() const { return m_rootEffect; }
+    CommLibrary* peerLink() const { return m_commLibrary; }
+    QTimer* transportTimer() const { return m_transportTimer; }
+    QVBoxLayout* frameLayout() const { return m_frameLayout; }
+    int frameRate() const { return m_frameRate; }
+    QColor simulationBackground() const { return m_simBackground; }
+
+public slots:
+    void handleAboutAction();
+    void handleExitAction();
+    void handleLoadMapAction();
+    void handleNewShowAction();
+    void handleOpenShowAction();
+    void handleSaveShowAction();
+    void handleSaveShowAsAction();
+    void handleWriteDMXAction();
+    void handleEditPreferencesAction();
+    void handleCutEffectAction();
+    void handleCopyEffectAction();
+    void handlePasteEffectAction();
+    void handleDeleteEffectAction();
+    void handleSelectAllEffectAction();
+    void handleZoomIn();
+    void handleZoomOut();
+
+    void handleShowSimToggled(bool on);
+    void handleSimAlwaysOnTopToggled(bool on);
+    void handleLivePlayToggled(bool on);
+    void handlePauseSimToggled(bool on);
+
+    void sliderPressed();
+    void sliderChanged(int value);
+    void sliderReleased();
+    void sliderUpdate();
+    void pause(bool paused);
+    void handlePauseEffectEngine(bool paused);
+
+    void handleProgressStarted(int minimum, int maximum, QString windowText);
+    void handleProgressUpdated(int current);
+
+    virtual void stepChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Asks whether to save the show; true when closing or leaving may go on:
+    // "No", or "Yes" with a save that left no unsaved changes.
+    bool askToSaveShow();
+    void connectActions();
+
+    // The generated form; its header stays private to the program.
+    Ui_DaroRaredodu* m_ui = nullptr;
+    MapModel* m_mapModel = nullptr;
+    EffectEngine* m_engine = nullptr;
+    MetaEffect* m_rootEffect = nullptr;
+    MetaWidget* m_metaWidget = nullptr;
+    LightSim* m_lightSim = nullptr;
+    PlaybackWidget* m_playbackWidget = nullptr;
+    QVBoxLayout* m_frameLayout = nullptr;
+    CommLibrary* m_commLibrary = nullptr;
+    QTimer* m_transportTimer = nullptr;
+    bool m_updatingSlider = false;
+    bool m_lengthErrorShown = false;
+    bool m_livePlay = true;
+    int m_frameRate = 40;
+    int m_simRate = 1;
+    bool m_showSim = true;
+    bool m_pauseSim = false;
+    bool m_simOnTop = true;
+    QColor m_simBackground;
+    bool m_sliderHeld = false;
+    QString m_mapPath;
+    QString m_startupMapFile;
+    QString m_mapFile;
+    QString m_showPath;
+    QString m_showFile;
+    QString m_dmxPath;
+    QString m_dmxBaseFile;
+    QProgressDialog* m_progressDialog = nullptr;
+
+    std::function<bool()> m_unsavedChangesProbe;
+};

@@ -1,0 +1,6 @@
+#include "showprogram.h"
+
+int main(int argc, char** argv)
+{
+    return ShowProgram::run(argc, argv);
+}

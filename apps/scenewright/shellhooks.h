@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QAbstractButton;
+class QMessageBox;
+class QWidget;
+
+// The window's blocking calls to the user and to the event loop: question
+// boxes, file choosers and leaving the program. Each goes through a
+// replaceable hook whose default is the plain Qt call, so that tests can
+// answer them without running a modal loop or ending the test program.
+class ShellHooks
+{
+public:
+    using DialogRunner = std::function<QAbstractButton*(QMessageBox* box)>;
+    using FileChooser = std::function<QString(QWidget* parent, const QString& caption,
+                                              const QString& folder, const QString& filter)>;
+    using ExitHandler = std::function<void(int code)>;
+
+    // Runs the box modally; the button clicked, or null.
+    static QAbstractButton* runDialogBox(QMessageBox* box);
+    // The file chosen, or an empty text when the user cancelled.
+    static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter);
+    static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter);
+    // Ends the event loop with the code.
+    static void exit(int code);
+
+    // An empty hook restores the default.
+    static void setDialogRunner(DialogRunner runner);
+    static void setOpenFileChooser(FileChooser chooser);
+    static void setSaveFileChooser(FileChooser chooser);
+    static void setExitHandler(ExitHandler handler);
+    // Every hook back to its default.
+    static void reset();
+};
