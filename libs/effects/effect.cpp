@@ -275,14 +275,21 @@ void Effect::paintAll(const CollapsedLightArray* nodes, const VtColor& colour, c
 {
     if (!nodes)
         return;
+    for (int n = 0; n < nodes->nodeCount; ++n)
+        paintNode(nodes, n, colour, screen);
+}
+
+void Effect::paintNode(const CollapsedLightArray* nodes, int node, const VtColor& colour,
+                       const QColor& screen) const
+{
+    if (!nodes || node < 0 || node >= nodes->nodeCount)
+        return;
     const int priority = int(m_priority);
-    for (int n = 0; n < nodes->nodeCount; ++n) {
-        Light** lights = nodes->nodes[n];
-        for (int i = 0; i < nodes->nodeSizes[n]; ++i) {
-            if (Light* light = lights[i]) {
-                light->addVtColorProperty(colour, priority, m_transparency, 1.0);
-                light->setScreenColor(screen, priority);
-            }
+    Light** lights = nodes->nodes[node];
+    for (int i = 0; i < nodes->nodeSizes[node]; ++i) {
+        if (Light* light = lights[i]) {
+            light->addVtColorProperty(colour, priority, m_transparency, 1.0);
+            light->setScreenColor(screen, priority);
         }
     }
 }

@@ -280,6 +280,9 @@ protected:
     // Gives every light of the node array (null entries skipped) the same
     // frame and screen colour at the current priority and transparency.
     void paintAll(const CollapsedLightArray* nodes, const VtColor& colour, const QColor& screen) const;
+    // The same for the lights of one node (an index out of range does nothing).
+    void paintNode(const CollapsedLightArray* nodes, int node, const VtColor& colour,
+                   const QColor& screen) const;
 
     // Records that the kind's map data is current; init() calls it.
     void noteMapGeneration();

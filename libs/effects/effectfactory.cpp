@@ -16,6 +16,7 @@
 #include "fixedwhiteeffect.h"
 
 // Selection, Cross Fade, White Cross Fade, the rainbows, Random Color
+#include "chasingrainboweffect.h"
 #include "crossfadeeffect.h"
 #include "whitecrossfadeeffect.h"
 
@@ -51,7 +52,7 @@ const KindRow kKinds[] = {
     {SelectionType,       "Selection",         ":/icons/sparkle.svg",           nullptr},
     {CrossFadeType,       "Cross Fade",        ":/icons/crossFade.svg",         make<CrossFadeEffect>},
     {WhiteCrossFadeType,  "White Cross Fade",  ":/icons/sparkle.svg",           make<WhiteCrossFadeEffect>},
-    {ChasingRainbowType,  "Chasing Rainbow",   ":/icons/chase.svg",             nullptr},
+    {ChasingRainbowType,  "Chasing Rainbow",   ":/icons/chase.svg",             make<ChasingRainbowEffect>},
     {CustomRainbowType,   "Custom Rainbow",    ":/icons/chasingNodeEffect.svg", nullptr},
     {RandomColorType,     "Random Color",      ":/icons/randomColor.svg",       nullptr},
 
