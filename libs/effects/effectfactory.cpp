@@ -25,6 +25,8 @@
 #include "sweepeffect.h"
 
 // Animation, Image Scroll, XY Burst, XY Spiral, Text
+#include "xybursteffect.h"
+#include "xyspiraleffect.h"
 
 namespace {
 
@@ -63,8 +65,8 @@ const KindRow kKinds[] = {
 
     {AnimationType,       "Animation",         ":/icons/videoEffect.svg",       nullptr},
     {ImageScrollType,     "Image Scroll",      ":/icons/imageFade.svg",         nullptr},
-    {XYBurstType,         "XYBurst",           ":/icons/burst.svg",             nullptr},
-    {XYSpiralType,        "XYSpiral",          ":/icons/spiral.svg",            nullptr},
+    {XYBurstType,         "XYBurst",           ":/icons/burst.svg",             make<XYBurstEffect>},
+    {XYSpiralType,        "XYSpiral",          ":/icons/spiral.svg",            make<XYSpiralEffect>},
     {TextType,            "Text",              ":/icons/text.svg",              nullptr},
 };
 // clang-format on
