@@ -21,6 +21,8 @@
 #include "whitecrossfadeeffect.h"
 
 // Sparkle, Sparkle Group, Streak, Sweep
+#include "sparkleeffect.h"
+#include "sparklegroupeffect.h"
 #include "streakeffect.h"
 #include "sweepeffect.h"
 
@@ -58,8 +60,8 @@ const KindRow kKinds[] = {
     {CustomRainbowType,   "Custom Rainbow",    ":/icons/chasingNodeEffect.svg", nullptr},
     {RandomColorType,     "Random Color",      ":/icons/randomColor.svg",       nullptr},
 
-    {SparkleType,         "Sparkle",           ":/icons/sparkle.svg",           nullptr},
-    {SparkleGroupType,    "Sparkle Group",     ":/icons/sparkle.svg",           nullptr},
+    {SparkleType,         "Sparkle",           ":/icons/sparkle.svg",           make<SparkleEffect>},
+    {SparkleGroupType,    "Sparkle Group",     ":/icons/sparkle.svg",           make<SparkleGroupEffect>},
     {StreakType,          "Streak",            ":/icons/streak.svg",            make<StreakEffect>},
     {SweepType,           "Sweep",             ":/icons/sweep.svg",             make<SweepEffect>},
 

@@ -1,0 +1,281 @@
+#include "sparkleeffect.h"
+
+#include "effectparameters.h"
+#include "group.h"
+#include "light.h"
+#include "mapmodel.h"
+#include "vtcolorpickerutils.h"
+
+#include <QTime>
+
+#include <cmath>
+#include <cstdlib>
+
+using VtColorPickerLib::VtColorPickerUtils;
+
+namespace {
+
+constexpr int FullLevel = 1000;
+constexpr uint MaxDensity = 1000;
+
+double alphaOf(const VtColor& colour)
+{
+    return double(colour.alpha) / 4294967295.0;
+}
+
+// A transparency from a file may lie outside 0..1; an alpha outside it
+// would make the colour Invalid.
+void scaleAlphas(VtColor& colour, QColor& screen, double keep)
+{
+    colour.setAlphaF(qBound(0.0, alphaOf(colour) * keep, 1.0));
+    screen.setAlphaF(qBound(0.0, screen.alphaF() * keep, 1.0));
+}
+
+uint heldDensity(uint density)
+{
+    return qBound(1u, density, MaxDensity);
+}
+
+} // namespace
+
+SparkleEffect::SparkleEffect(MapModel* model, quint64 gid, QDomElement* element)
+    : Effect(model, gid)
+    , m_sparkleColor(Qt::white)
+    , m_bgColor(Qt::black)
+    , m_levelColours(FullLevel + 1)
+{
+    m_type = QStringLiteral("Sparkle");
+    load(element);
+}
+
+unsigned int SparkleEffect::getCycleTime() const
+{
+    return EffectParameters::periodMs(m_cycleTime);
+}
+
+void SparkleEffect::setDensity(uint density)
+{
+    m_density = heldDensity(density);
+}
+
+void SparkleEffect::setSparkleColor(const VtColor& colour)
+{
+    m_sparkleColor = colour;
+    init();
+}
+
+void SparkleEffect::setBgColor(const VtColor& colour)
+{
+    m_bgColor = colour;
+    init();
+}
+
+void SparkleEffect::setCycleTime(double seconds)
+{
+    if (EffectParameters::storeFinite(m_cycleTime, seconds))
+        announceCycleTime();
+}
+
+void SparkleEffect::announceCycleTime()
+{
+    if (m_endtype == EndCycles)
+        updateEndTime();
+    emit cycleTimeChanged(getCycleTime());
+}
+
+void SparkleEffect::fetchLights()
+{
+    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    if (!m_group) {
+        m_lights = nullptr;
+        return;
+    }
+    int count = 0;
+    m_lights = m_group->getFlatLightArray(count);
+    m_lightCount = count;
+}
+
+bool SparkleEffect::init()
+{
+    fetchLights();
+    if (m_group)
+        m_levels.assign(size_t(m_lightCount), 0);
+    std::srand(unsigned(QTime::currentTime().msec()));
+    m_nextWait = int(quint32(std::rand()) % (1000u / m_density));
+    noteMapGeneration();
+    m_initialised = true;
+    return true;
+}
+
+void SparkleEffect::refreshFromMap()
+{
+    fetchLights();
+    if (m_group)
+        m_levels.resize(size_t(m_lightCount), 0);
+}
+
+const SparkleEffect::LevelColour& SparkleEffect::colourAt(int level)
+{
+    LevelColour& entry = m_levelColours[size_t(level)];
+    if (entry.frame == m_frameStamp)
+        return entry;
+    entry.frame = m_frameStamp;
+
+    const double f = double(level) / double(FullLevel);
+    const VtColor& s = m_frameSparkle;
+    const VtColor& b = m_frameBg;
+    if (m_sparkleTransparency && m_bgTransparency) {
+        entry.colour = b;
+        entry.colour.setAlphaF(0.0);
+        entry.screen = m_frameBgScreen;
+        entry.screen.setAlphaF(0.0);
+    } else if (m_sparkleTransparency) {
+        // A hole in the background that closes as the level falls.
+        VtColor clear = s;
+        clear.setAlphaF(0.0);
+        QColor clearScreen = m_frameSparkleScreen;
+        clearScreen.setAlphaF(0.0);
+        entry.colour = VtColor::blend(clear, b, 1.0 - f);
+        entry.screen = VtColorPickerUtils::getScreenRepresentationColor(
+            VtColor::blend(VtColor(clearScreen), VtColor(m_frameBgScreen), 1.0 - f));
+    } else if (m_bgTransparency) {
+        VtColor fading = b;
+        fading.setAlphaF(f);
+        QColor fadingScreen = m_frameBgScreen;
+        fadingScreen.setAlphaF(f);
+        entry.colour = VtColor::blend(s, fading, 1.0 - f);
+        entry.screen = VtColorPickerUtils::getScreenRepresentationColor(
+            VtColor::blend(VtColor(m_frameSparkleScreen), VtColor(fadingScreen), 1.0 - f));
+    } else {
+        entry.colour = VtColor::blend(s, b, 1.0 - f);
+        entry.screen = VtColorPickerUtils::getScreenRepresentationColor(
+            VtColor::blend(VtColor(m_frameSparkleScreen), VtColor(m_frameBgScreen), 1.0 - f));
+    }
+    if (m_transparency > 0.0)
+        scaleAlphas(entry.colour, entry.screen, 1.0 - m_transparency);
+    return entry;
+}
+
+void SparkleEffect::internalUpdateLights()
+{
+    if (m_lightCount <= 0 || !m_lights || size_t(m_lightCount) > m_levels.size())
+        return;
+    // A cycle under 1 ms leaves no wait to draw.
+    if (EffectParameters::periodMs(m_cycleTime) == 0)
+        return;
+
+    // Burst
+    if (quint32(m_nextWait) < quint32(quint64(getTotalElapsedTime()))) {
+        const quint32 count = quint32(std::rand()) % (m_density + 1);
+        for (quint32 k = 0; k < count; ++k)
+            m_levels[quint32(std::rand()) % quint32(m_lightCount)] = FullLevel;
+        // On an effect's first frame there is no previous frame: a start
+        // time left unset would read 0 ms for ever and stop the bursts.
+        setStartDateTime(m_previousFrameTime.isValid() ? m_previousFrameTime : m_currentFrameTime);
+        const quint32 divisor = EffectParameters::divisor(EffectParameters::toUInt32(1000.0 / m_cycleTime));
+        m_nextWait = int(quint32(std::rand()) % divisor);
+    }
+
+    // Decay, in 64 bits and held to the level: a huge rate clears every
+    // level instead of wrapping into a small loss.
+    const quint64 elapsed = quint64(qMin<qint64>(getElapsedTime(), 0xFFFFFFFF));
+    const quint64 loss = elapsed * m_decayRate / 10;
+    if (loss > 0) {
+        for (int& level : m_levels) {
+            if (level != 0)
+                level = loss >= quint64(level) ? 0 : level - int(loss);
+        }
+    }
+
+    // Colours
+    if (++m_frameStamp == 0)
+        m_frameStamp = 1;
+    m_frameSparkle = m_sparkleColor;
+    m_frameBg = m_bgColor;
+    m_frameSparkleScreen = VtColorPickerUtils::getScreenRepresentationColor(m_frameSparkle);
+    m_frameBgScreen = VtColorPickerUtils::getScreenRepresentationColor(m_frameBg);
+
+    VtColor back = m_frameBg;
+    QColor backScreen = m_frameBgScreen;
+    if (m_bgTransparency) {
+        back.setAlphaF(0.0);
+        backScreen.setAlphaF(0.0);
+    } else if (m_transparency != 0.0) {
+        const double a = qBound(0.0, alphaOf(back) * (1.0 - m_transparency), 1.0);
+        back.setAlphaF(a);
+        backScreen.setAlphaF(a);
+    }
+
+    const int priority = int(m_priority);
+    for (int i = 0; i < m_lightCount; ++i) {
+        Light* light = m_lights[i];
+        if (!light)
+            continue;
+        const int level = m_levels[size_t(i)];
+        if (level > 0) {
+            const LevelColour& lit = colourAt(qMin(level, FullLevel));
+            light->addVtColorProperty(lit.colour, priority, 0.0, 1.0);
+            light->setScreenColor(lit.screen, priority);
+        } else {
+            light->addVtColorProperty(back, priority, 0.0, 1.0);
+            light->setScreenColor(backScreen, priority);
+        }
+    }
+}
+
+void SparkleEffect::load(QDomElement* element)
+{
+    if (!element || element->isNull())
+        return;
+    baseClassLoad(element);
+    for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QString text = textOf(node);
+        switch (tagOf(node)) {
+        case TagDecay:
+            // Written unsigned; a signed text such as "-1" wraps.
+            m_decayRate = readUInt(text, quint32(readInt(text, 10)));
+            break;
+        case TagDensity:
+            m_density = quint32(EffectParameters::readClampedInt(text, 10, 1, MaxDensity));
+            break;
+        case TagCycleTime:
+            m_cycleTime = readDouble(text, 10.0);
+            announceCycleTime();
+            break;
+        case TagSparkleColor: {
+            const VtColor colour(text);
+            m_sparkleColor = colour.spec == VtColor::Invalid ? VtColor(Qt::white) : colour;
+            init();
+            break;
+        }
+        case TagBgColor: {
+            const VtColor colour(text);
+            m_bgColor = colour.spec == VtColor::Invalid ? VtColor(Qt::black) : colour;
+            init();
+            break;
+        }
+        case TagSparkleTrans:
+            m_sparkleTransparency = readFlag(text, false);
+            break;
+        case TagBgTrans:
+            m_bgTransparency = readFlag(text, false);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QDomElement SparkleEffect::getDomElement(QDomDocument document)
+{
+    QDomElement element = document.createElement(QStringLiteral("effect"));
+    baseClassGetDomElement(element);
+    appendTextElement(element, QStringLiteral("decay"), QString::number(m_decayRate));
+    appendTextElement(element, QStringLiteral("density"), QString::number(m_density));
+    appendTextElement(element, QStringLiteral("cycletime"), numberText(m_cycleTime));
+    appendTextElement(element, QStringLiteral("sparklecolor"), m_sparkleColor.aName());
+    appendTextElement(element, QStringLiteral("bgcolor"), m_bgColor.aName());
+    appendTextElement(element, QStringLiteral("sparkletrans"), QString::number(m_sparkleTransparency ? 1 : 0));
+    appendTextElement(element, QStringLiteral("bgtrans"), QString::number(m_bgTransparency ? 1 : 0));
+    return element;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "effect.h"
+#include "vtcolor.h"
+
+#include <QColor>
+
+#include <vector>
+
+class Group;
+class Light;
+
+// Lights random lights of its group in the sparkle colour over the
+// background colour. Each light has a level from 0 (background) to 1000
+// (sparkle colour): a burst of 0 to density sparkles sets levels to 1000,
+// the waits between bursts are drawn below 1000 / cycle time ms, and every
+// frame lowers every level by decay / 10 per elapsed millisecond. Time comes
+// from the frame times the effect is handed.
+class SparkleEffect : public Effect
+{
+    Q_OBJECT
+    Q_PROPERTY(VtColor m_sparkleColor READ getSparkleColor WRITE setSparkleColor)
+    Q_PROPERTY(VtColor m_bgColor READ getBgColor WRITE setBgColor)
+    Q_PROPERTY(bool m_sparkleTransparency READ getSparkleTransparency WRITE setSparkleTransparency)
+    Q_PROPERTY(bool m_bgTransparency READ getBgTransparency WRITE setBgTransparency)
+    Q_PROPERTY(uint m_decayRate READ getDecayRate WRITE setDecayRate)
+
+public:
+    SparkleEffect(MapModel* model, quint64 gid, QDomElement* element);
+
+    QDomElement getDomElement(QDomDocument document) override;
+    EffectType effectType() override { return SparkleType; }
+    unsigned int getCycleTime() const override;
+    bool init() override;
+    void internalUpdateLights() override;
+    void load(QDomElement* element) override;
+    // Takes the group's light array again, keeping the levels of the lights
+    // that stay (the generator is not re-seeded).
+    void refreshFromMap() override;
+
+    uint getDecayRate() const { return m_decayRate; }
+    uint getDensity() const { return m_density; }
+    bool getSparkleTransparency() const { return m_sparkleTransparency; }
+    bool getBgTransparency() const { return m_bgTransparency; }
+    VtColor getSparkleColor() const { return m_sparkleColor; }
+    VtColor getBgColor() const { return m_bgColor; }
+
+    void setDecayRate(uint rate) { m_decayRate = rate; }
+    // Held to 1..1000.
+    void setDensity(uint density);
+    void setSparkleTransparency(bool transparent) { m_sparkleTransparency = transparent; }
+    void setBgTransparency(bool transparent) { m_bgTransparency = transparent; }
+    // Store the colour, then init(): levels back to 0, a new first wait.
+    void setSparkleColor(const VtColor& colour);
+    void setBgColor(const VtColor& colour);
+    // Seconds. A value that is not finite is ignored.
+    void setCycleTime(double seconds);
+
+    // For tests: the wait before the next burst (ms) and each light's level.
+    int getNextWait() const { return m_nextWait; }
+    const std::vector<int>& getLevels() const { return m_levels; }
+
+private:
+    struct LevelColour {
+        VtColor colour;
+        QColor screen;
+        quint32 frame = 0; // the frame stamp it was made in; 0: never
+    };
+
+    // After a cycle-time change: the end of a cycles rule, then the news.
+    void announceCycleTime();
+    void fetchLights();
+    // The colours of a light at level 1..1000 in this frame.
+    const LevelColour& colourAt(int level);
+
+    VtColor m_sparkleColor;
+    VtColor m_bgColor;
+    bool m_sparkleTransparency = false;
+    bool m_bgTransparency = false;
+    uint m_decayRate = 10;
+    uint m_density = 10;
+    double m_cycleTime = 10.0;
+    int m_nextWait = 0;
+    std::vector<int> m_levels;
+    Group* m_group = nullptr;
+    Light** m_lights = nullptr;
+    int m_lightCount = 0;
+
+    // This frame's parameter colours, and the colours of the levels met in
+    // it: every light at one level shares them.
+    VtColor m_frameSparkle;
+    VtColor m_frameBg;
+    QColor m_frameSparkleScreen;
+    QColor m_frameBgScreen;
+    quint32 m_frameStamp = 0;
+    std::vector<LevelColour> m_levelColours;
+};

@@ -1,0 +1,235 @@
+#include "sparklegroupeffect.h"
+
+#include "collapsedlightarray.h"
+#include "effectparameters.h"
+#include "group.h"
+#include "light.h"
+#include "mapmodel.h"
+#include "vtcolor.h"
+
+#include <QTime>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int FullLevel = 1000;
+constexpr uint MaxDensity = 1000;
+
+QDateTime wallClock()
+{
+    return QDateTime::currentDateTime();
+}
+
+unsigned int rgbWord(int red, int green, int blue)
+{
+    return (unsigned(red) << 16) | (unsigned(green) << 8) | unsigned(blue);
+}
+
+} // namespace
+
+SparkleGroupEffect::SparkleGroupEffect(MapModel* model, quint64 gid, QDomElement* element)
+    : Effect(model, gid)
+    , m_sparkleColor(Qt::white)
+    , m_bgColor(Qt::black)
+    , m_clock(wallClock)
+    , m_lastBurstTime(QDateTime::currentDateTime())
+    , m_lastDecayTime(m_lastBurstTime)
+{
+    m_type = QStringLiteral("Sparkle Group");
+    load(element);
+}
+
+unsigned int SparkleGroupEffect::getCycleTime() const
+{
+    return EffectParameters::periodMs(m_cycleTime);
+}
+
+void SparkleGroupEffect::setDensity(uint density)
+{
+    m_density = qBound(1u, density, MaxDensity);
+}
+
+void SparkleGroupEffect::setSparkleColor(const QColor& colour)
+{
+    m_sparkleColor = colour;
+    init();
+}
+
+void SparkleGroupEffect::setBgColor(const QColor& colour)
+{
+    m_bgColor = colour;
+    init();
+}
+
+void SparkleGroupEffect::setCycleTime(double seconds)
+{
+    if (EffectParameters::storeFinite(m_cycleTime, seconds))
+        announceCycleTime();
+}
+
+void SparkleGroupEffect::announceCycleTime()
+{
+    if (m_endtype == EndCycles)
+        updateEndTime();
+    emit cycleTimeChanged(getCycleTime());
+}
+
+void SparkleGroupEffect::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(wallClock);
+}
+
+void SparkleGroupEffect::fetchNodes()
+{
+    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    m_nodes = m_group ? m_group->getCollapsedLightArray() : nullptr;
+    m_nodeCount = m_nodes ? m_nodes->nodeCount : 0;
+}
+
+bool SparkleGroupEffect::init()
+{
+    fetchNodes();
+    if (m_nodes)
+        m_levels.assign(size_t(m_nodeCount), 0);
+    std::srand(unsigned(QTime::currentTime().msec()));
+    m_nextWait = int(quint32(std::rand()) % (1000u / m_density));
+    m_sparkleColor.getRgb(&m_sparkleRed, &m_sparkleGreen, &m_sparkleBlue);
+    m_bgColor.getRgb(&m_bgRed, &m_bgGreen, &m_bgBlue);
+    m_lastBurstTime = m_clock();
+    m_lastDecayTime = m_lastBurstTime;
+    noteMapGeneration();
+    m_initialised = true;
+    return true;
+}
+
+void SparkleGroupEffect::refreshFromMap()
+{
+    fetchNodes();
+    m_levels.resize(size_t(m_nodeCount), 0);
+}
+
+void SparkleGroupEffect::internalUpdateLights()
+{
+    if (m_nodeCount <= 0 || !m_nodes || size_t(m_nodeCount) > m_levels.size())
+        return;
+    // A cycle under 1 ms leaves no wait to draw.
+    if (EffectParameters::periodMs(m_cycleTime) == 0)
+        return;
+
+    const QDateTime now = m_clock();
+
+    // Burst
+    if (quint64(m_nextWait) < quint64(m_lastBurstTime.msecsTo(now))) {
+        const quint32 count = quint32(std::rand()) % (m_density + 1);
+        for (quint32 k = 0; k < count; ++k)
+            m_levels[quint32(std::rand()) % quint32(m_nodeCount)] = FullLevel;
+        m_lastBurstTime = now;
+        const quint32 divisor = EffectParameters::divisor(EffectParameters::toUInt32(1000.0 / m_cycleTime));
+        m_nextWait = int(quint32(std::rand()) % divisor);
+    }
+
+    // Decay over the wall-clock time since the last step, held to the level
+    // so that no subtraction overflows; a clock set back loses nothing.
+    const qint64 since = qBound<qint64>(0, m_lastDecayTime.msecsTo(now), 0xFFFFFFFF);
+    const quint64 loss = quint64(m_decayRate) * quint64(since) / 10;
+    if (loss > 0) {
+        for (int& level : m_levels) {
+            if (level != 0)
+                level = loss >= quint64(level) ? 0 : level - int(loss);
+        }
+    }
+    m_lastDecayTime = now;
+
+    const int priority = int(m_priority);
+    const double t = m_transparency;
+    const VtColor back(rgbWord(m_bgRed, m_bgGreen, m_bgBlue));
+    const double backT = m_bgTransparency ? 1.0 : 0.0;
+    for (int i = 0; i < m_nodes->nodeCount; ++i) {
+        const int level = m_levels[size_t(i)];
+        VtColor colour = back;
+        double transparency = backT;
+        if (level > 0) {
+            const double f = double(level) / double(FullLevel);
+            const int red = m_bgRed + int((m_sparkleRed - m_bgRed) * f);
+            const int green = m_bgGreen + int((m_sparkleGreen - m_bgGreen) * f);
+            const int blue = m_bgBlue + int((m_sparkleBlue - m_bgBlue) * f);
+            colour = VtColor(rgbWord(red, green, blue));
+            if (m_sparkleTransparency && m_bgTransparency)
+                transparency = 1.0;
+            else if (m_bgTransparency)
+                transparency = 1.0 - f;
+            else if (m_sparkleTransparency)
+                transparency = f;
+            else
+                transparency = 0.0;
+        }
+        // The lights do not use this value; it records the transparencies.
+        transparency += (1.0 - transparency) * t;
+
+        Light** lights = m_nodes->nodes[i];
+        for (int j = 0; j < m_nodes->nodeSizes[i]; ++j) {
+            if (Light* light = lights[j])
+                light->addVtColorProperty(colour, priority, transparency, 1.0);
+        }
+    }
+}
+
+void SparkleGroupEffect::load(QDomElement* element)
+{
+    if (!element || element->isNull())
+        return;
+    baseClassLoad(element);
+    for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QString text = textOf(node);
+        switch (tagOf(node)) {
+        case TagDecay:
+            // Written unsigned; a signed text such as "-1" wraps.
+            m_decayRate = readUInt(text, quint32(readInt(text, 10)));
+            break;
+        case TagDensity:
+            m_density = quint32(EffectParameters::readClampedInt(text, 10, 1, MaxDensity));
+            break;
+        case TagCycleTime:
+            m_cycleTime = readDouble(text, 10.0);
+            announceCycleTime();
+            break;
+        case TagSparkleColor: {
+            QColor colour;
+            colour.setNamedColor(text);
+            m_sparkleColor = colour.isValid() ? colour : QColor(Qt::white);
+            init();
+            break;
+        }
+        case TagBgColor: {
+            QColor colour;
+            colour.setNamedColor(text);
+            m_bgColor = colour.isValid() ? colour : QColor(Qt::black);
+            init();
+            break;
+        }
+        case TagSparkleTrans:
+            m_sparkleTransparency = readFlag(text, false);
+            break;
+        case TagBgTrans:
+            m_bgTransparency = readFlag(text, false);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QDomElement SparkleGroupEffect::getDomElement(QDomDocument document)
+{
+    QDomElement element = document.createElement(QStringLiteral("effect"));
+    baseClassGetDomElement(element);
+    appendTextElement(element, QStringLiteral("decay"), QString::number(m_decayRate));
+    appendTextElement(element, QStringLiteral("density"), QString::number(m_density));
+    appendTextElement(element, QStringLiteral("cycletime"), numberText(m_cycleTime));
+    appendTextElement(element, QStringLiteral("sparklecolor"), m_sparkleColor.name());
+    appendTextElement(element, QStringLiteral("bgcolor"), m_bgColor.name());
+    appendTextElement(element, QStringLiteral("sparkletrans"), QString::number(m_sparkleTransparency ? 1 : 0));
+    appendTextElement(element, QStringLiteral("bgtrans"), QString::number(m_bgTransparency ? 1 : 0));
+    return element;
+}
