@@ -27,6 +27,7 @@
 #include "sweepeffect.h"
 
 // Animation, Image Scroll, XY Burst, XY Spiral, Text
+#include "imageeffect.h"
 #include "xybursteffect.h"
 #include "xyspiraleffect.h"
 
@@ -66,7 +67,7 @@ const KindRow kKinds[] = {
     {SweepType,           "Sweep",             ":/icons/sweep.svg",             make<SweepEffect>},
 
     {AnimationType,       "Animation",         ":/icons/videoEffect.svg",       nullptr},
-    {ImageScrollType,     "Image Scroll",      ":/icons/imageFade.svg",         nullptr},
+    {ImageScrollType,     "Image Scroll",      ":/icons/imageFade.svg",         make<ImageEffect>},
     {XYBurstType,         "XYBurst",           ":/icons/burst.svg",             make<XYBurstEffect>},
     {XYSpiralType,        "XYSpiral",          ":/icons/spiral.svg",            make<XYSpiralEffect>},
     {TextType,            "Text",              ":/icons/text.svg",              nullptr},
