@@ -18,6 +18,8 @@
 // Selection, Cross Fade, White Cross Fade, the rainbows, Random Color
 #include "chasingrainboweffect.h"
 #include "crossfadeeffect.h"
+#include "customrainboweffect.h"
+#include "randomcoloreffect.h"
 #include "whitecrossfadeeffect.h"
 
 // Sparkle, Sparkle Group, Streak, Sweep
@@ -58,8 +60,8 @@ const KindRow kKinds[] = {
     {CrossFadeType,       "Cross Fade",        ":/icons/crossFade.svg",         make<CrossFadeEffect>},
     {WhiteCrossFadeType,  "White Cross Fade",  ":/icons/sparkle.svg",           make<WhiteCrossFadeEffect>},
     {ChasingRainbowType,  "Chasing Rainbow",   ":/icons/chase.svg",             make<ChasingRainbowEffect>},
-    {CustomRainbowType,   "Custom Rainbow",    ":/icons/chasingNodeEffect.svg", nullptr},
-    {RandomColorType,     "Random Color",      ":/icons/randomColor.svg",       nullptr},
+    {CustomRainbowType,   "Custom Rainbow",    ":/icons/chasingNodeEffect.svg", make<CustomRainbowEffect>},
+    {RandomColorType,     "Random Color",      ":/icons/randomColor.svg",       make<RandomColorEffect>},
 
     {SparkleType,         "Sparkle",           ":/icons/sparkle.svg",           make<SparkleEffect>},
     {SparkleGroupType,    "Sparkle Group",     ":/icons/sparkle.svg",           make<SparkleGroupEffect>},

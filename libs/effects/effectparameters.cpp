@@ -12,10 +12,8 @@ double EffectParameters::readDouble(const QString& text, double fallback)
 qint32 EffectParameters::readClampedInt(const QString& text, qint32 fallback, qint32 lo, qint32 hi)
 {
     bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok)
-        return fallback;
-    return qint32(qBound(qint64(lo), value, qint64(hi)));
+    const qint32 value = text.toInt(&ok);
+    return ok ? qBound(lo, value, hi) : fallback;
 }
 
 bool EffectParameters::storeFinite(double& field, double value)

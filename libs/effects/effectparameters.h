@@ -10,7 +10,7 @@
 //
 //   Reading   readDouble: "inf" and "nan" (which the C-locale reader takes)
 //             count as text that does not parse: the element's default.
-//             readClampedInt: a signed decimal held to a range.
+//             readClampedInt: a signed 32-bit decimal held to a range.
 //   Setters   storeFinite: a non-finite value is ignored, the old one stays.
 //             nonNegative: negative durations, fades and offsets count as 0.
 //   Periods   periodMs: a fade time, cycle time or time per colour in
@@ -27,7 +27,7 @@ public:
     EffectParameters() = delete;
 
     static double readDouble(const QString& text, double fallback);
-    // Decimal text read as a signed 64-bit number, then held to lo..hi;
+    // Decimal text read as a signed 32-bit number, then held to lo..hi;
     // fallback (not held) when the text does not parse.
     static qint32 readClampedInt(const QString& text, qint32 fallback, qint32 lo, qint32 hi);
 

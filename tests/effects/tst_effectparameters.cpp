@@ -64,8 +64,9 @@ void TestEffectParameters::clampedIntegerText_data()
     QTest::newRow("inside") << "3" << 3;
     QTest::newRow("negative") << "-1" << 0;
     QTest::newRow("above") << "5000" << 1000;
-    QTest::newRow("beyond 64 bits") << "99999999999999999999" << 10;
-    QTest::newRow("beyond 32 bits") << "4294967295" << 1000;
+    QTest::newRow("int max") << "2147483647" << 1000;
+    QTest::newRow("int min") << "-2147483648" << 0;
+    QTest::newRow("beyond 32 bits") << "4294967295" << 10;
     QTest::newRow("not a number") << "x" << 10;
     QTest::newRow("fraction") << "1.5" << 10;
 }
