@@ -29,6 +29,7 @@
 #include "sweepeffect.h"
 
 // Animation, Image Scroll, XY Burst, XY Spiral, Text
+#include "flasheffect.h"
 #include "imageeffect.h"
 #include "xybursteffect.h"
 #include "xyspiraleffect.h"
@@ -68,7 +69,7 @@ const KindRow kKinds[] = {
     {StreakType,          "Streak",            ":/icons/streak.svg",            make<StreakEffect>},
     {SweepType,           "Sweep",             ":/icons/sweep.svg",             make<SweepEffect>},
 
-    {AnimationType,       "Animation",         ":/icons/videoEffect.svg",       nullptr},
+    {AnimationType,       "Animation",         ":/icons/videoEffect.svg",       make<FlashEffect>},
     {ImageScrollType,     "Image Scroll",      ":/icons/imageFade.svg",         make<ImageEffect>},
     {XYBurstType,         "XYBurst",           ":/icons/burst.svg",             make<XYBurstEffect>},
     {XYSpiralType,        "XYSpiral",          ":/icons/spiral.svg",            make<XYSpiralEffect>},
