@@ -33,6 +33,7 @@
 #include "imageeffect.h"
 #include "xybursteffect.h"
 #include "xyspiraleffect.h"
+#include "xytexteffect.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ const KindRow kKinds[] = {
     {ImageScrollType,     "Image Scroll",      ":/icons/imageFade.svg",         make<ImageEffect>},
     {XYBurstType,         "XYBurst",           ":/icons/burst.svg",             make<XYBurstEffect>},
     {XYSpiralType,        "XYSpiral",          ":/icons/spiral.svg",            make<XYSpiralEffect>},
-    {TextType,            "Text",              ":/icons/text.svg",              nullptr},
+    {TextType,            "Text",              ":/icons/text.svg",              make<XYTextEffect>},
 };
 // clang-format on
 

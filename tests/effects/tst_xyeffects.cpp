@@ -3,6 +3,7 @@
 #include "mapmodelfixture.h"
 #include "xybursteffect.h"
 #include "xyspiraleffect.h"
+#include "xytexteffect.h"
 
 #include <QDomDocument>
 #include <QSignalSpy>
@@ -76,6 +77,7 @@ private slots:
     void shortCycleDrawsNothing();
     void cycleTimeElementAnnounces();
     void missingGroupDrawsNothing();
+    void textWithoutGuiApplicationShowsBackground();
 
 private:
     std::unique_ptr<MapModel> m_model;
@@ -473,6 +475,21 @@ void TestXYEffects::missingGroupDrawsNothing()
     XYSpiralEffect orphan(nullptr, m_spiralSet, nullptr);
     orphan.setActive(true);
     orphan.updateLights(at(0), 1);
+}
+
+void TestXYEffects::textWithoutGuiApplicationShowsBackground()
+{
+    // No QGuiApplication here: nothing can be rendered, nothing crashes.
+    std::unique_ptr<Effect> made(EffectFactory::effectMaker("Text", m_model.get(), nullptr));
+    auto* text = qobject_cast<XYTextEffect*>(made.get());
+    QVERIFY(text);
+    text->setGid(m_boxSet);
+    text->setBgColor(QColor(Qt::green));
+    QVERIFY(text->getTextImage().isNull());
+    text->setStartDateTime(at(0));
+    drawFrame(*text, 2500);
+    for (quint64 uid : m_box)
+        QCOMPARE(light(m_model.get(), uid)->getVtColor().green8(), 255);
 }
 
 QTEST_GUILESS_MAIN(TestXYEffects)
