@@ -20,6 +20,7 @@
 #include "crossfadeeffect.h"
 #include "customrainboweffect.h"
 #include "randomcoloreffect.h"
+#include "selectioneffect.h"
 #include "whitecrossfadeeffect.h"
 
 // Sparkle, Sparkle Group, Streak, Sweep
@@ -58,7 +59,7 @@ const KindRow kKinds[] = {
     {WhiteFixedColorType, "White Fixed Color", ":/icons/whiteWash.svg",         make<FixedWhiteEffect>},
     {MetaEffectType,      "Meta Effect",       ":/icons/sparkle.svg",           make<MetaEffect>},
 
-    {SelectionType,       "Selection",         ":/icons/sparkle.svg",           nullptr},
+    {SelectionType,       "Selection",         ":/icons/sparkle.svg",           make<SelectionEffect>},
     {CrossFadeType,       "Cross Fade",        ":/icons/crossFade.svg",         make<CrossFadeEffect>},
     {WhiteCrossFadeType,  "White Cross Fade",  ":/icons/sparkle.svg",           make<WhiteCrossFadeEffect>},
     {ChasingRainbowType,  "Chasing Rainbow",   ":/icons/chase.svg",             make<ChasingRainbowEffect>},
