@@ -1,0 +1,1028 @@
+#include "metawidget.h"
+
+#include "effect.h"
+#include "effectfactory.h"
+#include "group.h"
+#include "grouppicker.h"
+#include "mapmodel.h"
+#include "metaeffect.h"
+#include "shellhooks.h"
+#include "ui_metawidget.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const SettingsOrganisation = "Vantrel";
+const char* const SettingsApplication = "Scenewright";
+const char* const AskTypeChangeKey = "askeffectchange";
+
+const char* const EidProperty = "eid";
+const QLatin1String NoGroupName("None");
+const QLatin1String WhiteFixedColor("White Fixed Color");
+const QLatin1String WhiteCrossFade("White Cross Fade");
+
+// The row icons. Black pictures outlined in white on a transparent ground
+// (link, cycle), and the running marks on light grey.
+const char* const LinkXpm[] = {
+    "7 7 3 1",
+    "  c None",
+    ". c #000000",
+    "# c #FFFFFF",
+    "   #   ",
+    "  #.#  ",
+    " #..###",
+    "#.....#",
+    " #..###",
+    "  #.#  ",
+    "   #   ",
+};
+
+const char* const CycleXpm[] = {
+    "10 10 3 1",
+    "  c None",
+    ". c #000000",
+    "# c #FFFFFF",
+    "   ####   ",
+    "  #....#  ",
+    " #.####.# ",
+    "#.#    #.#",
+    "#.#  ##.##",
+    "#.#  #...#",
+    "#.#   #.# ",
+    " #.#   #  ",
+    "  #....#  ",
+    "   ####   ",
+};
+
+const char* const OpenXpm[] = {
+    "8 8 2 1",
+    "  c #c0c0c0",
+    ". c #000000",
+    "  ....  ",
+    " .    . ",
+    ".      .",
+    ".      .",
+    ".      .",
+    ".      .",
+    " .    . ",
+    "  ....  ",
+};
+
+const char* const CloseXpm[] = {
+    "8 8 2 1",
+    "  c #c0c0c0",
+    ". c #000000",
+    "  ....  ",
+    " ...... ",
+    "........",
+    "........",
+    "........",
+    "........",
+    " ...... ",
+    "  ....  ",
+};
+
+// Milliseconds for a field of unsigned 32 bits: not a number, negative or
+// nothing gives 0, anything beyond the field its largest value. No cast of
+// an out-of-range double.
+quint32 millisecondsFrom(double ms)
+{
+    if (!(ms > 0.0))
+        return 0;
+    if (ms >= 4294967295.0)
+        return 4294967295u;
+    return quint32(ms);
+}
+
+// Seconds typed into a cell, C locale; text that is not a finite number is 0.
+double secondsFrom(const QString& text)
+{
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    return (ok && std::isfinite(seconds)) ? seconds : 0.0;
+}
+
+QString fadeText(uint ms)
+{
+    return QString::number(ms / 1000.0, 'g', 6);
+}
+
+double secondsOf(int ms)
+{
+    return quint32(ms) / 1000.0;
+}
+
+MetaWidget::GroupPickerRunner& groupPickerRunner()
+{
+    static MetaWidget::GroupPickerRunner runner;
+    return runner;
+}
+
+int runGroupPicker(GroupPicker& picker)
+{
+    if (groupPickerRunner())
+        return groupPickerRunner()(picker);
+    return picker.exec();
+}
+
+} // namespace
+
+MetaWidget::MetaWidget(MetaEffect* root, MapModel* model, QWidget* parent)
+    : QWidget(parent), m_model(model), m_ui(new Ui_MetaWidget)
+{
+    m_ui->setupUi(this);
+
+    QTableWidget* table = m_ui->m_effectTable;
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setColumnHidden(EidColumn, true);
+    table->setColumnHidden(RunningColumn, true);
+    resizeTable();
+    table->setColumnWidth(NameColumn, 80);
+    table->setColumnWidth(TypeColumn, 120);
+    table->setColumnWidth(GroupColumn, 100);
+    table->setSortingEnabled(true);
+    // Rows keep the show's order until the user picks a column.
+    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    const QStringList notOffered{QStringLiteral("Meta Effect"), QStringLiteral("Selection"),
+                                 QStringLiteral("Sparkle Group"), QStringLiteral("Text")};
+    const auto names = EffectFactory::getEffectNames();
+    for (const QString& name : names) {
+        if (!notOffered.contains(name) && !m_effectNames.contains(name))
+            m_effectNames << name;
+    }
+    std::sort(m_effectNames.begin(), m_effectNames.end());
+    QStringList newChoices = m_effectNames;
+    newChoices.removeAll(WhiteFixedColor);
+    newChoices.removeAll(WhiteCrossFade);
+    m_ui->m_effectComboBox->insertItems(0, newChoices);
+    m_ui->m_effectComboBox->setCurrentIndex(newChoices.isEmpty() ? -1 : 0);
+
+    connect(m_ui->m_newEffectButton, &QPushButton::clicked, this,
+            &MetaWidget::handleNewEffectClicked);
+    connect(m_ui->m_deleteEffectButton, &QPushButton::clicked, this,
+            &MetaWidget::handleDeleteEffect);
+    connect(table, &QTableWidget::cellChanged, this, &MetaWidget::handleValueChanged);
+    connect(table, &QTableWidget::cellClicked, this, &MetaWidget::handleCurrentChanged);
+    connect(table, &QTableWidget::itemSelectionChanged, this, &MetaWidget::handleSelectionChanged);
+    connect(table, &QTableWidget::customContextMenuRequested, this,
+            &MetaWidget::handleContextMenuRequested);
+    connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &MetaWidget::handleHeaderClicked);
+    QComboBox* newEffectCombo = m_ui->m_effectComboBox;
+    connect(newEffectCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this, newEffectCombo](int index) {
+                handleEffectTypeComboBoxChanged(newEffectCombo->itemText(index));
+            });
+
+    connectMetaEffect(root);
+}
+
+MetaWidget::~MetaWidget()
+{
+    // The table goes after this object's own part: none of its last
+    // signals may reach a slot here.
+    m_ui->m_effectTable->disconnect(this);
+    m_ui->m_effectTable->horizontalHeader()->disconnect(this);
+    delete m_popupMenu;
+    delete m_ui;
+}
+
+QTableWidget* MetaWidget::effectTable() const
+{
+    return m_ui->m_effectTable;
+}
+
+MetaEffect* MetaWidget::metaEffect() const
+{
+    return m_metaEffect;
+}
+
+void MetaWidget::setGroupPickerRunner(GroupPickerRunner runner)
+{
+    groupPickerRunner() = std::move(runner);
+}
+
+// ---- The root ----------------------------------------------------------
+
+void MetaWidget::connectMetaEffect(MetaEffect* root)
+{
+    if (!root)
+        return;
+    m_metaEffect = root;
+    connect(root, &QObject::destroyed, this, &MetaWidget::disconnectMetaEffect,
+            Qt::UniqueConnection);
+    connect(root, &MetaEffect::updateEffectTimesComplete, this,
+            &MetaWidget::handleUpdateEffectTimesComplete, Qt::UniqueConnection);
+    connect(root, &MetaEffect::internalUpdateLightsComplete, this,
+            &MetaWidget::handleInternalUpdateLightsComplete, Qt::UniqueConnection);
+}
+
+void MetaWidget::disconnectMetaEffect(QObject* object)
+{
+    if (object)
+        disconnect(object, &QObject::destroyed, this, &MetaWidget::disconnectMetaEffect);
+}
+
+void MetaWidget::refreshMetaWidget()
+{
+    m_ui->m_effectTable->setRowCount(0);
+    MetaEffect* root = m_metaEffect;
+    if (!root)
+        return;
+    const auto children = root->getEffects();
+    for (Effect* child : children) {
+        if (!child)
+            continue;
+        appendEffect(child, groupName(child->getGid()));
+        root->updateEndTime();
+    }
+    root->setBegin(0);
+    emit root->beginChanged();
+    root->updateEndTime();
+}
+
+void MetaWidget::save(QTextStream& stream)
+{
+    if (m_metaEffect)
+        m_metaEffect->save(stream);
+    m_modified = false;
+}
+
+// ---- Rows --------------------------------------------------------------
+
+QStringList MetaWidget::rowTypeChoices(const QString& effectType) const
+{
+    QStringList choices = m_effectNames;
+    if (effectType != WhiteFixedColor)
+        choices.removeAll(WhiteFixedColor);
+    if (effectType != WhiteCrossFade)
+        choices.removeAll(WhiteCrossFade);
+    return choices;
+}
+
+void MetaWidget::appendEffect(Effect* effect, QString groupName)
+{
+    if (!effect)
+        return;
+    QTableWidget* table = m_ui->m_effectTable;
+    const int row = table->rowCount();
+    table->setSortingEnabled(false);
+    {
+        const QSignalBlocker blocker(table);
+        table->insertRow(row);
+
+        table->setItem(row, NameColumn, new QTableWidgetItem(rowIcon(QStringLiteral("ICON_OPEN")),
+                                                             effect->getName()));
+
+        auto* combo = new QComboBox();
+        combo->addItems(rowTypeChoices(effect->getType()));
+        combo->setCurrentIndex(
+            combo->findText(effect->getType(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        combo->setProperty(EidProperty, uint(quint32(effect->getEid())));
+        connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                [this, combo](int index) { handleTypeComboChanged(combo, combo->itemText(index)); });
+        table->setItem(row, TypeColumn, new QTableWidgetItem(combo->currentText()));
+        table->setCellWidget(row, TypeColumn, combo);
+
+        table->setItem(row, GroupColumn, new QTableWidgetItem(groupName));
+
+        auto* priority = new QTableWidgetItem();
+        priority->setData(Qt::EditRole, uint(effect->getPriority()));
+        table->setItem(row, PriorityColumn, priority);
+
+        auto* start = new QTableWidgetItem();
+        start->setData(Qt::EditRole, secondsOf(effect->getBegin()));
+        if (effect->getStartType() == Effect::StartLinked)
+            start->setIcon(rowIcon(QStringLiteral("ICON_LINK")));
+        table->setItem(row, StartColumn, start);
+
+        auto* end = new QTableWidgetItem();
+        end->setData(Qt::EditRole, secondsOf(effect->getEnd()));
+        if (effect->getEndType() == Effect::EndCycles)
+            end->setIcon(rowIcon(QStringLiteral("ICON_CYCLE")));
+        else if (effect->getEndType() == Effect::EndLinked)
+            end->setIcon(rowIcon(QStringLiteral("ICON_LINK")));
+        table->setItem(row, EndColumn, end);
+
+        table->setItem(row, FadeInColumn, new QTableWidgetItem(fadeText(effect->getFadeIn())));
+        table->setItem(row, FadeOutColumn, new QTableWidgetItem(fadeText(effect->getFadeOut())));
+        table->setItem(row, EidColumn,
+                       new QTableWidgetItem(QString::number(quint32(effect->getEid()))));
+        table->setItem(row, RunningColumn, new QTableWidgetItem(QStringLiteral("0")));
+    }
+    resetSorting();
+}
+
+bool MetaWidget::rowEid(int row, unsigned int& eid) const
+{
+    const QTableWidgetItem* item = m_ui->m_effectTable->item(row, EidColumn);
+    if (!item)
+        return false;
+    bool ok = false;
+    eid = item->text().toUInt(&ok);
+    return ok;
+}
+
+int MetaWidget::getRow(unsigned int eid) const
+{
+    const int rows = m_ui->m_effectTable->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        unsigned int rowId = 0;
+        if (rowEid(row, rowId) && rowId == eid)
+            return row;
+    }
+    return -1;
+}
+
+unsigned int MetaWidget::getNextEid() const
+{
+    if (!m_metaEffect)
+        return 1;
+    // -1 means "no id yet": it is no id to count from.
+    quint32 largest = 0;
+    const auto children = m_metaEffect->getEffects();
+    for (const Effect* child : children) {
+        if (child && child->getEid() != -1)
+            largest = std::max(largest, quint32(child->getEid()));
+    }
+    return largest + 1;
+}
+
+Effect* MetaWidget::getEffect(unsigned int eid) const
+{
+    return m_metaEffect ? m_metaEffect->getEffect(eid) : nullptr;
+}
+
+quint64 MetaWidget::getGID(QString name) const
+{
+    if (name.isEmpty() || name == NoGroupName || !m_model)
+        return 0;
+    const auto groups = m_model->getGroups();
+    for (const Group* group : groups) {
+        if (group && group->name() == name)
+            return group->uid();
+    }
+    return 0;
+}
+
+QString MetaWidget::groupName(quint64 gid) const
+{
+    const Group* group = m_model ? m_model->getGroup(gid) : nullptr;
+    return group ? group->name() : QString(NoGroupName);
+}
+
+void MetaWidget::resizeTable()
+{
+    QTableWidget* table = m_ui->m_effectTable;
+    table->resizeRowsToContents();
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+}
+
+void MetaWidget::resetSorting()
+{
+    QTableWidget* table = m_ui->m_effectTable;
+    // The indicator may have been cleared meanwhile; enabling sorting
+    // re-sorts by whatever it shows.
+    table->horizontalHeader()->setSortIndicator(m_sortSection, m_sortOrder);
+    table->setSortingEnabled(true);
+}
+
+void MetaWidget::handleHeaderClicked(int section)
+{
+    QTableWidget* table = m_ui->m_effectTable;
+    m_sortSection = section;
+    m_sortOrder = table->horizontalHeader()->sortIndicatorOrder();
+    table->sortByColumn(section, m_sortOrder);
+}
+
+QImage MetaWidget::getIcon(const QString& name)
+{
+    if (name == QLatin1String("ICON_LINK"))
+        return QImage(LinkXpm);
+    if (name == QLatin1String("ICON_CYCLE"))
+        return QImage(CycleXpm);
+    if (name == QLatin1String("ICON_OPEN"))
+        return QImage(OpenXpm);
+    if (name == QLatin1String("ICON_CLOSE"))
+        return QImage(CloseXpm);
+    return QImage();
+}
+
+QIcon MetaWidget::rowIcon(const QString& name)
+{
+    auto found = m_icons.constFind(name);
+    if (found != m_icons.constEnd())
+        return *found;
+    const QImage image = getIcon(name);
+    const QIcon icon = image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    m_icons.insert(name, icon);
+    return icon;
+}
+
+// ---- New effects and groups ----------------------------------------------
+
+void MetaWidget::handleNewEffectClicked()
+{
+    MetaEffect* root = m_metaEffect;
+    if (!root)
+        return;
+    Effect* effect =
+        EffectFactory::effectMaker(m_ui->m_effectComboBox->currentText(), m_model, nullptr);
+    if (!effect)
+        return;
+    effect->init();
+
+    const unsigned int eid = getNextEid();
+    effect->setEid(int(eid));
+    effect->setStartType(Effect::StartFixed);
+    effect->setStartFixedTime(0);
+    effect->setEndType(Effect::EndCycles);
+    effect->setEndCycleCount(1);
+    effect->setName(tr("Effect %1").arg(eid));
+
+    root->addChild(effect);
+    root->updateEffectTimes();
+    appendEffect(effect, groupName(effect->getGid()));
+    root->updateEndTime();
+
+    handleShowGroupPicker(eid);
+
+    const int row = getRow(eid);
+    if (row >= 0)
+        m_ui->m_effectTable->setCurrentCell(row, EidColumn);
+    m_modified = true;
+}
+
+void MetaWidget::handleCurrentChanged(int row, int column)
+{
+    if (column != GroupColumn)
+        return;
+    unsigned int eid = 0;
+    if (rowEid(row, eid))
+        handleShowGroupPicker(eid);
+}
+
+void MetaWidget::handleShowGroupPicker(unsigned int eid)
+{
+    if (getRow(eid) < 0)
+        return;
+    QPointer<Effect> effect = getEffect(eid);
+    if (!effect)
+        return;
+    const quint64 remembered = effect->getGid();
+
+    int result = QDialog::Rejected;
+    {
+        GroupPicker picker(m_model, effect, nullptr);
+        result = runGroupPicker(picker);
+    }
+    if (!effect)
+        return;
+
+    const Group* shown = nullptr;
+    if (result == QDialog::Accepted) {
+        shown = m_model ? m_model->getGroup(effect->getGid()) : nullptr;
+        if (!shown)
+            return;
+        effect->setGid(shown->uid());
+        effect->init();
+        m_modified = true;
+    } else {
+        // Back to the former group even when the map does not know it: the
+        // cell never stopped showing it.
+        effect->setGid(remembered);
+        effect->init();
+        shown = m_model ? m_model->getGroup(remembered) : nullptr;
+        if (!shown)
+            return;
+    }
+
+    const int row = getRow(eid);
+    QTableWidgetItem* cell = row >= 0 ? m_ui->m_effectTable->item(row, GroupColumn) : nullptr;
+    if (!cell)
+        return;
+    m_ui->m_effectTable->setSortingEnabled(false);
+    {
+        const QSignalBlocker blocker(m_ui->m_effectTable);
+        cell->setText(shown->name());
+    }
+    resetSorting();
+}
+
+// ---- Type changes --------------------------------------------------------
+
+void MetaWidget::handleEffectTypeComboBoxChanged(QString type)
+{
+    // The New Effect choice is read when the button is pressed.
+    Q_UNUSED(type);
+}
+
+void MetaWidget::handleTableEffectTypeComboBoxChanged(QString newType)
+{
+    handleTypeComboChanged(qobject_cast<QComboBox*>(sender()), newType);
+}
+
+void MetaWidget::handleTypeComboChanged(QComboBox* combo, const QString& newType)
+{
+    if (!combo)
+        return;
+    bool ok = false;
+    const unsigned int eid = combo->property(EidProperty).toUInt(&ok);
+    if (!ok)
+        return;
+    if (Effect* child = getEffect(eid))
+        handleEffectTypeChanged(child, newType);
+}
+
+bool MetaWidget::confirmTypeChange()
+{
+    QSettings store{QLatin1String(SettingsOrganisation), QLatin1String(SettingsApplication)};
+    if (!store.value(QLatin1String(AskTypeChangeKey), true).toBool())
+        return true;
+
+    QMessageBox box;
+    box.setText(tr("Confirm Effect Type Change"));
+    box.setInformativeText(tr("Are you sure that you want to change the effect type?\n"
+                              "All parameter values will be discarded."));
+    QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+    QPushButton* yesDontAsk = box.addButton(tr("Yes, and Don't Ask Again"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+
+    QAbstractButton* clicked = ShellHooks::runDialogBox(&box);
+    if (clicked && clicked == yesDontAsk) {
+        store.setValue(QLatin1String(AskTypeChangeKey), false);
+        return true;
+    }
+    return clicked && clicked == yes;
+}
+
+void MetaWidget::restoreTypeCell(Effect* effect)
+{
+    QTableWidget* table = m_ui->m_effectTable;
+    const int row = getRow(quint32(effect->getEid()));
+    if (row < 0)
+        return;
+    auto* combo = qobject_cast<QComboBox*>(table->cellWidget(row, TypeColumn));
+    QTableWidgetItem* item = table->item(row, TypeColumn);
+    if (!combo)
+        return;
+    // Re-enters the type change through the combo's signal, which returns
+    // at once while m_changingType is set.
+    combo->setCurrentIndex(
+        combo->findText(effect->getType(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (item) {
+        // A type the row does not offer shows as an empty cell, as when the
+        // row was built.
+        table->setSortingEnabled(false);
+        item->setText(combo->currentText());
+        resetSorting();
+    }
+}
+
+void MetaWidget::handleEffectTypeChanged(Effect* effect, QString newType)
+{
+    if (m_changingType || !effect)
+        return;
+    m_changingType = true;
+    QTableWidget* table = m_ui->m_effectTable;
+    const bool wasBlocked = table->blockSignals(true);
+    const auto finish = [this, table, wasBlocked] {
+        table->blockSignals(wasBlocked);
+        m_changingType = false;
+    };
+
+    if (!confirmTypeChange()) {
+        restoreTypeCell(effect);
+        finish();
+        return;
+    }
+    if (newType == effect->getType()) {
+        finish();
+        return;
+    }
+
+    MetaEffect* root = m_metaEffect;
+    // The new effect is made before the old one goes: a type no kind is
+    // built for keeps the effect as it is.
+    Effect* replacement = (root && root->getEffects().contains(effect))
+                              ? EffectFactory::effectMaker(newType, m_model, nullptr)
+                              : nullptr;
+    if (!replacement) {
+        restoreTypeCell(effect);
+        finish();
+        return;
+    }
+
+    root->setActive(false);
+    const QString name = effect->getName();
+    const quint64 gid = effect->getGid();
+    const double transparency = effect->getTransparency();
+    const quint32 priority = effect->getPriority();
+    const int eid = effect->getEid();
+    const int begin = effect->getBegin();
+    const int end = effect->getEnd();
+    const uint fadeIn = effect->getFadeIn();
+    const uint fadeOut = effect->getFadeOut();
+    const int startType = effect->getStartType();
+    const int startLinkEid = effect->getStartLinkEid();
+    const uint startFixedTime = effect->getStartFixedTime();
+    const bool startLinkStart = effect->getStartLinkStart();
+    const double startLinkOffset = effect->getStartLinkOffset();
+    const int endType = effect->getEndType();
+    const int endLinkEid = effect->getEndLinkEid();
+    const uint endFixedTime = effect->getEndFixedTime();
+    const bool endLinkStart = effect->getEndLinkStart();
+    const double endLinkOffset = effect->getEndLinkOffset();
+    const uint endCycleCount = effect->getEndCycleCount();
+
+    root->removeEffect(effect);
+    root->init();
+    delete effect;
+    effect = nullptr;
+
+    replacement->setName(name);
+    replacement->setGid(gid);
+    replacement->init();
+    replacement->setTransparency(transparency);
+    replacement->setPriority(priority);
+    replacement->setBegin(begin);
+    emit replacement->beginChanged();
+    replacement->setEnd(end);
+    replacement->setFadeIn(fadeIn);
+    replacement->setFadeOut(fadeOut);
+    replacement->setEid(eid);
+    replacement->setStartType(startType);
+    replacement->setStartLinkEid(startLinkEid);
+    replacement->setStartFixedTime(startFixedTime);
+    replacement->setStartLinkStart(startLinkStart);
+    replacement->setStartLinkOffset(startLinkOffset);
+    replacement->setEndType(endType);
+    replacement->setEndLinkEid(endLinkEid);
+    replacement->setEndFixedTime(endFixedTime);
+    replacement->setEndLinkStart(endLinkStart);
+    replacement->setEndLinkOffset(endLinkOffset);
+    replacement->setEndCycleCount(endCycleCount);
+    replacement->init();
+    connect(replacement, &Effect::cycleTimeChanged, root, &MetaEffect::updateEffectTimes);
+    root->insertEffect(replacement);
+    root->sortEffects();
+    root->init();
+    m_modified = true;
+    root->updateEffectTimes();
+
+    const int row = getRow(quint32(eid));
+    if (row >= 0) {
+        table->setCurrentCell(row, EidColumn);
+        table->setSortingEnabled(false);
+        if (QTableWidgetItem* item = table->item(row, TypeColumn))
+            item->setText(newType);
+        resetSorting();
+    }
+    refreshWidgets();
+    root->setActive(true);
+    finish();
+}
+
+// ---- Selection and cell edits ------------------------------------------------
+
+void MetaWidget::handleSelectionChanged()
+{
+    refreshWidgets();
+}
+
+void MetaWidget::clearTimeEditors()
+{
+    m_ui->m_startButtonGroup->setEnabled(false);
+    m_ui->m_endButtonGroup->setEnabled(false);
+    // Silently: clearing the editors is no edit of the effect.
+    const QSignalBlocker startFixed(m_ui->m_startFixedLineEdit);
+    const QSignalBlocker startOffset(m_ui->m_startLinkOffsetLineEdit);
+    const QSignalBlocker startLink(m_ui->m_startLinkEffectComboBox);
+    const QSignalBlocker endFixed(m_ui->m_endFixedLineEdit);
+    const QSignalBlocker endOffset(m_ui->m_endLinkOffsetLineEdit);
+    const QSignalBlocker endLink(m_ui->m_endLinkEffectComboBox);
+    const QSignalBlocker cycles(m_ui->m_endCyclesSpinBox);
+    m_ui->m_startFixedLineEdit->clear();
+    m_ui->m_startLinkOffsetLineEdit->clear();
+    m_ui->m_startLinkEffectComboBox->clear();
+    m_ui->m_endFixedLineEdit->clear();
+    m_ui->m_endLinkOffsetLineEdit->clear();
+    m_ui->m_endLinkEffectComboBox->clear();
+    m_ui->m_endCyclesSpinBox->setValue(1);
+}
+
+void MetaWidget::refreshWidgets()
+{
+    QTableWidget* table = m_ui->m_effectTable;
+    const auto selected = table->selectedItems();
+    const int count = selected.count();
+    if (count <= 6) {
+        clearTimeEditors();
+        m_ui->m_effectGroupBox->setTitle(tr("Effect Parameters"));
+        return;
+    }
+    if (count > 13)
+        return;
+
+    Effect* effect = nullptr;
+    unsigned int eid = 0;
+    if (rowEid(selected.first()->row(), eid))
+        effect = getEffect(eid);
+    if (effect)
+        m_ui->m_effectGroupBox->setTitle(tr("%1 Parameters").arg(effect->getName()));
+    updateEffectPropertiesWidget(effect);
+    refreshStartTimeEditor(effect);
+    m_ui->m_startButtonGroup->setEnabled(true);
+    refreshEndTimeEditor(effect);
+    m_ui->m_endButtonGroup->setEnabled(true);
+}
+
+void MetaWidget::handleValueChanged(int row, int column)
+{
+    QTableWidget* table = m_ui->m_effectTable;
+    unsigned int eid = 0;
+    if (!rowEid(row, eid))
+        return;
+    const QTableWidgetItem* cell = table->item(row, column);
+    const QString text = cell ? cell->text() : QString();
+    Effect* child = getEffect(eid);
+    MetaEffect* root = m_metaEffect;
+    table->setSortingEnabled(false);
+
+    if (child && root) {
+        switch (column) {
+        case NameColumn:
+            child->setName(text);
+            refreshWidgets();
+            m_modified = true;
+            break;
+        case TypeColumn:
+            handleEffectTypeChanged(child, text);
+            m_modified = true;
+            break;
+        case PriorityColumn: {
+            bool ok = false;
+            const uint priority = text.toUInt(&ok);
+            child->setPriority(ok ? priority : 0);
+            root->sortEffects();
+            m_modified = true;
+            break;
+        }
+        case StartColumn:
+            child->setStartType(Effect::StartFixed);
+            child->setStartFixedTime(millisecondsFrom(secondsFrom(text) * 1000.0));
+            root->updateEffectTimes();
+            root->updateEndTime();
+            m_modified = true;
+            break;
+        case EndColumn:
+            // The typed end becomes a duration from the effect's begin.
+            child->setEndType(Effect::EndFixed);
+            child->setEndFixedTime(millisecondsFrom(secondsFrom(text) * 1000.0
+                                                    - double(quint32(child->getBegin()))));
+            root->updateEffectTimes();
+            root->updateEndTime();
+            m_modified = true;
+            break;
+        case FadeInColumn:
+            child->setFadeIn(millisecondsFrom(secondsFrom(text) * 1000.0));
+            m_modified = true;
+            break;
+        case FadeOutColumn:
+            child->setFadeOut(millisecondsFrom(secondsFrom(text) * 1000.0));
+            m_modified = true;
+            break;
+        default: // the Group cell's text is not read; hidden cells are not edited
+            break;
+        }
+    }
+    resetSorting();
+}
+
+// ---- News from the root ------------------------------------------------------
+
+void MetaWidget::handleUpdateEffectTimesComplete()
+{
+    MetaEffect* root = m_metaEffect;
+    if (!root)
+        return;
+    QTableWidget* table = m_ui->m_effectTable;
+    // Rows must stay where they are while the cells are written.
+    const bool sorting = table->isSortingEnabled();
+    table->setSortingEnabled(false);
+    {
+        const QSignalBlocker blocker(table);
+        QHash<quint32, int> rowOf;
+        for (int row = table->rowCount() - 1; row >= 0; --row) {
+            unsigned int eid = 0;
+            if (rowEid(row, eid))
+                rowOf.insert(eid, row); // the topmost row wins
+        }
+        const auto children = root->getEffects();
+        for (const Effect* child : children) {
+            if (!child)
+                continue;
+            const int row = rowOf.value(quint32(child->getEid()), -1);
+            if (row < 0)
+                continue;
+            if (QTableWidgetItem* start = table->item(row, StartColumn)) {
+                start->setData(Qt::EditRole, secondsOf(child->getBegin()));
+                if (child->getStartType() == Effect::StartFixed)
+                    start->setIcon(QIcon());
+                else if (child->getStartType() == Effect::StartLinked)
+                    start->setIcon(rowIcon(QStringLiteral("ICON_LINK")));
+            }
+            if (QTableWidgetItem* end = table->item(row, EndColumn)) {
+                end->setData(Qt::EditRole, secondsOf(child->getEnd()));
+                if (child->getEndType() == Effect::EndFixed)
+                    end->setIcon(QIcon());
+                else if (child->getEndType() == Effect::EndLinked)
+                    end->setIcon(rowIcon(QStringLiteral("ICON_LINK")));
+                else if (child->getEndType() == Effect::EndCycles)
+                    end->setIcon(rowIcon(QStringLiteral("ICON_CYCLE")));
+            }
+        }
+    }
+    if (sorting)
+        resetSorting();
+}
+
+void MetaWidget::handleInternalUpdateLightsComplete()
+{
+    MetaEffect* root = m_metaEffect;
+    if (!root)
+        return;
+    // One pass over the rows with the children by id (the first child of
+    // each id, as getEffect finds it): no row scan per child.
+    const auto children = root->getEffects();
+    QHash<quint32, const Effect*> byId;
+    byId.reserve(children.size());
+    for (const Effect* child : children) {
+        if (child && !byId.contains(quint32(child->getEid())))
+            byId.insert(quint32(child->getEid()), child);
+    }
+
+    QTableWidget* table = m_ui->m_effectTable;
+    const QSignalBlocker blocker(table);
+    const QString on = QStringLiteral("1");
+    const QString off = QStringLiteral("0");
+    const int rows = table->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        QTableWidgetItem* running = table->item(row, RunningColumn);
+        unsigned int eid = 0;
+        if (!running || !rowEid(row, eid))
+            continue;
+        const Effect* child = byId.value(eid, nullptr);
+        if (!child)
+            continue;
+        const QString mark = running->text();
+        QTableWidgetItem* name = table->item(row, NameColumn);
+        if (child->getActive() && mark == off) {
+            if (name)
+                name->setIcon(rowIcon(QStringLiteral("ICON_CLOSE")));
+            running->setText(on);
+        } else if (!child->getActive() && mark == on) {
+            if (name)
+                name->setIcon(rowIcon(QStringLiteral("ICON_OPEN")));
+            running->setText(off);
+        }
+    }
+}
+
+void MetaWidget::handleClicked(int row, int column, int button, const QPoint& position)
+{
+    Q_UNUSED(row);
+    Q_UNUSED(column);
+    Q_UNUSED(button);
+    Q_UNUSED(position);
+}
+
+// ---- Filled by the start and end editors and the parameter forms -------------
+
+void MetaWidget::refreshStartTimeEditor(Effect* effect)
+{
+    Q_UNUSED(effect);
+}
+
+void MetaWidget::refreshEndTimeEditor(Effect* effect)
+{
+    Q_UNUSED(effect);
+}
+
+void MetaWidget::updateEffectPropertiesWidget(Effect* effect)
+{
+    Q_UNUSED(effect);
+}
+
+void MetaWidget::handleCutEffect() {}
+void MetaWidget::handleCopyEffect() {}
+void MetaWidget::handlePasteEffect() {}
+void MetaWidget::handleDeleteEffect() {}
+void MetaWidget::handleSelectAll() {}
+
+void MetaWidget::handleContextMenuRequested(const QPoint& position)
+{
+    Q_UNUSED(position);
+}
+
+void MetaWidget::enableDemoMode() {}
+
+void MetaWidget::handleStartFixedToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void MetaWidget::handleStartLinkedToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void MetaWidget::handleStartFixedTimeChanged(const QString& text)
+{
+    Q_UNUSED(text);
+}
+
+void MetaWidget::handleStartLinkStartToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void MetaWidget::handleStartLinkEndToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void MetaWidget::handleStartLinkEffectActivated(int index)
+{
+    Q_UNUSED(index);
+}
+
+void MetaWidget::handleStartLinkOffsetChanged(const QString& text)
+{
+    Q_UNUSED(text);
+}
+
+void MetaWidget::handleEndFixedToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void MetaWidget::handleEndLinkedToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void MetaWidget::handleEndCyclesToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void MetaWidget::handleEndFixedTimeChanged(const QString& text)
+{
+    Q_UNUSED(text);
+}
+
+void MetaWidget::handleEndLinkStartToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void MetaWidget::handleEndLinkEndToggled(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void MetaWidget::handleEndLinkEffectActivated(int index)
+{
+    Q_UNUSED(index);
+}
+
+void MetaWidget::handleEndLinkOffsetChanged(const QString& text)
+{
+    Q_UNUSED(text);
+}
+
+void MetaWidget::handleEndCyclesChanged(int count)
+{
+    Q_UNUSED(count);
+}

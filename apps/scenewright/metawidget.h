@@ -1,0 +1,192 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class Effect;
+class GroupPicker;
+class MapModel;
+class MetaEffect;
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QImage;
+class QMenu;
+class QPoint;
+class QTableWidget;
+class QTableWidgetItem;
+class QTextStream;
+class Ui_MetaWidget;
+
+// The show editor: a sortable table with one row per child effect of the
+// show's root MetaEffect, beside the start and end editors and the
+// parameter form of the selected effect. Rows are keyed by the effect id
+// held in the hidden EID cell. Filling the table or the editors never
+// writes into an effect; only the user's edits do, and each of them sets
+// m_modified, which the main window reads before it replaces or closes the
+// show.
+class MetaWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Table columns.
+    enum Column {
+        NameColumn = 0,
+        TypeColumn,
+        GroupColumn,
+        PriorityColumn,
+        StartColumn,
+        EndColumn,
+        FadeInColumn,
+        FadeOutColumn,
+        EidColumn,
+        RunningColumn,
+        ColumnCount
+    };
+
+    MetaWidget(MetaEffect* root, MapModel* model, QWidget* parent = nullptr);
+    ~MetaWidget() override;
+
+    // Takes the root (null is ignored) and listens to it; the caller then
+    // runs refreshMetaWidget().
+    void connectMetaEffect(MetaEffect* root);
+    // Rebuilds the table from the root's children, in the root's order.
+    void refreshMetaWidget();
+    // Writes the show (the root's element) and clears m_modified.
+    void save(QTextStream& stream);
+
+    // Row operations
+    void appendEffect(Effect* effect, QString groupName);
+    // The first row from the top, in the current order, with that eid; -1.
+    int getRow(unsigned int eid) const;
+    // One more than the largest child eid; 1 for a show without effects.
+    unsigned int getNextEid() const;
+    Effect* getEffect(unsigned int eid) const;
+    // The uid of the first group so named; 0 for "", "None" or no match.
+    quint64 getGID(QString name) const;
+    void resizeTable();
+    // Sorting back on after a change of rows, by the column and order the
+    // user last chose with a header click (none: rows stay as they are).
+    void resetSorting();
+
+    // The row icons by name: "ICON_LINK", "ICON_CYCLE", "ICON_OPEN",
+    // "ICON_CLOSE"; any other name gives an empty image.
+    static QImage getIcon(const QString& name);
+
+    // Titles, enables and fills the editors for the selection.
+    void refreshWidgets();
+    // Fill the start and end editors from an effect (the link editor's).
+    void refreshStartTimeEditor(Effect* effect);
+    void refreshEndTimeEditor(Effect* effect);
+    // Shows the effect's parameter form (the parameter-form code's).
+    void updateEffectPropertiesWidget(Effect* effect);
+    // Replaces the effect by a new one of the type, keeping its identity,
+    // group, priority, times and rules; asks first unless told not to.
+    void handleEffectTypeChanged(Effect* effect, QString newType);
+
+    // Test seam: the group picker runs through this hook (default: exec()).
+    // The type-change question runs through ShellHooks::runDialogBox.
+    using GroupPickerRunner = std::function<int(GroupPicker& picker)>;
+    // An empty runner restores the default.
+    static void setGroupPickerRunner(GroupPickerRunner runner);
+
+    QTableWidget* effectTable() const;
+    MetaEffect* metaEffect() const;
+    const QStringList& effectNames() const { return m_effectNames; }
+
+    // The show has unsaved changes.
+    bool m_modified = false;
+
+public slots:
+    void disconnectMetaEffect(QObject* object);
+    void handleNewEffectClicked();
+    void handleValueChanged(int row, int column);
+    void handleCurrentChanged(int row, int column);
+    void handleSelectionChanged();
+    void handleHeaderClicked(int section);
+    void handleEffectTypeComboBoxChanged(QString type);
+    void handleTableEffectTypeComboBoxChanged(QString newType);
+    void handleShowGroupPicker(unsigned int eid);
+    void handleUpdateEffectTimesComplete();
+    void handleInternalUpdateLightsComplete();
+    void handleClicked(int row, int column, int button, const QPoint& position);
+
+    // Clipboard, deleting, the context menu and demo mode (the clipboard
+    // and parameter-form code fills these).
+    void handleCutEffect();
+    void handleCopyEffect();
+    void handlePasteEffect();
+    void handleDeleteEffect();
+    void handleSelectAll();
+    void handleContextMenuRequested(const QPoint& position);
+    void enableDemoMode();
+
+    // Start and end editors (the link editor fills these).
+    void handleStartFixedToggled(bool on);
+    void handleStartLinkedToggled(bool on);
+    void handleStartFixedTimeChanged(const QString& text);
+    void handleStartLinkStartToggled(bool on);
+    void handleStartLinkEndToggled(bool on);
+    void handleStartLinkEffectActivated(int index);
+    void handleStartLinkOffsetChanged(const QString& text);
+    void handleEndFixedToggled(bool on);
+    void handleEndLinkedToggled(bool on);
+    void handleEndCyclesToggled(bool on);
+    void handleEndFixedTimeChanged(const QString& text);
+    void handleEndLinkStartToggled(bool on);
+    void handleEndLinkEndToggled(bool on);
+    void handleEndLinkEffectActivated(int index);
+    void handleEndLinkOffsetChanged(const QString& text);
+    void handleEndCyclesChanged(int count);
+
+signals:
+    void pauseEffectEngine(bool paused);
+
+private:
+    // The type choices of a row whose effect has the given type.
+    QStringList rowTypeChoices(const QString& effectType) const;
+    void handleTypeComboChanged(QComboBox* combo, const QString& newType);
+    // Puts a row's Type combo box and item back to the effect's type.
+    void restoreTypeCell(Effect* effect);
+    // The eid in a row's EID cell; false when the cell is missing or unreadable.
+    bool rowEid(int row, unsigned int& eid) const;
+    QString groupName(quint64 gid) const;
+    // Resets the start and end editors for an empty selection, silently.
+    void clearTimeEditors();
+    // Asks whether to change the type; false for "No".
+    bool confirmTypeChange();
+    // getIcon as a cell icon, made once per editor.
+    QIcon rowIcon(const QString& name);
+
+    QWidget* m_effectWidget = nullptr;
+    QPointer<MetaEffect> m_metaEffect;
+    MapModel* m_model = nullptr;
+    QList<Effect*> m_startLinkEffects;
+    QList<Effect*> m_endLinkEffects;
+    QStringList m_effectNames;
+    QMenu* m_popupMenu = nullptr;
+    QAction* m_cutAction = nullptr;
+    QAction* m_copyAction = nullptr;
+    QAction* m_pasteAction = nullptr;
+    QAction* m_deleteAction = nullptr;
+    Ui_MetaWidget* m_ui = nullptr;
+    // A type change is running; another one started meanwhile is ignored.
+    bool m_changingType = false;
+    // The start and end editors' radio-button groups (the link editor's).
+    QButtonGroup* m_startTypeGroup = nullptr;
+    QButtonGroup* m_startLinkGroup = nullptr;
+    QButtonGroup* m_endTypeGroup = nullptr;
+    QButtonGroup* m_endLinkGroup = nullptr;
+    // The header section and order of the user's last click; -1: none yet.
+    int m_sortSection = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QHash<QString, QIcon> m_icons;
+};

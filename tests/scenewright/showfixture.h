@@ -1,0 +1,52 @@
+#pragma once
+
+#include "effectfactory.h"
+#include "mapmodel.h"
+#include "mapmodelfixture.h"
+#include "metaeffect.h"
+
+#include <QString>
+
+#include <memory>
+
+// The small map and show that the show program's tests share
+// (tests/scenewright/data):
+// - fixture.map: interface controllers "North" (127.0.0.1) and "South"
+//   (127.0.0.2), protocol version 2, five lights each (uids 1-5 and 6-10)
+//   at x = 0, 24, ... 96 on y = 0 (North) and y = 24 (South); a single-light
+//   group per light (named like its light, uid = light uid), and the groups
+//   below.
+// - fixture.sho: three effects, in priority order: "Wash" (Fixed Color, eid
+//   1, on North Chase, fixed 0 s for 4 s, fades 1 s and 0.5 s), "Glow"
+//   (White Fixed Color, eid 2, on All Lights, start linked to the end of
+//   Wash, 3 s), "Sweep" (Sweep, eid 3, on South Chase, fixed 1 s for 2 s).
+namespace ShowFixture {
+
+constexpr quint64 NorthChase = 0x200;       // chase of lights 1-5
+constexpr quint64 AllLights = 0x201;        // synchronized, lights 1-10
+constexpr quint64 OddKind = 0x202;          // kind 7, lights 6-10
+constexpr quint64 SouthChase = 4294967301u; // chase of lights 6-10, uid beyond 32 bits
+constexpr quint64 FirstLightGroup = 1;      // single-light group "North 1"
+
+inline QString dataPath(const QString& name)
+{
+    return QStringLiteral(SCENEWRIGHT_TEST_DATA "/") + name;
+}
+
+// A model holding fixture.map; null when it cannot be read.
+inline std::unique_ptr<MapModel> loadMap()
+{
+    auto model = MapModelFixture::newModel();
+    if (!model->loadFromFile(dataPath(QStringLiteral("fixture.map"))))
+        return nullptr;
+    return model;
+}
+
+// fixture.sho on the model; null when it cannot be read.
+inline std::unique_ptr<MetaEffect> loadShow(MapModel* model)
+{
+    return std::unique_ptr<MetaEffect>(
+        EffectFactory::loadShowFile(dataPath(QStringLiteral("fixture.sho")), model));
+}
+
+} // namespace ShowFixture
