@@ -5,6 +5,7 @@
 #include "effectengine.h"
 #include "mapmodel.h"
 #include "metaeffect.h"
+#include "metawidget.h"
 #include "shellhooks.h"
 #include "ui_daroraredodu.h"
 
@@ -102,9 +103,14 @@ DaroRaredodu::DaroRaredodu(QString mapFile, QString showFile, bool demoMode, QWi
     // show or show load adds it with its active flag set.
     m_rootEffect = new MetaEffect(m_mapModel, 0, nullptr);
 
-    // The show editor goes in at index 0 of the frame layout, disabled until
-    // the first map load, new show or show load; its pauseEffectEngine(bool)
-    // connects to handlePauseEffectEngine(bool).
+    // The show editor, disabled until the first map load, new show or show load.
+    m_metaWidget = new MetaWidget(m_rootEffect, m_mapModel, m_ui->m_mainFrame);
+    m_metaWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
+    m_frameLayout->insertWidget(0, m_metaWidget);
+    m_metaWidget->setEnabled(false);
+    m_metaWidget->show();
+    connect(m_metaWidget, &MetaWidget::pauseEffectEngine, this,
+            &DaroRaredodu::handlePauseEffectEngine);
 
     // The transport bar goes in at index 1, with its slider signals, the
     // transport timer's timeout() to sliderUpdate(), a first sliderUpdate()
@@ -252,15 +258,7 @@ void DaroRaredodu::saveWindowState()
 
 bool DaroRaredodu::hasUnsavedChanges() const
 {
-    if (m_unsavedChangesProbe)
-        return m_unsavedChangesProbe();
-    // The show editor's m_modified answers here once the editor exists.
-    return false;
-}
-
-void DaroRaredodu::setUnsavedChangesProbe(std::function<bool()> probe)
-{
-    m_unsavedChangesProbe = std::move(probe);
+    return m_metaWidget && m_metaWidget->m_modified;
 }
 
 QAbstractButton* DaroRaredodu::handleDialogBox(QMessageBox* box, const char* title, const char* text)
@@ -316,14 +314,31 @@ void DaroRaredodu::handleAboutAction()
     AboutDialog::doShow(this);
 }
 
-// The five edit actions forward to the show editor's handleCutEffect(),
-// handleCopyEffect(), handlePasteEffect(), handleDeleteEffect() and
-// handleSelectAll() once it exists; without it they do nothing.
-void DaroRaredodu::handleCutEffectAction() {}
-void DaroRaredodu::handleCopyEffectAction() {}
-void DaroRaredodu::handlePasteEffectAction() {}
-void DaroRaredodu::handleDeleteEffectAction() {}
-void DaroRaredodu::handleSelectAllEffectAction() {}
+// The five edit actions go to the show editor.
+void DaroRaredodu::handleCutEffectAction()
+{
+    m_metaWidget->handleCutEffect();
+}
+
+void DaroRaredodu::handleCopyEffectAction()
+{
+    m_metaWidget->handleCopyEffect();
+}
+
+void DaroRaredodu::handlePasteEffectAction()
+{
+    m_metaWidget->handlePasteEffect();
+}
+
+void DaroRaredodu::handleDeleteEffectAction()
+{
+    m_metaWidget->handleDeleteEffect();
+}
+
+void DaroRaredodu::handleSelectAllEffectAction()
+{
+    m_metaWidget->handleSelectAll();
+}
 
 // Zooming needs the simulation window, which the first map load builds.
 void DaroRaredodu::handleZoomIn() {}
@@ -342,7 +357,10 @@ void DaroRaredodu::loadShow(QString fileName)
     Q_UNUSED(fileName);
 }
 
-void DaroRaredodu::enableDemoMode() {}
+void DaroRaredodu::enableDemoMode()
+{
+    m_metaWidget->enableDemoMode();
+}
 
 void DaroRaredodu::handleLoadMapAction() {}
 void DaroRaredodu::handleNewShowAction() {}
@@ -384,12 +402,14 @@ void DaroRaredodu::sliderUpdate() {}
 
 void DaroRaredodu::pause(bool paused)
 {
-    Q_UNUSED(paused);
+    // Resuming also moves the show to the transport slider's place once the
+    // transport bar exists.
+    m_engine->setPaused(paused);
 }
 
 void DaroRaredodu::handlePauseEffectEngine(bool paused)
 {
-    Q_UNUSED(paused);
+    pause(paused);
 }
 
 void DaroRaredodu::handleProgressStarted(int minimum, int maximum, QString windowText)

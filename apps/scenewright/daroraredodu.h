@@ -4,8 +4,6 @@
 #include <QMainWindow>
 #include <QString>
 
-#include <functional>
-
 class CommLibrary;
 class EffectEngine;
 class LightSim;
@@ -53,11 +51,10 @@ public:
 
     // Whether the show has changes not yet saved (the show editor's flag).
     bool hasUnsavedChanges() const;
-    // Test seam: while set, the probe answers hasUnsavedChanges().
-    void setUnsavedChangesProbe(std::function<bool()> probe);
 
     MapModel* mapModel() const { return m_mapModel; }
     EffectEngine* engine() const { return m_engine; }
+    MetaWidget* metaWidget() const { return m_metaWidget; }
     MetaEffect* rootEffect() const { return m_rootEffect; }
     CommLibrary* peerLink() const { return m_commLibrary; }
     QTimer* transportTimer() const { return m_transportTimer; }
@@ -138,6 +135,4 @@ private:
     QString m_dmxPath;
     QString m_dmxBaseFile;
     QProgressDialog* m_progressDialog = nullptr;
-
-    std::function<bool()> m_unsavedChangesProbe;
 };

@@ -5,6 +5,7 @@
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
 #include "metaeffect.h"
+#include "metawidget.h"
 #include "scenewrightresources.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
@@ -34,6 +35,8 @@ private slots:
     void cleanup();
 
     void formHasTitleSizeAndNoStatusBar();
+    void showEditorSitsFirstAndDisabled();
+    void showEditorPausesAndResumesTheEngine();
     void menusHoldTheirActions_data();
     void menusHoldTheirActions();
     void toolbarsHoldIconActions_data();
@@ -120,7 +123,34 @@ void TestMainWindow::formHasTitleSizeAndNoStatusBar()
     QCOMPARE(frame->frameShape(), QFrame::NoFrame);
     // The frame layout is there for the show editor and the transport bar.
     QCOMPARE(frame->layout(), window->frameLayout());
-    QCOMPARE(window->frameLayout()->count(), 0);
+}
+
+void TestMainWindow::showEditorSitsFirstAndDisabled()
+{
+    auto window = newWindow();
+    MetaWidget* editor = window->metaWidget();
+    QVERIFY(editor);
+    QCOMPARE(window->frameLayout()->indexOf(editor), 0);
+    QCOMPARE(editor->parentWidget(), window->findChild<QFrame*>(QStringLiteral("m_mainFrame")));
+    QCOMPARE(editor->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(editor->sizePolicy().verticalPolicy(), QSizePolicy::MinimumExpanding);
+    QVERIFY(!editor->isEnabled());
+    QVERIFY(!editor->isHidden());
+    QCOMPARE(editor->metaEffect(), window->rootEffect());
+    QVERIFY(!window->hasUnsavedChanges());
+    editor->m_modified = true;
+    QVERIFY(window->hasUnsavedChanges());
+    editor->m_modified = false;
+}
+
+void TestMainWindow::showEditorPausesAndResumesTheEngine()
+{
+    auto window = newWindow();
+    QVERIFY(!window->engine()->getPaused());
+    emit window->metaWidget()->pauseEffectEngine(true);
+    QVERIFY(window->engine()->getPaused());
+    emit window->metaWidget()->pauseEffectEngine(false);
+    QVERIFY(!window->engine()->getPaused());
 }
 
 void TestMainWindow::menusHoldTheirActions_data()

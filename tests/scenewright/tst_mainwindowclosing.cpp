@@ -1,5 +1,6 @@
 #include "daroraredodu.h"
 #include "mapmodelfixture.h"
+#include "metawidget.h"
 #include "scenewrightresources.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
@@ -13,8 +14,8 @@
 
 #include <memory>
 
-// The save question on closing and on Exit. The show editor's unsaved flag
-// is played by a probe: "save clears" drops it once the save ran.
+// The save question on closing and on Exit, asked when the show editor has
+// unsaved changes: "save clears" drops the flag once the save ran.
 class TestMainWindowClosing : public QObject
 {
     Q_OBJECT
@@ -69,10 +70,17 @@ void TestMainWindowClosing::cleanup()
 std::unique_ptr<DaroRaredodu> TestMainWindowClosing::newWindow(Run& run, Answer answer,
                                                                bool saveClears)
 {
-    ShellHooks::setDialogRunner([&run, answer](QMessageBox* box) -> QAbstractButton* {
+    auto window = std::make_unique<DaroRaredodu>(QString(), QString(), false);
+    MetaWidget* editor = window->metaWidget();
+    editor->m_modified = true;
+    ShellHooks::setDialogRunner([&run, answer, saveClears, editor](QMessageBox* box) -> QAbstractButton* {
         ++run.questions;
         switch (answer) {
         case Yes:
+            // The save itself is not built yet: one that succeeds is played
+            // by clearing the editor's flag along with the answer.
+            if (saveClears)
+                editor->m_modified = false;
             return box->button(QMessageBox::Yes);
         case No:
             return box->button(QMessageBox::No);
@@ -84,15 +92,6 @@ std::unique_ptr<DaroRaredodu> TestMainWindowClosing::newWindow(Run& run, Answer 
         return nullptr;
     });
     ShellHooks::setExitHandler([&run](int code) { run.exitCodes << code; });
-    auto window = std::make_unique<DaroRaredodu>(QString(), QString(), false);
-    // Until a save runs, the probe is asked once before the question and
-    // once after the answer; the save itself is not built yet, so the probe
-    // counts the questions to tell "before" from "after the save".
-    window->setUnsavedChangesProbe([&run, saveClears] {
-        if (!saveClears)
-            return true;
-        return run.questions == 0;
-    });
     return window;
 }
 
@@ -112,7 +111,7 @@ void TestMainWindowClosing::questionHasTitleTextAndButtons()
         return box->button(QMessageBox::Cancel);
     });
     DaroRaredodu window(QString(), QString(), false);
-    window.setUnsavedChangesProbe([] { return true; });
+    window.metaWidget()->m_modified = true;
     window.show();
     QVERIFY(!window.close());
     QCOMPARE(title, QStringLiteral("Orvane Scenewright"));
@@ -120,7 +119,6 @@ void TestMainWindowClosing::questionHasTitleTextAndButtons()
     QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     QCOMPARE(icon, QMessageBox::Warning);
     QVERIFY(onTop);
-    window.setUnsavedChangesProbe({});
 }
 
 void TestMainWindowClosing::settingsAreWrittenBeforeTheQuestion()
@@ -133,11 +131,10 @@ void TestMainWindowClosing::settingsAreWrittenBeforeTheQuestion()
         return box->button(QMessageBox::Cancel);
     });
     DaroRaredodu window(QString(), QString(), false);
-    window.setUnsavedChangesProbe([] { return true; });
+    window.metaWidget()->m_modified = true;
     window.show();
     QVERIFY(!window.close());
     QVERIFY(writtenFirst);
-    window.setUnsavedChangesProbe({});
 }
 
 void TestMainWindowClosing::closeFollowsTheAnswer_data()
@@ -164,14 +161,13 @@ void TestMainWindowClosing::closeFollowsTheAnswer()
     QCOMPARE(window->isVisible(), !closes);
     QCOMPARE(run.questions, 1);
     QVERIFY(run.exitCodes.isEmpty());
-    window->setUnsavedChangesProbe({});
 }
 
 void TestMainWindowClosing::closeWithoutChangesAsksNothing()
 {
     Run run;
     auto window = newWindow(run, Cancel, false);
-    window->setUnsavedChangesProbe([] { return false; });
+    window->metaWidget()->m_modified = false;
     window->show();
     QVERIFY(window->close());
     QCOMPARE(run.questions, 0);
@@ -202,14 +198,13 @@ void TestMainWindowClosing::exitFollowsTheAnswer()
     // Settings are written whatever the answer.
     QVERIFY(QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright"))
                 .contains(QStringLiteral("sim_background")));
-    window->setUnsavedChangesProbe({});
 }
 
 void TestMainWindowClosing::exitWithoutChangesQuitsAtOnce()
 {
     Run run;
     auto window = newWindow(run, Cancel, false);
-    window->setUnsavedChangesProbe([] { return false; });
+    window->metaWidget()->m_modified = false;
     window->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
     QCOMPARE(run.questions, 0);
     QCOMPARE(run.exitCodes, QList<int>{0});

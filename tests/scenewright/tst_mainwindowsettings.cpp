@@ -237,8 +237,9 @@ void TestMainWindowSettings::windowStateIsRestored_data()
         << Values{{"/appx", 40}, {"/appy", -1}} << false << QPoint() << QSize(1011, 847);
     QTest::newRow("moved") << Values{{"/appx", 40}, {"/appy", 50}} << true << QPoint(40, 50)
                            << QSize(1011, 847);
-    QTest::newRow("resized") << Values{{"/appwidth", 800}, {"/appheight", 600}} << false << QPoint()
-                             << QSize(800, 600);
+    // Sizes above the show editor's minimum, which the shown window keeps.
+    QTest::newRow("resized") << Values{{"/appwidth", 1200}, {"/appheight", 900}} << false
+                             << QPoint() << QSize(1200, 900);
     QTest::newRow("width only: not resized")
         << Values{{"/appwidth", 800}, {"/appheight", -1}} << false << QPoint() << QSize(1011, 847);
     QTest::newRow("unreadable numbers")
@@ -263,8 +264,8 @@ void TestMainWindowSettings::windowStateIsRestored()
 
 void TestMainWindowSettings::maximisedStillTakesPositionAndSize()
 {
-    store({{"/appmaximized", true}, {"/appx", 30}, {"/appy", 20}, {"/appwidth", 700},
-           {"/appheight", 500}});
+    store({{"/appmaximized", true}, {"/appx", 30}, {"/appy", 20}, {"/appwidth", 1100},
+           {"/appheight", 800}});
     auto window = newWindow();
     // Shown (maximised) during construction, before anyone calls show().
     QVERIFY(window->isVisible());
@@ -272,14 +273,14 @@ void TestMainWindowSettings::maximisedStillTakesPositionAndSize()
     // drops the maximised state, as it does for any explicit geometry.
     QVERIFY(window->testAttribute(Qt::WA_Moved));
     QCOMPARE(window->pos(), QPoint(30, 20));
-    QCOMPARE(window->size(), QSize(700, 500));
+    QCOMPARE(window->size(), QSize(1100, 800));
 }
 
 void TestMainWindowSettings::savingWritesFramePositionAndInsideSize()
 {
     auto window = newWindow();
     window->move(70, 90);
-    window->resize(900, 640);
+    window->resize(1100, 880);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(window->close());
@@ -288,8 +289,8 @@ void TestMainWindowSettings::savingWritesFramePositionAndInsideSize()
     QCOMPARE(values.value("appy").toInt(), window->frameGeometry().y());
     QCOMPARE(values.value("appwidth").toInt(), window->width());
     QCOMPARE(values.value("appheight").toInt(), window->height());
-    QCOMPARE(values.value("appwidth").toInt(), 900);
-    QCOMPARE(values.value("appheight").toInt(), 640);
+    QCOMPARE(values.value("appwidth").toInt(), 1100);
+    QCOMPARE(values.value("appheight").toInt(), 880);
     QCOMPARE(values.value("appmaximized").toBool(), false);
 }
 
