@@ -1,0 +1,71 @@
+// The show editor's running marks after a frame: a 500-row table, either
+// with no mark changing (target: under 0.5 ms a call) or with every mark
+// flipping (target: under 5 ms a call).
+// Arg 0: no change; Arg 1: every effect's active flag flips each call.
+#include "colourresources.h"
+#include "devicesresources.h"
+#include "effectfactory.h"
+#include "mapmodel.h"
+#include "metaeffect.h"
+#include "metawidget.h"
+#include "pulsorsocket.h"
+
+#include <QApplication>
+#include <QHostAddress>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int RowCount = 500;
+
+void BM_ShowEditorRunningMarks(benchmark::State& state)
+{
+    const bool flipping = state.range(0) != 0;
+    MapModel model;
+    MetaEffect root(&model, 0, nullptr);
+    for (int i = 1; i <= RowCount; ++i) {
+        Effect* effect = EffectFactory::effectMaker(QStringLiteral("Fixed Color"), &model, nullptr);
+        effect->setEid(i);
+        effect->setName(QStringLiteral("Effect %1").arg(i));
+        effect->setPriority(quint32(i % 7));
+        root.addChild(effect);
+    }
+    MetaWidget editor(&root, &model, nullptr);
+    editor.refreshMetaWidget();
+    const QList<Effect*> children = root.getEffects();
+
+    bool active = false;
+    for (auto _ : state) {
+        if (flipping) {
+            active = !active;
+            for (Effect* child : children)
+                child->setActive(active);
+        }
+        editor.handleInternalUpdateLightsComplete();
+    }
+    state.counters["rows"] = RowCount;
+}
+
+} // namespace
+
+BENCHMARK(BM_ShowEditorRunningMarks)
+    ->Name("show_editor_running_marks")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    // Only this machine: no display, and the model's syncs stay on loopback.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
+    QApplication app(argc, argv);
+    initColourResources();
+    initDevicesResources();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
