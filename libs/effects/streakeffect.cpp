@@ -3,7 +3,6 @@
 #include "collapsedlightarray.h"
 #include "effectparameters.h"
 #include "group.h"
-#include "light.h"
 #include "mapmodel.h"
 #include "vtcolorpickerutils.h"
 
@@ -120,8 +119,6 @@ void StreakEffect::internalUpdateLights()
     backScreen.setAlphaF(alphaOf(back));
     applyTransparency(back, backScreen);
 
-    const int priority = int(m_priority);
-    const double t = m_transparency;
     VtColor tail;
     QColor tailScreen;
     for (int i = 0; i < m_nodes->nodeCount; ++i) {
@@ -162,13 +159,7 @@ void StreakEffect::internalUpdateLights()
             screen = &tailScreen;
         }
 
-        Light** lights = m_nodes->nodes[i];
-        for (int j = 0; j < m_nodes->nodeSizes[i]; ++j) {
-            if (Light* light = lights[j]) {
-                light->addVtColorProperty(*colour, priority, t, 1.0);
-                light->setScreenColor(*screen, priority);
-            }
-        }
+        paintNode(m_nodes, i, *colour, *screen);
     }
 }
 

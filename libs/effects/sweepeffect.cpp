@@ -3,7 +3,6 @@
 #include "collapsedlightarray.h"
 #include "effectparameters.h"
 #include "group.h"
-#include "light.h"
 #include "mapmodel.h"
 #include "vtcolorpickerutils.h"
 
@@ -108,8 +107,6 @@ void SweepEffect::internalUpdateLights()
     unsweptScreen.setAlphaF(alphaOf(unswept));
     applyTransparency(unswept, unsweptScreen);
 
-    const int priority = int(m_priority);
-    const double t = m_transparency;
     VtColor edge;
     QColor edgeScreen;
     for (int i = 0; i < m_nodes->nodeCount; ++i) {
@@ -139,13 +136,7 @@ void SweepEffect::internalUpdateLights()
             screen = &edgeScreen;
         }
 
-        Light** lights = m_nodes->nodes[i];
-        for (int j = 0; j < m_nodes->nodeSizes[i]; ++j) {
-            if (Light* light = lights[j]) {
-                light->addVtColorProperty(*colour, priority, t, 1.0);
-                light->setScreenColor(*screen, priority);
-            }
-        }
+        paintNode(m_nodes, i, *colour, *screen);
     }
 }
 
