@@ -3,6 +3,7 @@
 #include "aboutdialog.h"
 #include "commlibrary.h"
 #include "effectengine.h"
+#include "lightsim.h"
 #include "mapmodel.h"
 #include "metaeffect.h"
 #include "metawidget.h"
@@ -10,8 +11,14 @@
 #include "ui_daroraredodu.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDomDocument>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
+#include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,6 +33,13 @@ constexpr int MaxFrameRate = 100;
 const char* const SaveQuestionTitle = QT_TRANSLATE_NOOP("DaroRaredodu", "Orvane Scenewright");
 const char* const SaveQuestionText =
     QT_TRANSLATE_NOOP("DaroRaredodu", "Do you want to save changes to your current show?\n");
+const char* const LoadMapFailedTitle = QT_TRANSLATE_NOOP("DaroRaredodu", "Load Map Failed");
+const char* const ClearEffectsTitle = QT_TRANSLATE_NOOP("DaroRaredodu", "Clear Effects?");
+const char* const ClearEffectsText =
+    QT_TRANSLATE_NOOP("DaroRaredodu", "Remove all effects from current show?");
+
+// The first transport update after a map load comes this much later.
+constexpr int FirstTransportUpdateMs = 500;
 
 // The program's own store; each read or write opens it and closes it again.
 const char* const SettingsOrganisation = "Vantrel";
@@ -146,6 +160,10 @@ DaroRaredodu::DaroRaredodu(QString mapFile, QString showFile, bool demoMode, QWi
 
 DaroRaredodu::~DaroRaredodu()
 {
+    // The simulation window draws the map's lights: it goes before them.
+    delete m_lightSim;
+    m_lightSim = nullptr;
+    deleteProgressDialog();
     delete m_commLibrary;
     // The engine goes first so that no frame runs on a half-destroyed show.
     delete m_engine;
@@ -341,16 +359,181 @@ void DaroRaredodu::handleSelectAllEffectAction()
 }
 
 // Zooming needs the simulation window, which the first map load builds.
-void DaroRaredodu::handleZoomIn() {}
-void DaroRaredodu::handleZoomOut() {}
+void DaroRaredodu::handleZoomIn()
+{
+    if (m_lightSim)
+        m_lightSim->zoomIn();
+}
 
-// ---- Commands whose work lives with the map, show, export, transport and
-// preferences code; until then each does nothing. -------------------------
+void DaroRaredodu::handleZoomOut()
+{
+    if (m_lightSim)
+        m_lightSim->zoomOut();
+}
+
+// ---- Map loading -----------------------------------------------------------
+
+void DaroRaredodu::handleLoadMapAction()
+{
+    QString fileName = m_startupMapFile;
+    if (fileName.isEmpty()) {
+        fileName = ShellHooks::getOpenFileName(this, tr("Select A Map File"), m_mapPath,
+                                               tr("Map Files (*.map);;All Files (*.*)"));
+    }
+    loadMap(fileName);
+}
 
 void DaroRaredodu::loadMap(QString fileName)
 {
-    Q_UNUSED(fileName);
+    if (fileName.isEmpty())
+        return;
+    const bool wasPaused = m_engine->getPaused();
+    if (!wasPaused)
+        m_engine->setPaused(true);
+
+    // The file is read and checked before anything is cleared, so a file
+    // that is no map leaves the map, its window and its names as they were.
+    QDomDocument document;
+    if (!m_mapModel->readMapDocument(fileName, document)) {
+        showLoadMapFailed(fileName);
+        m_engine->setPaused(wasPaused);
+        return;
+    }
+
+    m_mapFile = fileName;
+    const int slash = fileName.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QString() : fileName.left(slash);
+
+    m_engine->setPaused(true);
+    if (m_lightSim)
+        m_lightSim->pause(true);
+
+    m_mapModel->clear();
+    initializeProgressDialog();
+    const bool loaded = m_mapModel->loadFromDocument(document);
+    document.clear();
+    if (loaded) {
+        m_mapPath = folder;
+    } else {
+        // Went wrong after the clear: an empty map from here on.
+        deleteProgressDialog();
+        showLoadMapFailed(fileName);
+    }
+    m_mapModel->setSim(!m_livePlay);
+
+    rebuildLightSim();
+    bindShowToMap();
+
+    m_transportTimer->setInterval(FirstTransportUpdateMs);
+    m_transportTimer->start();
+    m_engine->setPaused(wasPaused);
+    // A load that never reported its maximum leaves its dialog behind.
+    deleteProgressDialog();
 }
+
+void DaroRaredodu::showLoadMapFailed(const QString& fileName)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok);
+    const QByteArray text = tr("Unable to load map file %1.").arg(fileName).toUtf8();
+    handleDialogBox(&box, LoadMapFailedTitle, text.constData());
+}
+
+void DaroRaredodu::rebuildLightSim()
+{
+    delete m_lightSim;
+    m_lightSim = new LightSim(m_mapModel, m_simOnTop ? this : nullptr, "Sim", false,
+                              Qt::WindowFlags());
+    connect(m_lightSim, &LightSim::simStateChanged, this, &DaroRaredodu::handleShowSimToggled);
+    m_lightSim->setCanvasColor(m_simBackground);
+    if (m_showSim)
+        m_lightSim->show();
+    else
+        m_lightSim->hide();
+    m_lightSim->pause(m_pauseSim);
+    m_lightSim->setRefreshCount(m_simRate);
+    if (!connect(m_engine, &EffectEngine::propertiesCompiled, m_lightSim, &LightSim::updateLights))
+        QTextStream(stdout) << "Failed to connect." << Qt::endl;
+}
+
+void DaroRaredodu::bindShowToMap()
+{
+    if (!m_rootEffect)
+        return;
+    if (m_rootEffect->getEffects().isEmpty()) {
+        installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), false);
+        // The show editor is enabled here.
+        return;
+    }
+
+    QMessageBox box;
+    QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+    box.addButton(tr("No"), QMessageBox::NoRole);
+    if (handleDialogBox(&box, ClearEffectsTitle, ClearEffectsText) == yes) {
+        installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), true);
+        return;
+    }
+    // Every effect looks its group up again in the new map.
+    m_rootEffect->init();
+    m_rootEffect->initChildren();
+    // The show editor's refreshMetaWidget() runs here.
+}
+
+void DaroRaredodu::installRootEffect(MetaEffect* root, bool blockRootSignals)
+{
+    MetaEffect* old = m_rootEffect;
+    if (old)
+        m_engine->removeEffect(old);
+    root->setActive(true);
+    root->init();
+    m_engine->addEffect(root);
+    m_rootEffect = root;
+    {
+        const QSignalBlocker blocker(blockRootSignals ? root : nullptr);
+        // The show editor's connectMetaEffect(root) and refreshMetaWidget()
+        // run here.
+    }
+    // Last, so that nothing still points at the old show's effects.
+    delete old;
+}
+
+void DaroRaredodu::initializeProgressDialog()
+{
+    m_progressDialog = new QProgressDialog(nullptr, Qt::WindowFlags());
+    connect(m_mapModel, &MapModel::progressUpdated, this, &DaroRaredodu::handleProgressUpdated,
+            Qt::UniqueConnection);
+    connect(m_mapModel, &MapModel::progressStarted, this, &DaroRaredodu::handleProgressStarted,
+            Qt::UniqueConnection);
+}
+
+void DaroRaredodu::deleteProgressDialog()
+{
+    delete m_progressDialog;
+    m_progressDialog = nullptr;
+}
+
+void DaroRaredodu::handleProgressStarted(int minimum, int maximum, QString windowText)
+{
+    if (!m_progressDialog)
+        return;
+    m_progressDialog->setModal(true);
+    m_progressDialog->show();
+    m_progressDialog->setRange(minimum, maximum);
+    m_progressDialog->setWindowTitle(windowText);
+    QCoreApplication::processEvents();
+}
+
+void DaroRaredodu::handleProgressUpdated(int current)
+{
+    if (!m_progressDialog)
+        return;
+    m_progressDialog->setValue(current);
+    if (current == m_progressDialog->maximum())
+        deleteProgressDialog();
+    QCoreApplication::processEvents();
+}
+
+// ---- Commands whose work lives with the map, show, export, transport and
+// preferences code; until then each does nothing. -------------------------
 
 void DaroRaredodu::loadShow(QString fileName)
 {
@@ -362,7 +545,6 @@ void DaroRaredodu::enableDemoMode()
     m_metaWidget->enableDemoMode();
 }
 
-void DaroRaredodu::handleLoadMapAction() {}
 void DaroRaredodu::handleNewShowAction() {}
 void DaroRaredodu::handleOpenShowAction() {}
 void DaroRaredodu::handleSaveShowAction() {}
@@ -410,18 +592,6 @@ void DaroRaredodu::pause(bool paused)
 void DaroRaredodu::handlePauseEffectEngine(bool paused)
 {
     pause(paused);
-}
-
-void DaroRaredodu::handleProgressStarted(int minimum, int maximum, QString windowText)
-{
-    Q_UNUSED(minimum);
-    Q_UNUSED(maximum);
-    Q_UNUSED(windowText);
-}
-
-void DaroRaredodu::handleProgressUpdated(int current)
-{
-    Q_UNUSED(current);
 }
 
 void DaroRaredodu::stepChanged() {}

@@ -61,6 +61,10 @@ public:
     QVBoxLayout* frameLayout() const { return m_frameLayout; }
     int frameRate() const { return m_frameRate; }
     QColor simulationBackground() const { return m_simBackground; }
+    LightSim* lightSim() const { return m_lightSim; }
+    QProgressDialog* progressDialog() const { return m_progressDialog; }
+    QString mapFile() const { return m_mapFile; }
+    QString mapFolder() const { return m_mapPath; }
 
 public slots:
     void handleAboutAction();
@@ -105,6 +109,18 @@ private:
     // "No", or "Yes" with a save that left no unsaved changes.
     bool askToSaveShow();
     void connectActions();
+    // A new progress dialog for one map load, fed by the model's progress.
+    void initializeProgressDialog();
+    void deleteProgressDialog();
+    void showLoadMapFailed(const QString& fileName);
+    // Builds the simulation window for the lights the model holds now.
+    void rebuildLightSim();
+    // Puts root in the engine and the show editor in place of the current
+    // root, which is deleted (with its effects) only once nothing points at
+    // it any more. blockRootSignals keeps the editor's binding quiet.
+    void installRootEffect(MetaEffect* root, bool blockRootSignals);
+    // Keeps or clears the show's effects for the map just loaded.
+    void bindShowToMap();
 
     // The generated form; its header stays private to the program.
     Ui_DaroRaredodu* m_ui = nullptr;

@@ -41,6 +41,8 @@ public:
     void setModel(MapModel* model);
     MapModel* getModel() const { return m_model; }
     void sortEffects();
+    // The effects run each frame, in running order.
+    QList<Effect*> getEffects() const { return m_effects; }
     static bool compareItems(Effect* a, Effect* b);
 
     // One frame at a given time. Re-arms the timer like a timed frame, also

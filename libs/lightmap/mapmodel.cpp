@@ -358,11 +358,18 @@ bool MapModel::clear()
 bool MapModel::loadFromFile(const QString& path)
 {
     m_loadedFileDimensions = QRect();
+    QDomDocument document;
+    if (!readMapDocument(path, document))
+        return false;
+    return createFromDomNode(document.firstChild());
+}
+
+bool MapModel::readMapDocument(const QString& path, QDomDocument& document)
+{
     emit msg(QStringLiteral("Opening map file: ") + path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QDomDocument document;
     const bool parsed = document.setContent(&file);
     file.close();
     if (!parsed)
@@ -371,6 +378,13 @@ bool MapModel::loadFromFile(const QString& path)
     emit msg(QStringLiteral("Doc has %1 children.").arg(topLevel));
     if (topLevel != 1)
         return false;
+    const QDomNode root = document.firstChild();
+    return root.isElement() && root.toElement().tagName() == QLatin1String("map");
+}
+
+bool MapModel::loadFromDocument(const QDomDocument& document)
+{
+    m_loadedFileDimensions = QRect();
     return createFromDomNode(document.firstChild());
 }
 

@@ -16,6 +16,7 @@ class Controller;
 class Light;
 class LightType;
 class Pulsor;
+class QDomDocument;
 class QDomElement;
 class QDomNode;
 class QHostAddress;
@@ -62,6 +63,11 @@ public:
     // records read once they are all in; a file that cannot be read, does
     // not parse or is not one "map" element gives false with nothing added.
     bool loadFromFile(const QString& path);
+    // The two halves of loadFromFile, for a caller that keeps what it has
+    // until the file is known to be a map: reading changes nothing but the
+    // document.
+    bool readMapDocument(const QString& path, QDomDocument& document);
+    bool loadFromDocument(const QDomDocument& document);
     bool createFromDomNode(const QDomNode& node);
     // Also builds the visualiser client; secondary marks its name.
     bool loadFromString(const QString& xml, bool secondary);

@@ -303,12 +303,19 @@ void TestMainWindowSettings::startupMapIsLoadedOnceWithoutDialog()
     };
     ShellHooks::setOpenFileChooser(chooser);
     ShellHooks::setSaveFileChooser(chooser);
+    int boxes = 0;
+    ShellHooks::setDialogRunner([&boxes](QMessageBox*) {
+        ++boxes;
+        return nullptr;
+    });
     store({{"/map_file_name", QStringLiteral("/maps/stored.map")}});
     {
         auto window = newWindow();
         QVERIFY(window->close());
     }
     QCOMPARE(choosers, 0);
+    // The stored map is missing: its load was tried and reported.
+    QCOMPARE(boxes, 1);
     QCOMPARE(stored().value("map_file_name").toString(), QString());
 }
 

@@ -4,6 +4,7 @@
 #include "mapmodelfixture.h"
 #include "metaeffect.h"
 #include "settingsfolder.h"
+#include "shellhooks.h"
 #include "showprogram.h"
 #include "splashscreen.h"
 
@@ -60,6 +61,9 @@ void TestShowProgram::initTestCase()
 {
     SettingsFolder::isolate();
     MapModelFixture::setUpLoopbackOnly();
+    // A map that does not load is reported in a box; nobody is there to
+    // answer it.
+    ShellHooks::setDialogRunner([](QMessageBox*) { return nullptr; });
 }
 
 void TestShowProgram::cleanup()

@@ -1,0 +1,175 @@
+#include "lightsim.h"
+
+#include "geometry.h"
+#include "light.h"
+#include "mapmodel.h"
+#include "simlight.h"
+
+#include <QFrame>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QHideEvent>
+#include <QPixmap>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Room kept right of and below the lights: a disc spans x + 10 to x + 20.
+constexpr double Margin = 20.0;
+constexpr double ZoomStep = 0.75;
+constexpr double UnitZoom = 20.0;
+constexpr double ShapeSize = 10.0;
+
+} // namespace
+
+LightSim::LightSim(MapModel* model, QWidget* parent, const char* name, bool modal,
+                   Qt::WindowFlags flags)
+    : SimDialog(parent), m_model(model)
+{
+    Q_UNUSED(name);
+    Q_UNUSED(modal);
+    Q_UNUSED(flags);
+
+    const QList<Light*> lights = model->getLights().values();
+    QVector<QPointF> positions;
+    positions.reserve(lights.size());
+    for (const Light* light : lights)
+        positions.append(QPointF(light->geometry().x, light->geometry().y));
+
+    m_layout = new QVBoxLayout(simFrame());
+    m_view = new QGraphicsView(simFrame());
+    m_layout->addWidget(m_view);
+
+    const QString imageFile = model->getImageFile();
+    const QPixmap background(imageFile);
+    m_extent = measure(positions, background);
+
+    m_scene = new QGraphicsScene(0, 0, m_extent.sceneWidth, m_extent.sceneHeight);
+    m_view->setScene(m_scene);
+    if (!imageFile.isEmpty())
+        m_scene->addPixmap(background)->setPos(0, 0);
+
+    m_lights.reserve(lights.size());
+    for (Light* light : lights)
+        m_lights.append(new SimLight(light, m_scene, 0, ShapeSize, ShapeSize));
+    m_scene->update();
+}
+
+LightSim::~LightSim()
+{
+    qDeleteAll(m_lights);
+    m_lights.clear();
+    delete m_view;
+    delete m_layout;
+    delete m_scene;
+}
+
+SimExtent LightSim::measure(const QVector<QPointF>& positions, const QPixmap& background)
+{
+    SimExtent e;
+    for (const QPointF& p : positions) {
+        if (p.x() > e.right)
+            e.right = p.x() + Margin;
+        if (p.y() > e.bottom)
+            e.bottom = p.y() + Margin;
+        if (p.x() < e.left)
+            e.left = p.x();
+        if (p.y() < e.top)
+            e.top = p.y();
+    }
+    double width = e.right;
+    double height = e.bottom;
+    if (!background.isNull()) {
+        width = background.width() > e.right ? background.width() : e.right + Margin;
+        height = background.height() > e.bottom ? background.height() : e.bottom + Margin;
+    }
+    e.sceneWidth = truncateToInt(width);
+    e.sceneHeight = truncateToInt(height);
+    return e;
+}
+
+void LightSim::setCanvasColor(QColor& colour)
+{
+    m_scene->setBackgroundBrush(QBrush(colour, Qt::SolidPattern));
+}
+
+void LightSim::pause(bool paused)
+{
+    m_paused = paused;
+}
+
+void LightSim::setRefreshCount(int count)
+{
+    m_refreshCount = count > 0 ? count : 1;
+    m_frameCounter = 0;
+}
+
+void LightSim::updateLights()
+{
+    if (m_paused)
+        return;
+    const int counted = m_frameCounter++;
+    if (counted < m_refreshCount)
+        return;
+    m_frameCounter = 0;
+    for (SimLight* light : qAsConst(m_lights))
+        light->updateLight();
+}
+
+void LightSim::applyZoom()
+{
+    const double scale = m_zoom / UnitZoom;
+    m_view->setTransform(QTransform::fromScale(scale, scale));
+    m_scene->update();
+}
+
+void LightSim::zoomIn()
+{
+    m_zoom = m_zoom / ZoomStep;
+    applyZoom();
+}
+
+void LightSim::zoomOut()
+{
+    m_zoom = m_zoom * ZoomStep;
+    applyZoom();
+}
+
+void LightSim::zoomFit()
+{
+    if (m_fitted)
+        return;
+    const QRect visible = m_view->visibleRegion().boundingRect();
+    if (visible.width() <= 0 || visible.height() <= 0)
+        return; // not laid out yet: the next showing fits
+    const int contentWidth = truncateToInt(m_extent.right + m_extent.left + Margin);
+    const int contentHeight = truncateToInt(m_extent.bottom + m_extent.top + Margin);
+    // Without lights, or with lights left of or above the origin, there is
+    // nothing sensible to divide by: the view stays at 1:1.
+    if (!m_lights.isEmpty() && contentWidth > 0 && contentHeight > 0) {
+        const double zoom = std::min(visible.width() * UnitZoom / contentWidth,
+                                     visible.height() * UnitZoom / contentHeight);
+        if (std::isfinite(zoom) && zoom > 0.0) {
+            m_zoom = zoom;
+            applyZoom();
+        }
+    }
+    m_fitted = true;
+}
+
+void LightSim::showEvent(QShowEvent* event)
+{
+    Q_UNUSED(event);
+    zoomFit();
+}
+
+void LightSim::hideEvent(QHideEvent* event)
+{
+    Q_UNUSED(event);
+    emit simStateChanged(false);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "simdialog.h"
+
+#include <QList>
+#include <QPointF>
+#include <QVector>
+
+class MapModel;
+class QGraphicsScene;
+class QGraphicsView;
+class QHideEvent;
+class QPixmap;
+class QShowEvent;
+class QVBoxLayout;
+class SimLight;
+
+// Where the lights lie and how big the scene is made for them.
+struct SimExtent
+{
+    double left = 10000000.0;
+    double right = 0.0;
+    double top = 10000000.0;
+    double bottom = 0.0;
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+};
+
+// The simulation window: the map drawn flat, one disc per light over the
+// map's background image, recoloured from the frame's light colours on one
+// frame out of refresh count + 1. It draws the lights the map held when it
+// was built and never changes the map.
+class LightSim : public SimDialog
+{
+    Q_OBJECT
+
+public:
+    // name, modal and flags are accepted and not used; the parent decides
+    // whether the window stays above the main window.
+    LightSim(MapModel* model, QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags);
+    ~LightSim() override;
+
+    // The extent grows in steps of the comparisons below, so it depends on
+    // the order of the positions. A null background leaves the scene at the
+    // extent.
+    static SimExtent measure(const QVector<QPointF>& positions, const QPixmap& background);
+
+    void setCanvasColor(QColor& colour);
+    void pause(bool paused);
+
+    bool isPaused() const { return m_paused; }
+    int refreshCount() const { return m_refreshCount; }
+    double zoom() const { return m_zoom; }
+    bool fitted() const { return m_fitted; }
+    SimExtent extent() const { return m_extent; }
+    QGraphicsScene* scene() const { return m_scene; }
+    QGraphicsView* view() const { return m_view; }
+    const QList<SimLight*>& lights() const { return m_lights; }
+
+signals:
+    void simStateChanged(bool on);
+
+public slots:
+    void updateLights();
+    void zoomIn();
+    void zoomOut();
+    void zoomFit();
+    void setRefreshCount(int count);
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void applyZoom();
+
+    QGraphicsScene* m_scene = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    QGraphicsView* m_view = nullptr;
+    // Until the first setRefreshCount every second frame is drawn.
+    int m_refreshCount = 1;
+    int m_frameCounter = 0;
+    bool m_paused = false;
+    MapModel* m_model = nullptr;
+    QList<SimLight*> m_lights;
+    // The view's scale times 20: 20 is 1:1.
+    double m_zoom = 20.0;
+    bool m_fitted = false;
+    SimExtent m_extent;
+};

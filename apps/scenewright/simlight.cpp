@@ -1,0 +1,85 @@
+#include "simlight.h"
+
+#include "colorutils.h"
+#include "geometry.h"
+#include "light.h"
+#include "vtcolorpickerutils.h"
+
+#include <QBrush>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsScene>
+#include <QPen>
+
+#include <algorithm>
+
+namespace {
+
+// The shape's corner sits this far right of and below the light.
+constexpr double ShapeOffset = 10.0;
+
+// Profile and chemistry of the four-channel white fixtures, which show as
+// grey unless their colour is a Yxy white.
+constexpr int Tallo4Profile = 26;
+constexpr uint Tallo4Chemistry = 15;
+
+QColor opaqueGrey(int red, int green, int blue)
+{
+    const int value = qGray(red, green, blue);
+    return QColor(value, value, value);
+}
+
+QColor fillFor(const Light& light)
+{
+    if (!light.hasScreenColor()) {
+        if (light.hasVtColor())
+            return VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(light.getVtColor());
+        return QColor();
+    }
+
+    const QColor screen = light.getScreenColor();
+    const bool yxy = light.getVtColor().spec == VtColor::Yxy;
+    if (light.getRawChannelCount() == 1)
+        return opaqueGrey(screen.red(), screen.green(), screen.blue());
+
+    const int ioMode = light.getTintlockIoMode();
+    if (ioMode == ColorUtils::IOModeTallo2 || ioMode == ColorUtils::IOModeTallo2Alt) {
+        if (yxy)
+            return screen;
+        // Two white channels: half the green stands for what they can mix.
+        const int half = screen.green() / 2;
+        return opaqueGrey(std::max(screen.red(), half), half, std::max(screen.blue(), half));
+    }
+
+    if (light.getTintlockProfileId() == Tallo4Profile || light.getLedChemistry() == Tallo4Chemistry) {
+        if (yxy)
+            return screen;
+        return opaqueGrey(screen.red(), screen.green(), screen.blue());
+    }
+    return screen;
+}
+
+} // namespace
+
+SimLight::SimLight(Light* light, QGraphicsScene* scene, int shape, double width, double height)
+    : m_light(light)
+{
+    Q_UNUSED(shape);
+    m_shape = new QGraphicsEllipseItem(0, 0, truncateToInt(width), truncateToInt(height));
+    const Geometry position = light->geometry();
+    m_shape->setPos(position.x + ShapeOffset, position.y + ShapeOffset);
+    m_shape->setPen(QPen(Qt::black, 1));
+    m_shape->setBrush(QBrush(Qt::black, Qt::SolidPattern));
+    scene->addItem(m_shape);
+    m_shape->setVisible(true);
+}
+
+SimLight::~SimLight() = default;
+
+void SimLight::updateLight()
+{
+    // Both setters return early when nothing changes, so a steady colour
+    // costs no repaint.
+    m_shape->setPen(QPen(Qt::black, 1));
+    m_shape->setBrush(QBrush(fillFor(*m_light), Qt::SolidPattern));
+    m_shape->setVisible(true);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class Light;
+class QGraphicsEllipseItem;
+class QGraphicsScene;
+
+// One light's disc in the simulation picture. The disc belongs to the scene
+// once added; the light belongs to the map.
+class SimLight : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The disc's bounding square starts 10 units right of and below the
+    // light's position. There is one shape, the ellipse; shape is accepted
+    // for the callers' sake and does not change it.
+    SimLight(Light* light, QGraphicsScene* scene, int shape, double width, double height);
+    ~SimLight() override;
+
+    // Outline and fill from the light's colours of the current frame.
+    void updateLight();
+
+    Light* light() const { return m_light; }
+    QGraphicsEllipseItem* shape() const { return m_shape; }
+
+private:
+    Light* m_light;
+    QGraphicsEllipseItem* m_shape;
+};
