@@ -460,8 +460,7 @@ void DaroRaredodu::bindShowToMap()
     if (!m_rootEffect)
         return;
     if (m_rootEffect->getEffects().isEmpty()) {
-        installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), false);
-        // The show editor is enabled here.
+        installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), false, true);
         return;
     }
 
@@ -469,16 +468,17 @@ void DaroRaredodu::bindShowToMap()
     QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
     box.addButton(tr("No"), QMessageBox::NoRole);
     if (handleDialogBox(&box, ClearEffectsTitle, ClearEffectsText) == yes) {
-        installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), true);
+        installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), true, false);
         return;
     }
     // Every effect looks its group up again in the new map.
     m_rootEffect->init();
     m_rootEffect->initChildren();
-    // The show editor's refreshMetaWidget() runs here.
+    if (m_metaWidget)
+        m_metaWidget->refreshMetaWidget();
 }
 
-void DaroRaredodu::installRootEffect(MetaEffect* root, bool blockRootSignals)
+void DaroRaredodu::installRootEffect(MetaEffect* root, bool blockRootSignals, bool enableEditor)
 {
     MetaEffect* old = m_rootEffect;
     if (old)
@@ -489,9 +489,13 @@ void DaroRaredodu::installRootEffect(MetaEffect* root, bool blockRootSignals)
     m_rootEffect = root;
     {
         const QSignalBlocker blocker(blockRootSignals ? root : nullptr);
-        // The show editor's connectMetaEffect(root) and refreshMetaWidget()
-        // run here.
+        if (m_metaWidget) {
+            m_metaWidget->connectMetaEffect(root);
+            m_metaWidget->refreshMetaWidget();
+        }
     }
+    if (enableEditor && m_metaWidget)
+        m_metaWidget->setEnabled(true);
     // Last, so that nothing still points at the old show's effects.
     delete old;
 }

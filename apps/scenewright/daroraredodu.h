@@ -117,8 +117,9 @@ private:
     void rebuildLightSim();
     // Puts root in the engine and the show editor in place of the current
     // root, which is deleted (with its effects) only once nothing points at
-    // it any more. blockRootSignals keeps the editor's binding quiet.
-    void installRootEffect(MetaEffect* root, bool blockRootSignals);
+    // it any more. blockRootSignals keeps the editor's binding quiet;
+    // enableEditor enables the show editor afterwards.
+    void installRootEffect(MetaEffect* root, bool blockRootSignals, bool enableEditor);
     // Keeps or clears the show's effects for the map just loaded.
     void bindShowToMap();
 

@@ -157,6 +157,9 @@ void LightSim::zoomFit()
         if (std::isfinite(zoom) && zoom > 0.0) {
             m_zoom = zoom;
             applyZoom();
+            // A background larger than the lights' area would otherwise
+            // leave the view wherever it stood, possibly off the lights.
+            m_view->centerOn(contentWidth / 2.0, contentHeight / 2.0);
         }
     }
     m_fitted = true;

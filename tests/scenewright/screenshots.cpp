@@ -1,14 +1,20 @@
 // Saves pictures of Scenewright's main window and of each of its four menus
 // popped up, for a person to look at, and prints the window title (a bare X
-// server draws no title bar). Settings are kept in a temporary folder and
-// the network stays on loopback.
+// server draws no title bar). Given a map (and a show played on it for a few
+// seconds of frame time), also the window with that map loaded and its
+// simulation window. Settings are kept in a temporary folder and the network
+// stays on loopback.
 //
 // Run from the build folder, inside the private network namespace:
 //   bash ../scripts/netns.sh xvfb-run -a -s "-screen 0 1400x1000x24"
-//       tests/scenewright/scenewright_screenshots <output folder>
+//       tests/scenewright/scenewright_screenshots <output folder> [map [show]]
 // (QT_QPA_PLATFORM=offscreen works too, without xvfb-run.)
 #include "colorscreenrepresentation.h"
 #include "daroraredodu.h"
+#include "effectengine.h"
+#include "effectfactory.h"
+#include "lightsim.h"
+#include "metaeffect.h"
 #include "loopbacknetwork.h"
 #include "scenewrightresources.h"
 
@@ -80,6 +86,38 @@ int main(int argc, char** argv)
              && ok;
         menu->hide();
         settle(100);
+    }
+    if (arguments.size() > 2) {
+        window.loadMap(arguments.at(2));
+        LightSim* sim = window.lightSim();
+        MetaEffect* show = nullptr;
+        if (arguments.size() > 3 && sim) {
+            // Until show files open in the window, the show plays beside its root.
+            show = EffectFactory::loadShowFile(arguments.at(3), window.mapModel());
+            if (show) {
+                window.engine()->setPaused(true);
+                show->setActive(true);
+                const QDateTime start = QDateTime::currentDateTimeUtc();
+                show->updateLights(start, 0);
+                show->init();
+                window.engine()->addEffect(show);
+                for (int frame = 1; frame <= 20; ++frame)
+                    window.engine()->handleTimer(start.addMSecs(250 * frame));
+                window.engine()->setPaused(true);
+            } else {
+                ok = false;
+            }
+        }
+        settle(300);
+        ok = window.grab().save(output.filePath(QStringLiteral("mainwindow_map.png"))) && ok;
+        ok = sim && sim->grab().save(output.filePath(QStringLiteral("simulation.png"))) && ok;
+        if (sim) {
+            sim->resize(700, 400);
+            settle(300);
+            ok = sim->grab().save(output.filePath(QStringLiteral("simulation_wide.png"))) && ok;
+        }
+        window.engine()->removeEffect(show);
+        delete show;
     }
     out << (ok ? "saved to " : "could not save all pictures to ") << output.absolutePath() << '\n';
     return ok ? 0 : 1;

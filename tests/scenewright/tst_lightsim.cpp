@@ -48,6 +48,7 @@ private slots:
     void canvasColourIsSceneBrush();
     void zoomStepsByThreeQuarters();
     void firstShowFitsLaterShowsKeepZoom();
+    void fitShowsLightsOverLargeBackground();
     void fitLeavesUnitScaleWhenNothingToDivide_data();
     void fitLeavesUnitScaleWhenNothingToDivide();
     void emptyViewDefersFit();
@@ -443,6 +444,25 @@ void TestLightSim::firstShowFitsLaterShowsKeepZoom()
     sim.hide();
     sim.show();
     QCOMPARE(sim.view()->transform(), zoomed);
+}
+
+void TestLightSim::fitShowsLightsOverLargeBackground()
+{
+    const QString path = m_dir.filePath(QStringLiteral("large.png"));
+    QImage picture(1200, 1500, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QVERIFY(picture.save(path));
+    auto model = modelWith({{0, 0}, {200, 0}, {0, 60}, {200, 60}}, path);
+    LightSim sim(model.get(), nullptr, "Sim", false, Qt::WindowFlags());
+    sim.show();
+    QVERIFY(sim.fitted());
+    const QRect viewport = sim.view()->viewport()->rect();
+    for (const SimLight* light : sim.lights()) {
+        const QRect disc = sim.view()->mapFromScene(light->shape()->sceneBoundingRect()).boundingRect();
+        QVERIFY2(viewport.contains(disc), qPrintable(QStringLiteral("disc at %1, %2 outside")
+                                                         .arg(disc.x())
+                                                         .arg(disc.y())));
+    }
 }
 
 void TestLightSim::fitLeavesUnitScaleWhenNothingToDivide_data()

@@ -6,9 +6,11 @@
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
 #include "metaeffect.h"
+#include "metawidget.h"
 #include "scenewrightresources.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
+#include "showfixture.h"
 #include "simlight.h"
 #include "vtcolorpickerutils.h"
 
@@ -23,6 +25,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -95,6 +98,11 @@ QList<QColor> discColours(const LightSim* sim)
     return colours;
 }
 
+MetaWidget* editorOf(const DaroRaredodu& window)
+{
+    return window.findChild<MetaWidget*>();
+}
+
 int progressDialogsAlive()
 {
     int count = 0;
@@ -125,6 +133,8 @@ private slots:
     void mapFolderIsPartBeforeLastSlash();
     void emptyShowGetsFreshRootWithoutQuestion();
     void clearEffectsYesEmptiesShow();
+    void clearEffectsYesKeepsModifiedFlag_data();
+    void clearEffectsYesKeepsModifiedFlag();
     void clearEffectsNoKeepsAndRebindsEffects();
     void oldRootDiesAfterNewRootIsInstalled();
     void engineStateSurvivesLoad_data();
@@ -158,8 +168,8 @@ void TestMapLoading::initTestCase()
     MapModelFixture::setUpLoopbackOnly();
     initScenewrightResources();
     QVERIFY(m_dir.isValid());
-    m_fixtureMap = QFINDTESTDATA("../../examples/example.map");
-    QVERIFY(!m_fixtureMap.isEmpty());
+    m_fixtureMap = ShowFixture::dataPath(QStringLiteral("fixture.map"));
+    QVERIFY(QFile::exists(m_fixtureMap));
 }
 
 void TestMapLoading::init()
@@ -264,15 +274,15 @@ void TestMapLoading::loadShowsProgressAndBuildsSimulation()
     QCOMPARE(valueWhenDeleted, children);
     QVERIFY(!window->progressDialog());
 
-    QCOMPARE(window->mapModel()->getLights().size(), 32);
+    QCOMPARE(window->mapModel()->getLights().size(), 10);
     QCOMPARE(window->mapFile(), m_fixtureMap);
     LightSim* sim = window->lightSim();
     QVERIFY(sim);
     int discs = 0;
     for (QGraphicsItem* item : sim->scene()->items())
         discs += qgraphicsitem_cast<QGraphicsEllipseItem*>(item) ? 1 : 0;
-    QCOMPARE(discs, 32);
-    QCOMPARE(sim->lights().size(), 32);
+    QCOMPARE(discs, 10);
+    QCOMPARE(sim->lights().size(), 10);
 }
 
 void TestMapLoading::engineFrameRecoloursSimulation()
@@ -377,7 +387,11 @@ void TestMapLoading::emptyShowGetsFreshRootWithoutQuestion()
     auto window = newWindow();
     QPointer<MetaEffect> first = window->rootEffect();
     QVERIFY(!window->engine()->getEffects().contains(first.data()));
+    MetaWidget* editor = editorOf(*window);
+    QVERIFY(editor);
+    QVERIFY(!editor->isEnabled());
     window->loadMap(m_fixtureMap);
+    QVERIFY(editor->isEnabled());
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(first.isNull());
     MetaEffect* root = window->rootEffect();
@@ -385,6 +399,8 @@ void TestMapLoading::emptyShowGetsFreshRootWithoutQuestion()
     QVERIFY(root->getActive());
     QVERIFY(root->getEffects().isEmpty());
     QCOMPARE(window->engine()->getEffects(), QList<Effect*>{root});
+    QCOMPARE(editor->metaEffect(), root);
+    QVERIFY(!editor->m_modified);
 
     // Every load with an empty show replaces it again.
     QPointer<MetaEffect> second = root;
@@ -401,6 +417,9 @@ void TestMapLoading::clearEffectsYesEmptiesShow()
     QPointer<MetaEffect> root = window->rootEffect();
     QPointer<Effect> child = new FixedColorEffect(window->mapModel(), AllLightsGroup, nullptr);
     root->addChild(child);
+    MetaWidget* editor = editorOf(*window);
+    editor->refreshMetaWidget();
+    QCOMPARE(editor->effectTable()->rowCount(), 1);
     const QString title = window->windowTitle();
 
     answerBoxes(QStringLiteral("Yes"));
@@ -414,6 +433,29 @@ void TestMapLoading::clearEffectsYesEmptiesShow()
     QVERIFY(!window->rootEffect()->signalsBlocked());
     QCOMPARE(window->engine()->getEffects(), QList<Effect*>{window->rootEffect()});
     QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(editor->metaEffect(), window->rootEffect());
+    QCOMPARE(editor->effectTable()->rowCount(), 0);
+    QVERIFY(editor->isEnabled());
+}
+
+void TestMapLoading::clearEffectsYesKeepsModifiedFlag_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("unsaved changes") << true;
+    QTest::newRow("saved") << false;
+}
+
+void TestMapLoading::clearEffectsYesKeepsModifiedFlag()
+{
+    QFETCH(bool, modified);
+    auto window = newWindow();
+    window->loadMap(m_fixtureMap);
+    window->rootEffect()->addChild(new FixedColorEffect(window->mapModel(), AllLightsGroup, nullptr));
+    editorOf(*window)->m_modified = modified;
+    answerBoxes(QStringLiteral("Yes"));
+    window->loadMap(m_fixtureMap);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(editorOf(*window)->m_modified, modified);
 }
 
 void TestMapLoading::clearEffectsNoKeepsAndRebindsEffects()
@@ -443,6 +485,9 @@ void TestMapLoading::clearEffectsNoKeepsAndRebindsEffects()
     paintFrames(*window, 4);
     for (const QColor& c : discColours(window->lightSim()))
         QCOMPARE(c, red);
+    MetaWidget* editor = editorOf(*window);
+    QCOMPARE(editor->effectTable()->rowCount(), 1);
+    QCOMPARE(editor->effectTable()->item(0, MetaWidget::GroupColumn)->text(), QStringLiteral("All"));
 
     // A map without the group: the effect stays and lights nothing.
     answerBoxes(QString()); // a box closed without a button counts as No
@@ -451,6 +496,8 @@ void TestMapLoading::clearEffectsNoKeepsAndRebindsEffects()
     QCOMPARE(window->rootEffect(), root);
     QCOMPARE(root->getEffects(), QList<Effect*>{effect});
     QCOMPARE(effect->getGid(), AllLightsGroup);
+    QCOMPARE(editor->effectTable()->rowCount(), 1);
+    QCOMPARE(editor->effectTable()->item(0, MetaWidget::GroupColumn)->text(), QStringLiteral("None"));
     paintFrames(*window, 4);
     const QList<QColor> colours = discColours(window->lightSim());
     QCOMPARE(colours.size(), 3);
@@ -469,7 +516,9 @@ void TestMapLoading::oldRootDiesAfterNewRootIsInstalled()
     QStringList events;
     const auto check = [&](const QString& who) {
         MetaEffect* now = window->rootEffect();
-        const bool installed = now && now != oldRoot && window->engine()->getEffects() == QList<Effect*>{now};
+        const bool installed = now && now != oldRoot
+                               && window->engine()->getEffects() == QList<Effect*>{now}
+                               && editorOf(*window)->metaEffect() == now;
         events << who + (installed ? QStringLiteral(" after") : QStringLiteral(" before"));
     };
     connect(oldRoot, &QObject::destroyed, this, [&] { check(QStringLiteral("root")); });
