@@ -27,13 +27,6 @@ void ChasingRainbowEffect::setCycleTime(double seconds)
         announceCycleTime();
 }
 
-void ChasingRainbowEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
-}
-
 void ChasingRainbowEffect::setGroupOffset(double degrees)
 {
     EffectParameters::storeFinite(m_groupoffset, degrees);
@@ -56,7 +49,7 @@ void ChasingRainbowEffect::updateEndTime()
 
 bool ChasingRainbowEffect::init()
 {
-    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    m_group = findGroup();
     m_nodes = m_group ? m_group->getCollapsedLightArray() : nullptr;
     m_startColor.getHsv16(&m_startHue, &m_startSaturation, &m_startValue);
     noteMapGeneration();

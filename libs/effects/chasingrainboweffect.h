@@ -43,8 +43,6 @@ public:
     void setStartColor(const VtColor& color);
 
 private:
-    void announceCycleTime();
-
     double m_cycletime = 5.0;
     double m_groupoffset = 0.5;
     VtColor m_startColor;

@@ -28,16 +28,9 @@ void CrossFadeEffect::setTime(double seconds)
     announceCycleTime();
 }
 
-void CrossFadeEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
-}
-
 bool CrossFadeEffect::init()
 {
-    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    m_group = findGroup();
     m_nodes = m_group ? m_group->getCollapsedLightArray() : nullptr;
     noteMapGeneration();
     m_initialised = true;
@@ -83,18 +76,12 @@ void CrossFadeEffect::load(QDomElement* element)
     for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QString text = textOf(node);
         switch (tagOf(node)) {
-        case TagStartColor: {
-            const VtColor colour(text);
-            if (colour.spec != VtColor::Invalid)
-                m_startcolor = colour;
+        case TagStartColor:
+            m_startcolor = readColour(text, m_startcolor);
             break;
-        }
-        case TagEndColor: {
-            const VtColor colour(text);
-            if (colour.spec != VtColor::Invalid)
-                m_endcolor = colour;
+        case TagEndColor:
+            m_endcolor = readColour(text, m_endcolor);
             break;
-        }
         case TagStartTrans:
             m_starttrans = readFlag(text, false);
             break;

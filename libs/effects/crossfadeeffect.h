@@ -50,8 +50,6 @@ public:
     static bool fadeFraction(double seconds, qint64 elapsed, double* fraction);
 
 private:
-    void announceCycleTime();
-
     Group* m_group = nullptr;
     VtColor m_startcolor;
     VtColor m_endcolor;

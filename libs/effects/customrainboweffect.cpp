@@ -52,16 +52,9 @@ void CustomRainbowEffect::refreshCycleTime()
     emit cycleTimeChanged(m_cycleLength);
 }
 
-void CustomRainbowEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
-}
-
 void CustomRainbowEffect::takeNodes()
 {
-    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    m_group = findGroup();
     m_nodes = m_group ? m_group->getCollapsedLightArray() : nullptr;
     noteMapGeneration();
 }
@@ -265,10 +258,7 @@ void CustomRainbowEffect::load(QDomElement* element)
             init();
         }
         if (kind.contains(QLatin1String("color"))) {
-            VtColor colour(text);
-            if (colour.spec == VtColor::Invalid)
-                colour = VtColor(Qt::red);
-            setColorEntryItemColor(index, colour);
+            setColorEntryItemColor(index, readColour(text, VtColor(Qt::red)));
         } else if (kind.contains(QLatin1String("duration"))) {
             setColorEntryItemDuration(index, readDouble(text, 1.0));
         } else if (kind.contains(QLatin1String("fade"))) {

@@ -89,7 +89,6 @@ private:
     };
 
     bool validIndex(int index) const { return index >= 0 && index < m_entries.size(); }
-    void announceCycleTime();
     void takeNodes();
     // Rebuilds m_segments and m_screenColors from the entries.
     void prepareFrame();

@@ -2,6 +2,7 @@
 
 #include "collapsedlightarray.h"
 #include "effectparameters.h"
+#include "group.h"
 #include "light.h"
 #include "mapmodel.h"
 
@@ -260,13 +261,30 @@ void Effect::updateLightsAsChild(const QDateTime& frameTime, unsigned int frameN
     m_priority = own;
 }
 
+double Effect::alphaOf(const VtColor& colour)
+{
+    return double(colour.alpha) / 4294967295.0;
+}
+
+Group* Effect::findGroup() const
+{
+    return m_model ? m_model->getGroup(m_gid) : nullptr;
+}
+
+void Effect::announceCycleTime()
+{
+    if (m_endtype == EndCycles)
+        updateEndTime();
+    emit cycleTimeChanged(getCycleTime());
+}
+
 void Effect::applyTransparency(VtColor& colour, QColor& screen) const
 {
     if (!(m_transparency > 0.0))
         return;
     // A transparency from a file may lie outside 0..1; an alpha outside it
     // would make the colour Invalid.
-    const double alpha = qBound(0.0, double(colour.alpha) / 4294967295.0 * (1.0 - m_transparency), 1.0);
+    const double alpha = qBound(0.0, alphaOf(colour) * (1.0 - m_transparency), 1.0);
     colour.setAlphaF(alpha);
     screen.setAlphaF(alpha);
 }
@@ -445,6 +463,12 @@ bool Effect::readFlag(const QString& text, bool fallback)
     bool ok = false;
     const qint32 value = text.toInt(&ok);
     return ok ? value != 0 : fallback;
+}
+
+VtColor Effect::readColour(const QString& text, const VtColor& fallback)
+{
+    const VtColor colour(text);
+    return colour.spec == VtColor::Invalid ? fallback : colour;
 }
 
 void Effect::appendTextElement(QDomElement& parent, const QString& name, const QString& text)

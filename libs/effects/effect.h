@@ -11,6 +11,7 @@
 #include <QString>
 
 struct CollapsedLightArray;
+class Group;
 class MapModel;
 class QColor;
 class QTextStream;
@@ -171,6 +172,9 @@ public:
     // rest. A null element does nothing.
     void baseClassLoad(QDomElement* element);
 
+    // A colour's alpha word as a fraction, 0..1.
+    static double alphaOf(const VtColor& colour);
+
     bool operator<(Effect& other) const { return m_priority < other.m_priority; }
 
     // Timing model: what a parent applies to this effect as its child. t is
@@ -268,10 +272,19 @@ protected:
     static double readDouble(const QString& text, double fallback);
     // True for a decimal integer other than 0.
     static bool readFlag(const QString& text, bool fallback);
+    // A colour text; fallback when it does not parse (gives an Invalid colour).
+    static VtColor readColour(const QString& text, const VtColor& fallback);
     // Appends <name>text</name> to parent.
     static void appendTextElement(QDomElement& parent, const QString& name, const QString& text);
     // Doubles as the show file writes them: 'g', six significant digits.
     static QString numberText(double value);
+
+    // The map's group m_gid; null without a map or when the map lacks it.
+    Group* findGroup() const;
+
+    // After a change of the cycle time: recomputes the end of a cycles rule,
+    // then emits cycleTimeChanged(getCycleTime()).
+    void announceCycleTime();
 
     // A leaf kind's colours at the current transparency t: when t > 0 the
     // frame colour's alpha becomes its alpha x (1 - t), and the screen

@@ -14,7 +14,7 @@ FixedColorEffect::FixedColorEffect(MapModel* model, quint64 gid, QDomElement* el
 
 bool FixedColorEffect::init()
 {
-    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    m_group = findGroup();
     m_nodes = m_group ? m_group->getCollapsedLightArray() : nullptr;
     noteMapGeneration();
     m_initialised = true;
@@ -39,9 +39,7 @@ void FixedColorEffect::load(QDomElement* element)
     for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (tagOf(node) == TagColor) {
             // Unreadable colour text keeps the colour held so far.
-            const VtColor colour(textOf(node));
-            if (colour.spec != VtColor::Invalid)
-                m_color = colour;
+            m_color = readColour(textOf(node), m_color);
         }
     }
 }

@@ -26,7 +26,7 @@ FixedWhiteEffect::FixedWhiteEffect(MapModel* model, quint64 gid, QDomElement* el
 
 bool FixedWhiteEffect::init()
 {
-    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    m_group = findGroup();
     m_nodes = m_group ? m_group->getCollapsedLightArray() : nullptr;
     noteMapGeneration();
     m_initialised = true;

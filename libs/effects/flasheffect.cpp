@@ -58,13 +58,6 @@ unsigned int FlashEffect::getCycleTime() const
     return EffectParameters::toUInt32(double(m_frameCount) * 1000.0 / double(EffectParameters::divisor(m_fps)));
 }
 
-void FlashEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
-}
-
 void FlashEffect::setAnimationDir(const QString& folder)
 {
     if (folder == m_animationdir)
@@ -133,7 +126,7 @@ void FlashEffect::handleLoadClicked()
 
 void FlashEffect::takeLights()
 {
-    Group* group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    Group* group = findGroup();
     m_lights = nullptr;
     m_lightCount = 0;
     if (group)
@@ -143,7 +136,7 @@ void FlashEffect::takeLights()
 bool FlashEffect::init()
 {
     takeLights();
-    if (m_model && m_model->getGroup(m_gid)) {
+    if (findGroup()) {
         setStartDateTime(m_currentFrameTime);
         m_currentFrame = 0;
     }
@@ -216,7 +209,7 @@ void FlashEffect::loadFrames()
 
 void FlashEffect::setupGeometry(const QImage& image)
 {
-    Group* group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    Group* group = findGroup();
     if (m_frameCount == 0 || !group)
         return;
     double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
@@ -332,7 +325,7 @@ void FlashEffect::internalUpdateLights()
             opacity = 0.0;
             colour.setAlphaF(0.0);
         } else if (m_transparency > 0.0) {
-            opacity = qBound(0.0, double(colour.alpha) / 4294967295.0 * (1.0 - m_transparency), 1.0);
+            opacity = qBound(0.0, alphaOf(colour) * (1.0 - m_transparency), 1.0);
             colour.setAlphaF(opacity);
         }
         QColor screen(rgb[0], rgb[1], rgb[2]);
@@ -368,12 +361,9 @@ void FlashEffect::load(QDomElement* element)
         case TagScale:
             setScale(readDouble(text, 1.0));
             break;
-        case TagTransColor: {
-            const VtColor colour(text);
-            if (colour.spec != VtColor::Invalid)
-                m_transcolor = colour;
+        case TagTransColor:
+            m_transcolor = readColour(text, m_transcolor);
             break;
-        }
         case TagTransEnabled:
             m_transenabled = readFlag(text, false);
             break;

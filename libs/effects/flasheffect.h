@@ -80,7 +80,6 @@ signals:
     void updateProgressDialog(int count);
 
 private:
-    void announceCycleTime();
     void takeLights();
     void setupGeometry(const QImage& image);
     // Three bytes (red, green, blue) per light; black where a light's

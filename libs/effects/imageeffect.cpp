@@ -16,8 +16,8 @@ namespace {
 // them small keeps the integer arithmetic exact.
 constexpr double FarOutside = 1e15;
 
-// The pixel at or below a position and the one after it (Part's rounding:
-// negative positions step down one more), and the fraction between them.
+// The pixel at or below a position and the one after it (negative
+// positions step down one more), and the fraction between them.
 // False for a position that is not a usable number.
 bool pixelSpan(double f, qint64& below, qint64& after, double& fraction)
 {
@@ -49,13 +49,6 @@ ImageEffect::ImageEffect(MapModel* model, quint64 gid, QDomElement* element)
 unsigned int ImageEffect::getCycleTime() const
 {
     return EffectParameters::periodMs(m_cycletime);
-}
-
-void ImageEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
 }
 
 void ImageEffect::setCycleTime(double seconds)
@@ -115,7 +108,7 @@ void ImageEffect::loadImage()
 
 void ImageEffect::takeLights()
 {
-    Group* group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    Group* group = findGroup();
     m_lights = nullptr;
     m_lightCount = 0;
     if (group)
@@ -125,7 +118,7 @@ void ImageEffect::takeLights()
 bool ImageEffect::init()
 {
     takeLights();
-    if (m_model && m_model->getGroup(m_gid)) {
+    if (findGroup()) {
         setStartDateTime(m_currentFrameTime);
         if (!m_loaded)
             loadImage();
@@ -145,7 +138,7 @@ void ImageEffect::refreshFromMap()
 
 void ImageEffect::setupGeometry()
 {
-    Group* group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    Group* group = findGroup();
     const size_t count = size_t(qMax(m_lightCount, 0));
     m_cellColumns.assign(count, 0);
     m_cellRows.assign(count, 0);
@@ -201,7 +194,7 @@ void ImageEffect::internalUpdateLights()
     const double keep = 1.0 - m_transparency;
     auto faded = [&](VtColor& colour) {
         if (m_transparency > 0.0)
-            colour.setAlphaF(qBound(0.0, double(colour.alpha) / 4294967295.0 * keep, 1.0));
+            colour.setAlphaF(qBound(0.0, alphaOf(colour) * keep, 1.0));
     };
 
     const double p = double(quint32(getTotalElapsedTime()) % length) / double(length);
@@ -246,7 +239,7 @@ void ImageEffect::internalUpdateLights()
             colour.setAlphaF(qBound(0.0, 1.0 - share, 1.0));
             faded(colour);
             QColor screen(r, g, b);
-            screen.setAlphaF(double(colour.alpha) / 4294967295.0);
+            screen.setAlphaF(alphaOf(colour));
             light->addVtColorProperty(colour, priority, m_transparency, 1.0);
             light->setScreenColor(screen, priority);
         } else if (insideImage(x0, y0)) {
@@ -258,17 +251,17 @@ void ImageEffect::internalUpdateLights()
                 colour.setAlphaF(0.0);
             } else if (m_transparency > 0.0) {
                 faded(colour);
-                opacity = double(colour.alpha) / 4294967295.0;
+                opacity = alphaOf(colour);
             }
             QColor screen(channel(value, 16), channel(value, 8), channel(value, 0));
-            screen.setAlphaF(double(colour.alpha) / 4294967295.0);
+            screen.setAlphaF(alphaOf(colour));
             light->addVtColorProperty(colour, priority, opacity, 1.0);
             light->setScreenColor(screen, priority);
         } else {
             VtColor colour = m_bgcolor;
             faded(colour);
             QColor screen = backgroundScreen;
-            screen.setAlphaF(double(colour.alpha) / 4294967295.0);
+            screen.setAlphaF(alphaOf(colour));
             light->addVtColorProperty(colour, priority, m_transparency, 1.0);
             light->setScreenColor(screen, priority);
         }
@@ -281,10 +274,7 @@ void ImageEffect::load(QDomElement* element)
         return;
     baseClassLoad(element);
     // Colour texts that do not parse give opaque black.
-    auto readColour = [](const QString& text) {
-        const VtColor colour(text);
-        return colour.spec == VtColor::Invalid ? VtColor(Qt::black) : colour;
-    };
+    const VtColor black(Qt::black);
     for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QString text = textOf(node);
         switch (tagOf(node)) {
@@ -317,13 +307,13 @@ void ImageEffect::load(QDomElement* element)
             m_smooth = readFlag(text, true);
             break;
         case TagTransColor:
-            m_transcolor = readColour(text);
+            m_transcolor = readColour(text, black);
             break;
         case TagTransEnabled:
             m_transenabled = readFlag(text, false);
             break;
         case TagBgColor:
-            m_bgcolor = readColour(text);
+            m_bgcolor = readColour(text, black);
             break;
         default:
             break;

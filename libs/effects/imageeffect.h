@@ -69,7 +69,6 @@ signals:
     void updateOutputSizeLabel(QString s);
 
 private:
-    void announceCycleTime();
     void takeLights();
     void loadImage();
     void setupGeometry();

@@ -35,13 +35,6 @@ unsigned int RandomColorEffect::getCycleTime() const
     return EffectParameters::toUInt32(m_time * 1000.0 * double(m_cycleCount));
 }
 
-void RandomColorEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
-}
-
 void RandomColorEffect::setStartColor(const VtColor& color)
 {
     m_startColor = color;
@@ -75,7 +68,7 @@ void RandomColorEffect::setOffset(double seconds)
 
 void RandomColorEffect::takeNodes()
 {
-    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    m_group = findGroup();
     m_nodes = m_group ? m_group->getCollapsedLightArray() : nullptr;
     noteMapGeneration();
 }
@@ -107,7 +100,7 @@ void RandomColorEffect::internalUpdateLights()
         return;
 
     const double t = m_transparency;
-    const double alpha = qBound(0.0, double(m_startColor.alpha) / 4294967295.0 * (1.0 - t), 1.0);
+    const double alpha = qBound(0.0, alphaOf(m_startColor) * (1.0 - t), 1.0);
     const double P = m_time * 1000.0;
     // count >= 1 and the period >= 1 ms: never 0.
     const quint32 sequence = EffectParameters::divisor(EffectParameters::toUInt32(double(count) * P));
@@ -151,12 +144,10 @@ void RandomColorEffect::load(QDomElement* element)
     for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QString text = textOf(node);
         switch (tagOf(node)) {
-        case TagStartColor: {
-            const VtColor colour(text);
-            m_startColor = colour.spec == VtColor::Invalid ? VtColor(Qt::green) : colour;
+        case TagStartColor:
+            m_startColor = readColour(text, VtColor(Qt::green));
             init();
             break;
-        }
         case TagTime:
             m_time = readDouble(text, 5.0);
             announceCycleTime();

@@ -56,7 +56,6 @@ public:
     QVector<int> hueTable() const { return m_hues; }
 
 private:
-    void announceCycleTime();
     void takeNodes();
 
     double m_time = 5.0;

@@ -198,18 +198,14 @@ void SelectionEffect::load(QDomElement* element)
     baseClassLoad(element);
     for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
         switch (tagOf(node)) {
-        case TagFgColor: {
-            const VtColor colour(textOf(node));
-            m_fgColor = colour.spec == VtColor::Invalid ? VtColor(Qt::red) : colour;
+        case TagFgColor:
+            m_fgColor = readColour(textOf(node), VtColor(Qt::red));
             init();
             break;
-        }
-        case TagBgColor: {
-            const VtColor colour(textOf(node));
-            m_bgColor = colour.spec == VtColor::Invalid ? VtColor(Qt::black) : colour;
+        case TagBgColor:
+            m_bgColor = readColour(textOf(node), VtColor(Qt::black));
             init();
             break;
-        }
         default:
             break;
         }

@@ -18,16 +18,11 @@ namespace {
 constexpr int FullLevel = 1000;
 constexpr uint MaxDensity = 1000;
 
-double alphaOf(const VtColor& colour)
-{
-    return double(colour.alpha) / 4294967295.0;
-}
-
 // A transparency from a file may lie outside 0..1; an alpha outside it
 // would make the colour Invalid.
 void scaleAlphas(VtColor& colour, QColor& screen, double keep)
 {
-    colour.setAlphaF(qBound(0.0, alphaOf(colour) * keep, 1.0));
+    colour.setAlphaF(qBound(0.0, Effect::alphaOf(colour) * keep, 1.0));
     screen.setAlphaF(qBound(0.0, screen.alphaF() * keep, 1.0));
 }
 
@@ -76,16 +71,9 @@ void SparkleEffect::setCycleTime(double seconds)
         announceCycleTime();
 }
 
-void SparkleEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
-}
-
 void SparkleEffect::fetchLights()
 {
-    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    m_group = findGroup();
     if (!m_group) {
         m_lights = nullptr;
         return;
@@ -242,18 +230,14 @@ void SparkleEffect::load(QDomElement* element)
             m_cycleTime = readDouble(text, 10.0);
             announceCycleTime();
             break;
-        case TagSparkleColor: {
-            const VtColor colour(text);
-            m_sparkleColor = colour.spec == VtColor::Invalid ? VtColor(Qt::white) : colour;
+        case TagSparkleColor:
+            m_sparkleColor = readColour(text, VtColor(Qt::white));
             init();
             break;
-        }
-        case TagBgColor: {
-            const VtColor colour(text);
-            m_bgColor = colour.spec == VtColor::Invalid ? VtColor(Qt::black) : colour;
+        case TagBgColor:
+            m_bgColor = readColour(text, VtColor(Qt::black));
             init();
             break;
-        }
         case TagSparkleTrans:
             m_sparkleTransparency = readFlag(text, false);
             break;

@@ -67,8 +67,6 @@ private:
         quint32 frame = 0; // the frame stamp it was made in; 0: never
     };
 
-    // After a cycle-time change: the end of a cycles rule, then the news.
-    void announceCycleTime();
     void fetchLights();
     // The colours of a light at level 1..1000 in this frame.
     const LevelColour& colourAt(int level);

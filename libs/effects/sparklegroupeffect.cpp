@@ -68,13 +68,6 @@ void SparkleGroupEffect::setCycleTime(double seconds)
         announceCycleTime();
 }
 
-void SparkleGroupEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
-}
-
 void SparkleGroupEffect::setClock(Clock clock)
 {
     m_clock = clock ? std::move(clock) : Clock(wallClock);
@@ -82,7 +75,7 @@ void SparkleGroupEffect::setClock(Clock clock)
 
 void SparkleGroupEffect::fetchNodes()
 {
-    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    m_group = findGroup();
     m_nodes = m_group ? m_group->getCollapsedLightArray() : nullptr;
     m_nodeCount = m_nodes ? m_nodes->nodeCount : 0;
 }

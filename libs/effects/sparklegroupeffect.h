@@ -69,8 +69,6 @@ public:
     const std::vector<int>& getLevels() const { return m_levels; }
 
 private:
-    // After a cycle-time change: the end of a cycles rule, then the news.
-    void announceCycleTime();
     void fetchNodes();
 
     QColor m_sparkleColor;

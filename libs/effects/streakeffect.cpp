@@ -12,15 +12,6 @@
 
 using VtColorPickerLib::VtColorPickerUtils;
 
-namespace {
-
-double alphaOf(const VtColor& colour)
-{
-    return double(colour.alpha) / 4294967295.0;
-}
-
-} // namespace
-
 StreakEffect::StreakEffect(MapModel* model, quint64 gid, QDomElement* element)
     : Effect(model, gid)
     , m_fgColor(Qt::green)
@@ -53,16 +44,9 @@ void StreakEffect::setCycleTime(double seconds)
         announceCycleTime();
 }
 
-void StreakEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
-}
-
 bool StreakEffect::init()
 {
-    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    m_group = findGroup();
     if (m_group) {
         m_nodeCount = m_group->getChasingNodeCount();
         m_nodes = m_group->getCollapsedLightArray();
@@ -171,18 +155,14 @@ void StreakEffect::load(QDomElement* element)
     for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QString text = textOf(node);
         switch (tagOf(node)) {
-        case TagFgColor: {
-            const VtColor colour(text);
-            m_fgColor = colour.spec == VtColor::Invalid ? VtColor(Qt::green) : colour;
+        case TagFgColor:
+            m_fgColor = readColour(text, VtColor(Qt::green));
             init();
             break;
-        }
-        case TagBgColor: {
-            const VtColor colour(text);
-            m_bgColor = colour.spec == VtColor::Invalid ? VtColor(Qt::black) : colour;
+        case TagBgColor:
+            m_bgColor = readColour(text, VtColor(Qt::black));
             init();
             break;
-        }
         case TagWidth:
             m_width = readUInt(text, 4);
             break;

@@ -61,9 +61,6 @@ public:
     void setCycleTime(double seconds);
 
 private:
-    // After a cycle-time change: the end of a cycles rule, then the news.
-    void announceCycleTime();
-
     Group* m_group = nullptr;
     VtColor m_fgColor;
     VtColor m_bgColor;

@@ -26,16 +26,9 @@ void WhiteCrossFadeEffect::setTime(double seconds)
     announceCycleTime();
 }
 
-void WhiteCrossFadeEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
-}
-
 bool WhiteCrossFadeEffect::init()
 {
-    m_group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    m_group = findGroup();
     m_nodes = m_group ? m_group->getCollapsedLightArray() : nullptr;
     noteMapGeneration();
     m_initialised = true;

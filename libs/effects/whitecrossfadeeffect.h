@@ -70,8 +70,6 @@ public:
     void setTime(double seconds);
 
 private:
-    void announceCycleTime();
-
     Group* m_group = nullptr;
     uint m_temperatureStart = 255;
     uint m_intensityStart = 50;

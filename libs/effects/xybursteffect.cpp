@@ -30,13 +30,6 @@ void XYBurstEffect::setCycleTime(double seconds)
     announceCycleTime();
 }
 
-void XYBurstEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
-}
-
 void XYBurstEffect::setCenterX(double cells)
 {
     if (!EffectParameters::storeFinite(m_centerx, cells))
@@ -53,7 +46,7 @@ void XYBurstEffect::setCenterY(double cells)
 
 bool XYBurstEffect::init()
 {
-    Group* group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    Group* group = findGroup();
     m_lights = nullptr;
     m_lightCount = 0;
     m_distances.clear();
@@ -116,7 +109,7 @@ void XYBurstEffect::internalUpdateLights()
         colour.setHsv16(degrees, 65535, 65535, 65535, ColorUtils::ProfileGenericRgb);
         colour.setAlphaF(alpha);
         QColor screen = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(colour);
-        screen.setAlphaF(double(colour.alpha) / 4294967295.0);
+        screen.setAlphaF(alphaOf(colour));
         light->addVtColorProperty(colour, priority, m_transparency, 1.0);
         light->setScreenColor(screen, priority);
     }

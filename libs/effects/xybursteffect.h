@@ -44,8 +44,6 @@ signals:
     void updateOutputSizeLabel(QString s);
 
 private:
-    void announceCycleTime();
-
     double m_cycletime = 10.0;
     uint m_width = 100;
     double m_centerx = 0.0;

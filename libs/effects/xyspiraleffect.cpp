@@ -36,13 +36,6 @@ void XYSpiralEffect::setCycleTime(double seconds)
     announceCycleTime();
 }
 
-void XYSpiralEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
-}
-
 void XYSpiralEffect::setTwist(double units)
 {
     if (!EffectParameters::storeFinite(m_twist, units))
@@ -85,7 +78,7 @@ double XYSpiralEffect::speed() const
 
 bool XYSpiralEffect::init()
 {
-    Group* group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    Group* group = findGroup();
     m_lights = nullptr;
     m_lightCount = 0;
     if (group) {
@@ -159,7 +152,7 @@ void XYSpiralEffect::internalUpdateLights()
         colour.setHsv16(degrees, 65535, 65535, 65535, ColorUtils::ProfileGenericRgb);
         colour.setAlphaF(alpha);
         QColor screen = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(colour);
-        screen.setAlphaF(double(colour.alpha) / 4294967295.0);
+        screen.setAlphaF(alphaOf(colour));
         light->addVtColorProperty(colour, priority, m_transparency, 1.0);
         light->setScreenColor(screen, priority);
     }

@@ -49,7 +49,6 @@ signals:
     void updateOutputSizeLabel(QString s);
 
 private:
-    void announceCycleTime();
     // Degrees per ms, or 0 while the cycle is under 1 ms.
     double speed() const;
 

@@ -51,13 +51,6 @@ unsigned int XYTextEffect::getCycleTime() const
     return EffectParameters::periodMs(m_cycletime);
 }
 
-void XYTextEffect::announceCycleTime()
-{
-    if (m_endtype == EndCycles)
-        updateEndTime();
-    emit cycleTimeChanged(getCycleTime());
-}
-
 void XYTextEffect::setCycleTime(double seconds)
 {
     if (!EffectParameters::storeFinite(m_cycletime, seconds))
@@ -122,7 +115,7 @@ void XYTextEffect::setTextImageForTest(const QImage& image)
 void XYTextEffect::takeLights()
 {
     m_lights.clear();
-    Group* group = m_model ? m_model->getGroup(m_gid) : nullptr;
+    Group* group = findGroup();
     if (!group)
         return;
     const QList<quint64> uids = group->getAllLights();
@@ -136,7 +129,7 @@ bool XYTextEffect::init()
     // The geometry takes the size of the image rendered here.
     repaintText();
     takeLights();
-    if (m_model && m_model->getGroup(m_gid)) {
+    if (findGroup()) {
         setStartDateTime(m_currentFrameTime);
         setupGeometry();
     }

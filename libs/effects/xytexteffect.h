@@ -73,7 +73,6 @@ public:
     void setTextImageForTest(const QImage& image);
 
 private:
-    void announceCycleTime();
     void takeLights();
     void setupGeometry();
 
