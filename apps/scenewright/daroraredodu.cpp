@@ -7,11 +7,14 @@
 #include "mapmodel.h"
 #include "metaeffect.h"
 #include "metawidget.h"
+#include "playbackwidget.h"
 #include "shellhooks.h"
+#include "showfilewriter.h"
 #include "ui_daroraredodu.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDomDocument>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -40,6 +43,60 @@ const char* const ClearEffectsText =
 
 // The first transport update after a map load comes this much later.
 constexpr int FirstTransportUpdateMs = 500;
+
+// The show commands ask with the program's short name; closing and Exit
+// with the full one.
+const char* const ShowQuestionTitle = QT_TRANSLATE_NOOP("DaroRaredodu", "Scenewright");
+const char* const ShowFileCaption = QT_TRANSLATE_NOOP("DaroRaredodu", "Select A Show File");
+const char* const ShowOpenFilter =
+    QT_TRANSLATE_NOOP("DaroRaredodu", "Show Files (*.sho);;All Files (*.*)");
+const char* const ShowSaveFilter = QT_TRANSLATE_NOOP("DaroRaredodu", "Show Files (*.sho)");
+const QString ShowExtension = QStringLiteral(".sho");
+
+// The transport slider has 500 steps; its labels divide by the last index,
+// 499, so that the last step shows the whole length.
+constexpr int SliderSteps = 500;
+constexpr int SliderLastIndex = SliderSteps - 1;
+constexpr int TransportInterval = 100;
+constexpr quint32 LongestShow = 86400000u;
+
+// Seconds with six decimals, C locale.
+QString secondsText(double milliseconds)
+{
+    return QString::number(milliseconds / 1000.0, 'f', 6);
+}
+
+// The show folder is what comes before the file name's last "/"; a name
+// without one leaves the folder as it was.
+void takeFolder(const QString& fileName, QString& folder)
+{
+    const int slash = fileName.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        folder = fileName.left(slash);
+}
+
+QString withShowExtension(const QString& fileName)
+{
+    return fileName.endsWith(ShowExtension) ? fileName : fileName + ShowExtension;
+}
+
+// Remembers whether the engine ran, pauses it, and puts the remembered
+// state back on every way out of a command.
+class EnginePause
+{
+public:
+    explicit EnginePause(EffectEngine* engine) : m_engine(engine), m_wasPaused(engine->getPaused())
+    {
+        m_engine->setPaused(true);
+    }
+    ~EnginePause() { m_engine->setPaused(m_wasPaused); }
+    EnginePause(const EnginePause&) = delete;
+    EnginePause& operator=(const EnginePause&) = delete;
+
+private:
+    EffectEngine* m_engine;
+    bool m_wasPaused;
+};
 
 // The program's own store; each read or write opens it and closes it again.
 const char* const SettingsOrganisation = "Vantrel";
@@ -126,9 +183,17 @@ DaroRaredodu::DaroRaredodu(QString mapFile, QString showFile, bool demoMode, QWi
     connect(m_metaWidget, &MetaWidget::pauseEffectEngine, this,
             &DaroRaredodu::handlePauseEffectEngine);
 
-    // The transport bar goes in at index 1, with its slider signals, the
-    // transport timer's timeout() to sliderUpdate(), a first sliderUpdate()
-    // and its toggled(bool) to pause(bool).
+    // The transport bar below the editor; the first update starts the
+    // transport timer.
+    m_playbackWidget = new PlaybackWidget(m_ui->m_mainFrame);
+    m_frameLayout->insertWidget(1, m_playbackWidget);
+    m_playbackWidget->show();
+    connect(m_playbackWidget, &PlaybackWidget::sliderPressed, this, &DaroRaredodu::sliderPressed);
+    connect(m_playbackWidget, &PlaybackWidget::valueChanged, this, &DaroRaredodu::sliderChanged);
+    connect(m_playbackWidget, &PlaybackWidget::sliderReleased, this, &DaroRaredodu::sliderReleased);
+    connect(m_transportTimer, &QTimer::timeout, this, &DaroRaredodu::sliderUpdate);
+    sliderUpdate();
+    connect(m_playbackWidget, &PlaybackWidget::toggled, this, &DaroRaredodu::pause);
 
     m_commLibrary = new CommLibrary(QStringLiteral("Scenewright"));
 
@@ -281,8 +346,14 @@ bool DaroRaredodu::hasUnsavedChanges() const
 
 QAbstractButton* DaroRaredodu::handleDialogBox(QMessageBox* box, const char* title, const char* text)
 {
-    box->setWindowTitle(tr(title));
-    box->setText(tr(text));
+    return handleDialogBox(box, tr(title), tr(text));
+}
+
+QAbstractButton* DaroRaredodu::handleDialogBox(QMessageBox* box, const QString& title,
+                                               const QString& text)
+{
+    box->setWindowTitle(title);
+    box->setText(text);
     box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
     return ShellHooks::runDialogBox(box);
 }
@@ -550,9 +621,6 @@ void DaroRaredodu::enableDemoMode()
 }
 
 void DaroRaredodu::handleNewShowAction() {}
-void DaroRaredodu::handleOpenShowAction() {}
-void DaroRaredodu::handleSaveShowAction() {}
-void DaroRaredodu::handleSaveShowAsAction() {}
 void DaroRaredodu::handleWriteDMXAction() {}
 void DaroRaredodu::handleEditPreferencesAction() {}
 
@@ -568,7 +636,8 @@ void DaroRaredodu::handleSimAlwaysOnTopToggled(bool on)
 
 void DaroRaredodu::handleLivePlayToggled(bool on)
 {
-    Q_UNUSED(on);
+    m_livePlay = on;
+    m_mapModel->setSim(!on);
 }
 
 void DaroRaredodu::handlePauseSimToggled(bool on)
@@ -576,21 +645,99 @@ void DaroRaredodu::handlePauseSimToggled(bool on)
     Q_UNUSED(on);
 }
 
-void DaroRaredodu::sliderPressed() {}
+// ---- Transport ---------------------------------------------------------
+
+void DaroRaredodu::sliderUpdate()
+{
+    if (!m_rootEffect)
+        return;
+    const quint32 length = quint32(m_rootEffect->getEnd());
+
+    QString total = secondsText(double(length));
+    if (length <= LongestShow) {
+        m_playbackWidget->setTotalTimeLabelTextColor(Qt::black);
+    } else {
+        if (!m_lengthErrorShown) {
+            // Marked first: the box's own event loop runs this timer again.
+            m_lengthErrorShown = true;
+            QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, this);
+            handleDialogBox(&box, QT_TR_NOOP("Error"),
+                            QT_TR_NOOP("Shows cannot be longer than 1 day (86,400 seconds) in "
+                                       "length."));
+        }
+        m_playbackWidget->setTotalTimeLabelTextColor(Qt::red);
+        total += tr(" (Invalid)");
+    }
+    m_playbackWidget->setTotalTimeText(total);
+
+    if (length == 0) {
+        m_transportTimer->start(TransportInterval);
+        return;
+    }
+
+    const qint64 elapsed = m_rootEffect->getTotalElapsedTime();
+    // Bounded before the cast: a time far past the end stays on the last step.
+    const double place = double(elapsed) / double(length) * double(SliderSteps);
+    const int index = int(qBound(0.0, place, double(SliderLastIndex)));
+    if (!m_engine->getPaused() && !m_sliderHeld) {
+        m_updatingSlider = true;
+        m_playbackWidget->setCurrentTimeIndex(index);
+        m_updatingSlider = false;
+        m_playbackWidget->setCurrentTimeText(secondsText(double(elapsed)));
+    }
+    m_transportTimer->start(TransportInterval);
+    // A frame the slider drove re-armed the frame timer.
+    if (m_playbackWidget->getPaused())
+        m_engine->setPaused(true);
+}
 
 void DaroRaredodu::sliderChanged(int value)
 {
-    Q_UNUSED(value);
+    if (!m_rootEffect)
+        return;
+    const quint32 length = quint32(m_rootEffect->getEnd());
+    const double t = double(value) * double(length);
+    m_playbackWidget->setCurrentTimeText(secondsText(t / double(SliderLastIndex)));
+
+    // A show that never played has no start to seek from.
+    const QDateTime start = m_rootEffect->getStartDateTime();
+    if (!m_updatingSlider && start.isValid())
+        m_engine->handleTimer(start.addMSecs(qint64(t / double(SliderSteps))));
+
+    // The driven frame re-armed the frame timer; the held slider keeps the
+    // show where it is put, as the pause button does.
+    if (m_playbackWidget->getPaused() || m_sliderHeld)
+        m_engine->setPaused(true);
 }
 
-void DaroRaredodu::sliderReleased() {}
-void DaroRaredodu::sliderUpdate() {}
+void DaroRaredodu::sliderPressed()
+{
+    m_engine->setPaused(true);
+    m_sliderHeld = true;
+}
+
+void DaroRaredodu::sliderReleased()
+{
+    if (!m_playbackWidget->getPaused())
+        pause(false);
+    m_sliderHeld = false;
+}
 
 void DaroRaredodu::pause(bool paused)
 {
-    // Resuming also moves the show to the transport slider's place once the
-    // transport bar exists.
-    m_engine->setPaused(paused);
+    if (paused) {
+        m_engine->setPaused(true);
+        return;
+    }
+    m_engine->setPaused(false);
+    if (!m_rootEffect)
+        return;
+    // The show goes on from the slider's place, not from where it stopped.
+    const int index = m_playbackWidget->getCurrentTimeIndex();
+    m_rootEffect->stopChildren();
+    const quint32 step = quint32(m_rootEffect->getEnd()) / quint32(SliderSteps);
+    m_rootEffect->setStartDateTime(
+        QDateTime::currentDateTime().addMSecs(-qint64(index) * qint64(step)));
 }
 
 void DaroRaredodu::handlePauseEffectEngine(bool paused)
@@ -598,4 +745,73 @@ void DaroRaredodu::handlePauseEffectEngine(bool paused)
     pause(paused);
 }
 
-void DaroRaredodu::stepChanged() {}
+void DaroRaredodu::stepChanged()
+{
+    sliderChanged(m_playbackWidget->getCurrentTimeIndex());
+}
+
+// ---- Show files ----------------------------------------------------------
+
+bool DaroRaredodu::askToSaveShowFirst()
+{
+    QMessageBox box;
+    QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+    box.addButton(tr("No"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QAbstractButton* clicked = handleDialogBox(&box, ShowQuestionTitle, SaveQuestionText);
+    if (!clicked || clicked == cancel)
+        return false;
+    if (clicked == yes) {
+        handleSaveShowAction();
+        // A cancelled or failed save keeps the show rather than drop it.
+        return !hasUnsavedChanges();
+    }
+    return true;
+}
+
+void DaroRaredodu::handleOpenShowAction()
+{
+    if (!m_rootEffect || !m_engine)
+        return;
+    EnginePause enginePause(m_engine);
+    if (hasUnsavedChanges() && !askToSaveShowFirst())
+        return;
+    const QString fileName = ShellHooks::getOpenFileName(this, tr(ShowFileCaption), m_showPath,
+                                                         tr(ShowOpenFilter));
+    if (fileName.isEmpty())
+        return;
+    loadShow(fileName);
+}
+
+void DaroRaredodu::handleSaveShowAction()
+{
+    EnginePause enginePause(m_engine);
+    if (m_showFile.isEmpty())
+        m_showFile = ShellHooks::getSaveFileName(this, tr(ShowFileCaption), m_showPath,
+                                                 tr(ShowSaveFilter));
+    writeShowFile();
+}
+
+void DaroRaredodu::handleSaveShowAsAction()
+{
+    EnginePause enginePause(m_engine);
+    // Taken at once: a cancelled dialog leaves no name, so the next Save asks.
+    m_showFile = ShellHooks::getSaveFileName(this, tr(ShowFileCaption), m_showPath,
+                                             tr(ShowSaveFilter));
+    writeShowFile();
+}
+
+void DaroRaredodu::writeShowFile()
+{
+    if (m_showFile.isEmpty())
+        return;
+    m_showFile = withShowExtension(m_showFile);
+    takeFolder(m_showFile, m_showPath);
+    if (!ShowFileWriter::write(m_showFile, m_metaWidget)) {
+        // The name stays, so the next Save tries it again without asking.
+        QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, this);
+        handleDialogBox(&box, tr("Save Failed"),
+                        tr("Unable to save file ") + m_showFile + QLatin1Char('.'));
+    }
+    setWindowTitle(tr("Orvane Scenewright") + QLatin1Char(' ') + m_showFile);
+}

@@ -42,6 +42,8 @@ public:
     // Titles and texts are translated here; the box is made to stay on top
     // and run modally through ShellHooks. The button clicked, or null.
     QAbstractButton* handleDialogBox(QMessageBox* box, const char* title, const char* text);
+    // The same for texts already translated and filled in.
+    QAbstractButton* handleDialogBox(QMessageBox* box, const QString& title, const QString& text);
 
     // Loading a map or a show file named at start or chosen by the user.
     void loadMap(QString fileName);
@@ -59,6 +61,11 @@ public:
     CommLibrary* peerLink() const { return m_commLibrary; }
     QTimer* transportTimer() const { return m_transportTimer; }
     QVBoxLayout* frameLayout() const { return m_frameLayout; }
+    PlaybackWidget* playbackWidget() const { return m_playbackWidget; }
+    // The current show's file (empty for a new show) and the show folder.
+    QString showFile() const { return m_showFile; }
+    QString showPath() const { return m_showPath; }
+    bool livePlay() const { return m_livePlay; }
     int frameRate() const { return m_frameRate; }
     QColor simulationBackground() const { return m_simBackground; }
     LightSim* lightSim() const { return m_lightSim; }
@@ -108,6 +115,11 @@ private:
     // Asks whether to save the show; true when closing or leaving may go on:
     // "No", or "Yes" with a save that left no unsaved changes.
     bool askToSaveShow();
+    // The show commands' own save question (title "Scenewright", no
+    // parent); true when the command may go on.
+    bool askToSaveShowFirst();
+    // Saves to the show file (asking happened before); an empty name stops.
+    void writeShowFile();
     void connectActions();
     // A new progress dialog for one map load, fed by the model's progress.
     void initializeProgressDialog();

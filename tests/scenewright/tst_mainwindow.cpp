@@ -50,7 +50,7 @@ private slots:
     void resourcesAreRegistered();
     void ownsModelEngineRootAndPeerLink();
     void rootIsOutsideTheEngine();
-    void transportTimerWaitsUnstarted();
+    void transportTimerRunsEvery100Ms();
     void aboutActionShowsTheOneAboutBox();
     void zoomWithoutMapDoesNothing();
     void missingMapAndShowStillStart();
@@ -329,11 +329,13 @@ void TestMainWindow::rootIsOutsideTheEngine()
     QCOMPARE(window->engine()->getFrameCount(), 1u);
 }
 
-void TestMainWindow::transportTimerWaitsUnstarted()
+void TestMainWindow::transportTimerRunsEvery100Ms()
 {
     auto window = newWindow();
     QVERIFY(window->transportTimer());
-    QVERIFY(!window->transportTimer()->isActive());
+    // Started by the first transport update of the construction.
+    QVERIFY(window->transportTimer()->isActive());
+    QCOMPARE(window->transportTimer()->interval(), 100);
     QCOMPARE(window->transportTimer()->parent(), nullptr);
 }
 

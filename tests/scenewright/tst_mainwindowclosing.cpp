@@ -10,12 +10,15 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 // The save question on closing and on Exit, asked when the show editor has
-// unsaved changes: "save clears" drops the flag once the save ran.
+// unsaved changes. After "Yes" the save itself runs: its file chooser is
+// cancelled, names a file in a missing folder (the save fails), or names a
+// file in a temporary folder.
 class TestMainWindowClosing : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,8 @@ class TestMainWindowClosing : public QObject
 public:
     enum Answer { Yes, No, Cancel, Dismissed };
     Q_ENUM(Answer)
+    enum Save { NoSave, SaveCancelled, SaveFails, SaveDone };
+    Q_ENUM(Save)
 
 private slots:
     void initTestCase();
@@ -42,15 +47,19 @@ private:
     struct Run
     {
         int questions = 0;
-        int saves = 0;
+        int saveFailures = 0;
         QList<int> exitCodes;
     };
-    // A window whose flag is set until a save clears it, when saveClears.
-    std::unique_ptr<DaroRaredodu> newWindow(Run& run, Answer answer, bool saveClears);
+    // A window with unsaved changes, whose question gets answer and whose
+    // save goes as save says.
+    std::unique_ptr<DaroRaredodu> newWindow(Run& run, Answer answer, Save save);
+
+    QTemporaryDir m_folder;
 };
 
 void TestMainWindowClosing::initTestCase()
 {
+    QVERIFY(m_folder.isValid());
     SettingsFolder::isolate();
     MapModelFixture::setUpLoopbackOnly();
     initScenewrightResources();
@@ -67,20 +76,30 @@ void TestMainWindowClosing::cleanup()
     ShellHooks::reset();
 }
 
-std::unique_ptr<DaroRaredodu> TestMainWindowClosing::newWindow(Run& run, Answer answer,
-                                                               bool saveClears)
+std::unique_ptr<DaroRaredodu> TestMainWindowClosing::newWindow(Run& run, Answer answer, Save save)
 {
     auto window = std::make_unique<DaroRaredodu>(QString(), QString(), false);
-    MetaWidget* editor = window->metaWidget();
-    editor->m_modified = true;
-    ShellHooks::setDialogRunner([&run, answer, saveClears, editor](QMessageBox* box) -> QAbstractButton* {
+    window->metaWidget()->m_modified = true;
+    const QString folder = m_folder.path();
+    ShellHooks::setSaveFileChooser([save, folder](QWidget*, const QString&, const QString&,
+                                                  const QString&) {
+        switch (save) {
+        case SaveFails:
+            return folder + QStringLiteral("/missing/park");
+        case SaveDone:
+            return folder + QStringLiteral("/park");
+        default:
+            return QString();
+        }
+    });
+    ShellHooks::setDialogRunner([&run, answer](QMessageBox* box) -> QAbstractButton* {
+        if (box->windowTitle() == QLatin1String("Save Failed")) {
+            ++run.saveFailures;
+            return box->button(QMessageBox::Ok);
+        }
         ++run.questions;
         switch (answer) {
         case Yes:
-            // The save itself is not built yet: one that succeeds is played
-            // by clearing the editor's flag along with the answer.
-            if (saveClears)
-                editor->m_modified = false;
             return box->button(QMessageBox::Yes);
         case No:
             return box->button(QMessageBox::No);
@@ -140,33 +159,38 @@ void TestMainWindowClosing::settingsAreWrittenBeforeTheQuestion()
 void TestMainWindowClosing::closeFollowsTheAnswer_data()
 {
     QTest::addColumn<Answer>("answer");
-    QTest::addColumn<bool>("saveClears");
+    QTest::addColumn<Save>("save");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("cancel keeps the window") << Cancel << false << false;
-    QTest::newRow("box dismissed keeps the window") << Dismissed << false << false;
-    QTest::newRow("no closes") << No << false << true;
-    QTest::newRow("yes, save cancelled or failed: kept") << Yes << false << false;
-    QTest::newRow("yes, save done: closes") << Yes << true << true;
+    QTest::addColumn<int>("saveFailures");
+    QTest::newRow("cancel keeps the window") << Cancel << NoSave << false << 0;
+    QTest::newRow("box dismissed keeps the window") << Dismissed << NoSave << false << 0;
+    QTest::newRow("no closes") << No << NoSave << true << 0;
+    QTest::newRow("yes, save cancelled: kept") << Yes << SaveCancelled << false << 0;
+    QTest::newRow("yes, save failed: kept") << Yes << SaveFails << false << 1;
+    QTest::newRow("yes, save done: closes") << Yes << SaveDone << true << 0;
 }
 
 void TestMainWindowClosing::closeFollowsTheAnswer()
 {
     QFETCH(Answer, answer);
-    QFETCH(bool, saveClears);
+    QFETCH(Save, save);
     QFETCH(bool, closes);
+    QFETCH(int, saveFailures);
     Run run;
-    auto window = newWindow(run, answer, saveClears);
+    auto window = newWindow(run, answer, save);
     window->show();
     QCOMPARE(window->close(), closes);
     QCOMPARE(window->isVisible(), !closes);
     QCOMPARE(run.questions, 1);
+    QCOMPARE(run.saveFailures, saveFailures);
+    QCOMPARE(window->metaWidget()->m_modified, !closes || answer == No);
     QVERIFY(run.exitCodes.isEmpty());
 }
 
 void TestMainWindowClosing::closeWithoutChangesAsksNothing()
 {
     Run run;
-    auto window = newWindow(run, Cancel, false);
+    auto window = newWindow(run, Cancel, NoSave);
     window->metaWidget()->m_modified = false;
     window->show();
     QVERIFY(window->close());
@@ -176,21 +200,22 @@ void TestMainWindowClosing::closeWithoutChangesAsksNothing()
 void TestMainWindowClosing::exitFollowsTheAnswer_data()
 {
     QTest::addColumn<Answer>("answer");
-    QTest::addColumn<bool>("saveClears");
+    QTest::addColumn<Save>("save");
     QTest::addColumn<bool>("quits");
-    QTest::newRow("cancel goes on") << Cancel << false << false;
-    QTest::newRow("no quits") << No << false << true;
-    QTest::newRow("yes, save cancelled or failed: goes on") << Yes << false << false;
-    QTest::newRow("yes, save done: quits") << Yes << true << true;
+    QTest::newRow("cancel goes on") << Cancel << NoSave << false;
+    QTest::newRow("no quits") << No << NoSave << true;
+    QTest::newRow("yes, save cancelled: goes on") << Yes << SaveCancelled << false;
+    QTest::newRow("yes, save failed: goes on") << Yes << SaveFails << false;
+    QTest::newRow("yes, save done: quits") << Yes << SaveDone << true;
 }
 
 void TestMainWindowClosing::exitFollowsTheAnswer()
 {
     QFETCH(Answer, answer);
-    QFETCH(bool, saveClears);
+    QFETCH(Save, save);
     QFETCH(bool, quits);
     Run run;
-    auto window = newWindow(run, answer, saveClears);
+    auto window = newWindow(run, answer, save);
     window->show();
     window->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
     QCOMPARE(run.questions, 1);
@@ -203,7 +228,7 @@ void TestMainWindowClosing::exitFollowsTheAnswer()
 void TestMainWindowClosing::exitWithoutChangesQuitsAtOnce()
 {
     Run run;
-    auto window = newWindow(run, Cancel, false);
+    auto window = newWindow(run, Cancel, NoSave);
     window->metaWidget()->m_modified = false;
     window->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
     QCOMPARE(run.questions, 0);

@@ -265,7 +265,7 @@ void TestMainWindowSettings::windowStateIsRestored()
 void TestMainWindowSettings::maximisedStillTakesPositionAndSize()
 {
     store({{"/appmaximized", true}, {"/appx", 30}, {"/appy", 20}, {"/appwidth", 1100},
-           {"/appheight", 800}});
+           {"/appheight", 840}});
     auto window = newWindow();
     // Shown (maximised) during construction, before anyone calls show().
     QVERIFY(window->isVisible());
@@ -273,7 +273,7 @@ void TestMainWindowSettings::maximisedStillTakesPositionAndSize()
     // drops the maximised state, as it does for any explicit geometry.
     QVERIFY(window->testAttribute(Qt::WA_Moved));
     QCOMPARE(window->pos(), QPoint(30, 20));
-    QCOMPARE(window->size(), QSize(1100, 800));
+    QCOMPARE(window->size(), QSize(1100, 840));
 }
 
 void TestMainWindowSettings::savingWritesFramePositionAndInsideSize()

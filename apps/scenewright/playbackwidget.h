@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class Ui_PlaybackWidget;
+
+// The transport bar below the show editor: the 500-step show slider, the
+// pause button and the total and current time labels. It keeps no state of
+// its own; the main window drives it and listens to its relayed signals.
+class PlaybackWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PlaybackWidget(QWidget* parent = nullptr);
+    ~PlaybackWidget() override;
+
+    void setTotalTimeLabelTextColor(QColor color);
+    void setTotalTimeText(QString text);
+    void setCurrentTimeText(QString text);
+    // Whether the pause button is down.
+    bool getPaused() const;
+    int getCurrentTimeIndex() const;
+    void setCurrentTimeIndex(int index);
+
+signals:
+    void sliderPressed();
+    void valueChanged(int value);
+    void sliderReleased();
+    void toggled(bool on);
+
+private:
+    // The generated form; its header stays private to the program.
+    Ui_PlaybackWidget* m_ui = nullptr;
+};

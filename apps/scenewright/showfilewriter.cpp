@@ -1,0 +1,48 @@
+#include "showfilewriter.h"
+
+#include "metawidget.h"
+
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+ShowFileWriter::OutputHook& outputHook()
+{
+    static ShowFileWriter::OutputHook hook;
+    return hook;
+}
+
+} // namespace
+
+bool ShowFileWriter::write(const QString& fileName, MetaWidget* editor)
+{
+    if (!editor || fileName.isEmpty())
+        return false;
+    const bool wasModified = editor->m_modified;
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream stream(&file);
+    editor->save(stream);
+    stream.flush();
+    if (outputHook())
+        outputHook()(file, stream);
+
+    // The stream's status catches encoding and device errors; commit()
+    // catches every write error the file saw and the final rename.
+    const bool written = stream.status() == QTextStream::Ok;
+    if (!written)
+        file.cancelWriting();
+    if (!written || !file.commit()) {
+        editor->m_modified = wasModified;
+        return false;
+    }
+    return true;
+}
+
+void ShowFileWriter::setOutputHook(OutputHook hook)
+{
+    outputHook() = std::move(hook);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "daroraredodu.h"
+#include "effect.h"
+#include "effectfactory.h"
+#include "metaeffect.h"
+#include "shellhooks.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// Helpers for tests of the main window's show and transport commands.
+namespace WindowTesting {
+
+// What a message box looked like when it was run.
+struct BoxSeen
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* parent = nullptr;
+    QStringList buttons;
+};
+
+// The button with this text, or null.
+inline QAbstractButton* buttonNamed(QMessageBox* box, const QString& text)
+{
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Every box run goes into seen; answer picks the button (by default the
+// box's only button, or null when it has several).
+inline void recordBoxes(QList<BoxSeen>& seen,
+                        std::function<QAbstractButton*(QMessageBox*)> answer = {})
+{
+    ShellHooks::setDialogRunner([&seen, answer](QMessageBox* box) -> QAbstractButton* {
+        BoxSeen record;
+        record.title = box->windowTitle();
+        record.text = box->text();
+        record.icon = box->icon();
+        record.parent = box->parentWidget();
+        for (QAbstractButton* button : box->buttons())
+            record.buttons << button->text();
+        seen << record;
+        if (answer)
+            return answer(box);
+        return box->buttons().size() == 1 ? box->buttons().first() : nullptr;
+    });
+}
+
+inline std::unique_ptr<DaroRaredodu> newWindow(const QString& map = QString(),
+                                               const QString& show = QString())
+{
+    return std::make_unique<DaroRaredodu>(map, show, false);
+}
+
+// Gives the window's root one Fixed Color effect from 0 to lengthMs (none
+// for 0), initialises it and puts it in the engine, active, starting at
+// start.
+inline void playShowOfLength(DaroRaredodu& window, quint32 lengthMs, const QDateTime& start)
+{
+    MetaEffect* root = window.rootEffect();
+    if (lengthMs > 0) {
+        Effect* child = EffectFactory::effectMaker(QStringLiteral("Fixed Color"),
+                                                   window.mapModel(), nullptr);
+        child->setBegin(0);
+        child->setEndType(Effect::EndFixed);
+        child->setEndFixedTime(lengthMs);
+        child->setEnd(int(lengthMs));
+        root->addChild(child);
+    }
+    root->init();
+    root->setActive(true);
+    window.engine()->removeEffect(root);
+    window.engine()->addEffect(root);
+    root->setStartDateTime(start);
+    root->setCurrentFrameTime(start);
+}
+
+} // namespace WindowTesting
