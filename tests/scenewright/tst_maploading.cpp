@@ -543,7 +543,8 @@ void TestMapLoading::engineStateSurvivesLoad()
     bool pausedDuringLoad = false;
     connect(window->mapModel(), &MapModel::clearedMap, this,
             [&] { pausedDuringLoad = window->engine()->getPaused(); });
-    QVERIFY(!window->transportTimer()->isActive());
+    // Running at 100 ms since construction; stopped to see the load start it.
+    window->transportTimer()->stop();
     window->loadMap(m_fixtureMap);
     QVERIFY(pausedDuringLoad);
     QCOMPARE(window->engine()->getPaused(), paused);
