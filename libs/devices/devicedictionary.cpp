@@ -17,6 +17,27 @@ bool holds(quint64 start, quint64 end, quint64 serial)
 
 const QString kP6352 = QStringLiteral("P.6352");
 
+// The start of the first primary range that matches, else of the first
+// secondary one; 0 when none does. A primary match starting at 0 reads as
+// no match, so the secondary ranges are asked then.
+template <typename Match>
+quint64 firstMatchingStart(const QMap<DeviceDictionary::SerialRange, DeviceEntry*>& primary,
+                           const QMap<SecondarySerialNumberRange, DeviceEntry*>& secondary, Match match)
+{
+    for (auto it = primary.constBegin(); it != primary.constEnd(); ++it) {
+        if (match(it.key().first, it.key().second, it.value())) {
+            if (it.key().first != 0)
+                return it.key().first;
+            break;
+        }
+    }
+    for (auto it = secondary.constBegin(); it != secondary.constEnd(); ++it) {
+        if (match(it.key().start, it.key().end, it.value()))
+            return it.key().start;
+    }
+    return 0;
+}
+
 } // namespace
 
 DeviceDictionary* DeviceDictionary::getInstance()
@@ -120,9 +141,12 @@ DeviceEntry* DeviceDictionary::chosenDevice(quint64 serial, const QString& produ
     return findSecondaryDevice(serial, productCode);
 }
 
+// Every lookup without a product code is its product-code form with an empty
+// code: chosenDevice then falls back to the primary device.
+
 bool DeviceDictionary::isSupportedDevice(quint64 serial) const
 {
-    return findDevice(serial) != nullptr;
+    return isSupportedDevice(serial, QString());
 }
 
 bool DeviceDictionary::isSupportedDevice(quint64 serial, const QString& productCode) const
@@ -132,8 +156,7 @@ bool DeviceDictionary::isSupportedDevice(quint64 serial, const QString& productC
 
 QString DeviceDictionary::getDeviceName(quint64 serial) const
 {
-    const DeviceEntry* device = findDevice(serial);
-    return device ? device->getDeviceName() : unknownDevice();
+    return getDeviceName(serial, QString());
 }
 
 QString DeviceDictionary::getDeviceName(quint64 serial, const QString& productCode) const
@@ -177,21 +200,10 @@ bool DeviceDictionary::isValidSerialNumberForDevice(quint64 serial, const QStrin
 
 quint64 DeviceDictionary::getBaseSerialNumberForDevice(quint64 serial) const
 {
-    quint64 base = 0;
-    for (auto it = m_serialNumberRangeMap.constBegin(); it != m_serialNumberRangeMap.constEnd(); ++it) {
-        if (holds(it.key().first, it.key().second, serial)) {
-            base = it.key().first;
-            break;
-        }
-    }
-    if (base != 0)
-        return base;
-    for (auto it = m_secondarySerialNumberRangeMap.constBegin();
-         it != m_secondarySerialNumberRangeMap.constEnd(); ++it) {
-        if (holds(it.key().start, it.key().end, serial))
-            return it.key().start;
-    }
-    return 0;
+    return firstMatchingStart(m_serialNumberRangeMap, m_secondarySerialNumberRangeMap,
+                              [serial](quint64 start, quint64 end, const DeviceEntry*) {
+                                  return holds(start, end, serial);
+                              });
 }
 
 QStringList DeviceDictionary::getTokenList(quint64 serial) const
@@ -224,8 +236,7 @@ QStringList DeviceDictionary::getSecondaryTokenList(quint64 serial) const
 
 QStringList DeviceDictionary::getStaticTokenList(quint64 serial) const
 {
-    const DeviceEntry* device = findDevice(serial);
-    return device ? device->getStaticTokenNames() : QStringList();
+    return getStaticTokenList(serial, QString());
 }
 
 QStringList DeviceDictionary::getStaticTokenList(quint64 serial, const QString& productCode) const
@@ -236,8 +247,7 @@ QStringList DeviceDictionary::getStaticTokenList(quint64 serial, const QString& 
 
 bool DeviceDictionary::deviceHasProperty(quint64 serial, const QString& token) const
 {
-    const DeviceEntry* device = findDevice(serial);
-    return device && device->deviceHasProperty(token);
+    return deviceHasProperty(serial, QString(), token);
 }
 
 bool DeviceDictionary::deviceHasProperty(quint64 serial, const QString& productCode,
@@ -249,8 +259,7 @@ bool DeviceDictionary::deviceHasProperty(quint64 serial, const QString& productC
 
 bool DeviceDictionary::hasDefaultValue(quint64 serial, const QString& token) const
 {
-    const DeviceEntry* device = findDevice(serial);
-    return device && device->propertyHasDefaultValue(token);
+    return hasDefaultValue(serial, QString(), token);
 }
 
 bool DeviceDictionary::hasDefaultValue(quint64 serial, const QString& productCode,
@@ -262,8 +271,7 @@ bool DeviceDictionary::hasDefaultValue(quint64 serial, const QString& productCod
 
 quint16 DeviceDictionary::getDefaultValue(quint64 serial, const QString& token) const
 {
-    const DeviceEntry* device = findDevice(serial);
-    return device ? device->getPropertyDefaultValue(token) : 0;
+    return getDefaultValue(serial, QString(), token);
 }
 
 quint16 DeviceDictionary::getDefaultValue(quint64 serial, const QString& productCode,
@@ -275,8 +283,7 @@ quint16 DeviceDictionary::getDefaultValue(quint64 serial, const QString& product
 
 bool DeviceDictionary::hasStaticValue(const QString& token, quint64 serial) const
 {
-    const DeviceEntry* device = findDevice(serial);
-    return device && device->hasStaticValue(token);
+    return hasStaticValue(token, serial, QString());
 }
 
 bool DeviceDictionary::hasStaticValue(const QString& token, quint64 serial,
@@ -288,8 +295,7 @@ bool DeviceDictionary::hasStaticValue(const QString& token, quint64 serial,
 
 quint16 DeviceDictionary::getStaticValue(const QString& token, quint64 serial) const
 {
-    const DeviceEntry* device = findDevice(serial);
-    return device ? device->getStaticValue(token) : 0;
+    return getStaticValue(token, serial, QString());
 }
 
 quint16 DeviceDictionary::getStaticValue(const QString& token, quint64 serial,
@@ -311,34 +317,36 @@ bool DeviceDictionary::getReadOnly(quint64 serial, const QString& token) const
     return device && device->getReadOnlyForToken(token);
 }
 
-QList<quint16> DeviceDictionary::getTokenReadAddresses(quint64 serial, const QString& token) const
+namespace {
+
+// The first non-empty address list of a token: the primary device's, else
+// the first secondary device's that has one.
+QList<quint16> firstAddresses(const DeviceDictionary& dictionary, quint64 serial, const QString& token,
+                              QList<quint16> (DeviceEntry::*addressesOf)(const QString&) const)
 {
     QList<quint16> addresses;
-    if (const DeviceEntry* device = findDevice(serial))
-        addresses = device->getReadAddressForToken(token);
+    if (const DeviceEntry* device = dictionary.findDevice(serial))
+        addresses = (device->*addressesOf)(token);
     if (!addresses.isEmpty())
         return addresses;
-    for (const DeviceEntry* device : findSecondaryDevice(serial)) {
-        addresses = device->getReadAddressForToken(token);
+    for (const DeviceEntry* device : dictionary.findSecondaryDevice(serial)) {
+        addresses = (device->*addressesOf)(token);
         if (!addresses.isEmpty())
             return addresses;
     }
     return addresses;
 }
 
+} // namespace
+
+QList<quint16> DeviceDictionary::getTokenReadAddresses(quint64 serial, const QString& token) const
+{
+    return firstAddresses(*this, serial, token, &DeviceEntry::getReadAddressForToken);
+}
+
 QList<quint16> DeviceDictionary::getTokenWriteAddresses(quint64 serial, const QString& token) const
 {
-    QList<quint16> addresses;
-    if (const DeviceEntry* device = findDevice(serial))
-        addresses = device->getWriteAddressForToken(token);
-    if (!addresses.isEmpty())
-        return addresses;
-    for (const DeviceEntry* device : findSecondaryDevice(serial)) {
-        addresses = device->getWriteAddressForToken(token);
-        if (!addresses.isEmpty())
-            return addresses;
-    }
-    return addresses;
+    return firstAddresses(*this, serial, token, &DeviceEntry::getWriteAddressForToken);
 }
 
 QString DeviceDictionary::getTokenNameWithReadAddresses(quint64 serial, quint16 address) const
@@ -362,8 +370,7 @@ QString DeviceDictionary::getTokenNameWithWriteAddresses(quint64 serial, quint16
 
 QStringList DeviceDictionary::getLEDChemistries(quint64 serial) const
 {
-    const DeviceEntry* device = findDevice(serial);
-    return device ? device->getLEDChemistries() : QStringList();
+    return getLEDChemistries(serial, QString());
 }
 
 QStringList DeviceDictionary::getLEDChemistries(quint64 serial, const QString& productCode) const
@@ -374,8 +381,7 @@ QStringList DeviceDictionary::getLEDChemistries(quint64 serial, const QString& p
 
 quint64 DeviceDictionary::getTintlockProfileId(quint64 serial, const QString& ledChemistry) const
 {
-    const DeviceEntry* device = findDevice(serial);
-    return device ? device->getTintlockProfileId(ledChemistry) : 0;
+    return getTintlockProfileId(serial, QString(), ledChemistry);
 }
 
 quint64 DeviceDictionary::getTintlockProfileId(quint64 serial, const QString& productCode,
@@ -388,8 +394,7 @@ quint64 DeviceDictionary::getTintlockProfileId(quint64 serial, const QString& pr
 quint64 DeviceDictionary::getTintlockIoMode(quint64 serial, const QString& ledChemistry,
                                             quint64 inputMode) const
 {
-    const DeviceEntry* device = findDevice(serial);
-    return device ? device->getTintlockIoMode(ledChemistry, inputMode) : 0;
+    return getTintlockIoMode(serial, QString(), ledChemistry, inputMode);
 }
 
 quint64 DeviceDictionary::getTintlockIoMode(quint64 serial, const QString& productCode,
@@ -494,21 +499,10 @@ QString DeviceDictionary::getBaseProductCodeForSecondaryDevice(const QString& de
 
 quint64 DeviceDictionary::getBaseSerialNumberForDevice(const QString& deviceName) const
 {
-    quint64 base = 0;
-    for (auto it = m_serialNumberRangeMap.constBegin(); it != m_serialNumberRangeMap.constEnd(); ++it) {
-        if (it.value()->getDeviceName().compare(deviceName, Qt::CaseInsensitive) == 0) {
-            base = it.key().first;
-            break;
-        }
-    }
-    if (base != 0)
-        return base;
-    for (auto it = m_secondarySerialNumberRangeMap.constBegin();
-         it != m_secondarySerialNumberRangeMap.constEnd(); ++it) {
-        if (it.value()->getDeviceName().compare(deviceName, Qt::CaseInsensitive) == 0)
-            return it.key().start;
-    }
-    return 0;
+    return firstMatchingStart(m_serialNumberRangeMap, m_secondarySerialNumberRangeMap,
+                              [&deviceName](quint64, quint64, const DeviceEntry* device) {
+                                  return device->getDeviceName().compare(deviceName, Qt::CaseInsensitive) == 0;
+                              });
 }
 
 QList<QPair<QString, QString>> DeviceDictionary::findSerialRangeList(const QString& deviceName) const
