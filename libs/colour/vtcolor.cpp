@@ -481,62 +481,51 @@ bool nChannelWords(const QVector<T>& values, quint32* channels, int* count, ToWo
 
 } // namespace
 
-void VtColor::setNChannel8(const QVector<int>& values, ColorUtils::ChannelConfiguration configuration,
-                           ColorUtils::TintlockProfileID profile, bool tintlock)
+template <typename T, typename ToWord, typename AlphaInRange>
+void VtColor::setNChannelValues(const QVector<T>& values, ToWord toWord, AlphaInRange alphaInRange,
+                                ColorUtils::ChannelConfiguration configuration,
+                                ColorUtils::TintlockProfileID profile, bool tintlock)
 {
     quint32 channels[MaxChannels];
     int count = 0;
-    if (!nChannelWords(values, channels, &count, [](int v) { return quint32(v) * Scale8; })) {
+    if (!nChannelWords(values, channels, &count, toWord)) {
         invalidate();
         return;
     }
-    // The display slot of another form holds that form's data, not a display value.
-    if (spec != NChannel)
-        ct.nch.nChannelDisplay = 0;
-    spec = NChannel;
-    alpha = quint32(values[0]) * Scale8;
+    if (!alphaInRange(values[0])) {
+        // Stays Invalid but keeps what it was given.
+        invalidate();
+    } else {
+        // The display slot of another form holds that form's data, not a display value.
+        if (spec != NChannel)
+            ct.nch.nChannelDisplay = 0;
+        spec = NChannel;
+        alpha = toWord(values[0]);
+    }
     setNChannelWords(channels, count, configuration, profile, tintlock);
+}
+
+void VtColor::setNChannel8(const QVector<int>& values, ColorUtils::ChannelConfiguration configuration,
+                           ColorUtils::TintlockProfileID profile, bool tintlock)
+{
+    // The 8-bit form takes any alpha, as its words do.
+    setNChannelValues(
+        values, [](int v) { return quint32(v) * Scale8; }, [](int) { return true; }, configuration, profile,
+        tintlock);
 }
 
 void VtColor::setNChannel16(const QVector<unsigned int>& values, ColorUtils::ChannelConfiguration configuration,
                             ColorUtils::TintlockProfileID profile, bool tintlock)
 {
-    quint32 channels[MaxChannels];
-    int count = 0;
-    if (!nChannelWords(values, channels, &count, [](unsigned int v) { return quint32(v) * Scale16; })) {
-        invalidate();
-        return;
-    }
-    if (values[0] > 65535) {
-        // Stays Invalid but keeps what it was given.
-        invalidate();
-    } else {
-        if (spec != NChannel)
-            ct.nch.nChannelDisplay = 0;
-        spec = NChannel;
-        alpha = values[0] * Scale16;
-    }
-    setNChannelWords(channels, count, configuration, profile, tintlock);
+    setNChannelValues(
+        values, [](unsigned int v) { return quint32(v) * Scale16; }, [](unsigned int a) { return a <= 65535; },
+        configuration, profile, tintlock);
 }
 
 void VtColor::setNChannelF(const QVector<double>& values, ColorUtils::ChannelConfiguration configuration,
                            ColorUtils::TintlockProfileID profile, bool tintlock)
 {
-    quint32 channels[MaxChannels];
-    int count = 0;
-    if (!nChannelWords(values, channels, &count, wordFromFraction)) {
-        invalidate();
-        return;
-    }
-    if (!inUnitRange(values[0])) {
-        invalidate();
-    } else {
-        if (spec != NChannel)
-            ct.nch.nChannelDisplay = 0;
-        spec = NChannel;
-        alpha = wordFromFraction(values[0]);
-    }
-    setNChannelWords(channels, count, configuration, profile, tintlock);
+    setNChannelValues(values, wordFromFraction, inUnitRange, configuration, profile, tintlock);
 }
 
 // ---- Single-component setters ------------------------------------------------
@@ -600,34 +589,33 @@ void VtColor::setBlue16(unsigned int blue)
     setRgbComponent(2, blue * Scale16, 16);
 }
 
+void VtColor::setRgbFComponent(int index, double value)
+{
+    if (!inUnitRange(value))
+        return invalidate();
+    if (spec == Rgb) {
+        quint32* words[] = {&ct.rgb.red, &ct.rgb.green, &ct.rgb.blue};
+        *words[index] = wordFromFraction(value);
+        return;
+    }
+    double values[] = {redF(), greenF(), blueF()};
+    values[index] = value;
+    setRgbF(values[0], values[1], values[2], fractionFromWord(alpha), tintlockProfile);
+}
+
 void VtColor::setRedF(double red)
 {
-    if (!inUnitRange(red))
-        return invalidate();
-    if (spec == Rgb)
-        ct.rgb.red = wordFromFraction(red);
-    else
-        setRgbF(red, greenF(), blueF(), fractionFromWord(alpha), tintlockProfile);
+    setRgbFComponent(0, red);
 }
 
 void VtColor::setGreenF(double green)
 {
-    if (!inUnitRange(green))
-        return invalidate();
-    if (spec == Rgb)
-        ct.rgb.green = wordFromFraction(green);
-    else
-        setRgbF(redF(), green, blueF(), fractionFromWord(alpha), tintlockProfile);
+    setRgbFComponent(1, green);
 }
 
 void VtColor::setBlueF(double blue)
 {
-    if (!inUnitRange(blue))
-        return invalidate();
-    if (spec == Rgb)
-        ct.rgb.blue = wordFromFraction(blue);
-    else
-        setRgbF(redF(), greenF(), blue, fractionFromWord(alpha), tintlockProfile);
+    setRgbFComponent(2, blue);
 }
 
 void VtColor::setYxyComponent(int index, double value)
@@ -698,6 +686,13 @@ inline VtColor rgbReadable(const VtColor& c)
 inline VtColor hsvReadable(const VtColor& c)
 {
     return (c.spec == VtColor::Hsv || c.spec == VtColor::Invalid) ? c : c.toHsv16();
+}
+
+inline VtColor yxyReadable(const VtColor& c)
+{
+    return (c.spec == VtColor::Yxy || c.spec == VtColor::Invalid)
+        ? c
+        : c.toYxy(ColorUtils::ChannelConfiguration(0), ColorUtils::TintlockProfileID(-1), -1);
 }
 
 } // namespace
@@ -866,64 +861,58 @@ void VtColor::getHsvF(double* h, double* s, double* v, double* a) const
 
 double VtColor::getY() const
 {
-    return (spec == Yxy || spec == Invalid) ? ct.yxy.Y : toYxy(ColorUtils::ChannelConfiguration(0),
-                                                               ColorUtils::TintlockProfileID(-1), -1).ct.yxy.Y;
+    return yxyReadable(*this).ct.yxy.Y;
 }
 
 double VtColor::getx() const
 {
-    return (spec == Yxy || spec == Invalid) ? ct.yxy.x : toYxy(ColorUtils::ChannelConfiguration(0),
-                                                               ColorUtils::TintlockProfileID(-1), -1).ct.yxy.x;
+    return yxyReadable(*this).ct.yxy.x;
 }
 
 double VtColor::gety() const
 {
-    return (spec == Yxy || spec == Invalid) ? ct.yxy.y : toYxy(ColorUtils::ChannelConfiguration(0),
-                                                               ColorUtils::TintlockProfileID(-1), -1).ct.yxy.y;
+    return yxyReadable(*this).ct.yxy.y;
 }
+
+namespace {
+
+// The N-channel vector (alpha first) with each word cut to its top bits;
+// empty for another form.
+template <typename T>
+void readNChannel(const VtColor& c, int shift, QVector<T>* values, ColorUtils::ChannelConfiguration* configuration,
+                  ColorUtils::TintlockProfileID* profile, bool* tintlock)
+{
+    if (!values)
+        return;
+    if (c.spec != VtColor::NChannel) {
+        values->clear();
+        return;
+    }
+    const int count = int(channelCount(c));
+    values->resize(count + 1);
+    (*values)[0] = T(c.alpha >> shift);
+    for (int i = 0; i < count; ++i)
+        (*values)[i + 1] = T(c.ct.nch.channels[i] >> shift);
+    if (configuration)
+        *configuration = c.channelConfiguration;
+    if (profile)
+        *profile = c.tintlockProfile;
+    if (tintlock)
+        *tintlock = c.tintlockEnabled;
+}
+
+} // namespace
 
 void VtColor::getNChannel8(QVector<int>* values, ColorUtils::ChannelConfiguration* configuration,
                            ColorUtils::TintlockProfileID* profile, bool* tintlock) const
 {
-    if (!values)
-        return;
-    if (spec != NChannel) {
-        values->clear();
-        return;
-    }
-    const int count = int(channelCount(*this));
-    values->resize(count + 1);
-    (*values)[0] = int(alpha >> 24);
-    for (int i = 0; i < count; ++i)
-        (*values)[i + 1] = int(ct.nch.channels[i] >> 24);
-    if (configuration)
-        *configuration = channelConfiguration;
-    if (profile)
-        *profile = tintlockProfile;
-    if (tintlock)
-        *tintlock = tintlockEnabled;
+    readNChannel(*this, 24, values, configuration, profile, tintlock);
 }
 
 void VtColor::getNChannel16(QVector<unsigned int>* values, ColorUtils::ChannelConfiguration* configuration,
                             ColorUtils::TintlockProfileID* profile, bool* tintlock) const
 {
-    if (!values)
-        return;
-    if (spec != NChannel) {
-        values->clear();
-        return;
-    }
-    const int count = int(channelCount(*this));
-    values->resize(count + 1);
-    (*values)[0] = alpha >> 16;
-    for (int i = 0; i < count; ++i)
-        (*values)[i + 1] = ct.nch.channels[i] >> 16;
-    if (configuration)
-        *configuration = channelConfiguration;
-    if (profile)
-        *profile = tintlockProfile;
-    if (tintlock)
-        *tintlock = tintlockEnabled;
+    readNChannel(*this, 16, values, configuration, profile, tintlock);
 }
 
 // ---- RGB and HSV ---------------------------------------------------------------

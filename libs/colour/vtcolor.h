@@ -297,7 +297,13 @@ private:
     void setHsvWords(qint32 hue, quint32 s, quint32 v, quint32 a, ColorUtils::TintlockProfileID profile);
     void setNChannelWords(const quint32* channels, int count, ColorUtils::ChannelConfiguration configuration,
                           ColorUtils::TintlockProfileID profile, bool tintlock);
+    // The N-channel setters' common part: alpha first, then 0..8 channels.
+    template <typename T, typename ToWord, typename AlphaInRange>
+    void setNChannelValues(const QVector<T>& values, ToWord toWord, AlphaInRange alphaInRange,
+                           ColorUtils::ChannelConfiguration configuration, ColorUtils::TintlockProfileID profile,
+                           bool tintlock);
     void setRgbComponent(int index, quint32 word, int bits);
+    void setRgbFComponent(int index, double value);
     void setYxyComponent(int index, double value);
     // The Yxy and N-channel branches of toRgb16.
     VtColor fixtureToRgb16(bool clampToGamut) const;
