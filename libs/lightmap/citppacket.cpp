@@ -101,22 +101,30 @@ int CITPPacket::buildCITPHeader(unsigned char* out, int len, quint32 layerCode, 
     return L::HeaderSize;
 }
 
-int CITPPacket::buildPINFHeader(unsigned char* out, int len, quint32 messageCode, quint32 messageSize,
-                                quint16 messagePart)
+namespace {
+
+// The common header of a layer followed by the message code.
+int buildLayerHeader(unsigned char* out, int len, quint32 layerCode, quint32 messageCode, quint32 messageSize,
+                     quint16 messagePart)
 {
-    if (buildCITPHeader(out, len, CodePINF, messageSize, messagePart) < 0 || len < L::LayerHeaderSize)
+    if (CITPPacket::buildCITPHeader(out, len, layerCode, messageSize, messagePart) < 0 || len < L::LayerHeaderSize)
         return -1;
     putCode(out + L::MessageCode, messageCode);
     return L::LayerHeaderSize;
 }
 
+} // namespace
+
+int CITPPacket::buildPINFHeader(unsigned char* out, int len, quint32 messageCode, quint32 messageSize,
+                                quint16 messagePart)
+{
+    return buildLayerHeader(out, len, CodePINF, messageCode, messageSize, messagePart);
+}
+
 int CITPPacket::buildSDMXHeader(unsigned char* out, int len, quint32 messageCode, quint32 messageSize,
                                 quint16 messagePart)
 {
-    if (buildCITPHeader(out, len, CodeSDMX, messageSize, messagePart) < 0 || len < L::LayerHeaderSize)
-        return -1;
-    putCode(out + L::MessageCode, messageCode);
-    return L::LayerHeaderSize;
+    return buildLayerHeader(out, len, CodeSDMX, messageCode, messageSize, messagePart);
 }
 
 int CITPPacket::buildPeerNamePacket(unsigned char* out, int len, const QString& name)
