@@ -77,6 +77,31 @@ void putMaskedMac(uchar* p, int offset, const char* mac)
     putU32(p, offset, getU32(reinterpret_cast<const uchar*>(mac), 0) ^ SetAddressMask);
 }
 
+// The head of the serial commands of DMX out: port, command, and the serial
+// number last byte first.
+void putSerialCommand(uchar* p, uchar port, quint32 command, const uchar* serial)
+{
+    putHeader(p, Type::DmxOut, 0);
+    p[DmxOut::Port] = port;
+    putU32(p, DmxOut::Selector, command);
+    for (int i = 0; i < DmxOut::SerialSize; ++i)
+        p[DmxOut::Serial + i] = serial[DmxOut::SerialSize - 1 - i];
+}
+
+// A zeroed set-array request of count values of width bytes, its header,
+// id and count written; empty when it would not fit a datagram.
+std::vector<uchar> arraySetRequest(quint16 type, ushort id, int count, int width)
+{
+    const qint64 size = ArraySet::Values + width * qint64(count) + ArraySet::Trailer;
+    if (size > MaxUdpPayload)
+        return {};
+    std::vector<uchar> p(size_t(size), 0);
+    putHeader(p.data(), type, 0);
+    putU16(p.data(), ArraySet::Id, id);
+    putU16(p.data(), ArraySet::Count, quint16(count));
+    return p;
+}
+
 } // namespace
 
 Pulsor::Pulsor(QObject* parent)
@@ -369,11 +394,7 @@ bool Pulsor::sendDMXFrame(const char* address, uchar port, const uchar* serial, 
     if (!serial || !argument)
         return false;
     uchar p[DmxOut::SerialArgumentSize] = {};
-    putHeader(p, Type::DmxOut, 0);
-    p[DmxOut::Port] = port;
-    putU32(p, DmxOut::Selector, DmxOut::SerialArgument);
-    for (int i = 0; i < DmxOut::SerialSize; ++i)
-        p[DmxOut::Serial + i] = serial[DmxOut::SerialSize - 1 - i];
+    putSerialCommand(p, port, DmxOut::SerialArgument, serial);
     std::memcpy(p + DmxOut::Argument, argument, DmxOut::ArgumentSize);
     return unicast(address, p, sizeof p);
 }
@@ -383,11 +404,7 @@ bool Pulsor::sendDMXFrame(const char* address, uchar port, const uchar* serial, 
     if (!serial)
         return false;
     uchar p[DmxOut::SerialValueSize] = {};
-    putHeader(p, Type::DmxOut, 0);
-    p[DmxOut::Port] = port;
-    putU32(p, DmxOut::Selector, DmxOut::SerialValue);
-    for (int i = 0; i < DmxOut::SerialSize; ++i)
-        p[DmxOut::Serial + i] = serial[DmxOut::SerialSize - 1 - i];
+    putSerialCommand(p, port, DmxOut::SerialValue, serial);
     putU16(p, DmxOut::Argument, quint16(value));
     return unicast(address, p, sizeof p);
 }
@@ -489,16 +506,12 @@ bool Pulsor::setArray(const char* address, ushort id, const QVector<uint>& value
     quint32 target;
     if (!toNetworkAddress(address, &target))
         return false;
-    const qint64 size = ArraySet::Values + 4 * qint64(values.size()) + ArraySet::Trailer;
-    if (size > MaxUdpPayload)
+    std::vector<uchar> p = arraySetRequest(Type::SetArray, id, values.size(), 4);
+    if (p.empty())
         return false;
-    std::vector<uchar> p(size_t(size), 0);
-    putHeader(p.data(), Type::SetArray, 0);
-    putU16(p.data(), ArraySet::Id, id);
-    putU16(p.data(), ArraySet::Count, quint16(values.size()));
     for (int i = 0; i < values.size(); ++i)
         putU32(p.data(), ArraySet::Values + 4 * i, values.at(i));
-    return unicast(address, p.data(), int(size));
+    return unicast(address, p.data(), int(p.size()));
 }
 
 bool Pulsor::setByteArray(const char* address, ushort id, const QVector<uchar>& values)
@@ -506,16 +519,12 @@ bool Pulsor::setByteArray(const char* address, ushort id, const QVector<uchar>& 
     quint32 target;
     if (!toNetworkAddress(address, &target))
         return false;
-    const qint64 size = ArraySet::Values + qint64(values.size()) + ArraySet::Trailer;
-    if (size > MaxUdpPayload)
+    std::vector<uchar> p = arraySetRequest(Type::SetByteArray, id, values.size(), 1);
+    if (p.empty())
         return false;
-    std::vector<uchar> p(size_t(size), 0);
-    putHeader(p.data(), Type::SetByteArray, 0);
-    putU16(p.data(), ArraySet::Id, id);
-    putU16(p.data(), ArraySet::Count, quint16(values.size()));
     if (!values.isEmpty())
         std::memcpy(p.data() + ArraySet::Values, values.constData(), size_t(values.size()));
-    return unicast(address, p.data(), int(size));
+    return unicast(address, p.data(), int(p.size()));
 }
 
 // ---- blink scans and memory reads ------------------------------------------
