@@ -5,6 +5,7 @@
 #include "geometry.h"
 #include "light.h"
 #include "mapmodel.h"
+#include "maprecordxml.h"
 #include "propertymapper.h"
 #include "propertynames.h"
 
@@ -91,24 +92,7 @@ bool Controller::operator<(Controller& other)
 
 namespace {
 
-constexpr quint64 BadUid = 4294967295ULL;
 constexpr quint32 PostSyncFlag = 4;
-const QLatin1String DmxOffsetToken("DMX_OFFSET");
-const QLatin1String UnsupportedProperty("Unsupported Property");
-
-// The text of a record element: its first child's value.
-QString firstChildText(const QDomNode& node)
-{
-    const QDomNode first = node.firstChild();
-    return first.isNull() ? QString() : first.nodeValue();
-}
-
-quint64 hexNumber(const QString& text)
-{
-    bool ok = false;
-    const quint64 value = text.toULongLong(&ok, 16);
-    return ok ? value : BadUid;
-}
 
 } // namespace
 
@@ -168,7 +152,7 @@ void Controller::load(QDomElement* element)
         const auto tag = s_parseMap.constFind(child.tagName());
         if (tag == s_parseMap.constEnd())
             continue;
-        const QString text = firstChildText(child);
+        const QString text = MapRecordXml::firstChildText(child);
         bool ok = false;
         switch (*tag) {
         case TagType: {
@@ -180,7 +164,7 @@ void Controller::load(QDomElement* element)
             m_name = text;
             break;
         case TagSelf:
-            m_uid = hexNumber(text);
+            m_uid = MapRecordXml::uidFromText(text);
             break;
         case TagLight: {
             const quint64 uid = text.toULongLong(&ok, 16);
@@ -194,7 +178,7 @@ void Controller::load(QDomElement* element)
             m_missing = !(text.toInt(&ok, 10) == 0 && ok);
             break;
         case TagSerialNumber:
-            m_serialNumber = hexNumber(text);
+            m_serialNumber = MapRecordXml::uidFromText(text);
             break;
         case TagUniverse: {
             const uint universe = text.toUInt(&ok, 10);
@@ -264,7 +248,7 @@ void Controller::parsePortList(QDomNodeList ports)
 void Controller::loadPort(const QDomNode& element, Port& port)
 {
     for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QString text = firstChildText(node);
+        const QString text = MapRecordXml::firstChildText(node);
         bool ok = false;
         switch (s_parseMap.value(node.nodeName(), ControllerTag(0))) {
         case TagPortNumber: {
@@ -305,21 +289,18 @@ void Controller::loadProperties(const QDomNode& properties)
         const QString name = m_propertyMapper->getPropertyName(token);
         if (m_properties.contains(name))
             continue;
-        m_properties.insert(name, m_propertyMapper->toPropertyUserFormat(name, firstChildText(child)));
+        m_properties.insert(name, m_propertyMapper->toPropertyUserFormat(name, MapRecordXml::firstChildText(child)));
     }
 }
 
 QDomElement Controller::getDomElement(QDomDocument document) const
 {
-    auto textElement = [&](const QString& tag, const QString& text) {
-        QDomElement child = document.createElement(tag);
-        child.appendChild(document.createTextNode(text));
-        return child;
-    };
     QDomElement element = document.createElement(QStringLiteral("c"));
-    auto add = [&](const QString& tag, const QString& text) { element.appendChild(textElement(tag, text)); };
+    auto add = [&](const QString& tag, const QString& text) {
+        element.appendChild(MapRecordXml::textElement(document, tag, text));
+    };
     add(QStringLiteral("t"), QString::number(int(m_kind)));
-    add(QStringLiteral("s"), QString::number(m_uid, 16).toUpper());
+    add(QStringLiteral("s"), MapRecordXml::uidText(m_uid));
     add(QStringLiteral("n"), m_name);
     add(QStringLiteral("sn"), getSerialNumberString());
     add(QStringLiteral("ip"), m_ipAddress.isNull() ? QString() : m_ipText);
@@ -333,28 +314,22 @@ QDomElement Controller::getDomElement(QDomDocument document) const
     QDomElement portList = document.createElement(QStringLiteral("pl"));
     for (const Port& port : m_ports) {
         QDomElement p = document.createElement(QStringLiteral("p"));
-        p.appendChild(textElement(QStringLiteral("pn"), QString::number(port.number)));
-        p.appendChild(textElement(QStringLiteral("pt"), QString::number(port.type)));
+        p.appendChild(MapRecordXml::textElement(document, QStringLiteral("pn"), QString::number(port.number)));
+        p.appendChild(MapRecordXml::textElement(document, QStringLiteral("pt"), QString::number(port.type)));
         // The post-sync bit follows the model's flag, not the file.
-        p.appendChild(textElement(QStringLiteral("pf"), QString::number(port.flags & ~PostSyncFlag, 16)));
+        p.appendChild(MapRecordXml::textElement(document, QStringLiteral("pf"),
+                                                QString::number(port.flags & ~PostSyncFlag, 16)));
         portList.appendChild(p);
     }
     element.appendChild(portList);
 
     for (quint64 uid : m_lightUids)
-        add(QStringLiteral("l"), QString::number(uid, 16).toUpper());
+        add(QStringLiteral("l"), MapRecordXml::uidText(uid));
 
-    QDomElement properties = document.createElement(QStringLiteral("properties"));
     QStringList tokens = m_deviceDictionary->getTokenList(m_serialNumber);
     tokens += m_deviceDictionary->getSecondaryTokenList(m_serialNumber);
     tokens += m_deviceDictionary->getStaticTokenList(m_serialNumber);
-    for (auto it = m_properties.constBegin(); it != m_properties.constEnd(); ++it) {
-        const QString token = m_propertyMapper->getTokenFromPropertyName(it.key(), tokens);
-        if (token.contains(UnsupportedProperty, Qt::CaseInsensitive) || token.contains(DmxOffsetToken))
-            continue;
-        properties.appendChild(textElement(token, m_propertyMapper->toPropertyDeviceFormat(it.key(), it.value())));
-    }
-    element.appendChild(properties);
+    element.appendChild(MapRecordXml::propertiesElement(document, m_properties, tokens, *m_propertyMapper));
     return element;
 }
 
@@ -684,18 +659,7 @@ QRect Controller::getControllerLightBoundRect() const
 {
     if (m_lightUids.isEmpty() || !m_map)
         return QRect();
-    double minX = 1000000.0;
-    double minY = 1000000.0;
-    double maxX = -1000000.0;
-    double maxY = -1000000.0;
-    for (Light* light : getAllLights()) {
-        const Geometry g = light->geometry();
-        minX = qMin(minX, g.x);
-        minY = qMin(minY, g.y);
-        maxX = qMax(maxX, g.x);
-        maxY = qMax(maxY, g.y);
-    }
-    return QRect(truncateToInt(minX), truncateToInt(minY), truncateToInt(maxX - minX), truncateToInt(maxY - minY));
+    return positionBounds(getAllLights());
 }
 
 void Controller::setProperty(const QString& name, const QString& value)

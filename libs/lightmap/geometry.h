@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QRect>
+#include <QtGlobal>
+
 #include <cmath>
 #include <limits>
 
@@ -28,4 +31,24 @@ inline int truncateToInt(double value)
     if (value <= double(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return int(value);
+}
+
+// The rectangle the x and y positions of some lights span, each figure
+// truncated; lights is any range of pointers to objects with geometry().
+// The running minimum starts at 1,000,000 and the maximum at -1,000,000.
+template <typename Lights>
+QRect positionBounds(const Lights& lights)
+{
+    double minX = 1000000.0;
+    double minY = 1000000.0;
+    double maxX = -1000000.0;
+    double maxY = -1000000.0;
+    for (const auto* light : lights) {
+        const Geometry g = light->geometry();
+        minX = qMin(minX, g.x);
+        minY = qMin(minY, g.y);
+        maxX = qMax(maxX, g.x);
+        maxY = qMax(maxY, g.y);
+    }
+    return QRect(truncateToInt(minX), truncateToInt(minY), truncateToInt(maxX - minX), truncateToInt(maxY - minY));
 }

@@ -3,6 +3,7 @@
 #include "geometry.h"
 #include "light.h"
 #include "mapmodel.h"
+#include "maprecordxml.h"
 
 #include <algorithm>
 
@@ -10,12 +11,6 @@ QHash<QString, Group::GroupTag> Group::s_parseMap;
 
 namespace {
 
-QString hexUid(quint64 uid)
-{
-    return QString::number(uid, 16).toUpper();
-}
-
-constexpr quint64 BadUid = 0xFFFFFFFFULL;
 constexpr ColorUtils::TintlockProfileID ThreeWhiteProfile = ColorUtils::TintlockProfileID(26);
 constexpr ColorUtils::TintlockProfileID ThreeWhiteTwoInputProfile = ColorUtils::TintlockProfileID(27);
 
@@ -63,8 +58,7 @@ void Group::load(QDomElement* element)
         const auto tag = s_parseMap.constFind(node.nodeName());
         if (tag == s_parseMap.constEnd())
             continue;
-        const QDomNode first = node.firstChild();
-        const QString value = first.isNull() ? QString() : first.nodeValue();
+        const QString value = MapRecordXml::firstChildText(node);
         bool ok = false;
         switch (*tag) {
         case TagKind: {
@@ -74,11 +68,9 @@ void Group::load(QDomElement* element)
         }
         case TagGroup:
             break;
-        case TagUid: {
-            const quint64 uid = value.toULongLong(&ok, 16);
-            m_uid = ok ? uid : BadUid;
+        case TagUid:
+            m_uid = MapRecordXml::uidFromText(value);
             break;
-        }
         case TagName:
             m_name = value;
             break;
@@ -96,17 +88,15 @@ void Group::load(QDomElement* element)
 
 QDomElement Group::getDomElement(QDomDocument document) const
 {
-    auto textElement = [&](const QString& tag, const QString& text) {
-        QDomElement e = document.createElement(tag);
-        e.appendChild(document.createTextNode(text));
-        return e;
-    };
     QDomElement element = document.createElement(QStringLiteral("g"));
-    element.appendChild(textElement(QStringLiteral("t"), QString::number(int(m_kind))));
-    element.appendChild(textElement(QStringLiteral("s"), hexUid(m_uid)));
-    element.appendChild(textElement(QStringLiteral("n"), m_name));
+    auto add = [&](const QString& tag, const QString& text) {
+        element.appendChild(MapRecordXml::textElement(document, tag, text));
+    };
+    add(QStringLiteral("t"), QString::number(int(m_kind)));
+    add(QStringLiteral("s"), MapRecordXml::uidText(m_uid));
+    add(QStringLiteral("n"), m_name);
     for (quint64 child : m_children)
-        element.appendChild(textElement(QStringLiteral("c"), hexUid(child)));
+        add(QStringLiteral("c"), MapRecordXml::uidText(child));
     return element;
 }
 
@@ -169,7 +159,8 @@ bool Group::refusesChild(quint64 uid)
 {
     if (!m_map || !m_map->closesGroupCycle(m_uid, m_kind, uid))
         return false;
-    emit msg(QStringLiteral("Group cycle refused: %1 -> %2").arg(hexUid(m_uid), hexUid(uid)));
+    emit msg(QStringLiteral("Group cycle refused: %1 -> %2")
+                 .arg(MapRecordXml::uidText(m_uid), MapRecordXml::uidText(uid)));
     return true;
 }
 

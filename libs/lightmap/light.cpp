@@ -3,6 +3,7 @@
 #include "controller.h"
 #include "devicedictionary.h"
 #include "mapmodel.h"
+#include "maprecordxml.h"
 #include "propertymapper.h"
 #include "propertynames.h"
 #include "vtcolorpickerutils.h"
@@ -159,25 +160,9 @@ bool Light::operator<(Light& other)
 
 namespace {
 
-constexpr quint64 BadUid = 4294967295ULL;
 const QLatin1String LedChemistryToken("LED_CHEMISTRY");
 const QLatin1String DmxOffsetToken("DMX_OFFSET");
-const QLatin1String UnsupportedProperty("Unsupported Property");
 const QLatin1String UnknownDevice("Unknown Device");
-
-// The text of a record element: its first child's value.
-QString firstChildText(const QDomNode& node)
-{
-    const QDomNode first = node.firstChild();
-    return first.isNull() ? QString() : first.nodeValue();
-}
-
-quint64 hexUid(const QString& text)
-{
-    bool ok = false;
-    const quint64 value = text.toULongLong(&ok, 16);
-    return ok ? value : BadUid;
-}
 
 double number(const QString& text)
 {
@@ -252,7 +237,7 @@ void Light::load(QDomElement* element)
 
     for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
         const LightTag tag = s_parseMap.value(node.nodeName(), LightTag(0));
-        const QString text = firstChildText(node);
+        const QString text = MapRecordXml::firstChildText(node);
         bool ok = false;
         switch (tag) {
         case TagLight:
@@ -261,7 +246,7 @@ void Light::load(QDomElement* element)
             m_name = text;
             break;
         case TagController:
-            m_controllerUid = hexUid(text);
+            m_controllerUid = MapRecordXml::uidFromText(text);
             break;
         case TagFixtureCode: {
             const int code = text.toInt(&ok, 16);
@@ -269,10 +254,10 @@ void Light::load(QDomElement* element)
             break;
         }
         case TagFixture:
-            m_fixtureUid = hexUid(text);
+            m_fixtureUid = MapRecordXml::uidFromText(text);
             break;
         case TagSelf:
-            m_uid = hexUid(text);
+            m_uid = MapRecordXml::uidFromText(text);
             break;
         case TagPort:
             m_port = uchar(decimal(text, 0) & 0xFF);
@@ -310,7 +295,7 @@ void Light::load(QDomElement* element)
             break;
         case TagSerialNumber: {
             const quint64 value = text.toULongLong(&ok, 10);
-            m_serialNumber = ok ? value : BadUid;
+            m_serialNumber = ok ? value : MapRecordXml::BadUid;
             break;
         }
         case TagTintlockProfileId:
@@ -347,7 +332,7 @@ void Light::loadProperties(const QDomNode& properties)
             continue;
         if (token.contains(DmxOffsetToken))
             continue;
-        m_properties.insert(name, m_propertyMapper->toPropertyUserFormat(name, firstChildText(child)));
+        m_properties.insert(name, m_propertyMapper->toPropertyUserFormat(name, MapRecordXml::firstChildText(child)));
         processProperties(name);
     }
 }
@@ -366,16 +351,14 @@ QDomElement Light::getDomElement(QDomDocument document) const
 {
     QDomElement element = document.createElement(QStringLiteral("l"));
     auto add = [&](const QString& tag, const QString& text) {
-        QDomElement child = document.createElement(tag);
-        child.appendChild(document.createTextNode(text));
-        element.appendChild(child);
+        element.appendChild(MapRecordXml::textElement(document, tag, text));
     };
-    add(QStringLiteral("s"), QString::number(m_uid, 16).toUpper());
+    add(QStringLiteral("s"), MapRecordXml::uidText(m_uid));
     add(QStringLiteral("n"), m_name);
     add(QStringLiteral("pn"), QString::number(m_port));
     add(QStringLiteral("ln"), QString::number(m_lightNumber));
-    add(QStringLiteral("f"), QString::number(m_fixtureUid, 16).toUpper());
-    add(QStringLiteral("c"), QString::number(m_controllerUid, 16).toUpper());
+    add(QStringLiteral("f"), MapRecordXml::uidText(m_fixtureUid));
+    add(QStringLiteral("c"), MapRecordXml::uidText(m_controllerUid));
     add(QStringLiteral("fc"), signedHex(m_fixtureCode));
     add(QStringLiteral("x"), geometryText(m_geometry.x));
     add(QStringLiteral("y"), geometryText(m_geometry.y));
@@ -389,17 +372,8 @@ QDomElement Light::getDomElement(QDomDocument document) const
     add(QStringLiteral("tintlockprofileid"), QString::number(qint32(m_tintlockProfileId)));
     add(QStringLiteral("tintlockiomode"), QString::number(qint32(m_tintlockIoMode)));
 
-    QDomElement properties = document.createElement(QStringLiteral("properties"));
-    const QStringList tokens = candidateTokens();
-    for (auto it = m_properties.constBegin(); it != m_properties.constEnd(); ++it) {
-        const QString token = m_propertyMapper->getTokenFromPropertyName(it.key(), tokens);
-        if (token.contains(UnsupportedProperty, Qt::CaseInsensitive) || token.contains(DmxOffsetToken))
-            continue;
-        QDomElement child = document.createElement(token);
-        child.appendChild(document.createTextNode(m_propertyMapper->toPropertyDeviceFormat(it.key(), it.value())));
-        properties.appendChild(child);
-    }
-    element.appendChild(properties);
+    element.appendChild(
+        MapRecordXml::propertiesElement(document, m_properties, candidateTokens(), *m_propertyMapper));
     return element;
 }
 

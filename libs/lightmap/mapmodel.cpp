@@ -3,6 +3,7 @@
 #include "citpclient.h"
 #include "controller.h"
 #include "light.h"
+#include "maprecordxml.h"
 #include "pulsor.h"
 
 #include <QDebug>
@@ -29,11 +30,6 @@ constexpr int ReservedRecords = 15000;
 // two models never hand out the same uid.
 quint64 s_uidCounter = 0;
 bool s_uidCounterStarted = false;
-
-QString hexUid(quint64 uid)
-{
-    return QString::number(uid, 16).toUpper();
-}
 
 } // namespace
 
@@ -196,7 +192,8 @@ bool MapModel::loadGroup(Group* group)
     kept.reserve(children.size());
     for (quint64 child : children) {
         if (closesGroupCycle(group->uid(), group->groupType(), child))
-            emit msg(QStringLiteral("Group cycle refused: %1 -> %2").arg(hexUid(group->uid()), hexUid(child)));
+            emit msg(QStringLiteral("Group cycle refused: %1 -> %2")
+                         .arg(MapRecordXml::uidText(group->uid()), MapRecordXml::uidText(child)));
         else
             kept.append(child);
     }
@@ -471,7 +468,7 @@ void MapModel::loadControllerElement(QDomElement& element, QList<quint64>& loade
         // The controller had no map to report this to while it read.
         if (portEntries > Controller::MaxPortEntries)
             emit msg(QStringLiteral("Port list of controller %1 has %2 entries; only %3 read")
-                         .arg(hexUid(uid))
+                         .arg(MapRecordXml::uidText(uid))
                          .arg(portEntries)
                          .arg(Controller::MaxPortEntries));
     }
@@ -619,18 +616,7 @@ QRect MapModel::getLightBoundRect() const
 {
     if (m_lights.isEmpty())
         return QRect();
-    double minX = 1000000.0;
-    double minY = 1000000.0;
-    double maxX = -1000000.0;
-    double maxY = -1000000.0;
-    for (const Light* light : m_lights) {
-        const Geometry g = light->geometry();
-        minX = qMin(minX, g.x);
-        minY = qMin(minY, g.y);
-        maxX = qMax(maxX, g.x);
-        maxY = qMax(maxY, g.y);
-    }
-    return QRect(truncateToInt(minX), truncateToInt(minY), truncateToInt(maxX - minX), truncateToInt(maxY - minY));
+    return positionBounds(m_lights);
 }
 
 void MapModel::setPostSync(bool on)
