@@ -1,61 +1,14 @@
 #include "sweepeffect.h"
 
 #include "collapsedlightarray.h"
-#include "effectparameters.h"
-#include "group.h"
-#include "mapmodel.h"
-#include "vtcolorpickerutils.h"
-
-#include <QColor>
 
 #include <cmath>
 
-using VtColorPickerLib::VtColorPickerUtils;
-
 SweepEffect::SweepEffect(MapModel* model, quint64 gid, QDomElement* element)
-    : Effect(model, gid)
-    , m_fgColor(Qt::green)
-    , m_bgColor(Qt::black)
+    : TwoColorChaseEffect(model, gid)
 {
     m_type = QStringLiteral("Sweep");
     load(element);
-}
-
-unsigned int SweepEffect::getCycleTime() const
-{
-    return EffectParameters::periodMs(m_cycleTime);
-}
-
-void SweepEffect::setFgColor(const VtColor& colour)
-{
-    m_fgColor = colour;
-    init();
-}
-
-void SweepEffect::setBgColor(const VtColor& colour)
-{
-    m_bgColor = colour;
-    init();
-}
-
-void SweepEffect::setCycleTime(double seconds)
-{
-    if (EffectParameters::storeFinite(m_cycleTime, seconds))
-        announceCycleTime();
-}
-
-bool SweepEffect::init()
-{
-    m_group = findGroup();
-    if (m_group) {
-        m_nodeCount = m_group->getChasingNodeCount();
-        m_nodes = m_group->getCollapsedLightArray();
-    } else {
-        m_nodes = nullptr;
-    }
-    noteMapGeneration();
-    m_initialised = true;
-    return true;
 }
 
 void SweepEffect::internalUpdateLights()
@@ -64,37 +17,26 @@ void SweepEffect::internalUpdateLights()
     if (!(n > 0.0) || !m_nodes)
         return;
 
-    const quint32 period = EffectParameters::periodMs(m_cycleTime);
-    double p = 0.0;
-    if (period != 0) {
-        const quint32 r = quint32(quint64(getTotalElapsedTime())) % period;
-        p = double(r) * (n + 1.0) / double(period);
-    }
+    const double p = cyclePosition(n + 1.0);
     m_sweepPosition = p;
     const double h = std::trunc(p);
 
-    const VtColor fg = m_fgColor;
-    const VtColor bg = m_bgColor;
-    const QColor fgScreen = VtColorPickerUtils::getScreenRepresentationColor(fg);
-    const QColor bgScreen = VtColorPickerUtils::getScreenRepresentationColor(bg);
-
     // Swept and unswept nodes replace the colour's own alpha.
-    VtColor swept = fg;
+    takeFrameColours();
+    VtColor swept = m_frameFg;
     swept.setAlphaF(m_fgTransparency ? 0.0 : 1.0);
-    QColor sweptScreen = fgScreen;
-    sweptScreen.setAlphaF(alphaOf(swept));
-    applyTransparency(swept, sweptScreen);
+    QColor sweptScreen = m_frameFgScreen;
+    finishColour(swept, sweptScreen);
 
-    VtColor unswept = bg;
+    VtColor unswept = m_frameBg;
     unswept.setAlphaF(m_bgTransparency ? 0.0 : 1.0);
-    QColor unsweptScreen = bgScreen;
-    unsweptScreen.setAlphaF(alphaOf(unswept));
-    applyTransparency(unswept, unsweptScreen);
+    QColor unsweptScreen = m_frameBgScreen;
+    finishColour(unswept, unsweptScreen);
 
     VtColor edge;
     QColor edgeScreen;
     for (int i = 0; i < m_nodes->nodeCount; ++i) {
-        const double x = m_reverse ? std::trunc(n - 1.0 - i) : double(i);
+        const double x = placeOf(i);
         const VtColor* colour = &unswept;
         const QColor* screen = &unsweptScreen;
         if (x < h) {
@@ -102,20 +44,7 @@ void SweepEffect::internalUpdateLights()
             screen = &sweptScreen;
         } else if (x == h) {
             const double frac = p - x;
-            const double w = 1.0 - frac;
-            double a = 1.0;
-            if (m_fgTransparency && m_bgTransparency)
-                a = 0.0;
-            else if (m_bgTransparency)
-                a = frac;
-            else if (m_fgTransparency)
-                a = w;
-            edge = VtColor::blend(fg, bg, w);
-            edge.setAlphaF(alphaOf(edge) * a);
-            edgeScreen = VtColorPickerUtils::getScreenRepresentationColor(
-                VtColor::blend(VtColor(fgScreen), VtColor(bgScreen), w));
-            edgeScreen.setAlphaF(alphaOf(edge));
-            applyTransparency(edge, edgeScreen);
+            blendAt(1.0 - frac, frac, edge, edgeScreen);
             colour = &edge;
             screen = &edgeScreen;
         }
@@ -129,35 +58,10 @@ void SweepEffect::load(QDomElement* element)
     if (!element || element->isNull())
         return;
     baseClassLoad(element);
-    // A "wrap" element (written by older editors) has no meaning here.
-    for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QString text = textOf(node);
-        switch (tagOf(node)) {
-        case TagFgColor:
-            m_fgColor = readColour(text, VtColor(Qt::green));
-            init();
-            break;
-        case TagBgColor:
-            m_bgColor = readColour(text, VtColor(Qt::black));
-            init();
-            break;
-        case TagCycleTime:
-            m_cycleTime = readDouble(text, 10.0);
-            announceCycleTime();
-            break;
-        case TagReverse:
-            m_reverse = readFlag(text, false);
-            break;
-        case TagFgTrans:
-            m_fgTransparency = readFlag(text, false);
-            break;
-        case TagBgTrans:
-            m_bgTransparency = readFlag(text, false);
-            break;
-        default:
-            break;
-        }
-    }
+    // Every element of its own is one Streak shares; a "wrap" element
+    // (written by older editors) has no meaning here.
+    for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling())
+        loadSharedElement(tagOf(node), textOf(node));
 }
 
 QDomElement SweepEffect::getDomElement(QDomDocument document)
