@@ -4,19 +4,14 @@
 #include "group.h"
 #include "light.h"
 #include "mapmodel.h"
+#include "sparklelevels.h"
 #include "vtcolorpickerutils.h"
 
-#include <QTime>
-
 #include <cmath>
-#include <cstdlib>
 
 using VtColorPickerLib::VtColorPickerUtils;
 
 namespace {
-
-constexpr int FullLevel = 1000;
-constexpr uint MaxDensity = 1000;
 
 // A transparency from a file may lie outside 0..1; an alpha outside it
 // would make the colour Invalid.
@@ -26,18 +21,13 @@ void scaleAlphas(VtColor& colour, QColor& screen, double keep)
     screen.setAlphaF(qBound(0.0, screen.alphaF() * keep, 1.0));
 }
 
-uint heldDensity(uint density)
-{
-    return qBound(1u, density, MaxDensity);
-}
-
 } // namespace
 
 SparkleEffect::SparkleEffect(MapModel* model, quint64 gid, QDomElement* element)
     : Effect(model, gid)
     , m_sparkleColor(Qt::white)
     , m_bgColor(Qt::black)
-    , m_levelColours(FullLevel + 1)
+    , m_levelColours(SparkleLevels::FullLevel + 1)
 {
     m_type = QStringLiteral("Sparkle");
     load(element);
@@ -50,7 +40,7 @@ unsigned int SparkleEffect::getCycleTime() const
 
 void SparkleEffect::setDensity(uint density)
 {
-    m_density = heldDensity(density);
+    m_density = SparkleLevels::heldDensity(density);
 }
 
 void SparkleEffect::setSparkleColor(const VtColor& colour)
@@ -88,8 +78,7 @@ bool SparkleEffect::init()
     fetchLights();
     if (m_group)
         m_levels.assign(size_t(m_lightCount), 0);
-    std::srand(unsigned(QTime::currentTime().msec()));
-    m_nextWait = int(quint32(std::rand()) % (1000u / m_density));
+    m_nextWait = SparkleLevels::firstWait(m_density);
     noteMapGeneration();
     m_initialised = true;
     return true;
@@ -109,7 +98,7 @@ const SparkleEffect::LevelColour& SparkleEffect::colourAt(int level)
         return entry;
     entry.frame = m_frameStamp;
 
-    const double f = double(level) / double(FullLevel);
+    const double f = double(level) / double(SparkleLevels::FullLevel);
     const VtColor& s = m_frameSparkle;
     const VtColor& b = m_frameBg;
     if (m_sparkleTransparency && m_bgTransparency) {
@@ -154,26 +143,16 @@ void SparkleEffect::internalUpdateLights()
 
     // Burst
     if (quint32(m_nextWait) < quint32(quint64(getTotalElapsedTime()))) {
-        const quint32 count = quint32(std::rand()) % (m_density + 1);
-        for (quint32 k = 0; k < count; ++k)
-            m_levels[quint32(std::rand()) % quint32(m_lightCount)] = FullLevel;
+        m_nextWait = SparkleLevels::burst(m_levels, m_lightCount, m_density, m_cycleTime);
         // On an effect's first frame there is no previous frame: a start
         // time left unset would read 0 ms for ever and stop the bursts.
         setStartDateTime(m_previousFrameTime.isValid() ? m_previousFrameTime : m_currentFrameTime);
-        const quint32 divisor = EffectParameters::divisor(EffectParameters::toUInt32(1000.0 / m_cycleTime));
-        m_nextWait = int(quint32(std::rand()) % divisor);
     }
 
     // Decay, in 64 bits and held to the level: a huge rate clears every
     // level instead of wrapping into a small loss.
     const quint64 elapsed = quint64(qMin<qint64>(getElapsedTime(), 0xFFFFFFFF));
-    const quint64 loss = elapsed * m_decayRate / 10;
-    if (loss > 0) {
-        for (int& level : m_levels) {
-            if (level != 0)
-                level = loss >= quint64(level) ? 0 : level - int(loss);
-        }
-    }
+    SparkleLevels::decay(m_levels, elapsed * m_decayRate / 10);
 
     // Colours
     if (++m_frameStamp == 0)
@@ -201,7 +180,7 @@ void SparkleEffect::internalUpdateLights()
             continue;
         const int level = m_levels[size_t(i)];
         if (level > 0) {
-            const LevelColour& lit = colourAt(qMin(level, FullLevel));
+            const LevelColour& lit = colourAt(qMin(level, SparkleLevels::FullLevel));
             light->addVtColorProperty(lit.colour, priority, 0.0, 1.0);
             light->setScreenColor(lit.screen, priority);
         } else {
@@ -224,7 +203,7 @@ void SparkleEffect::load(QDomElement* element)
             m_decayRate = readUInt(text, quint32(readInt(text, 10)));
             break;
         case TagDensity:
-            m_density = quint32(EffectParameters::readClampedInt(text, 10, 1, MaxDensity));
+            m_density = quint32(EffectParameters::readClampedInt(text, 10, 1, SparkleLevels::MaxDensity));
             break;
         case TagCycleTime:
             m_cycleTime = readDouble(text, 10.0);

@@ -5,16 +5,10 @@
 #include "group.h"
 #include "light.h"
 #include "mapmodel.h"
+#include "sparklelevels.h"
 #include "vtcolor.h"
 
-#include <QTime>
-
-#include <cstdlib>
-
 namespace {
-
-constexpr int FullLevel = 1000;
-constexpr uint MaxDensity = 1000;
 
 QDateTime wallClock()
 {
@@ -47,7 +41,7 @@ unsigned int SparkleGroupEffect::getCycleTime() const
 
 void SparkleGroupEffect::setDensity(uint density)
 {
-    m_density = qBound(1u, density, MaxDensity);
+    m_density = SparkleLevels::heldDensity(density);
 }
 
 void SparkleGroupEffect::setSparkleColor(const QColor& colour)
@@ -85,8 +79,7 @@ bool SparkleGroupEffect::init()
     fetchNodes();
     if (m_nodes)
         m_levels.assign(size_t(m_nodeCount), 0);
-    std::srand(unsigned(QTime::currentTime().msec()));
-    m_nextWait = int(quint32(std::rand()) % (1000u / m_density));
+    m_nextWait = SparkleLevels::firstWait(m_density);
     m_sparkleColor.getRgb(&m_sparkleRed, &m_sparkleGreen, &m_sparkleBlue);
     m_bgColor.getRgb(&m_bgRed, &m_bgGreen, &m_bgBlue);
     m_lastBurstTime = m_clock();
@@ -114,24 +107,14 @@ void SparkleGroupEffect::internalUpdateLights()
 
     // Burst
     if (quint64(m_nextWait) < quint64(m_lastBurstTime.msecsTo(now))) {
-        const quint32 count = quint32(std::rand()) % (m_density + 1);
-        for (quint32 k = 0; k < count; ++k)
-            m_levels[quint32(std::rand()) % quint32(m_nodeCount)] = FullLevel;
+        m_nextWait = SparkleLevels::burst(m_levels, m_nodeCount, m_density, m_cycleTime);
         m_lastBurstTime = now;
-        const quint32 divisor = EffectParameters::divisor(EffectParameters::toUInt32(1000.0 / m_cycleTime));
-        m_nextWait = int(quint32(std::rand()) % divisor);
     }
 
     // Decay over the wall-clock time since the last step, held to the level
     // so that no subtraction overflows; a clock set back loses nothing.
     const qint64 since = qBound<qint64>(0, m_lastDecayTime.msecsTo(now), 0xFFFFFFFF);
-    const quint64 loss = quint64(m_decayRate) * quint64(since) / 10;
-    if (loss > 0) {
-        for (int& level : m_levels) {
-            if (level != 0)
-                level = loss >= quint64(level) ? 0 : level - int(loss);
-        }
-    }
+    SparkleLevels::decay(m_levels, quint64(m_decayRate) * quint64(since) / 10);
     m_lastDecayTime = now;
 
     const int priority = int(m_priority);
@@ -143,7 +126,7 @@ void SparkleGroupEffect::internalUpdateLights()
         VtColor colour = back;
         double transparency = backT;
         if (level > 0) {
-            const double f = double(level) / double(FullLevel);
+            const double f = double(level) / double(SparkleLevels::FullLevel);
             const int red = m_bgRed + int((m_sparkleRed - m_bgRed) * f);
             const int green = m_bgGreen + int((m_sparkleGreen - m_bgGreen) * f);
             const int blue = m_bgBlue + int((m_sparkleBlue - m_bgBlue) * f);
@@ -181,7 +164,7 @@ void SparkleGroupEffect::load(QDomElement* element)
             m_decayRate = readUInt(text, quint32(readInt(text, 10)));
             break;
         case TagDensity:
-            m_density = quint32(EffectParameters::readClampedInt(text, 10, 1, MaxDensity));
+            m_density = quint32(EffectParameters::readClampedInt(text, 10, 1, SparkleLevels::MaxDensity));
             break;
         case TagCycleTime:
             m_cycleTime = readDouble(text, 10.0);
