@@ -1,65 +1,25 @@
 #include "xybursteffect.h"
 
-#include "geometry.h"
-#include "group.h"
-#include "layoutcells.h"
-#include "light.h"
-#include "mapmodel.h"
 #include "effectparameters.h"
-#include "vtcolorpickerutils.h"
+#include "geometry.h"
+#include "light.h"
+#include "vtcolor.h"
 
 #include <cmath>
 
 XYBurstEffect::XYBurstEffect(MapModel* model, quint64 gid, QDomElement* element)
-    : Effect(model, gid)
-    , m_outputSize(LayoutCells::emptySizeText())
+    : XYRainbowEffect(model, gid)
 {
     m_type = QStringLiteral("XYBurst");
     load(element);
 }
 
-unsigned int XYBurstEffect::getCycleTime() const
-{
-    return EffectParameters::periodMs(m_cycletime);
-}
-
-void XYBurstEffect::setCycleTime(double seconds)
-{
-    if (!EffectParameters::storeFinite(m_cycletime, seconds))
-        return;
-    announceCycleTime();
-}
-
-void XYBurstEffect::setCenterX(double cells)
-{
-    if (!EffectParameters::storeFinite(m_centerx, cells))
-        return;
-    init();
-}
-
-void XYBurstEffect::setCenterY(double cells)
-{
-    if (!EffectParameters::storeFinite(m_centery, cells))
-        return;
-    init();
-}
-
 bool XYBurstEffect::init()
 {
-    Group* group = findGroup();
-    m_lights = nullptr;
-    m_lightCount = 0;
     m_distances.clear();
-    if (group) {
-        m_lights = group->getFlatLightArray(m_lightCount);
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+    if (takeLayout(minX, minY, maxX, maxY)) {
         m_distances.assign(size_t(m_lightCount), 0.0);
-        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
-        group->getBounds(minX, minY, maxX, maxY);
-        const double centreX = minX + m_centerx * LayoutCells::CellSize;
-        const double centreY = minY + m_centery * LayoutCells::CellSize;
-        m_outputSize = LayoutCells::sizeText(minX, minY, maxX, maxY);
-        emit updateOutputSizeLabel(m_outputSize);
-
         const double halfX = (maxX - minX) * 0.5;
         const double halfY = (maxY - minY) * 0.5;
         const double radius = std::sqrt(halfX * halfX + halfY * halfY);
@@ -70,8 +30,8 @@ bool XYBurstEffect::init()
             if (!light || pointLike)
                 continue;
             const Geometry g = light->geometry();
-            const double dx = g.x - centreX;
-            const double dy = g.y - centreY;
+            const double dx = g.x - m_centreX;
+            const double dy = g.y - m_centreY;
             const double distance = std::sqrt(dy * dy + dx * dx) / radius;
             m_distances[size_t(i)] = std::isfinite(distance) ? distance : 0.0;
         }
@@ -96,22 +56,13 @@ void XYBurstEffect::internalUpdateLights()
     const double base = (m_cycledir != m_rainbowdir) ? a : 360.0 - a;
     const double width = m_width == 0 ? 1.0 : double(m_width);
 
-    const double alpha = qBound(0.0, 1.0 - m_transparency, 1.0);
-    const int priority = int(m_priority);
     VtColor colour;
     for (int i = 0; i < m_lightCount; ++i) {
         Light* light = m_lights[i];
         if (!light)
             continue;
         const double offset = m_distances[size_t(i)] * 36000.0 / width;
-        const double hue = m_rainbowdir ? base + offset : base - offset;
-        const int degrees = int(EffectParameters::wrapHueBackward(hue));
-        colour.setHsv16(degrees, 65535, 65535, 65535, ColorUtils::ProfileGenericRgb);
-        colour.setAlphaF(alpha);
-        QColor screen = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(colour);
-        screen.setAlphaF(alphaOf(colour));
-        light->addVtColorProperty(colour, priority, m_transparency, 1.0);
-        light->setScreenColor(screen, priority);
+        paintHue(light, m_rainbowdir ? base + offset : base - offset, colour);
     }
 }
 
@@ -122,21 +73,12 @@ void XYBurstEffect::load(QDomElement* element)
     baseClassLoad(element);
     for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QString text = textOf(node);
-        switch (tagOf(node)) {
-        case TagCycleTime:
-            m_cycletime = readDouble(text, 10.0);
-            announceCycleTime();
-            break;
+        const EffectTag tag = tagOf(node);
+        if (loadSharedElement(tag, text))
+            continue;
+        switch (tag) {
         case TagWidth:
             m_width = readUInt(text, 100);
-            break;
-        case TagCenterX:
-            m_centerx = readDouble(text, 0.0);
-            init();
-            break;
-        case TagCenterY:
-            m_centery = readDouble(text, 0.0);
-            init();
             break;
         case TagCycleDir:
             m_cycledir = readFlag(text, false);

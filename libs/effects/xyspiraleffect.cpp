@@ -1,12 +1,9 @@
 #include "xyspiraleffect.h"
 
-#include "geometry.h"
-#include "group.h"
-#include "layoutcells.h"
-#include "light.h"
-#include "mapmodel.h"
 #include "effectparameters.h"
-#include "vtcolorpickerutils.h"
+#include "geometry.h"
+#include "light.h"
+#include "vtcolor.h"
 
 #include <cmath>
 
@@ -17,23 +14,10 @@ constexpr double Pi = 3.14159265358979323846;
 } // namespace
 
 XYSpiralEffect::XYSpiralEffect(MapModel* model, quint64 gid, QDomElement* element)
-    : Effect(model, gid)
-    , m_outputSize(LayoutCells::emptySizeText())
+    : XYRainbowEffect(model, gid)
 {
     m_type = QStringLiteral("XYSpiral");
     load(element);
-}
-
-unsigned int XYSpiralEffect::getCycleTime() const
-{
-    return EffectParameters::periodMs(m_cycletime);
-}
-
-void XYSpiralEffect::setCycleTime(double seconds)
-{
-    if (!EffectParameters::storeFinite(m_cycletime, seconds))
-        return;
-    announceCycleTime();
 }
 
 void XYSpiralEffect::setTwist(double units)
@@ -55,20 +39,6 @@ void XYSpiralEffect::setClockwise(bool clockwise)
     init();
 }
 
-void XYSpiralEffect::setCenterX(double cells)
-{
-    if (!EffectParameters::storeFinite(m_centerx, cells))
-        return;
-    init();
-}
-
-void XYSpiralEffect::setCenterY(double cells)
-{
-    if (!EffectParameters::storeFinite(m_centery, cells))
-        return;
-    init();
-}
-
 double XYSpiralEffect::speed() const
 {
     if (EffectParameters::periodMs(m_cycletime) < 1)
@@ -78,18 +48,8 @@ double XYSpiralEffect::speed() const
 
 bool XYSpiralEffect::init()
 {
-    Group* group = findGroup();
-    m_lights = nullptr;
-    m_lightCount = 0;
-    if (group) {
-        m_lights = group->getFlatLightArray(m_lightCount);
-        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
-        group->getBounds(minX, minY, maxX, maxY);
-        m_centreX = minX + m_centerx * LayoutCells::CellSize;
-        m_centreY = minY + m_centery * LayoutCells::CellSize;
-        m_outputSize = LayoutCells::sizeText(minX, minY, maxX, maxY);
-        emit updateOutputSizeLabel(m_outputSize);
-    }
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+    takeLayout(minX, minY, maxX, maxY);
     // A twist is used as a whole number; one of magnitude below 1 is none.
     setInternalTwist(EffectParameters::toInt32(m_twist));
     m_speed = speed();
@@ -140,21 +100,10 @@ void XYSpiralEffect::internalUpdateLights()
         return;
     const double rotation = std::trunc(double(getTotalElapsedTime()) * m_speed);
 
-    const double alpha = qBound(0.0, 1.0 - m_transparency, 1.0);
-    const int priority = int(m_priority);
     VtColor colour;
     for (int i = 0; i < m_lightCount; ++i) {
-        Light* light = m_lights[i];
-        if (!light)
-            continue;
-        const double hue = double(m_offsets[size_t(i)]) + rotation;
-        const int degrees = int(EffectParameters::wrapHueBackward(hue));
-        colour.setHsv16(degrees, 65535, 65535, 65535, ColorUtils::ProfileGenericRgb);
-        colour.setAlphaF(alpha);
-        QColor screen = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(colour);
-        screen.setAlphaF(alphaOf(colour));
-        light->addVtColorProperty(colour, priority, m_transparency, 1.0);
-        light->setScreenColor(screen, priority);
+        if (Light* light = m_lights[i])
+            paintHue(light, double(m_offsets[size_t(i)]) + rotation, colour);
     }
 }
 
@@ -165,11 +114,10 @@ void XYSpiralEffect::load(QDomElement* element)
     baseClassLoad(element);
     for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QString text = textOf(node);
-        switch (tagOf(node)) {
-        case TagCycleTime:
-            m_cycletime = readDouble(text, 10.0);
-            announceCycleTime();
-            break;
+        const EffectTag tag = tagOf(node);
+        if (loadSharedElement(tag, text))
+            continue;
+        switch (tag) {
         case TagTwist:
             // Read as written, so that a saved twist comes back unchanged.
             m_twist = readDouble(text, 10.0);
@@ -181,14 +129,6 @@ void XYSpiralEffect::load(QDomElement* element)
             break;
         case TagClockwise:
             m_clockwise = readFlag(text, true);
-            init();
-            break;
-        case TagCenterX:
-            m_centerx = readDouble(text, 0.0);
-            init();
-            break;
-        case TagCenterY:
-            m_centery = readDouble(text, 0.0);
             init();
             break;
         default:

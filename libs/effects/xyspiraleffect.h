@@ -1,16 +1,13 @@
 #pragma once
 
-#include "effect.h"
-#include "vtcolor.h"
+#include "xyrainboweffect.h"
 
 #include <vector>
-
-class Light;
 
 // Rainbow arms turning around a centre point of the layout: a light's hue
 // follows its angle around the centre times the number of arms, shifted by
 // its distance through the twist, and the arms turn once per cycle.
-class XYSpiralEffect : public Effect
+class XYSpiralEffect : public XYRainbowEffect
 {
     Q_OBJECT
 
@@ -19,13 +16,10 @@ public:
 
     QDomElement getDomElement(QDomDocument document) override;
     EffectType effectType() override { return XYSpiralType; }
-    unsigned int getCycleTime() const override;
     bool init() override;
     void internalUpdateLights() override;
     void load(QDomElement* element) override;
 
-    // Seconds; then the cycle notice. A non-finite value is ignored.
-    void setCycleTime(double seconds);
     double getTwist() const { return m_twist; }
     // The setters below store, then run init(); non-finite values are ignored.
     void setTwist(double units);
@@ -33,11 +27,6 @@ public:
     void setNumber(uint arms);
     bool getClockwise() const { return m_clockwise; }
     void setClockwise(bool clockwise);
-    double getCenterX() const { return m_centerx; }
-    double getCenterY() const { return m_centery; }
-    void setCenterX(double cells);
-    void setCenterY(double cells);
-    QString getOutputSize() const { return m_outputSize; }
 
     // Rebuilds every light's hue offset for a whole-number twist (0: none).
     void setInternalTwist(int twist);
@@ -45,25 +34,14 @@ public:
     // array); 0 for an index out of range.
     quint16 hueOffset(int index) const;
 
-signals:
-    void updateOutputSizeLabel(QString s);
-
 private:
     // Degrees per ms, or 0 while the cycle is under 1 ms.
     double speed() const;
 
-    double m_cycletime = 10.0;
     double m_twist = 10.0;
     uint m_number = 2;
     bool m_clockwise = true;
-    double m_centerx = 0.0;
-    double m_centery = 0.0;
 
-    Light** m_lights = nullptr;
-    int m_lightCount = 0;
-    double m_centreX = 0.0;
-    double m_centreY = 0.0;
     std::vector<quint16> m_offsets;
     double m_speed = 0.0;
-    QString m_outputSize;
 };
