@@ -3,6 +3,7 @@
 #include "aboutdialog.h"
 #include "commlibrary.h"
 #include "effectengine.h"
+#include "effectfactory.h"
 #include "lightsim.h"
 #include "mapmodel.h"
 #include "metaeffect.h"
@@ -610,40 +611,14 @@ void DaroRaredodu::handleProgressUpdated(int current)
 // ---- Commands whose work lives with the map, show, export, transport and
 // preferences code; until then each does nothing. -------------------------
 
-void DaroRaredodu::loadShow(QString fileName)
-{
-    Q_UNUSED(fileName);
-}
-
 void DaroRaredodu::enableDemoMode()
 {
     m_metaWidget->enableDemoMode();
 }
 
-void DaroRaredodu::handleNewShowAction() {}
 void DaroRaredodu::handleWriteDMXAction() {}
 void DaroRaredodu::handleEditPreferencesAction() {}
 
-void DaroRaredodu::handleShowSimToggled(bool on)
-{
-    Q_UNUSED(on);
-}
-
-void DaroRaredodu::handleSimAlwaysOnTopToggled(bool on)
-{
-    Q_UNUSED(on);
-}
-
-void DaroRaredodu::handleLivePlayToggled(bool on)
-{
-    m_livePlay = on;
-    m_mapModel->setSim(!on);
-}
-
-void DaroRaredodu::handlePauseSimToggled(bool on)
-{
-    Q_UNUSED(on);
-}
 
 // ---- Transport ---------------------------------------------------------
 
@@ -750,7 +725,103 @@ void DaroRaredodu::stepChanged()
     sliderChanged(m_playbackWidget->getCurrentTimeIndex());
 }
 
+// ---- Live play and the simulation switches --------------------------------
+
+void DaroRaredodu::handleLivePlayToggled(bool on)
+{
+    m_livePlay = on;
+    m_mapModel->setSim(!on);
+}
+
+void DaroRaredodu::handleShowSimToggled(bool on)
+{
+    m_showSim = on;
+    // The window's own hiding comes here too; the action follows it.
+    m_ui->showSimAction->setChecked(on);
+    if (!m_lightSim)
+        return;
+    if (on) {
+        m_lightSim->pause(false);
+        m_lightSim->show();
+    } else {
+        m_lightSim->pause(true);
+        m_lightSim->hide();
+    }
+}
+
+void DaroRaredodu::handlePauseSimToggled(bool on)
+{
+    m_pauseSim = on;
+    if (m_lightSim)
+        m_lightSim->pause(on);
+}
+
+void DaroRaredodu::handleSimAlwaysOnTopToggled(bool on)
+{
+    m_simOnTop = on;
+    if (!m_lightSim)
+        return;
+    {
+        // Reparenting hides the window for a moment; that is no user's
+        // wish to switch the simulation off.
+        const QSignalBlocker blocker(m_lightSim);
+        if (on)
+            m_lightSim->setParent(this, m_lightSim->windowFlags() | Qt::Dialog
+                                            | Qt::WindowTitleHint);
+        else
+            m_lightSim->setParent(nullptr);
+    }
+    if (m_showSim)
+        m_lightSim->show();
+    else
+        m_lightSim->hide();
+}
+
 // ---- Show files ----------------------------------------------------------
+
+void DaroRaredodu::handleNewShowAction()
+{
+    if (!m_rootEffect)
+        return;
+    EnginePause enginePause(m_engine);
+    if (hasUnsavedChanges() && !askToSaveShowFirst())
+        return;
+    m_engine->setPaused(true);
+    m_rootEffect->stopChildren();
+    installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), false, true);
+    m_transportTimer->start(FirstTransportUpdateMs);
+    setWindowTitle(tr("Orvane Scenewright") + QLatin1Char(' '));
+    m_showFile.clear();
+}
+
+void DaroRaredodu::loadShow(QString fileName)
+{
+    if (!m_rootEffect || !m_engine || fileName.isNull())
+        return;
+    EnginePause enginePause(m_engine);
+    const QString name = withShowExtension(fileName);
+
+    // Read first: a file that holds no show leaves the current one, its
+    // name and its folder as they are.
+    MetaEffect* root = EffectFactory::loadShowFile(name, m_mapModel);
+    if (!root) {
+        QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, this);
+        handleDialogBox(&box, tr("Open Failed"),
+                        tr("Unable to open show file ") + name + QLatin1Char('.'));
+        return;
+    }
+    m_showFile = name;
+    takeFolder(m_showFile, m_showPath);
+
+    m_engine->setPaused(true);
+    // Its frame time is now, so that the start below is now too: the show
+    // plays from its beginning.
+    root->updateLights(QDateTime::currentDateTime(), 0);
+    installRootEffect(root, false, true);
+    root->setStartDateTime();
+    m_transportTimer->start(FirstTransportUpdateMs);
+    setWindowTitle(tr("Orvane Scenewright") + QLatin1Char(' ') + m_showFile);
+}
 
 bool DaroRaredodu::askToSaveShowFirst()
 {

@@ -24,7 +24,25 @@ struct BoxSeen
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget* parent = nullptr;
     QStringList buttons;
+    // Text of each button with its role, as "Yes:YesRole".
+    QStringList roles;
 };
+
+inline QString roleName(QMessageBox::ButtonRole role)
+{
+    switch (role) {
+    case QMessageBox::AcceptRole:
+        return QStringLiteral("AcceptRole");
+    case QMessageBox::RejectRole:
+        return QStringLiteral("RejectRole");
+    case QMessageBox::YesRole:
+        return QStringLiteral("YesRole");
+    case QMessageBox::NoRole:
+        return QStringLiteral("NoRole");
+    default:
+        return QString::number(int(role));
+    }
+}
 
 // The button with this text, or null.
 inline QAbstractButton* buttonNamed(QMessageBox* box, const QString& text)
@@ -47,8 +65,10 @@ inline void recordBoxes(QList<BoxSeen>& seen,
         record.text = box->text();
         record.icon = box->icon();
         record.parent = box->parentWidget();
-        for (QAbstractButton* button : box->buttons())
+        for (QAbstractButton* button : box->buttons()) {
             record.buttons << button->text();
+            record.roles << button->text() + QLatin1Char(':') + roleName(box->buttonRole(button));
+        }
         seen << record;
         if (answer)
             return answer(box);
