@@ -1,3 +1,4 @@
+#include "messagelog.h"
 #include "vtcolor.h"
 
 #include <QDataStream>
@@ -14,28 +15,6 @@ using CU = ColorUtils;
 Q_DECLARE_METATYPE(VtColor)
 
 namespace {
-
-// Collects warnings while it lives.
-class MessageLog
-{
-public:
-    MessageLog() { m_previous = qInstallMessageHandler(&MessageLog::handle); s_current = this; }
-    ~MessageLog() { s_current = nullptr; qInstallMessageHandler(m_previous); }
-
-    QStringList warnings;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (s_current && type == QtWarningMsg)
-            s_current->warnings << message;
-    }
-
-    static MessageLog* s_current;
-    QtMessageHandler m_previous;
-};
-
-MessageLog* MessageLog::s_current = nullptr;
 
 const QString RgbWarning = QStringLiteral("VtColor::setRgb16: RGB parameters out of range");
 

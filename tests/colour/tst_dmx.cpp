@@ -1,5 +1,6 @@
 #include "cctutils.h"
 #include "colorutils.h"
+#include "messagelog.h"
 #include "vtcolor.h"
 
 #include <QtTest>
@@ -14,27 +15,6 @@ namespace {
 
 constexpr double Unwritten = -7.0;
 constexpr unsigned char UnwrittenByte = 0xA5;
-
-class MessageLog
-{
-public:
-    MessageLog() { m_previous = qInstallMessageHandler(&MessageLog::handle); s_current = this; }
-    ~MessageLog() { s_current = nullptr; qInstallMessageHandler(m_previous); }
-
-    QStringList warnings;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (s_current && type == QtWarningMsg)
-            s_current->warnings << message;
-    }
-
-    static MessageLog* s_current;
-    QtMessageHandler m_previous;
-};
-
-MessageLog* MessageLog::s_current = nullptr;
 
 struct Fractions
 {

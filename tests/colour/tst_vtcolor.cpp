@@ -1,3 +1,4 @@
+#include "messagelog.h"
 #include "vtcolor.h"
 
 #include <QtTest>
@@ -13,33 +14,6 @@ Q_DECLARE_METATYPE(VtColor)
 namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
-
-// Collects warnings and debug lines while it lives.
-class MessageLog
-{
-public:
-    MessageLog() { m_previous = qInstallMessageHandler(&MessageLog::handle); s_current = this; }
-    ~MessageLog() { s_current = nullptr; qInstallMessageHandler(m_previous); }
-
-    QStringList warnings;
-    QStringList debugs;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (!s_current)
-            return;
-        if (type == QtWarningMsg)
-            s_current->warnings << message;
-        else if (type == QtDebugMsg)
-            s_current->debugs << message;
-    }
-
-    static MessageLog* s_current;
-    QtMessageHandler m_previous;
-};
-
-MessageLog* MessageLog::s_current = nullptr;
 
 // A Qt::GlobalColor holding any int, as a corrupt stored value would. -1 is
 // outside the enumeration's range, so the load here is exempt from the check.

@@ -1,5 +1,6 @@
 #include "deviceentry.h"
 #include "memorymapentry.h"
+#include "messagelog.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -8,29 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-// Records the messages written while it lives, so a test can show that
-// nothing was logged.
-class MessageRecorder
-{
-public:
-    MessageRecorder()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&MessageRecorder::handler);
-    }
-    ~MessageRecorder() { qInstallMessageHandler(m_previous); }
-    QStringList messages() const { return s_messages; }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        s_messages.append(message);
-    }
-    static QStringList s_messages;
-    QtMessageHandler m_previous;
-};
-QStringList MessageRecorder::s_messages;
 
 const char* const kNoAddresses = "Json file missing read/write addresses or is invalid";
 
@@ -400,9 +378,9 @@ private slots:
     void ignoresMissingFileSilently()
     {
         const QString path = m_dir.filePath("absent.json");
-        MessageRecorder recorder;
+        MessageLog log;
         DeviceEntry entry(path);
-        QVERIFY(recorder.messages().isEmpty());
+        QVERIFY(log.messages.isEmpty());
         QVERIFY(!entry.parseFromJsonFile(path));
         QCOMPARE(entry.getJsonFileName(), path);
         QVERIFY(entry.getSerialNumberRanges().isEmpty());

@@ -1,3 +1,4 @@
+#include "messagelog.h"
 #include "propertyentry.h"
 #include "propertymapper.h"
 
@@ -8,29 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-// Records the messages written while it lives, so a test can show that
-// nothing was logged.
-class MessageRecorder
-{
-public:
-    MessageRecorder()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&MessageRecorder::handler);
-    }
-    ~MessageRecorder() { qInstallMessageHandler(m_previous); }
-    QStringList messages() const { return s_messages; }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        s_messages.append(message);
-    }
-    static QStringList s_messages;
-    QtMessageHandler m_previous;
-};
-QStringList MessageRecorder::s_messages;
 
 using Table = QHash<QString, QString>;
 
@@ -338,10 +316,10 @@ private slots:
     void ignoresOtherResourceShapesSilently()
     {
         QFETCH(QString, path);
-        MessageRecorder recorder;
+        MessageLog log;
         PropertyMapper mapper{QStringList()};
         mapper.loadJsonData(path);
-        QVERIFY(recorder.messages().isEmpty());
+        QVERIFY(log.messages.isEmpty());
         QVERIFY(mapper.getPropertyEntries().isEmpty());
     }
 };
