@@ -2,6 +2,7 @@
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
 #include "propertynames.h"
+#include "recordelements.h"
 
 #include <QDomDocument>
 #include <QtTest>
@@ -10,6 +11,8 @@
 
 namespace {
 
+using namespace RecordElements;
+
 std::unique_ptr<Controller> controllerFrom(const QString& xml)
 {
     QDomDocument document;
@@ -17,32 +20,6 @@ std::unique_ptr<Controller> controllerFrom(const QString& xml)
         return nullptr;
     QDomElement element = document.documentElement();
     return std::make_unique<Controller>(PulsorController, nullptr, &element);
-}
-
-QDomElement written(const Controller& controller, QDomDocument& document)
-{
-    // A null document's factories would make nodes of a document of their own.
-    if (document.isNull())
-        document.appendChild(document.createElement(QStringLiteral("map")));
-    QDomElement element = controller.getDomElement(document);
-    document.documentElement().appendChild(element);
-    return element;
-}
-
-QStringList childNames(const QDomElement& element)
-{
-    QStringList names;
-    for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-        names.append(c.tagName());
-    return names;
-}
-
-QStringList childTexts(const QDomElement& element, const QString& tag)
-{
-    QStringList texts;
-    for (QDomElement c = element.firstChildElement(tag); !c.isNull(); c = c.nextSiblingElement(tag))
-        texts.append(c.text());
-    return texts;
 }
 
 QString portList(int count, const QString& port)

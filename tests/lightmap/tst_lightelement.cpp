@@ -1,6 +1,7 @@
 #include "light.h"
 #include "mapmodelfixture.h"
 #include "propertynames.h"
+#include "recordelements.h"
 
 #include <QDomDocument>
 #include <QtTest>
@@ -10,6 +11,8 @@
 
 namespace {
 
+using namespace RecordElements;
+
 std::unique_ptr<Light> lightFrom(const QString& xml)
 {
     QDomDocument document;
@@ -17,25 +20,6 @@ std::unique_ptr<Light> lightFrom(const QString& xml)
         return nullptr;
     QDomElement element = document.documentElement();
     return std::make_unique<Light>(&element);
-}
-
-// The element as the writer makes it, and its children's names in order.
-QDomElement written(const Light& light, QDomDocument& document)
-{
-    // A null document's factories would make nodes of a document of their own.
-    if (document.isNull())
-        document.appendChild(document.createElement(QStringLiteral("map")));
-    QDomElement element = light.getDomElement(document);
-    document.documentElement().appendChild(element);
-    return element;
-}
-
-QStringList childNames(const QDomElement& element)
-{
-    QStringList names;
-    for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-        names.append(c.tagName());
-    return names;
 }
 
 QString childText(const QDomElement& element, const QString& tag)
