@@ -1,5 +1,6 @@
 #include "citpclient.h"
 #include "citppacket.h"
+#include "citppackets.h"
 #include "fakevisualiser.h"
 
 #include <QRandomGenerator>
@@ -9,21 +10,9 @@
 
 namespace {
 
+using namespace CitpPackets;
+
 const QHostAddress Loopback(QHostAddress::LocalHost);
-
-QByteArray peerName(const QString& name)
-{
-    unsigned char out[256];
-    const int size = CITPPacket::buildPeerNamePacket(out, sizeof out, name);
-    return QByteArray(reinterpret_cast<const char*>(out), size);
-}
-
-QByteArray universeName(int index, const QString& name)
-{
-    unsigned char out[256];
-    const int size = CITPPacket::buildUniverseNamePacket(out, sizeof out, index, name);
-    return QByteArray(reinterpret_cast<const char*>(out), size);
-}
 
 QByteArray channelBlock(int universe, const QByteArray& values, bool blind)
 {

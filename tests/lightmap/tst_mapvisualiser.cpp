@@ -1,5 +1,6 @@
 #include "citpclient.h"
 #include "citppacket.h"
+#include "citppackets.h"
 #include "controller.h"
 #include "fakevisualiser.h"
 #include "light.h"
@@ -10,6 +11,8 @@
 #include <QtTest>
 
 namespace {
+
+using namespace CitpPackets;
 
 const QHostAddress Loopback(QHostAddress::LocalHost);
 
@@ -28,20 +31,6 @@ const char* const MapText =
     "<l><s>3</s><c>C2</c><pn>0</pn><ch>6</ch></l>"
     "<l><s>4</s><c>C3</c><pn>0</pn><ch>0</ch></l>"
     "</map>";
-
-QByteArray peerName(const QString& name)
-{
-    unsigned char out[512];
-    const int size = CITPPacket::buildPeerNamePacket(out, sizeof out, name);
-    return QByteArray(reinterpret_cast<const char*>(out), size);
-}
-
-QByteArray universeName(int index, const QString& name)
-{
-    unsigned char out[512];
-    const int size = CITPPacket::buildUniverseNamePacket(out, sizeof out, index, name);
-    return QByteArray(reinterpret_cast<const char*>(out), size);
-}
 
 struct Block
 {
