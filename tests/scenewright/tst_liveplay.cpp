@@ -1,0 +1,301 @@
+#include "daroraredodu.h"
+#include "datagramrecorder.h"
+#include "effectengine.h"
+#include "lightsim.h"
+#include "mapmodel.h"
+#include "mapmodelfixture.h"
+#include "metaeffect.h"
+#include "scenewrightresources.h"
+#include "settingsfolder.h"
+#include "shellhooks.h"
+#include "showfixture.h"
+#include "simlight.h"
+#include "windowtesting.h"
+
+#include <QAction>
+#include <QGraphicsEllipseItem>
+#include <QSettings>
+#include <QtTest>
+
+using namespace WindowTesting;
+
+// Live play sends each frame to the fixture controllers on loopback; the
+// Simulation menu's switches show, hide, pause and lift the simulation.
+class TestLivePlay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void livePlaySendsOnePortOutPerPort();
+    void livePlayOffSendsNothingButTheSimulationRecolours();
+    void livePlayIsStoredAtTheNextWrite();
+    void showSimulationHidesAndPauses();
+    void showingUnpausesWhateverPauseSays();
+    void closingTheSimulationUnchecksShowSimulation();
+    void alwaysOnTopReparents_data();
+    void alwaysOnTopReparents();
+    void pauseSimulationPausesAndResumes();
+    void beforeAnyMapSwitchesOnlyChangeFlags();
+
+private:
+    std::unique_ptr<DaroRaredodu> playingWindow();
+    QAction* action(DaroRaredodu& window, const char* name)
+    {
+        return window.findChild<QAction*>(QLatin1String(name));
+    }
+    // One frame two seconds into the show, with the clock paused after.
+    static void driveFrame(DaroRaredodu& window, int offsetMs = 2000);
+    static QVariant stored(const char* key)
+    {
+        return QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright"))
+            .value(QLatin1String(key));
+    }
+
+    QList<BoxSeen> m_boxes;
+};
+
+namespace {
+
+constexpr quint16 PortOutType = 0x0108;
+constexpr int PortOutHeader = 24;
+constexpr int DataLengthAt = 20;
+
+quint16 u16At(const QByteArray& bytes, int at)
+{
+    return quint16(quint8(bytes.at(at)) | (quint8(bytes.at(at + 1)) << 8));
+}
+
+QVector<DatagramRecorder::Datagram> portOuts(const DatagramRecorder& recorder)
+{
+    QVector<DatagramRecorder::Datagram> found;
+    for (const DatagramRecorder::Datagram& d : recorder.datagrams()) {
+        if (d.bytes.size() >= 8 && u16At(d.bytes, 6) == PortOutType)
+            found << d;
+    }
+    return found;
+}
+
+} // namespace
+
+void TestLivePlay::initTestCase()
+{
+    SettingsFolder::isolate();
+    MapModelFixture::setUpLoopbackOnly();
+    initScenewrightResources();
+}
+
+void TestLivePlay::init()
+{
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright")).clear();
+    ShellHooks::reset();
+    m_boxes.clear();
+    recordBoxes(m_boxes);
+}
+
+void TestLivePlay::cleanup()
+{
+    ShellHooks::reset();
+}
+
+std::unique_ptr<DaroRaredodu> TestLivePlay::playingWindow()
+{
+    auto window = newWindow(ShowFixture::dataPath(QStringLiteral("fixture.map")),
+                            ShowFixture::dataPath(QStringLiteral("fixture.sho")));
+    window->engine()->setPaused(true);
+    return window;
+}
+
+void TestLivePlay::driveFrame(DaroRaredodu& window, int offsetMs)
+{
+    window.engine()->handleTimer(window.rootEffect()->getStartDateTime().addMSecs(offsetMs));
+    window.engine()->setPaused(true);
+}
+
+void TestLivePlay::livePlaySendsOnePortOutPerPort()
+{
+    auto window = playingWindow();
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(action(*window, "livePlayAction")->isChecked());
+    QVERIFY(!window->mapModel()->getSim());
+
+    DatagramRecorder recorder;
+    QVERIFY(recorder.bind());
+    recorder.settle(50);
+    recorder.clear();
+    driveFrame(*window);
+    QVERIFY(recorder.waitFor(2));
+    recorder.settle(200);
+
+    const auto sent = portOuts(recorder);
+    QCOMPARE(sent.size(), 2);
+    QStringList destinations;
+    const QByteArray head = QByteArray::fromHex("0401DC4A01000801");
+    for (const auto& d : sent) {
+        destinations << d.destination.toString();
+        QVERIFY(d.bytes.startsWith(head));
+        QVERIFY(d.bytes.size() > PortOutHeader);
+        QCOMPARE(d.bytes.size(), PortOutHeader + u16At(d.bytes, DataLengthAt));
+    }
+    destinations.sort();
+    QCOMPARE(destinations, (QStringList{"127.0.0.1", "127.0.0.2"}));
+}
+
+void TestLivePlay::livePlayOffSendsNothingButTheSimulationRecolours()
+{
+    auto window = playingWindow();
+    action(*window, "livePlayAction")->setChecked(false);
+    QVERIFY(window->mapModel()->getSim());
+    LightSim* sim = window->lightSim();
+    QVERIFY(sim);
+    sim->setRefreshCount(1);
+    for (SimLight* light : sim->lights())
+        light->shape()->setBrush(Qt::magenta);
+
+    DatagramRecorder recorder;
+    QVERIFY(recorder.bind());
+    recorder.settle(50);
+    recorder.clear();
+    // The simulation draws every second frame here.
+    driveFrame(*window, 2000);
+    driveFrame(*window, 2025);
+    recorder.settle(300);
+    QCOMPARE(portOuts(recorder).size(), 0);
+
+    int recoloured = 0;
+    for (SimLight* light : sim->lights())
+        recoloured += light->shape()->brush().color() != QColor(Qt::magenta) ? 1 : 0;
+    QCOMPARE(recoloured, sim->lights().size());
+
+    // Back on: frames go out again.
+    action(*window, "livePlayAction")->setChecked(true);
+    driveFrame(*window, 2050);
+    QVERIFY(recorder.waitFor(2));
+    QCOMPARE(portOuts(recorder).size(), 2);
+}
+
+void TestLivePlay::livePlayIsStoredAtTheNextWrite()
+{
+    auto window = newWindow();
+    action(*window, "livePlayAction")->setChecked(false);
+    QVERIFY(!window->livePlay());
+    QVERIFY(!stored("live_play").isValid());
+    window->saveSettings();
+    QCOMPARE(stored("live_play").toBool(), false);
+    action(*window, "livePlayAction")->setChecked(true);
+    window->saveSettings();
+    QCOMPARE(stored("live_play").toBool(), true);
+}
+
+void TestLivePlay::showSimulationHidesAndPauses()
+{
+    auto window = playingWindow();
+    LightSim* sim = window->lightSim();
+    QVERIFY(sim->isVisible());
+    action(*window, "showSimAction")->setChecked(false);
+    QVERIFY(!sim->isVisible());
+    QVERIFY(sim->isPaused());
+    action(*window, "showSimAction")->setChecked(true);
+    QVERIFY(sim->isVisible());
+    QVERIFY(!sim->isPaused());
+}
+
+void TestLivePlay::showingUnpausesWhateverPauseSays()
+{
+    auto window = playingWindow();
+    LightSim* sim = window->lightSim();
+    action(*window, "pauseSimAction")->setChecked(true);
+    QVERIFY(sim->isPaused());
+    action(*window, "showSimAction")->setChecked(false);
+    action(*window, "showSimAction")->setChecked(true);
+    QVERIFY(sim->isVisible());
+    QVERIFY(!sim->isPaused());
+    QVERIFY(action(*window, "pauseSimAction")->isChecked());
+}
+
+void TestLivePlay::closingTheSimulationUnchecksShowSimulation()
+{
+    auto window = playingWindow();
+    window->saveSettings();
+    QCOMPARE(stored("show_sim").toBool(), true);
+    window->lightSim()->close();
+    QVERIFY(!action(*window, "showSimAction")->isChecked());
+    QVERIFY(window->lightSim()->isPaused());
+    window->saveSettings();
+    QCOMPARE(stored("show_sim").toBool(), false);
+}
+
+void TestLivePlay::alwaysOnTopReparents_data()
+{
+    QTest::addColumn<bool>("showSim");
+    QTest::newRow("shown") << true;
+    QTest::newRow("hidden") << false;
+}
+
+void TestLivePlay::alwaysOnTopReparents()
+{
+    QFETCH(bool, showSim);
+    auto window = playingWindow();
+    LightSim* sim = window->lightSim();
+    QVERIFY(action(*window, "simAlwaysOnTopAction")->isChecked());
+    action(*window, "showSimAction")->setChecked(showSim);
+
+    action(*window, "simAlwaysOnTopAction")->setChecked(false);
+    QCOMPARE(sim->parentWidget(), nullptr);
+    QVERIFY(sim->isWindow());
+    QCOMPARE(sim->isVisible(), showSim);
+    QCOMPARE(action(*window, "showSimAction")->isChecked(), showSim);
+
+    action(*window, "simAlwaysOnTopAction")->setChecked(true);
+    QCOMPARE(sim->parentWidget(), window.get());
+    QVERIFY(sim->windowFlags().testFlag(Qt::Dialog));
+    QVERIFY(sim->windowFlags().testFlag(Qt::WindowTitleHint));
+    QVERIFY(sim->isWindow());
+    QCOMPARE(sim->isVisible(), showSim);
+    QCOMPARE(action(*window, "showSimAction")->isChecked(), showSim);
+
+    window->saveSettings();
+    QCOMPARE(stored("sim_on_top").toBool(), true);
+    QCOMPARE(stored("show_sim").toBool(), showSim);
+}
+
+void TestLivePlay::pauseSimulationPausesAndResumes()
+{
+    auto window = playingWindow();
+    action(*window, "pauseSimAction")->setChecked(true);
+    QVERIFY(window->lightSim()->isPaused());
+    action(*window, "pauseSimAction")->setChecked(false);
+    QVERIFY(!window->lightSim()->isPaused());
+    window->saveSettings();
+    QCOMPARE(stored("pause_sim").toBool(), false);
+}
+
+void TestLivePlay::beforeAnyMapSwitchesOnlyChangeFlags()
+{
+    auto window = newWindow();
+    QVERIFY(!window->lightSim());
+    action(*window, "showSimAction")->setChecked(false);
+    action(*window, "pauseSimAction")->setChecked(true);
+    action(*window, "simAlwaysOnTopAction")->setChecked(false);
+    action(*window, "livePlayAction")->setChecked(false);
+    QVERIFY(!window->lightSim());
+    window->saveSettings();
+    QCOMPARE(stored("show_sim").toBool(), false);
+    QCOMPARE(stored("pause_sim").toBool(), true);
+    QCOMPARE(stored("sim_on_top").toBool(), false);
+    QCOMPARE(stored("live_play").toBool(), false);
+
+    // The next map load builds the window as the flags say.
+    window->loadMap(ShowFixture::dataPath(QStringLiteral("fixture.map")));
+    QVERIFY(window->lightSim());
+    QVERIFY(!window->lightSim()->isVisible());
+    QVERIFY(window->lightSim()->isPaused());
+    QCOMPARE(window->lightSim()->parentWidget(), nullptr);
+    QVERIFY(window->mapModel()->getSim());
+}
+
+QTEST_MAIN(TestLivePlay)
+#include "tst_liveplay.moc"
