@@ -5,6 +5,7 @@
 #include "light.h"
 #include "mapmodel.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QList>
 
@@ -50,6 +51,35 @@ inline void startFrame(MapModel* model)
 {
     for (Light* l : model->getLights())
         l->resetProperties();
+}
+
+// startFrame, then an opaque red underlay at priority 0 on every light (frame
+// and screen colour), for an effect drawn over it at a higher priority.
+inline void startFrameOverRed(MapModel* model)
+{
+    startFrame(model);
+    const VtColor red = VtColor::fromRgb8(255, 0, 0);
+    for (Light* l : model->getLights()) {
+        l->addVtColorProperty(red, 0, 0.0, 1.0);
+        l->setScreenColor(QColor(255, 0, 0), 0);
+    }
+}
+
+// The 8-bit red level of each light, in the order given.
+inline QList<int> reds(MapModel* model, const QList<quint64>& uids)
+{
+    QList<int> out;
+    for (quint64 uid : uids)
+        out << light(model, uid)->getVtColor().red8();
+    return out;
+}
+
+inline QList<int> repeated(int count, int value)
+{
+    QList<int> list;
+    for (int i = 0; i < count; ++i)
+        list << value;
+    return list;
 }
 
 // One frame of a leaf effect on its own, active, at time ms.

@@ -10,6 +10,16 @@
 // existing effect.
 namespace ShowElement {
 
+// What Effect::save writes to a stream.
+inline QString saved(Effect& effect)
+{
+    QString out;
+    QTextStream stream(&out);
+    effect.save(stream);
+    stream.flush();
+    return out;
+}
+
 inline QString text(Effect& effect)
 {
     QDomDocument document;

@@ -3,6 +3,7 @@
 #include "fixedcoloreffect.h"
 #include "fixedwhiteeffect.h"
 #include "mapmodelfixture.h"
+#include "showelement.h"
 #include "vtcolorpickerutils.h"
 
 #include <QDomDocument>
@@ -26,25 +27,6 @@ public:
     }
     using FixedColorEffect::applyTransparency;
 };
-
-QString elementText(Effect& effect)
-{
-    QDomDocument document;
-    QString text;
-    QTextStream stream(&text);
-    effect.getDomElement(document).save(stream, 0);
-    stream.flush();
-    return text;
-}
-
-template <class Kind>
-void loadFrom(Kind& effect, const QString& children)
-{
-    QDomDocument document;
-    QVERIFY(document.setContent(QStringLiteral("<effect>") + children + QStringLiteral("</effect>")));
-    QDomElement element = document.documentElement();
-    effect.load(&element);
-}
 
 } // namespace
 
@@ -248,7 +230,7 @@ void TestFixedColor::invalidColourWritesEmptyAndReadsGreen()
     invalid.setNamedColor(QStringLiteral("not a colour"));
     QCOMPARE(invalid.spec, VtColor::Invalid);
     e.setColor(invalid);
-    const QString text = elementText(e);
+    const QString text = ShowElement::text(e);
     QVERIFY2(text.contains("<color></color>") || text.contains("<color/>"), qPrintable(text));
 
     QDomDocument document;
@@ -266,10 +248,10 @@ void TestFixedColor::unreadableColourKeepsThePrevious()
 {
     FixedColorEffect e(m_model.get(), 1, nullptr);
     const QString blue = VtColor::fromRgb8(0, 0, 255).aName();
-    loadFrom(e, QStringLiteral("<color>%1</color><color>zzz</color><color/>").arg(blue));
+    QVERIFY(ShowElement::load(e, QStringLiteral("<color>%1</color><color>zzz</color><color/>").arg(blue)));
     QCOMPARE(e.getColor().blue8(), 255);
     QCOMPARE(e.getColor().green8(), 0);
-    loadFrom(e, QStringLiteral("<color>#ff0000</color>"));
+    QVERIFY(ShowElement::load(e, QStringLiteral("<color>#ff0000</color>")));
     QCOMPARE(e.getColor().red8(), 255);
 }
 
@@ -352,15 +334,15 @@ void TestFixedColor::whiteElementsInOrderWithFallbacks()
     e.setInputType(3);
     e.setWarm(4);
     e.setCool(5);
-    const QString text = elementText(e);
+    const QString text = ShowElement::text(e);
     const int at = text.indexOf("<endcyclecount>");
     QVERIFY(at > 0);
     QCOMPARE(text.mid(at).section('\n', 1, 5),
              QStringLiteral("<temperature>1</temperature>\n<intensity>2</intensity>\n"
                             "<inputType>3</inputType>\n<warm>4</warm>\n<cool>5</cool>"));
 
-    loadFrom(e, QStringLiteral("<temperature>x</temperature><intensity>-1</intensity>"
-                               "<inputType>?</inputType><warm></warm><cool>1.5</cool>"));
+    QVERIFY(ShowElement::load(e, QStringLiteral("<temperature>x</temperature><intensity>-1</intensity>"
+                                                "<inputType>?</inputType><warm></warm><cool>1.5</cool>")));
     QCOMPARE(e.getTemperature(), 255u);
     QCOMPARE(e.getIntensity(), 50u);
     QCOMPARE(e.getInputType(), 0u);
@@ -368,7 +350,7 @@ void TestFixedColor::whiteElementsInOrderWithFallbacks()
     QCOMPARE(e.getCool(), 127u);
 
     // Temperature and cool read as signed numbers.
-    loadFrom(e, QStringLiteral("<temperature>-1</temperature><cool>-2</cool><Cool>9</Cool>"));
+    QVERIFY(ShowElement::load(e, QStringLiteral("<temperature>-1</temperature><cool>-2</cool><Cool>9</Cool>")));
     QCOMPARE(e.getTemperature(), 4294967295u);
     QCOMPARE(e.getCool(), 4294967294u);
 }
@@ -382,7 +364,7 @@ void TestFixedColor::whiteRoundTrip()
     e.setWarm(33);
     e.setCool(22);
     QDomDocument document;
-    QVERIFY(document.setContent(elementText(e)));
+    QVERIFY(document.setContent(ShowElement::text(e)));
     QDomElement element = document.documentElement();
     std::unique_ptr<Effect> back(EffectFactory::getEffectFromDom(&element, m_model.get()));
     auto* white = qobject_cast<FixedWhiteEffect*>(back.get());

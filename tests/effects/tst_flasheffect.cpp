@@ -3,6 +3,7 @@
 #include "flasheffect.h"
 #include "layouttestmap.h"
 #include "mapmodelfixture.h"
+#include "showelement.h"
 
 #include <QDomDocument>
 #include <QSignalSpy>
@@ -15,15 +16,6 @@ using namespace EffectTestMap;
 using namespace LayoutTestMap;
 
 namespace {
-
-template <class Kind>
-void loadFrom(Kind& effect, const QString& children)
-{
-    QDomDocument document;
-    QVERIFY(document.setContent(QStringLiteral("<effect>") + children + QStringLiteral("</effect>")));
-    QDomElement element = document.documentElement();
-    effect.load(&element);
-}
 
 // 11 x 11 pixels, red = 20 x column, green = 20 x row, blue = b.
 bool writeGrid(const QString& path, int blue)
@@ -469,7 +461,7 @@ void TestFlashEffect::framesPerSecondHeldToRange()
     const QString folder = folderOf("fpsfolder", {"a.png", "b.png"}, {10, 20});
     std::unique_ptr<FlashEffect> e = playing(folder, m_gridSet);
     e->setFps(7);
-    loadFrom(*e, QStringLiteral("<fps>%1</fps>").arg(text));
+    QVERIFY(ShowElement::load(*e, QStringLiteral("<fps>%1</fps>").arg(text)));
     QCOMPARE(e->getFps(), fps);
     QCOMPARE(e->getCycleTime(), uint(2 * 1000 / fps));
     drawFrame(*e, 0);
@@ -521,8 +513,8 @@ void TestFlashEffect::elementsRoundTrip()
     QCOMPARE(back->getFrameCount(), QStringLiteral("2"));
     QCOMPARE(back->getCycleTime(), 80u);
 
-    loadFrom(*back, QStringLiteral("<transcolor>#zz</transcolor><smooth>?</smooth><scale>inf</scale>"
-                                   "<xoffset>nan</xoffset><animationdir/>"));
+    QVERIFY(ShowElement::load(*back, QStringLiteral("<transcolor>#zz</transcolor><smooth>?</smooth>"
+                                                    "<scale>inf</scale><xoffset>nan</xoffset><animationdir/>")));
     QCOMPARE(back->getTransparentColor().aName(), VtColor::fromRgb8(1, 2, 3).aName());
     QVERIFY(back->getSmooth());
     QCOMPARE(back->getScale(), 1.0);

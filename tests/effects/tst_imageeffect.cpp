@@ -2,6 +2,7 @@
 #include "imageeffect.h"
 #include "layouttestmap.h"
 #include "mapmodelfixture.h"
+#include "showelement.h"
 
 #include <QDomDocument>
 #include <QSignalSpy>
@@ -15,15 +16,6 @@ using namespace EffectTestMap;
 using namespace LayoutTestMap;
 
 namespace {
-
-template <class Kind>
-void loadFrom(Kind& effect, const QString& children)
-{
-    QDomDocument document;
-    QVERIFY(document.setContent(QStringLiteral("<effect>") + children + QStringLiteral("</effect>")));
-    QDomElement element = document.documentElement();
-    effect.load(&element);
-}
 
 double redOf(const Light* light)
 {
@@ -305,10 +297,10 @@ void TestImageEffect::unreadableColoursGiveOpaqueBlack()
     ImageEffect e(m_model.get(), m_rowSet, nullptr);
     e.setTransparentColor(VtColor(Qt::red));
     e.setBackgroundColor(VtColor(Qt::red));
-    loadFrom(e, QStringLiteral("<transcolor>no colour</transcolor><bgcolor></bgcolor>"));
+    QVERIFY(ShowElement::load(e, QStringLiteral("<transcolor>no colour</transcolor><bgcolor></bgcolor>")));
     QCOMPARE(e.getTransparentColor(), VtColor(Qt::black));
     QCOMPARE(e.getBackgroundColor(), VtColor(Qt::black));
-    loadFrom(e, QStringLiteral("<bgcolor>#00ff00</bgcolor>"));
+    QVERIFY(ShowElement::load(e, QStringLiteral("<bgcolor>#00ff00</bgcolor>")));
     QCOMPARE(e.getBackgroundColor().green8(), 255);
 }
 
@@ -371,12 +363,12 @@ void TestImageEffect::shortCycleDrawsNothing()
     QFETCH(QString, cycle);
     std::unique_ptr<ImageEffect> e = scroll(m_gradient, m_rowSet);
     e->setStartX(50);
-    loadFrom(*e, QStringLiteral("<cycletime>%1</cycletime>").arg(cycle));
+    QVERIFY(ShowElement::load(*e, QStringLiteral("<cycletime>%1</cycletime>").arg(cycle)));
     QCOMPARE(e->getCycleTime(), 0u);
     drawFrame(*e, 0);
     drawFrame(*e, 7);
     QVERIFY(light(m_model.get(), m_row.at(1))->getVtColor().isBlack());
-    loadFrom(*e, QStringLiteral("<cycletime>inf</cycletime>"));
+    QVERIFY(ShowElement::load(*e, QStringLiteral("<cycletime>inf</cycletime>")));
     QCOMPARE(e->getCycleTime(), 5000u);
 }
 
@@ -416,8 +408,8 @@ void TestImageEffect::roundTrip()
     QVERIFY(back->getTransparencyEnabled());
     QCOMPARE(back->getBackgroundColor().aName(), VtColor::fromRgb8(9, 8, 7, 100).aName());
 
-    loadFrom(*back, QStringLiteral("<startx>x</startx><startscale>nan</startscale><smooth>?</smooth>"
-                                   "<transenabled>?</transenabled>"));
+    QVERIFY(ShowElement::load(*back, QStringLiteral("<startx>x</startx><startscale>nan</startscale>"
+                                                    "<smooth>?</smooth><transenabled>?</transenabled>")));
     QCOMPARE(back->getStartX(), 0.0);
     QCOMPARE(back->getStartScale(), 1.0);
     QVERIFY(back->getSmooth());

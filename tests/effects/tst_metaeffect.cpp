@@ -1,5 +1,6 @@
 #include "effectfactory.h"
 #include "effecttestmap.h"
+#include "showelement.h"
 #include "fixedcoloreffect.h"
 #include "mapmodelfixture.h"
 #include "metaeffect.h"
@@ -46,15 +47,6 @@ void startShow(MetaEffect& root, qint64 ms = 0)
 {
     root.updateLights(at(ms), 0);
     root.init();
-}
-
-QString saved(Effect& effect)
-{
-    QString text;
-    QTextStream stream(&text);
-    effect.save(stream);
-    stream.flush();
-    return text;
 }
 
 } // namespace
@@ -217,7 +209,7 @@ void TestMetaEffect::missingStartLinkBecomesFixedStart()
     linked->setStartLinkEid(42);
     root.addChild(linked);
     root.updateEffectTimes();
-    const QString text = saved(*linked);
+    const QString text = ShowElement::saved(*linked);
     QVERIFY(text.contains("\n<starttype>0</starttype>\n<startfixedtime>0</startfixedtime>\n"));
     QVERIFY(text.contains("\n<begin>0</begin>\n"));
 
@@ -269,7 +261,7 @@ void TestMetaEffect::linkCyclesAreBroken()
     root.addChild(a);
     root.addChild(b);
     root.addChild(self);
-    const QString text = saved(root);
+    const QString text = ShowElement::saved(root);
 
     root.updateEffectTimes();
     // A is computed first: its link to B is followed, and B's link back to A

@@ -1,5 +1,6 @@
 #include "effectfactory.h"
 #include "effecttestmap.h"
+#include "showelement.h"
 #include "fixedcoloreffect.h"
 #include "fixedwhiteeffect.h"
 #include "mapmodelfixture.h"
@@ -15,15 +16,6 @@
 using namespace EffectTestMap;
 
 namespace {
-
-QString saved(Effect& effect)
-{
-    QString text;
-    QTextStream stream(&text);
-    effect.save(stream);
-    stream.flush();
-    return text;
-}
 
 // An effect element with the given children ("name" -> text, in order).
 QString effectText(const QList<QPair<QString, QString>>& children)
@@ -240,7 +232,7 @@ void TestShowFile::savedShowLoadsAlike()
     root.addChild(nested);
     root.addChild(white);
 
-    const QString text = saved(root);
+    const QString text = ShowElement::saved(root);
     std::unique_ptr<MetaEffect> loaded(EffectFactory::loadShowString(text, m_model.get()));
     QVERIFY(loaded);
     compareCommonFields(loaded.get(), &root);
@@ -279,7 +271,7 @@ void TestShowFile::savedShowLoadsAlike()
     QCOMPARE(innerBack->getColor().aName(), inner->getColor().aName());
 
     // Saving what was read gives the same text.
-    QCOMPARE(saved(*loaded), text);
+    QCOMPARE(ShowElement::saved(*loaded), text);
 }
 
 void TestShowFile::writesOneElementPerLineInOrder()
@@ -287,7 +279,7 @@ void TestShowFile::writesOneElementPerLineInOrder()
     MetaEffect root(m_model.get(), 4294967295u, nullptr);
     auto* white = new FixedWhiteEffect(m_model.get(), 3, nullptr);
     root.addChild(white);
-    const QStringList lines = saved(root).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = ShowElement::saved(root).split('\n', Qt::SkipEmptyParts);
 
     QStringList expected = {"<effect>"};
     auto textLine = [](const QString& name) { return QStringLiteral("<%1>").arg(name); };
@@ -586,7 +578,7 @@ void TestShowFile::hostileTextsNeverCrash()
         show->init();
         show->updateLights(at(0), 0);
         show->updateLights(at(40), 1);
-        saved(*show);
+        ShowElement::saved(*show);
     }
 }
 

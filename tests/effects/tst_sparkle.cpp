@@ -1,6 +1,7 @@
 #include "effectfactory.h"
 #include "effecttestmap.h"
 #include "mapmodelfixture.h"
+#include "showelement.h"
 #include "sparkleeffect.h"
 
 #include <QDomDocument>
@@ -14,14 +15,6 @@
 using namespace EffectTestMap;
 
 namespace {
-
-void loadFrom(SparkleEffect& effect, const QString& children)
-{
-    QDomDocument document;
-    QVERIFY(document.setContent(QStringLiteral("<effect>") + children + QStringLiteral("</effect>")));
-    QDomElement element = document.documentElement();
-    effect.load(&element);
-}
 
 int countOf(const std::vector<int>& levels, int level)
 {
@@ -71,7 +64,6 @@ private:
     void burstFrame(SparkleEffect& e, qint64 ms);
     // Bursts every 25 ms until a light is lit; returns the frame time.
     qint64 burstUntilLit(SparkleEffect& e, qint64 ms);
-    void underlay();
     QList<int> rgb(quint64 uid) const;
 
     std::unique_ptr<MapModel> m_model;
@@ -116,15 +108,6 @@ qint64 TestSparkle::burstUntilLit(SparkleEffect& e, qint64 ms)
             return ms;
     }
     return -1;
-}
-
-void TestSparkle::underlay()
-{
-    startFrame(m_model.get());
-    for (Light* l : m_model->getLights()) {
-        l->addVtColorProperty(VtColor::fromRgb8(255, 0, 0), 0, 0.0, 1.0);
-        l->setScreenColor(QColor(255, 0, 0), 0);
-    }
 }
 
 QList<int> TestSparkle::rgb(quint64 uid) const
@@ -251,7 +234,7 @@ void TestSparkle::unlitLightsShowTheBackground()
     // A white background at alpha 0.5 over red, on every light.
     e->setBgColor(VtColor::fromRgb8(255, 255, 255));
     e->setPriority(1);
-    underlay();
+    startFrameOverRed(m_model.get());
     e->setStartDateTime(at(0));
     e->setActive(true);
     e->updateLights(at(0), 1);
@@ -273,7 +256,7 @@ void TestSparkle::bothFlagsMakeSparklesTransparent()
     holdFrame(*e, 0);
     const qint64 burstAt = burstUntilLit(*e, 0);
     QVERIFY(burstAt > 0);
-    underlay();
+    startFrameOverRed(m_model.get());
     e->setStartDateTime(at(burstAt + 100));
     e->updateLights(at(burstAt + 100), 1);
     QVERIFY(litCount(e->getLevels()) > 0);
@@ -300,7 +283,7 @@ void TestSparkle::sparkleFlagOpensAHoleThatCloses()
     // Level 975 (f 0.975): the red below shows through nearly whole; then
     // hold to level 500: half way back to the white background.
     for (qint64 ms : {burstAt + 0, burstAt + 475}) {
-        underlay();
+        startFrameOverRed(m_model.get());
         e->setStartDateTime(at(ms));
         e->updateLights(at(ms), 1);
         const double f = e->getLevels()[size_t(lit)] / 1000.0;
@@ -335,7 +318,7 @@ void TestSparkle::backgroundFlagShowsWhatLiesBelow()
     holdFrame(*e, 0);
     const qint64 burstAt = burstUntilLit(*e, 0);
     QVERIFY(burstAt > 0);
-    underlay();
+    startFrameOverRed(m_model.get());
     e->setStartDateTime(at(burstAt));
     e->updateLights(at(burstAt), 1);
     for (int i = 0; i < 40; ++i) {
@@ -367,7 +350,7 @@ void TestSparkle::emptyOrMissingGroupDrawsNothing()
         auto e = sparkle(gid);
         e->setPriority(1);
         for (qint64 ms = 0; ms < 500; ms += 25) {
-            underlay();
+            startFrameOverRed(m_model.get());
             e->setStartDateTime(at(ms - 1000000));
             e->setActive(true);
             e->updateLights(at(ms), 1);
@@ -461,17 +444,17 @@ void TestSparkle::badInput()
     QFETCH(uint, cycleMs);
     QFETCH(uint, decay);
     SparkleEffect e(m_model.get(), m_chase, nullptr);
-    loadFrom(e, elements + QStringLiteral("<gid>%1</gid>").arg(m_chase));
+    QVERIFY(ShowElement::load(e, elements + QStringLiteral("<gid>%1</gid>").arg(m_chase)));
     QCOMPARE(e.getDensity(), density);
     QCOMPARE(e.getCycleTime(), cycleMs);
     QCOMPARE(e.getDecayRate(), decay);
 
     e.setPriority(1);
     e.setActive(true);
-    underlay();
+    startFrameOverRed(m_model.get());
     e.setStartDateTime(at(-1000000));
     e.updateLights(at(0), 1);
-    underlay();
+    startFrameOverRed(m_model.get());
     e.setStartDateTime(at(-1000000));
     e.updateLights(at(25), 2);
     if (cycleMs == 0) {

@@ -1,6 +1,7 @@
 #include "effectfactory.h"
 #include "effecttestmap.h"
 #include "mapmodelfixture.h"
+#include "showelement.h"
 #include "sparklegroupeffect.h"
 
 #include <QDomDocument>
@@ -14,14 +15,6 @@
 using namespace EffectTestMap;
 
 namespace {
-
-void loadFrom(SparkleGroupEffect& effect, const QString& children)
-{
-    QDomDocument document;
-    QVERIFY(document.setContent(QStringLiteral("<effect>") + children + QStringLiteral("</effect>")));
-    QDomElement element = document.documentElement();
-    effect.load(&element);
-}
 
 int litCount(const std::vector<int>& levels)
 {
@@ -57,7 +50,6 @@ private slots:
 private:
     std::unique_ptr<SparkleGroupEffect> sparkle(quint64 gid);
     void frame(SparkleGroupEffect& e, qint64 stepMs);
-    void underlay();
 
     std::unique_ptr<MapModel> m_model;
     QList<quint64> m_lights;
@@ -94,15 +86,6 @@ void TestSparkleGroup::frame(SparkleGroupEffect& e, qint64 stepMs)
 {
     m_now = m_now.addMSecs(stepMs);
     drawFrame(e, 0);
-}
-
-void TestSparkleGroup::underlay()
-{
-    startFrame(m_model.get());
-    for (Light* l : m_model->getLights()) {
-        l->addVtColorProperty(VtColor::fromRgb8(255, 0, 0), 0, 0.0, 1.0);
-        l->setScreenColor(QColor(255, 0, 0), 0);
-    }
 }
 
 void TestSparkleGroup::newEffectHasTheDefaults()
@@ -155,7 +138,7 @@ void TestSparkleGroup::coloursAreOpaqueWithoutScreenColour()
     e->setActive(true);
     for (int i = 0; i < 20; ++i) {
         m_now = m_now.addMSecs(50);
-        underlay();
+        startFrameOverRed(m_model.get());
         e->updateLights(at(0), 1);
         for (quint64 uid : m_lights) {
             const Light* l = light(m_model.get(), uid);
@@ -271,7 +254,8 @@ void TestSparkleGroup::colourElementsAsHexText()
     QCOMPARE(element.firstChildElement(QStringLiteral("sparklecolor")).text(), QStringLiteral("#c86400"));
     QCOMPARE(element.firstChildElement(QStringLiteral("bgcolor")).text(), QStringLiteral("#010203"));
 
-    loadFrom(e, QStringLiteral("<sparklecolor>not a colour</sparklecolor><bgcolor>#12</bgcolor>"));
+    QVERIFY(ShowElement::load(e, QStringLiteral("<sparklecolor>not a colour</sparklecolor>"
+                                                "<bgcolor>#12</bgcolor>")));
     QCOMPARE(e.getSparkleColor(), QColor(Qt::white));
     QCOMPARE(e.getBgColor(), QColor(Qt::black));
 }
@@ -327,7 +311,7 @@ void TestSparkleGroup::badInput()
     QFETCH(uint, decay);
     SparkleGroupEffect e(m_model.get(), m_chase, nullptr);
     e.setClock([this] { return m_now; });
-    loadFrom(e, QStringLiteral("<gid>%1</gid>").arg(m_chase) + elements);
+    QVERIFY(ShowElement::load(e, QStringLiteral("<gid>%1</gid>").arg(m_chase) + elements));
     QCOMPARE(e.getDensity(), density);
     QCOMPARE(e.getCycleTime(), cycleMs);
     QCOMPARE(e.getDecayRate(), decay);
@@ -336,7 +320,7 @@ void TestSparkleGroup::badInput()
     e.setActive(true);
     for (int i = 0; i < 2; ++i) {
         m_now = m_now.addMSecs(150);
-        underlay();
+        startFrameOverRed(m_model.get());
         e.updateLights(at(0), 1);
     }
     if (cycleMs == 0) {
@@ -361,7 +345,7 @@ void TestSparkleGroup::emptyOrMissingGroupDrawsNothing()
         e->setActive(true);
         for (int i = 0; i < 10; ++i) {
             m_now = m_now.addMSecs(200);
-            underlay();
+            startFrameOverRed(m_model.get());
             e->updateLights(at(0), 1);
         }
         for (quint64 uid : m_lights)

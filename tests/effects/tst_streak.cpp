@@ -1,6 +1,7 @@
 #include "effectfactory.h"
 #include "effecttestmap.h"
 #include "mapmodelfixture.h"
+#include "showelement.h"
 #include "streakeffect.h"
 
 #include <QDomDocument>
@@ -10,27 +11,6 @@
 #include <memory>
 
 using namespace EffectTestMap;
-
-namespace {
-
-QList<int> repeated(int count, int value)
-{
-    QList<int> list;
-    for (int i = 0; i < count; ++i)
-        list << value;
-    return list;
-}
-
-template <class Kind>
-void loadFrom(Kind& effect, const QString& children)
-{
-    QDomDocument document;
-    QVERIFY(document.setContent(QStringLiteral("<effect>") + children + QStringLiteral("</effect>")));
-    QDomElement element = document.documentElement();
-    effect.load(&element);
-}
-
-} // namespace
 
 // White over black, so that a light's red level tells the tail weight w:
 // 255 x (1 - w); the background gives 0.
@@ -99,20 +79,12 @@ std::unique_ptr<StreakEffect> TestStreak::streak(quint64 gid)
 QList<int> TestStreak::levels(quint64 ms, StreakEffect& e)
 {
     drawFrame(e, qint64(ms));
-    QList<int> out;
-    for (quint64 uid : m_lights)
-        out << light(m_model.get(), uid)->getVtColor().red8();
-    return out;
+    return reds(m_model.get(), m_lights);
 }
 
 void TestStreak::drawOver(StreakEffect& e, qint64 ms)
 {
-    startFrame(m_model.get());
-    const VtColor red = VtColor::fromRgb8(255, 0, 0);
-    for (Light* l : m_model->getLights()) {
-        l->addVtColorProperty(red, 0, 0.0, 1.0);
-        l->setScreenColor(QColor(255, 0, 0), 0);
-    }
+    startFrameOverRed(m_model.get());
     e.setPriority(1);
     e.setActive(true);
     e.updateLights(at(ms), 1);
@@ -305,10 +277,7 @@ void TestStreak::lightsOfANodeShareTheColour()
     e->setWidth(1);
     e->setStartDateTime(T0);
     drawFrame(*e, 0);
-    QList<int> got;
-    for (quint64 uid : m_pairLights)
-        got << light(m_model.get(), uid)->getVtColor().red8();
-    QCOMPARE(got, (QList<int>{255, 255, 0, 0}));
+    QCOMPARE(reds(m_model.get(), m_pairLights), (QList<int>{255, 255, 0, 0}));
 }
 
 void TestStreak::noGroupDrawsNothing()
@@ -361,8 +330,9 @@ void TestStreak::unreadableElementsGiveDefaults()
     e.setBgColor(VtColor::fromRgb8(1, 2, 3));
     e.setWidth(9);
     e.setReverse(true);
-    loadFrom(e, QStringLiteral("<fgcolor>nonsense</fgcolor><bgcolor></bgcolor><width>x</width>"
-                               "<fwdtail>-1</fwdtail><reverse>yes</reverse><cycletime>soon</cycletime>"));
+    QVERIFY(ShowElement::load(e, QStringLiteral("<fgcolor>nonsense</fgcolor><bgcolor></bgcolor><width>x</width>"
+                                                "<fwdtail>-1</fwdtail><reverse>yes</reverse>"
+                                                "<cycletime>soon</cycletime>")));
     QCOMPARE(e.getFgColor().aName(), VtColor(Qt::green).aName());
     QCOMPARE(e.getBgColor().aName(), VtColor(Qt::black).aName());
     QCOMPARE(e.getWidth(), 4u);
@@ -382,9 +352,9 @@ void TestStreak::cycleTimeAnnouncedAndUnusableRefused()
     e.setCycleTime(qInf());
     QCOMPARE(spy.count(), 1);
     QCOMPARE(e.getCycleTime(), 3000u);
-    loadFrom(e, QStringLiteral("<cycletime>nan</cycletime>"));
+    QVERIFY(ShowElement::load(e, QStringLiteral("<cycletime>nan</cycletime>")));
     QCOMPARE(e.getCycleTime(), 10000u);
-    loadFrom(e, QStringLiteral("<cycletime>-inf</cycletime>"));
+    QVERIFY(ShowElement::load(e, QStringLiteral("<cycletime>-inf</cycletime>")));
     QCOMPARE(e.getCycleTime(), 10000u);
     QCOMPARE(spy.count(), 3);
 }
@@ -417,7 +387,7 @@ void TestStreak::badParametersStayBounded()
     QFETCH(QString, elements);
     QFETCH(QList<int>, atStart);
     auto e = streak(m_chase);
-    loadFrom(*e, elements);
+    QVERIFY(ShowElement::load(*e, elements));
     e->setStartDateTime(T0);
     for (quint64 ms : {quint64(0), quint64(2500), quint64(7777), quint64(4000000000)}) {
         const QList<int> got = levels(ms, *e);

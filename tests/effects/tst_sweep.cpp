@@ -1,6 +1,7 @@
 #include "effectfactory.h"
 #include "effecttestmap.h"
 #include "mapmodelfixture.h"
+#include "showelement.h"
 #include "sweepeffect.h"
 
 #include <QDomDocument>
@@ -10,26 +11,6 @@
 #include <memory>
 
 using namespace EffectTestMap;
-
-namespace {
-
-QList<int> repeated(int count, int value)
-{
-    QList<int> list;
-    for (int i = 0; i < count; ++i)
-        list << value;
-    return list;
-}
-
-void loadFrom(SweepEffect& effect, const QString& children)
-{
-    QDomDocument document;
-    QVERIFY(document.setContent(QStringLiteral("<effect>") + children + QStringLiteral("</effect>")));
-    QDomElement element = document.documentElement();
-    effect.load(&element);
-}
-
-} // namespace
 
 // White over black on ten one-light nodes with a cycle of 11 s (one position
 // per second): a light's red level is 255 x (1 - w) at the edge.
@@ -89,10 +70,7 @@ std::unique_ptr<SweepEffect> TestSweep::sweep(quint64 gid)
 QList<int> TestSweep::levels(qint64 ms, SweepEffect& e)
 {
     drawFrame(e, ms);
-    QList<int> out;
-    for (quint64 uid : m_lights)
-        out << light(m_model.get(), uid)->getVtColor().red8();
-    return out;
+    return reds(m_model.get(), m_lights);
 }
 
 QList<int> TestSweep::rgb(int i) const
@@ -103,12 +81,7 @@ QList<int> TestSweep::rgb(int i) const
 
 void TestSweep::drawOver(SweepEffect& e, qint64 ms)
 {
-    startFrame(m_model.get());
-    const VtColor red = VtColor::fromRgb8(255, 0, 0);
-    for (Light* l : m_model->getLights()) {
-        l->addVtColorProperty(red, 0, 0.0, 1.0);
-        l->setScreenColor(QColor(255, 0, 0), 0);
-    }
+    startFrameOverRed(m_model.get());
     e.setPriority(1);
     e.setActive(true);
     e.updateLights(at(ms), 1);
@@ -260,8 +233,8 @@ void TestSweep::shortCycleHoldsPositionZero()
 void TestSweep::wrapElementIsIgnored()
 {
     SweepEffect e(m_model.get(), m_chase, nullptr);
-    loadFrom(e, QStringLiteral("<fgcolor>%1</fgcolor><wrap>1</wrap><cycletime>11</cycletime>")
-                    .arg(VtColor::fromRgb8(255, 255, 255).aName()));
+    QVERIFY(ShowElement::load(e, QStringLiteral("<fgcolor>%1</fgcolor><wrap>1</wrap><cycletime>11</cycletime>")
+                                     .arg(VtColor::fromRgb8(255, 255, 255).aName())));
     QDomDocument document;
     QVERIFY(e.getDomElement(document).firstChildElement(QStringLiteral("wrap")).isNull());
     e.setStartDateTime(T0);
@@ -297,8 +270,8 @@ void TestSweep::unreadableElementsGiveDefaults()
     e.setFgColor(VtColor::fromRgb8(1, 2, 3));
     e.setBgColor(VtColor::fromRgb8(1, 2, 3));
     e.setReverse(true);
-    loadFrom(e, QStringLiteral("<fgcolor>#zz</fgcolor><bgcolor>x</bgcolor><reverse>on</reverse>"
-                               "<cycletime>inf</cycletime>"));
+    QVERIFY(ShowElement::load(e, QStringLiteral("<fgcolor>#zz</fgcolor><bgcolor>x</bgcolor><reverse>on</reverse>"
+                                                "<cycletime>inf</cycletime>")));
     QCOMPARE(e.getFgColor().aName(), VtColor(Qt::green).aName());
     QCOMPARE(e.getBgColor().aName(), VtColor(Qt::black).aName());
     QVERIFY(!e.getReverse());

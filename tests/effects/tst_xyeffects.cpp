@@ -1,6 +1,7 @@
 #include "effectfactory.h"
 #include "layouttestmap.h"
 #include "mapmodelfixture.h"
+#include "showelement.h"
 #include "xybursteffect.h"
 #include "xyspiraleffect.h"
 #include "xytexteffect.h"
@@ -20,25 +21,11 @@ namespace {
 template <class Kind>
 std::unique_ptr<Kind> roundTrip(Kind& effect, MapModel* model)
 {
-    QDomDocument document;
-    QString text;
-    QTextStream stream(&text);
-    effect.getDomElement(document).save(stream, 0);
-    stream.flush();
     QDomDocument back;
-    if (!back.setContent(text))
+    if (!back.setContent(ShowElement::text(effect)))
         return nullptr;
     QDomElement element = back.documentElement();
     return std::unique_ptr<Kind>(qobject_cast<Kind*>(EffectFactory::getEffectFromDom(&element, model)));
-}
-
-template <class Kind>
-void loadFrom(Kind& effect, const QString& children)
-{
-    QDomDocument document;
-    QVERIFY(document.setContent(QStringLiteral("<effect>") + children + QStringLiteral("</effect>")));
-    QDomElement element = document.documentElement();
-    effect.load(&element);
 }
 
 // A light no effect gave a colour in this frame.
@@ -255,8 +242,9 @@ void TestXYEffects::burstRoundTrip()
     QVERIFY(back->getCycleDir());
     QVERIFY(back->getRainbowDir());
 
-    loadFrom(*back, QStringLiteral("<cycletime>x</cycletime><width>-1</width><centerx>nan</centerx>"
-                                   "<centery>inf</centery><cycledir>y</cycledir><rainbowdir>0</rainbowdir>"));
+    QVERIFY(ShowElement::load(*back, QStringLiteral("<cycletime>x</cycletime><width>-1</width>"
+                                                    "<centerx>nan</centerx><centery>inf</centery>"
+                                                    "<cycledir>y</cycledir><rainbowdir>0</rainbowdir>")));
     QCOMPARE(back->getCycleTime(), 10000u);
     QCOMPARE(back->getWidth(), 100u);
     QCOMPARE(back->getCenterX(), 0.0);
@@ -349,11 +337,12 @@ void TestXYEffects::spiralTwistRoundTripKeepsTheValue()
     QCOMPARE(back->getCenterX(), 2.0);
     QCOMPARE(back->getCenterY(), 0.5);
 
-    loadFrom(*back, QStringLiteral("<twist>abc</twist><number>x</number><clockwise>?</clockwise>"));
+    QVERIFY(ShowElement::load(*back, QStringLiteral("<twist>abc</twist><number>x</number>"
+                                                    "<clockwise>?</clockwise>")));
     QCOMPARE(back->getTwist(), 10.0);
     QCOMPARE(back->getNumber(), 2u);
     QVERIFY(back->getClockwise());
-    loadFrom(*back, QStringLiteral("<twist>inf</twist><clockwise>0</clockwise>"));
+    QVERIFY(ShowElement::load(*back, QStringLiteral("<twist>inf</twist><clockwise>0</clockwise>")));
     QCOMPARE(back->getTwist(), 10.0);
     QVERIFY(!back->getClockwise());
 }
@@ -450,7 +439,7 @@ void TestXYEffects::cycleTimeElementAnnounces()
 {
     XYSpiralEffect spiral(m_model.get(), m_spiralSet, nullptr);
     QSignalSpy spy(&spiral, &Effect::cycleTimeChanged);
-    loadFrom(spiral, QStringLiteral("<cycletime>2.5</cycletime>"));
+    QVERIFY(ShowElement::load(spiral, QStringLiteral("<cycletime>2.5</cycletime>")));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toUInt(), 2500u);
     XYBurstEffect burst(m_model.get(), m_boxSet, nullptr);

@@ -1,6 +1,7 @@
 #include "effectfactory.h"
 #include "layouttestmap.h"
 #include "mapmodelfixture.h"
+#include "showelement.h"
 #include "xytexteffect.h"
 
 #include <QDomDocument>
@@ -15,15 +16,6 @@ using namespace EffectTestMap;
 using namespace LayoutTestMap;
 
 namespace {
-
-template <class Kind>
-void loadFrom(Kind& effect, const QString& children)
-{
-    QDomDocument document;
-    QVERIFY(document.setContent(QStringLiteral("<effect>") + children + QStringLiteral("</effect>")));
-    QDomElement element = document.documentElement();
-    effect.load(&element);
-}
 
 bool isRgb(const Light* light, int r, int g, int b)
 {
@@ -151,18 +143,19 @@ void TestXYTextEffect::commonElementsOnlyGiveOpaqueBlack()
 void TestXYTextEffect::colourAndSizeElements()
 {
     std::unique_ptr<XYTextEffect> e = effectOver(m_set);
-    loadFrom(*e, QStringLiteral("<bgcolor>#00ff00</bgcolor><fgcolor>#0000ff</fgcolor>"));
+    QVERIFY(ShowElement::load(*e, QStringLiteral("<bgcolor>#00ff00</bgcolor><fgcolor>#0000ff</fgcolor>")));
     QCOMPARE(e->getBgColor(), QColor(0, 255, 0));
     QCOMPARE(e->getFgColor(), QColor(0, 0, 255));
     e->setStartDateTime(at(0));
     drawFrame(*e, 0);
     for (quint64 uid : m_lights)
         QVERIFY(isRgb(light(m_model.get(), uid), 0, 255, 0));
-    loadFrom(*e, QStringLiteral("<bgcolor>no colour</bgcolor><fgcolor>???</fgcolor><fontsize>abc</fontsize>"));
+    QVERIFY(ShowElement::load(*e, QStringLiteral("<bgcolor>no colour</bgcolor><fgcolor>???</fgcolor>"
+                                                 "<fontsize>abc</fontsize>")));
     QCOMPARE(e->getBgColor(), QColor(Qt::black));
     QCOMPARE(e->getFgColor(), QColor(Qt::red));
     QCOMPARE(e->getFontSize(), 100u);
-    loadFrom(*e, QStringLiteral("<fontsize>40</fontsize><fontsize>-3</fontsize>"));
+    QVERIFY(ShowElement::load(*e, QStringLiteral("<fontsize>40</fontsize><fontsize>-3</fontsize>")));
     QCOMPARE(e->getFontSize(), 100u);
 }
 
@@ -332,7 +325,7 @@ void TestXYTextEffect::shortCycleShowsBackground()
     QImage lit(200, 120, QImage::Format_RGB32);
     lit.fill(Qt::white);
     e->setTextImageForTest(lit);
-    loadFrom(*e, QStringLiteral("<cycletime>%1</cycletime>").arg(cycle));
+    QVERIFY(ShowElement::load(*e, QStringLiteral("<cycletime>%1</cycletime>").arg(cycle)));
     QCOMPARE(e->getCycleTime(), length);
     e->setStartDateTime(at(0));
     // Scrolling (the default 5 s kept for "inf"), every light lies on the lit image.
