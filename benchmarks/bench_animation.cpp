@@ -1,16 +1,9 @@
 // Animation over 15000 lights: 640 x 480 PNG frames at 40 frames per second
 // with smoothing. Arg 1: frames preloaded (target: under 3 ms a frame).
 // Arg 0: three files decoded per frame (measured, no target).
-#include "colourresources.h"
-#include "devicesresources.h"
+#include "benchsupport.h"
 #include "flasheffect.h"
-#include "group.h"
-#include "light.h"
-#include "mapmodel.h"
-#include "pulsorsocket.h"
 
-#include <QCoreApplication>
-#include <QHostAddress>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -44,20 +37,8 @@ void BM_AnimationFrame(benchmark::State& state)
     writeFrames(dir.path());
 
     MapModel model;
-    QList<quint64> lights;
-    for (int i = 0; i < Columns * Rows; ++i) {
-        auto* light = new Light(nullptr);
-        light->setUID(model.getUniqueID());
-        Geometry g;
-        g.x = 12.0 * (i % Columns);
-        g.y = 12.0 * (i / Columns);
-        light->setGeometry(g);
-        model.addLight(light);
-        lights << light->uid();
-    }
-    auto* set = new Group(SynchronizedGroup, model.getUniqueID(), QStringLiteral("Set"));
-    set->appendChildren(lights);
-    model.addGroup(set);
+    Group* set = BenchSupport::addGroup(model, SynchronizedGroup, BenchSupport::addGridLights(model, Columns, Rows),
+                                        QStringLiteral("Set"));
 
     FlashEffect animation(&model, set->uid(), nullptr);
     animation.setAnimationDir(dir.path());
@@ -68,18 +49,8 @@ void BM_AnimationFrame(benchmark::State& state)
 
     QDateTime frameTime = QDateTime::currentDateTime();
     animation.setStartDateTime(frameTime);
-    for (auto _ : state) {
-        frameTime = frameTime.addMSecs(PeriodMs);
-        state.PauseTiming();
-        for (Light* light : model.getLights())
-            light->resetProperties();
-        state.ResumeTiming();
-        animation.updateLights(frameTime, 0);
-    }
-    int coloured = 0;
-    for (Light* light : model.getLights())
-        coloured += light->getVtColor().isBlack() ? 0 : 1;
-    state.counters["lights_coloured"] = coloured;
+    BenchSupport::runEffectFrames(state, model, animation, frameTime, PeriodMs);
+    state.counters["lights_coloured"] = BenchSupport::colouredLights(model);
     state.SetItemsProcessed(state.iterations() * Columns * Rows);
 }
 BENCHMARK(BM_AnimationFrame)->ArgName("preload")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -88,11 +59,5 @@ BENCHMARK(BM_AnimationFrame)->ArgName("preload")->Arg(1)->Arg(0)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QCoreApplication app(argc, argv);
-    initColourResources();
-    initDevicesResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::ColourAndDevices);
 }

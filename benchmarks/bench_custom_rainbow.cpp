@@ -1,15 +1,7 @@
 // One frame of a Custom Rainbow with 20 entries over a chase of 15000
 // one-light nodes (target: under 10 ms a frame).
-#include "colourresources.h"
+#include "benchsupport.h"
 #include "customrainboweffect.h"
-#include "devicesresources.h"
-#include "group.h"
-#include "light.h"
-#include "mapmodel.h"
-#include "pulsorsocket.h"
-
-#include <QCoreApplication>
-#include <QHostAddress>
 
 #include <benchmark/benchmark.h>
 
@@ -22,17 +14,8 @@ constexpr int PeriodMs = 25;
 void BM_CustomRainbowFrame(benchmark::State& state)
 {
     MapModel model;
-    QList<quint64> lights;
-    for (int i = 0; i < LightCount; ++i) {
-        auto* light = new Light(nullptr);
-        light->setUID(model.getUniqueID());
-        model.addLight(light);
-        lights << light->uid();
-    }
-    // A chase's children are the lights' single-light groups: one node each.
-    auto* chase = new Group(ChasingGroup, model.getUniqueID(), QStringLiteral("Chase"));
-    chase->appendChildren(lights);
-    model.addGroup(chase);
+    Group* chase = BenchSupport::addGroup(model, ChasingGroup, BenchSupport::addLights(model, LightCount),
+                                          QStringLiteral("Chase"));
 
     CustomRainbowEffect rainbow(&model, chase->uid(), nullptr);
     for (int i = 0; i < EntryCount; ++i) {
@@ -47,18 +30,8 @@ void BM_CustomRainbowFrame(benchmark::State& state)
 
     QDateTime frameTime = QDateTime::currentDateTime();
     rainbow.setStartDateTime(frameTime);
-    for (auto _ : state) {
-        frameTime = frameTime.addMSecs(PeriodMs);
-        state.PauseTiming();
-        for (Light* light : model.getLights())
-            light->resetProperties();
-        state.ResumeTiming();
-        rainbow.updateLights(frameTime, 0);
-    }
-    int coloured = 0;
-    for (Light* light : model.getLights())
-        coloured += light->getVtColor().isBlack() ? 0 : 1;
-    state.counters["lights_coloured"] = coloured;
+    BenchSupport::runEffectFrames(state, model, rainbow, frameTime, PeriodMs);
+    state.counters["lights_coloured"] = BenchSupport::colouredLights(model);
     state.SetItemsProcessed(state.iterations() * LightCount);
 }
 BENCHMARK(BM_CustomRainbowFrame)->Unit(benchmark::kMillisecond);
@@ -67,11 +40,5 @@ BENCHMARK(BM_CustomRainbowFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QCoreApplication app(argc, argv);
-    initColourResources();
-    initDevicesResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::ColourAndDevices);
 }

@@ -1,16 +1,12 @@
 // The real frame period of the frame clock at 40 frames per second (period
 // 25 ms) over 10 s with an empty show: the mean period and the 99th
 // percentile of the distance of single periods from 25 ms.
-#include "colourresources.h"
-#include "devicesresources.h"
+#include "benchsupport.h"
 #include "effectengine.h"
 #include "mapmodel.h"
-#include "pulsorsocket.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -67,11 +63,5 @@ BENCHMARK(BM_EngineClock)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QCoreApplication app(argc, argv);
-    initColourResources();
-    initDevicesResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::ColourAndDevices);
 }

@@ -3,19 +3,12 @@
 // update with the simulation flag set (target: under 25 ms a frame).
 // Arg 0: ten groups of 1500 lights, sets and chases alternating.
 // Arg 1: every effect over all 15000 lights (each light gets ten colours).
-#include "colourresources.h"
-#include "devicesresources.h"
+#include "benchsupport.h"
 #include "effectengine.h"
 #include "fixedcoloreffect.h"
 #include "fixedwhiteeffect.h"
-#include "group.h"
 #include "light.h"
-#include "mapmodel.h"
 #include "metaeffect.h"
-#include "pulsorsocket.h"
-
-#include <QCoreApplication>
-#include <QHostAddress>
 
 #include <benchmark/benchmark.h>
 
@@ -30,22 +23,15 @@ void BM_FullFrame(benchmark::State& state)
     const bool overlapping = state.range(0) != 0;
     MapModel model;
     model.setSim(true);
-    QList<quint64> lights;
-    for (int i = 0; i < LightCount; ++i) {
-        auto* light = new Light(nullptr);
-        light->setUID(model.getUniqueID());
-        model.addLight(light);
-        lights << light->uid();
-    }
+    const QList<quint64> lights = BenchSupport::addLights(model, LightCount);
 
     MetaEffect root(&model, ~quint64(0), nullptr);
     const int share = LightCount / EffectCount;
     for (int e = 0; e < EffectCount; ++e) {
         // A chase's children are the lights' single-light groups.
         const GroupTypeEnum kind = e % 2 ? ChasingGroup : SynchronizedGroup;
-        auto* group = new Group(kind, model.getUniqueID(), QStringLiteral("Group"));
-        group->appendChildren(overlapping ? lights : lights.mid(e * share, share));
-        model.addGroup(group);
+        Group* group = BenchSupport::addGroup(model, kind, overlapping ? lights : lights.mid(e * share, share),
+                                              QStringLiteral("Group"));
 
         Effect* effect = nullptr;
         if (e % 2) {
@@ -93,11 +79,5 @@ BENCHMARK(BM_FullFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QCoreApplication app(argc, argv);
-    initColourResources();
-    initDevicesResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::ColourAndDevices);
 }

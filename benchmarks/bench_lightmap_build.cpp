@@ -1,14 +1,9 @@
 // Building a map: 15000 lights, each given eight device properties, added
 // to the model (each with its single-light group).
-#include "colourresources.h"
-#include "devicesresources.h"
+#include "benchsupport.h"
 #include "light.h"
 #include "mapmodel.h"
 #include "propertynames.h"
-#include "pulsorsocket.h"
-
-#include <QCoreApplication>
-#include <QHostAddress>
 
 #include <benchmark/benchmark.h>
 
@@ -45,11 +40,5 @@ BENCHMARK(BM_BuildAndAddLights)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QCoreApplication app(argc, argv);
-    initColourResources();
-    initDevicesResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::ColourAndDevices);
 }

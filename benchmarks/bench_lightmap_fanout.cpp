@@ -1,15 +1,10 @@
 // One change announced by each of 15000 lights (a rename), in a map that
 // holds their single-light groups and 100 chases over them: every change
 // must reach the light's own group, and only it.
-#include "colourresources.h"
-#include "devicesresources.h"
+#include "benchsupport.h"
 #include "group.h"
 #include "light.h"
 #include "mapmodel.h"
-#include "pulsorsocket.h"
-
-#include <QCoreApplication>
-#include <QHostAddress>
 
 #include <benchmark/benchmark.h>
 
@@ -59,11 +54,5 @@ BENCHMARK(BM_RenameEveryLight)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QCoreApplication app(argc, argv);
-    initColourResources();
-    initDevicesResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::ColourAndDevices);
 }

@@ -2,17 +2,13 @@
 // lights with their 15000 single-light groups, and 100 chases. Each run
 // also reports the process's peak resident memory during the operation
 // (the peak is reset before it through /proc/self/clear_refs).
-#include "colourresources.h"
+#include "benchsupport.h"
 #include "controller.h"
-#include "devicesresources.h"
 #include "group.h"
 #include "light.h"
-#include "lightmapresources.h"
 #include "mapmodel.h"
 #include "propertynames.h"
-#include "pulsorsocket.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
 #include <QTemporaryDir>
@@ -152,12 +148,5 @@ BENCHMARK(BM_SaveMap)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QCoreApplication app(argc, argv);
-    initColourResources();
-    initDevicesResources();
-    initLightMapResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::ColourDevicesAndLightMap);
 }

@@ -3,17 +3,10 @@
 // does (target: under 5 ms a frame each).
 // Sparkle: density 1000, timed after a second of 25 ms frames, so that
 // lights at many levels are lit. Streak: width 100, tails of 50 each way.
-#include "colourresources.h"
-#include "devicesresources.h"
-#include "group.h"
+#include "benchsupport.h"
 #include "light.h"
-#include "mapmodel.h"
-#include "pulsorsocket.h"
 #include "sparkleeffect.h"
 #include "streakeffect.h"
-
-#include <QCoreApplication>
-#include <QHostAddress>
 
 #include <benchmark/benchmark.h>
 
@@ -31,18 +24,10 @@ struct ChaseMap {
 
     ChaseMap()
     {
-        QList<quint64> uids;
-        for (int i = 0; i < NodeCount; ++i) {
-            auto* light = new Light(nullptr);
-            light->setUID(model.getUniqueID());
-            model.addLight(light);
-            uids << light->uid();
-            lights.push_back(light);
-        }
-        auto* group = new Group(ChasingGroup, model.getUniqueID(), QStringLiteral("Chase"));
-        group->appendChildren(uids);
-        model.addGroup(group);
-        chase = group->uid();
+        const QList<quint64> uids = BenchSupport::addLights(model, NodeCount);
+        for (quint64 uid : uids)
+            lights.push_back(model.getLight(uid));
+        chase = BenchSupport::addGroup(model, ChasingGroup, uids, QStringLiteral("Chase"))->uid();
     }
 
     void resetLights()
@@ -113,11 +98,5 @@ BENCHMARK(BM_Streak)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QCoreApplication app(argc, argv);
-    initColourResources();
-    initDevicesResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::ColourAndDevices);
 }

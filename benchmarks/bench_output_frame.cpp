@@ -6,77 +6,18 @@
 //   c) 15000 distinct colours, new every frame (the 10000-entry cache thrashes);
 //   and, for reference, c) with Tintlock on, where every miss is a full solve.
 // Heap allocations inside updateLights are counted (operator new and malloc).
-#include "colourresources.h"
+#include "allocationcounter.h"
+#include "benchsupport.h"
 #include "controller.h"
-#include "devicesresources.h"
 #include "light.h"
-#include "lightmapresources.h"
 #include "mapmodel.h"
-#include "pulsorsocket.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
-#include <QUdpSocket>
 #include <QVector>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-void* calloc(std::size_t n, std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-
-void* realloc(void* p, std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
-
-void free(void* p)
-{
-    __libc_free(p);
-}
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = __libc_malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    __libc_free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    __libc_free(p);
-}
 
 namespace {
 
@@ -85,28 +26,6 @@ constexpr int LightsPerController = 500;
 constexpr int PortsPerController = 4;
 constexpr int LightsPerPort = LightsPerController / PortsPerController;
 constexpr int Lights = Controllers * LightsPerController;
-
-struct Receiver
-{
-    QUdpSocket socket;
-    char buffer[4096];
-
-    Receiver()
-    {
-        socket.bind(QHostAddress(QHostAddress::LocalHost), 6038,
-                    QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
-        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 8 << 20);
-    }
-    int drain()
-    {
-        int n = 0;
-        while (socket.hasPendingDatagrams()) {
-            socket.readDatagram(buffer, sizeof buffer);
-            ++n;
-        }
-        return n;
-    }
-};
 
 struct Rig
 {
@@ -148,7 +67,7 @@ VtColor colourOf(int id)
 template <typename ColourFor>
 void runFrames(benchmark::State& state, ColourFor colourFor, bool tintlock = false)
 {
-    Receiver receiver;
+    BenchSupport::PortReceiver receiver(8 << 20);
     Rig rig(tintlock);
     Light::s_colorCache.clear();
 
@@ -216,15 +135,5 @@ BENCHMARK(BM_15000NewColoursTintlock)->Unit(benchmark::kMillisecond)->MinTime(3.
 
 int main(int argc, char** argv)
 {
-    // Everything stays on this machine: the client's start-up syncs go to
-    // the loopback broadcast, the frames to 127.0.0.1.
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QCoreApplication app(argc, argv);
-    initColourResources();
-    initDevicesResources();
-    initLightMapResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::ColourDevicesAndLightMap);
 }

@@ -2,99 +2,23 @@
 // 127.0.0.1 that drains its socket after every frame. Heap allocations are
 // counted with a replaced global operator new (and malloc), separately for the client's
 // sends and for bare QUdpSocket writes of the same datagrams.
+#include "allocationcounter.h"
+#include "benchsupport.h"
 #include "pulsor.h"
-#include "pulsorsocket.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QUdpSocket>
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Qt's containers and strings allocate with malloc, not operator new: count
-// both (glibc's own entry points do the work).
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-void* calloc(std::size_t n, std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-
-void* realloc(void* p, std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
-
-void free(void* p)
-{
-    __libc_free(p);
-}
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = __libc_malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    __libc_free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    __libc_free(p);
-}
 
 namespace {
 
 constexpr int PortsPerFrame = 30;
 constexpr int DataLength = 512;
 
-struct Receiver
-{
-    QUdpSocket socket;
-    char buffer[4096];
-
-    Receiver()
-    {
-        socket.bind(QHostAddress(QHostAddress::LocalHost), 6038,
-                    QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
-        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 << 20);
-    }
-    void drain()
-    {
-        while (socket.hasPendingDatagrams())
-            socket.readDatagram(buffer, sizeof buffer);
-    }
-};
-
 void BM_PortOutFrame(benchmark::State& state)
 {
-    Receiver receiver;
+    BenchSupport::PortReceiver receiver(4 << 20);
     Pulsor client;
     unsigned char data[DataLength];
     for (int i = 0; i < DataLength; ++i)
@@ -121,7 +45,7 @@ BENCHMARK(BM_PortOutFrame)->Unit(benchmark::kMicrosecond)->MinTime(10.0);
 // The same datagrams written straight through QUdpSocket: what Qt adds.
 void BM_QtWriteDatagramFrame(benchmark::State& state)
 {
-    Receiver receiver;
+    BenchSupport::PortReceiver receiver(4 << 20);
     QUdpSocket socket;
     socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0);
     const QHostAddress destination(QHostAddress::LocalHost);
@@ -145,12 +69,5 @@ BENCHMARK(BM_QtWriteDatagramFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    // Everything stays on this machine: the client's start-up syncs go to
-    // the loopback broadcast, the frames to 127.0.0.1.
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::None);
 }

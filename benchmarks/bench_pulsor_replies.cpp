@@ -1,74 +1,15 @@
 // The client's reply decoder alone (no socket, no receivers) over 100000
 // mixed valid replies. Heap allocations are counted with a replaced global
 // operator new, per reply kind.
+#include "allocationcounter.h"
+#include "benchsupport.h"
 #include "pulsor.h"
-#include "pulsorsocket.h"
 #include "pulsorwire.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QHostAddress>
 #include <QVector>
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Qt's containers and strings allocate with malloc, not operator new: count
-// both (glibc's own entry points do the work).
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-void* calloc(std::size_t n, std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-
-void* realloc(void* p, std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
-
-void free(void* p)
-{
-    __libc_free(p);
-}
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = __libc_malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    __libc_free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    __libc_free(p);
-}
 
 namespace {
 
@@ -151,10 +92,5 @@ BENCHMARK(BM_AllocationsPerKind)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::None);
 }

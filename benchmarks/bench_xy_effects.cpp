@@ -1,16 +1,8 @@
 // One frame of XY Burst and of XY Spiral over 15000 lights on a layout
 // grid (target: under 5 ms a frame each).
-#include "colourresources.h"
-#include "devicesresources.h"
-#include "group.h"
-#include "light.h"
-#include "mapmodel.h"
-#include "pulsorsocket.h"
+#include "benchsupport.h"
 #include "xybursteffect.h"
 #include "xyspiraleffect.h"
-
-#include <QCoreApplication>
-#include <QHostAddress>
 
 #include <benchmark/benchmark.h>
 
@@ -26,20 +18,8 @@ void BM_XYFrame(benchmark::State& state)
 {
     const bool spiral = state.range(0) != 0;
     MapModel model;
-    QList<quint64> lights;
-    for (int i = 0; i < Columns * Rows; ++i) {
-        auto* light = new Light(nullptr);
-        light->setUID(model.getUniqueID());
-        Geometry g;
-        g.x = 12.0 * (i % Columns);
-        g.y = 12.0 * (i / Columns);
-        light->setGeometry(g);
-        model.addLight(light);
-        lights << light->uid();
-    }
-    auto* set = new Group(SynchronizedGroup, model.getUniqueID(), QStringLiteral("Set"));
-    set->appendChildren(lights);
-    model.addGroup(set);
+    Group* set = BenchSupport::addGroup(model, SynchronizedGroup, BenchSupport::addGridLights(model, Columns, Rows),
+                                        QStringLiteral("Set"));
 
     std::unique_ptr<Effect> effect;
     if (spiral) {
@@ -59,18 +39,8 @@ void BM_XYFrame(benchmark::State& state)
 
     QDateTime frameTime = QDateTime::currentDateTime();
     effect->setStartDateTime(frameTime);
-    for (auto _ : state) {
-        frameTime = frameTime.addMSecs(PeriodMs);
-        state.PauseTiming();
-        for (Light* light : model.getLights())
-            light->resetProperties();
-        state.ResumeTiming();
-        effect->updateLights(frameTime, 0);
-    }
-    int coloured = 0;
-    for (Light* light : model.getLights())
-        coloured += light->getVtColor().isBlack() ? 0 : 1;
-    state.counters["lights_coloured"] = coloured;
+    BenchSupport::runEffectFrames(state, model, *effect, frameTime, PeriodMs);
+    state.counters["lights_coloured"] = BenchSupport::colouredLights(model);
     state.SetItemsProcessed(state.iterations() * Columns * Rows);
 }
 BENCHMARK(BM_XYFrame)->ArgName("spiral")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -79,11 +49,5 @@ BENCHMARK(BM_XYFrame)->ArgName("spiral")->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QCoreApplication app(argc, argv);
-    initColourResources();
-    initDevicesResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::ColourAndDevices);
 }
