@@ -25,7 +25,7 @@ class QMimeData;
 //                         table (true) or its native one (false)
 //   spec                  which member of the component union is in use
 //   alpha                 full-range opacity word, 0xFFFFFFFF is opaque
-//   ct                    the components of the spec:
+//   ct                    the components of the colour form in `spec`:
 //     ct.rgb.red/green/blue              full-range words
 //     ct.hsv.hue                         hundredths of a degree, 0..35999,
 //                                        -1 achromatic (36000 may arise from
@@ -314,7 +314,7 @@ static_assert(std::is_trivially_copyable<VtColor>::value, "VtColor is copied as 
 uint qHash(const VtColor& color);
 
 QDebug operator<<(QDebug debug, const VtColor& color);
-// Binary form of Rgb and Hsv colours: the spec as a signed byte, then the
+// Binary form of Rgb and Hsv colours: the `spec` field as a signed byte, then the
 // alpha and the first three component words. Reading sets only these.
 QDataStream& operator<<(QDataStream& stream, const VtColor& color);
 QDataStream& operator>>(QDataStream& stream, VtColor& color);
