@@ -515,6 +515,9 @@ void DaroRaredodu::rebuildLightSim()
     delete m_lightSim;
     m_lightSim = new LightSim(m_mapModel, m_simOnTop ? this : nullptr, "Sim", false,
                               Qt::WindowFlags());
+    // Also when it is a free window (not on top), closing the main window
+    // ends the program.
+    m_lightSim->setAttribute(Qt::WA_QuitOnClose, false);
     connect(m_lightSim, &LightSim::simStateChanged, this, &DaroRaredodu::handleShowSimToggled);
     m_lightSim->setCanvasColor(m_simBackground);
     if (m_showSim)

@@ -38,6 +38,7 @@ private slots:
     void closingTheSimulationUnchecksShowSimulation();
     void alwaysOnTopReparents_data();
     void alwaysOnTopReparents();
+    void freeSimulationDoesNotKeepTheProgramRunning();
     void pauseSimulationPausesAndResumes();
     void beforeAnyMapSwitchesOnlyChangeFlags();
 
@@ -260,6 +261,24 @@ void TestLivePlay::alwaysOnTopReparents()
     window->saveSettings();
     QCOMPARE(stored("sim_on_top").toBool(), true);
     QCOMPARE(stored("show_sim").toBool(), showSim);
+}
+
+void TestLivePlay::freeSimulationDoesNotKeepTheProgramRunning()
+{
+    auto window = playingWindow();
+    action(*window, "simAlwaysOnTopAction")->setChecked(false);
+    window->show();
+    QVERIFY(window->lightSim()->isVisible());
+    QVERIFY(!window->lightSim()->parentWidget());
+    QVERIFY(window->close());
+    // Qt ends the event loop when no visible parentless window that quits on
+    // close is left.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        QVERIFY2(!(top->isVisible() && !top->parentWidget()
+                   && top->testAttribute(Qt::WA_QuitOnClose)),
+                 qPrintable(top->objectName()));
+    }
+    QVERIFY(window->lightSim()->isVisible());
 }
 
 void TestLivePlay::pauseSimulationPausesAndResumes()
