@@ -245,6 +245,9 @@ signals:
     void msg(QString s);
 
 private:
+    // The start code of Glintra ports (port type 3).
+    static constexpr quint32 GlintraStartCode = 0xFFF0;
+
     struct Port
     {
         uchar number = 1;
@@ -268,6 +271,19 @@ private:
     // Gives the visualiser the ports the frame went out on (also when the
     // interface is missing or its output is disabled).
     void mirrorToVisualizer();
+    // How a frame leaves, as the protocol version says: a port-out packet
+    // per port (versions 2 and 3), one DMX frame of the first port
+    // (version 1), or nothing (any other version).
+    enum class FrameProtocol { None, PortOut, DmxFrame };
+    FrameProtocol frameProtocol() const;
+    // How many ports, from the first, a frame of the protocol carries.
+    int framePortCount() const;
+    // The one way a port's bytes leave: in the version's protocol, through
+    // the client when there is one, otherwise as the matching signal.
+    // length is what the client is given; a signal carries at most
+    // PortBufferSize bytes. False when the client fails or the version
+    // sends nothing.
+    bool sendPort(int index, bool broadcast, quint32 flags, quint32 length, const uchar* data);
     // The IP text as the client takes it, kept from one frame to the next.
     const char* ipTextForSend();
     // The lights an export writes, fixed when it starts.
