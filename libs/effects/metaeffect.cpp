@@ -62,6 +62,7 @@ void MetaEffect::addChild(Effect* e)
         }
         e->setEid(int(largest + 1));
     }
+    markNested(e);
     m_children.append(e);
     sortEffects();
     connect(e, &Effect::cycleTimeChanged, this, &MetaEffect::updateEffectTimes);
@@ -70,8 +71,21 @@ void MetaEffect::addChild(Effect* e)
 
 void MetaEffect::insertEffect(Effect* e)
 {
-    if (e && !m_children.contains(e))
+    if (e && !m_children.contains(e)) {
+        markNested(e);
         m_children.append(e);
+    }
+}
+
+void MetaEffect::markNested(Effect* e)
+{
+    auto* show = qobject_cast<MetaEffect*>(e);
+    if (!show || show->m_nested)
+        return;
+    show->m_nested = true;
+    show->m_childrenEnd = quint32(latestEnd(show->m_children));
+    // Its parent opens its window, which starts its clock.
+    show->m_active = false;
 }
 
 void MetaEffect::removeEffect(Effect* e)
@@ -234,6 +248,14 @@ Effect* MetaEffect::linkedEffect(int eid, const QHash<quint32, Effect*>* byId) c
 void MetaEffect::updateEndTime()
 {
     const int latest = latestEnd(m_children);
+    if (m_nested) {
+        // The window stays the parent's; only the length follows.
+        if (quint32(latest) != m_childrenEnd) {
+            m_childrenEnd = quint32(latest);
+            emit cycleTimeChanged(getCycleTime());
+        }
+        return;
+    }
     if (latest != m_end) {
         m_end = latest;
         emit cycleTimeChanged(getCycleTime());
@@ -242,7 +264,14 @@ void MetaEffect::updateEndTime()
 
 unsigned int MetaEffect::getCycleTime() const
 {
+    if (m_nested)
+        return m_childrenEnd;
     return quint32(m_end) - quint32(m_begin);
+}
+
+quint32 MetaEffect::showLength() const
+{
+    return m_nested ? m_childrenEnd : quint32(m_end);
 }
 
 // ---- Playing ----------------------------------------------------------------
@@ -260,9 +289,14 @@ void MetaEffect::resetTransparency(double transparency)
 
 bool MetaEffect::init()
 {
-    m_end = latestEnd(m_children);
-    m_begin = 0;
-    emit beginChanged();
+    if (m_nested) {
+        // Begin and end are the window the parent computed.
+        m_childrenEnd = quint32(latestEnd(m_children));
+    } else {
+        m_end = latestEnd(m_children);
+        m_begin = 0;
+        emit beginChanged();
+    }
     sortEffects();
     setStartDateTime();
     takeLightList();
@@ -290,7 +324,7 @@ void MetaEffect::takeLightList()
 void MetaEffect::internalUpdateLights()
 {
     const bool restart = m_restartRequested
-        || (m_loop && getTotalElapsedTime() >= qint64(quint32(m_end)));
+        || (m_loop && getTotalElapsedTime() >= qint64(showLength()));
     if (restart) {
         // The clock then reads one frame interval in this frame.
         setStartDateTime();
@@ -322,6 +356,11 @@ void MetaEffect::load(QDomElement* element)
 {
     if (!element || element->isNull())
         return;
+    // Known before anything is read: the children added below must not
+    // overwrite the window read from the file.
+    const QDomNode parent = element->parentNode();
+    if (parent.isElement() && parent.nodeName() == QLatin1String("effect"))
+        markNested(this);
     baseClassLoad(element);
     for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
         switch (tagOf(node)) {

@@ -16,6 +16,11 @@ class Light;
 // begin and end from their start and end rules, following links between
 // children.
 //
+// A MetaEffect inside another one (a nested show) plays in the window its
+// parent computes from its start and end rules, like any child; its own
+// children's times count from its own start, and its cycle is the span of
+// its children. Only the root's begin and end follow its children.
+//
 // Ownership: the children it lists are deleted with it; an effect taken out
 // with removeEffect() belongs to the caller again.
 class MetaEffect : public Effect
@@ -66,6 +71,9 @@ public:
     void setLoop(bool loop) { m_loop = loop; }
     // The lights the brightness applies to (taken by init()).
     QList<Light*> getLightList() const { return m_lights; }
+    // Whether this show is the child of another MetaEffect: read from the
+    // show file, or set when a parent adds it.
+    bool isNested() const { return m_nested; }
 
 public slots:
     // Every child's begin and end from its rules, links first.
@@ -80,6 +88,10 @@ signals:
 
 private:
     void takeLightList();
+    // Marks a child that is itself a show as nested (see the class comment).
+    static void markNested(Effect* e);
+    // The time at which the show's clock restarts when looping.
+    quint32 showLength() const;
     // updateEffectTime with links looked up in byId (the first child of each
     // id) or, without it, by getEffect.
     void computeTimes(Effect* e, const QHash<quint32, Effect*>* byId);
@@ -94,6 +106,9 @@ private:
 
     bool m_loop = true;
     bool m_restartRequested = false;
+    bool m_nested = false;
+    // A nested show's length: its children's latest end.
+    quint32 m_childrenEnd = 0;
     double m_brightness = 1.0;
     QList<Effect*> m_children;
     // Children whose times are final in the current computation, by id.

@@ -2,6 +2,7 @@
 
 #include "colorscreenrepresentation.h"
 #include "colourpickerresources.h"
+#include "imagecompare.h"
 
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -61,8 +62,13 @@ void TestGamutImage::bundlesGeneratorOutput()
         sample << QPoint(random.bounded(2400), random.bounded(2600));
     for (const QPoint &p : qAsConst(sample)) {
         ColorScreenRepresentation::setGamutColor(generated, p.x(), p.y());
-        QCOMPARE(m_bundled.pixel(p), generated.pixel(p));
-        QCOMPARE(m_bundled.pixel(p), expectedGamutPixel(p.x(), p.y()));
+        // Computed through the maths library, whose routines the CPU picks:
+        // a channel may round one step apart from the bundled picture's.
+        const QRgb bundled = m_bundled.pixel(p);
+        QVERIFY2(ImageCompare::closeTo(generated.pixel(p), bundled),
+                 qPrintable(ImageCompare::pixelText(generated.pixel(p), bundled)));
+        QVERIFY2(ImageCompare::closeTo(expectedGamutPixel(p.x(), p.y()), bundled),
+                 qPrintable(ImageCompare::pixelText(expectedGamutPixel(p.x(), p.y()), bundled)));
     }
 }
 
@@ -98,8 +104,9 @@ void TestGamutImage::modelDrawsGamutImageUnderGradients()
     const QRectF source = ColorScreenRepresentation::getGamutSubImageRect(m_bundled);
     QCOMPARE(source.topLeft(), QPointF(540.0, 700.0));
     const QRgb corner = m_bundled.pixel(540, 700);
-    QCOMPARE(model->getImage()->pixel(0, 0), corner);
-    QCOMPARE(model->getSamplingImage()->pixel(0, 0), corner);
+    // Drawn scaled into the model's pictures.
+    QVERIFY(ImageCompare::closeTo(model->getImage()->pixel(0, 0), corner));
+    QVERIFY(ImageCompare::closeTo(model->getSamplingImage()->pixel(0, 0), corner));
     QCOMPARE(qAlpha(model->getImage()->pixel(1599, 1205)), 255);
     QCOMPARE(model->getColorForCCTTint(4000, 0).alpha(), 255);
 }

@@ -111,6 +111,14 @@ void TestExamples::exampleShowPlaysOnExampleMap()
     // As the program starts a show: one frame, init, then frames.
     show->updateLights(T0, 0);
     show->init();
+    show->initChildren();
+    // The nested show keeps the window read from the file (its children
+    // end at 6 s of its own clock).
+    auto* accents = qobject_cast<MetaEffect*>(show->getEffect(3));
+    QVERIFY(accents);
+    QCOMPARE(accents->getBegin(), 12000);
+    QCOMPARE(accents->getEnd(), 18000);
+    QCOMPARE(accents->getCycleTime(), 6000u);
     show->updateLights(T0.addMSecs(5000), 1);
     int lit = 0;
     for (Light* light : model->getLights()) {

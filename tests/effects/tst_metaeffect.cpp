@@ -76,6 +76,8 @@ private slots:
     void restartRequestRestartsNextFrame();
     void brightnessDimsEveryLight();
     void mapChangeRetakesOnlyTheLightList();
+    void nestedShowPlaysInItsParentsWindow_data();
+    void nestedShowPlaysInItsParentsWindow();
 
     void removedChildStillTriggersFormerParent();
     void deletesListedChildrenOnly();
@@ -527,6 +529,69 @@ void TestMetaEffect::mapChangeRetakesOnlyTheLightList()
     QCOMPARE(root.getLightList().size(), 2);
     QCOMPARE(root.getTotalElapsedTime(), 1040);
     QCOMPARE(child->drawnTotal, 1040);
+}
+
+void TestMetaEffect::nestedShowPlaysInItsParentsWindow_data()
+{
+    QTest::addColumn<uint>("begin");
+    QTest::addColumn<bool>("initChildren");
+    // A show opened from a file gets no initChildren(); one bound to a new
+    // map does.
+    QTest::newRow("at 0, show opened") << 0u << false;
+    QTest::newRow("at 0, map loaded") << 0u << true;
+    QTest::newRow("at 3 s, show opened") << 3000u << false;
+    QTest::newRow("at 3 s, map loaded") << 3000u << true;
+}
+
+void TestMetaEffect::nestedShowPlaysInItsParentsWindow()
+{
+    QFETCH(uint, begin);
+    QFETCH(bool, initChildren);
+
+    MetaEffect root(m_model.get(), 0, nullptr);
+    auto* nested = new MetaEffect(m_model.get(), 0, nullptr);
+    auto* first = fixedChild(m_model.get(), 0, 500);
+    auto* second = fixedChild(m_model.get(), 500, 500);
+    nested->addChild(first);
+    nested->addChild(second);
+    nested->updateEffectTimes();
+    nested->setStartFixedTime(begin);
+    nested->setEndType(Effect::EndCycles);
+    nested->setEndCycleCount(2);
+    root.addChild(nested);
+    root.addChild(fixedChild(m_model.get(), 0, 6000));
+    root.updateEffectTimes();
+    QVERIFY(nested->isNested());
+    // Its cycle is its children's span; two of them make its window.
+    QCOMPARE(nested->getCycleTime(), 1000u);
+    QCOMPARE(nested->getBegin(), int(begin));
+    QCOMPARE(nested->getEnd(), int(begin) + 2000);
+
+    startShow(root);
+    if (initChildren)
+        root.initChildren();
+    QCOMPARE(nested->getBegin(), int(begin));
+    QCOMPARE(nested->getEnd(), int(begin) + 2000);
+    QCOMPARE(root.getBegin(), 0);
+    QCOMPARE(root.getEnd(), 6000);
+
+    // Which child draws, by time since the window opened: the nested clock
+    // counts from there and loops at its children's end.
+    QHash<qint64, RecordingEffect*> expected{
+        {-1000, nullptr}, {250, first}, {750, second}, {1250, first}, {1750, second}, {2250, nullptr}};
+    uint frame = 1;
+    for (qint64 ms = Interval; ms < 6000; ms += Interval, ++frame) {
+        const int firstFrames = first->frames;
+        const int secondFrames = second->frames;
+        root.updateLights(at(ms), frame);
+        const qint64 local = ms - qint64(begin);
+        if (!expected.contains(local))
+            continue;
+        RecordingEffect* drawing = expected.value(local);
+        const QByteArray where = QByteArray::number(local) + " ms into the window";
+        QVERIFY2((first->frames > firstFrames) == (drawing == first), where.constData());
+        QVERIFY2((second->frames > secondFrames) == (drawing == second), where.constData());
+    }
 }
 
 void TestMetaEffect::removedChildStillTriggersFormerParent()

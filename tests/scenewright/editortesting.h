@@ -2,6 +2,7 @@
 
 #include "effect.h"
 #include "effectfactory.h"
+#include "imagecompare.h"
 #include "grouppicker.h"
 #include "metaeffect.h"
 #include "metawidget.h"
@@ -80,9 +81,9 @@ inline bool iconIs(const QIcon& icon, const QString& name)
         return icon.isNull();
     if (icon.isNull())
         return false;
-    const QImage shown = icon.pixmap(expected.size()).toImage().convertToFormat(
-        QImage::Format_ARGB32);
-    return shown == expected.convertToFormat(QImage::Format_ARGB32);
+    return ImageCompare::difference(icon.pixmap(expected.size()).toImage(),
+                                    ImageCompare::throughPixmap(expected))
+        .isEmpty();
 }
 
 // Picks the group named in the running picker, as a click on its row does.

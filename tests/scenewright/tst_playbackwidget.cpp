@@ -1,3 +1,4 @@
+#include "imagecompare.h"
 #include "playbackwidget.h"
 #include "scenewrightresources.h"
 
@@ -108,8 +109,9 @@ void TestPlaybackWidget::pauseButtonShowsThePauseIcon()
     QVERIFY(!expected.isNull());
     const QIcon icon = child<QPushButton>(widget, "m_pauseButton")->icon();
     QVERIFY(!icon.isNull());
-    QCOMPARE(icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32),
-             expected.convertToFormat(QImage::Format_ARGB32));
+    const QString difference = ImageCompare::difference(
+        icon.pixmap(expected.size()).toImage(), ImageCompare::throughPixmap(expected));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestPlaybackWidget::labelsAreAlignedRight_data()
