@@ -203,9 +203,13 @@ private slots:
                                     "TINTLOCK_ENABLED", "TINTLOCK_INPUT_MODE", "LIGHT_NUMBER"};
         const QList<quint64> fixtures = d->getDevicesByType("FIXTURE");
         QVERIFY(fixtures.size() >= 10);
+        // These two have token lists of their own (resources/README.md).
+        const QStringList ownLists = {"Generic 3-Ch", "Stride Linear Full"};
         for (quint64 serial : fixtures) {
             for (const QString& token : tokens)
-                QVERIFY2(d->deviceHasProperty(serial, token), qPrintable(d->getDeviceName(serial) + ' ' + token));
+                if (!ownLists.contains(d->getDeviceName(serial)))
+                        QVERIFY2(d->deviceHasProperty(serial, token),
+                             qPrintable(d->getDeviceName(serial) + ' ' + token));
             QCOMPARE(d->getTokenReadAddresses(serial, "DMX_OFFSET"), QList<quint16>({0x40, 0x41}));
             QVERIFY(!d->getLEDChemistries(serial).isEmpty());
         }

@@ -3,8 +3,10 @@
 #include "pulsorpackets.h"
 #include "pulsorwire.h"
 
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QTest>
+#include <QTimer>
 
 using namespace PulsorWire;
 
@@ -37,6 +39,95 @@ bool FakePulsorInterface::start()
 void FakePulsorInterface::setMemoryByte(quint32 serial, quint16 address, quint8 value)
 {
     m_memory.insert((quint64(serial) << 16) | address, value);
+}
+
+qint64 FakePulsorInterface::clockMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+bool FakePulsorInterface::setReplyAddress(const QHostAddress& address)
+{
+    m_otherSender.close();
+    if (address.isNull())
+        return true;
+    return m_otherSender.bind(address, 0);
+}
+
+bool FakePulsorInterface::moveTo(const QHostAddress& address)
+{
+    m_unicast.close();
+    m_config.address = address;
+    const auto mode = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
+    return m_unicast.bind(m_config.address, PulsorWire::Port, mode);
+}
+
+bool FakePulsorInterface::lastFrameAll(quint16 port, quint8 value) const
+{
+    for (int i = m_frames.size() - 1; i >= 0; --i) {
+        const Frame& f = m_frames.at(i);
+        if (f.port != port)
+            continue;
+        if (f.data.size() != MaxDmxData)
+            return false;
+        for (char c : f.data)
+            if (quint8(c) != value)
+                return false;
+        return true;
+    }
+    return false;
+}
+
+void FakePulsorInterface::logFrame(const Request& request)
+{
+    const uchar* p = bytesOf(request.bytes);
+    Frame f;
+    f.type = request.type;
+    f.sender = request.sender;
+    f.senderPort = request.senderPort;
+    if (request.type == Type::PortOut && request.bytes.size() >= PortOut::Data) {
+        f.port = getU16(p, PortOut::PortNumber);
+        f.data = request.bytes.mid(PortOut::Data, getU16(p, PortOut::DataLength));
+    } else if (request.type == Type::DmxOut && request.bytes.size() >= DmxOut::Data) {
+        f.data = request.bytes.mid(DmxOut::Data);
+    } else {
+        return;
+    }
+    m_frames.append(f);
+}
+
+bool FakePulsorInterface::staysSilent(const Request& request)
+{
+    if (m_silent)
+        return true;
+    auto countDown = [](QHash<quint16, int>& table, quint16 key) {
+        const auto it = table.find(key);
+        if (it == table.end() || *it == 0)
+            return false;
+        if (*it > 0)
+            --*it;
+        return true;
+    };
+    if (countDown(m_silentFirst, request.type))
+        return true;
+    const uchar* p = bytesOf(request.bytes);
+    if (request.type == Type::MemoryRead && request.bytes.size() >= MemoryRead::Size) {
+        if (m_silentSerials.contains(getU32(p, MemoryRead::Serial)))
+            return true;
+        return countDown(m_silentMemory, getU16(p, MemoryRead::Address));
+    }
+    if (request.type == Type::RdmGet && request.bytes.size() >= Rdm::RequestSize) {
+        const uchar* m = p + Rdm::Message;
+        const quint64 uid =
+            (quint64(getU16BE(m, Rdm::DestinationManufacturer)) << 32) | getU32BE(m, Rdm::DestinationDevice);
+        if (m_silentSerials.contains(uid))
+            return true;
+        return countDown(m_silentPids, getU16BE(m, Rdm::ParameterId));
+    }
+    return false;
 }
 
 bool FakePulsorInterface::sendRaw(const QByteArray& datagram, const QHostAddress& to, quint16 port)
@@ -75,16 +166,33 @@ void FakePulsorInterface::readSocket(QUdpSocket* socket, bool broadcastSocket)
         r.sender = d.senderAddress();
         r.senderPort = quint16(d.senderPort());
         r.broadcast = broadcastSocket;
+        r.arrivalMs = clockMs();
         m_requests.append(r);
+        logFrame(r);
         emit requestReceived(r.type);
-        if (!m_silent)
+        if (!staysSilent(r))
             answer(r);
     }
 }
 
 void FakePulsorInterface::reply(const Request& request, const QByteArray& datagram)
 {
-    m_unicast.writeDatagram(datagram, request.sender, request.senderPort);
+    const int copies = m_duplicate ? 2 : 1;
+    for (int i = 0; i < copies; ++i) {
+        if (m_replyDelayMs > 0) {
+            const QHostAddress to = request.sender;
+            const quint16 port = request.senderPort;
+            QTimer::singleShot(m_replyDelayMs, this, [this, datagram, to, port] { send(datagram, to, port); });
+        } else {
+            send(datagram, request.sender, request.senderPort);
+        }
+    }
+}
+
+void FakePulsorInterface::send(const QByteArray& datagram, const QHostAddress& to, quint16 port)
+{
+    QUdpSocket& socket = m_otherSender.state() == QAbstractSocket::BoundState ? m_otherSender : m_unicast;
+    socket.writeDatagram(datagram, to, port);
 }
 
 void FakePulsorInterface::answer(const Request& request)
@@ -121,6 +229,9 @@ void FakePulsorInterface::answer(const Request& request)
         for (const Port& port : qAsConst(m_config.ports))
             for (quint32 serial : port.serials)
                 reply(request, PulsorPackets::blinkScanReply(ownIp(), serial));
+        if (m_config.chainScanCounts.size() == 2)
+            reply(request, PulsorPackets::caScanReply(ownIp(), m_config.chainScanCounts.at(0),
+                                                      m_config.chainScanCounts.at(1)));
         break;
     case Type::MemoryRead: {
         if (in.size() < MemoryRead::Size)
@@ -144,6 +255,10 @@ void FakePulsorInterface::answer(const Request& request)
                 from += MaxSerialsPerEntry;
             } while (from < port.serials.size());
         }
+        for (const Port& port : qAsConst(m_config.ports))
+            if (!port.chainCounts.isEmpty())
+                entries.append(PulsorPackets::serialEntry(port.number, BlinkScan2Reply::KindCaSerials,
+                                                          port.chainCounts));
         if (!entries.isEmpty())
             reply(request, PulsorPackets::blinkScan2Reply(ownIp(), quint8(entries.size()), entries));
         QHash<quint8, QVector<quint64>> rdmByPort;

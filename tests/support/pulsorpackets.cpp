@@ -123,6 +123,16 @@ QByteArray PulsorPackets::blinkScanReply(quint32 ip, quint32 serial)
     return a;
 }
 
+QByteArray PulsorPackets::caScanReply(quint32 ip, quint8 port1, quint8 port2)
+{
+    QByteArray a = header(Type::CaScanReply);
+    a.chop(4);
+    appendU32BE(a, ip);
+    a.append(char(port1));
+    a.append(char(port2));
+    return a;
+}
+
 QByteArray PulsorPackets::memoryReadReply(quint16 type, quint32 serial, quint16 address, quint8 value)
 {
     QByteArray a = header(type);

@@ -30,6 +30,8 @@ public:
     static QByteArray arrayReply(quint16 id, const QVector<quint32>& values);
     static QByteArray byteArrayReply(quint16 id, const QByteArray& values);
     static QByteArray blinkScanReply(quint32 ip, quint32 serial);
+    // 0x0206: the light counts of the chained fixtures on ports 1 and 2.
+    static QByteArray caScanReply(quint32 ip, quint8 port1, quint8 port2);
     // 0x0204 or 0x020A: serial, address or token, byte.
     static QByteArray memoryReadReply(quint16 type, quint32 serial, quint16 address, quint8 value);
     static QByteArray blinkScan2Reply(quint32 ip, quint8 count, const QVector<BlinkEntry>& entries);
