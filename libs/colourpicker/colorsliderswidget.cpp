@@ -1,0 +1,10 @@
+#include "colorsliderswidget.h"
+
+namespace VtColorPickerLib {
+
+ColorSlidersWidget::ColorSlidersWidget(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+} // namespace VtColorPickerLib
