@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDebug>
 #include <QDomDocument>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -466,8 +467,9 @@ void DaroRaredodu::loadMap(QString fileName)
     // The file is read and checked before anything is cleared, so a file
     // that is no map leaves the map, its window and its names as they were.
     QDomDocument document;
-    if (!m_mapModel->readMapDocument(fileName, document)) {
-        showLoadMapFailed(fileName);
+    QString reason;
+    if (!m_mapModel->readMapDocument(fileName, document, &reason)) {
+        showLoadMapFailed(fileName, reason);
         m_engine->setPaused(wasPaused);
         return;
     }
@@ -482,14 +484,14 @@ void DaroRaredodu::loadMap(QString fileName)
 
     m_mapModel->clear();
     initializeProgressDialog();
-    const bool loaded = m_mapModel->loadFromDocument(document);
+    const bool loaded = m_mapModel->loadFromDocument(document, &reason);
     document.clear();
     if (loaded) {
         m_mapPath = folder;
     } else {
         // Went wrong after the clear: an empty map from here on.
         deleteProgressDialog();
-        showLoadMapFailed(fileName);
+        showLoadMapFailed(fileName, reason);
     }
     m_mapModel->setSim(!m_livePlay);
 
@@ -503,11 +505,19 @@ void DaroRaredodu::loadMap(QString fileName)
     deleteProgressDialog();
 }
 
-void DaroRaredodu::showLoadMapFailed(const QString& fileName)
+void DaroRaredodu::showLoadMapFailed(const QString& fileName, const QString& reason)
 {
     QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok);
-    const QByteArray text = tr("Unable to load map file %1.").arg(fileName).toUtf8();
-    handleDialogBox(&box, LoadMapFailedTitle, text.constData());
+    showLoadFailed(&box, tr(LoadMapFailedTitle), tr("Unable to load map file %1.").arg(fileName),
+                   reason);
+}
+
+void DaroRaredodu::showLoadFailed(QMessageBox* box, const QString& title, const QString& text,
+                                  const QString& reason)
+{
+    qWarning().noquote() << title + QStringLiteral(": ") + text + QLatin1Char(' ') + reason;
+    box->setDetailedText(reason);
+    handleDialogBox(box, title, text);
 }
 
 void DaroRaredodu::rebuildLightSim()
@@ -806,11 +816,12 @@ void DaroRaredodu::loadShow(QString fileName)
 
     // Read first: a file that holds no show leaves the current one, its
     // name and its folder as they are.
-    MetaEffect* root = EffectFactory::loadShowFile(name, m_mapModel);
+    QString reason;
+    MetaEffect* root = EffectFactory::loadShowFile(name, m_mapModel, &reason);
     if (!root) {
         QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, this);
-        handleDialogBox(&box, tr("Open Failed"),
-                        tr("Unable to open show file ") + name + QLatin1Char('.'));
+        showLoadFailed(&box, tr("Open Failed"),
+                       tr("Unable to open show file ") + name + QLatin1Char('.'), reason);
         return;
     }
     m_showFile = name;

@@ -124,7 +124,11 @@ private:
     // A new progress dialog for one map load, fed by the model's progress.
     void initializeProgressDialog();
     void deleteProgressDialog();
-    void showLoadMapFailed(const QString& fileName);
+    void showLoadMapFailed(const QString& fileName, const QString& reason);
+    // A file that did not load: the box names it, its detailed text and the
+    // log say why.
+    void showLoadFailed(QMessageBox* box, const QString& title, const QString& text,
+                        const QString& reason);
     // Builds the simulation window for the lights the model holds now.
     void rebuildLightSim();
     // Puts root in the engine and the show editor in place of the current

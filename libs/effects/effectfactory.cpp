@@ -2,13 +2,11 @@
 
 #include "effect.h"
 #include "metaeffect.h"
+#include "xmldocumentreader.h"
 
 #include <QDebug>
 #include <QDomDocument>
 #include <QDomElement>
-#include <QFile>
-#include <QTextStream>
-#include <QXmlStreamReader>
 
 // Kinds. A kind's header goes into its block below, and its row in the
 // table names its class instead of nullptr.
@@ -106,29 +104,6 @@ QHash<EffectType, QString> buildSvgMap()
     return map;
 }
 
-// The document parser and the show's reader both descend one call per
-// nesting level; a text nested deeper than any show is refused before it is
-// parsed, so that a crafted file cannot exhaust the stack.
-constexpr int MaxNesting = 256;
-
-// False when elements nest deeper than MaxNesting. The scan itself keeps no
-// call per level; text that is not well-formed is left to the parser.
-bool nestingWithinLimit(const QString& text)
-{
-    QXmlStreamReader reader(text);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (++depth > MaxNesting)
-                return false;
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
-    }
-    return true;
-}
-
 // The group uid of an effect made by name; a "gid" element replaces it.
 constexpr quint64 NoGroup = 4294967295u;
 // The root of a show plays on no group of its own.
@@ -151,30 +126,23 @@ void EffectFactory::initSvgMap()
         s_svgMap = buildSvgMap();
 }
 
-MetaEffect* EffectFactory::loadShowFile(const QString& fileName, MapModel* model)
+MetaEffect* EffectFactory::loadShowFile(const QString& fileName, MapModel* model, QString* reason)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QString text;
+    if (!XmlDocumentReader::readText(fileName, text, reason))
         return nullptr;
-    QTextStream stream(&file);
-    const QString text = stream.readAll();
-    file.close();
-    return loadShowString(text, model);
+    return loadShowString(text, model, reason);
 }
 
-MetaEffect* EffectFactory::loadShowString(const QString& text, MapModel* model)
+MetaEffect* EffectFactory::loadShowString(const QString& text, MapModel* model, QString* reason)
 {
-    if (!nestingWithinLimit(text))
-        return nullptr;
     QDomDocument document(QStringLiteral("mydocument"));
-    if (!document.setContent(text))
+    if (!XmlDocumentReader::parse(text, document, reason))
         return nullptr;
     // One "effect" element and nothing beside it: no declaration, no comment.
-    if (document.childNodes().count() != 1)
+    if (!XmlDocumentReader::hasOnlyRoot(document, QStringLiteral("effect"), reason))
         return nullptr;
     QDomElement root = document.firstChild().toElement();
-    if (root.isNull() || root.tagName() != QLatin1String("effect"))
-        return nullptr;
     // The top-level element is always the show's composite, whatever its type.
     return new MetaEffect(model, RootGroup, &root);
 }

@@ -29,9 +29,10 @@ public:
     static void initSvgMap();
 
     // The show of a file or of an XML text; null when the file cannot be
-    // read or the text is not one "effect" element and nothing else.
-    static MetaEffect* loadShowFile(const QString& fileName, MapModel* model);
-    static MetaEffect* loadShowString(const QString& text, MapModel* model);
+    // read, or the text nests too deep, does not parse or is not one
+    // "effect" element and nothing else. Then reason, when given, says which.
+    static MetaEffect* loadShowFile(const QString& fileName, MapModel* model, QString* reason = nullptr);
+    static MetaEffect* loadShowString(const QString& text, MapModel* model, QString* reason = nullptr);
     // The effect of one "effect" element (its first "type" child names the
     // kind), or null.
     static Effect* getEffectFromDom(QDomNode* node, MapModel* model);

@@ -5,6 +5,7 @@
 #include "light.h"
 #include "maprecordxml.h"
 #include "pulsor.h"
+#include "xmldocumentreader.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -352,37 +353,38 @@ bool MapModel::clear()
     return true;
 }
 
-bool MapModel::loadFromFile(const QString& path)
+bool MapModel::loadFromFile(const QString& path, QString* reason)
 {
     m_loadedFileDimensions = QRect();
     QDomDocument document;
-    if (!readMapDocument(path, document))
+    if (!readMapDocument(path, document, reason))
         return false;
     return createFromDomNode(document.firstChild());
 }
 
-bool MapModel::readMapDocument(const QString& path, QDomDocument& document)
+bool MapModel::readMapDocument(const QString& path, QDomDocument& document, QString* reason)
 {
     emit msg(QStringLiteral("Opening map file: ") + path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!XmlDocumentReader::readBytes(path, bytes, reason))
         return false;
-    const bool parsed = document.setContent(&file);
-    file.close();
+    const bool parsed = XmlDocumentReader::parse(bytes, document, reason);
+    bytes.clear();
     if (!parsed)
         return false;
     const int topLevel = document.childNodes().count();
     emit msg(QStringLiteral("Doc has %1 children.").arg(topLevel));
-    if (topLevel != 1)
-        return false;
-    const QDomNode root = document.firstChild();
-    return root.isElement() && root.toElement().tagName() == QLatin1String("map");
+    return XmlDocumentReader::hasOnlyRoot(document, QStringLiteral("map"), reason);
 }
 
-bool MapModel::loadFromDocument(const QDomDocument& document)
+bool MapModel::loadFromDocument(const QDomDocument& document, QString* reason)
 {
     m_loadedFileDimensions = QRect();
-    return createFromDomNode(document.firstChild());
+    if (createFromDomNode(document.firstChild()))
+        return true;
+    // Only a first node that is no map element gets here.
+    XmlDocumentReader::hasOnlyRoot(document, QStringLiteral("map"), reason);
+    return false;
 }
 
 bool MapModel::createFromDomNode(const QDomNode& node)

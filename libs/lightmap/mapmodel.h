@@ -60,14 +60,15 @@ public:
     bool clear();
 
     // Map file. Reading adds to what the model holds and announces the
-    // records read once they are all in; a file that cannot be read, does
-    // not parse or is not one "map" element gives false with nothing added.
-    bool loadFromFile(const QString& path);
+    // records read once they are all in; a file that cannot be read, nests
+    // too deep, does not parse or is not one "map" element gives false with
+    // nothing added, and the reason when one is asked for.
+    bool loadFromFile(const QString& path, QString* reason = nullptr);
     // The two halves of loadFromFile, for a caller that keeps what it has
     // until the file is known to be a map: reading changes nothing but the
     // document.
-    bool readMapDocument(const QString& path, QDomDocument& document);
-    bool loadFromDocument(const QDomDocument& document);
+    bool readMapDocument(const QString& path, QDomDocument& document, QString* reason = nullptr);
+    bool loadFromDocument(const QDomDocument& document, QString* reason = nullptr);
     bool createFromDomNode(const QDomNode& node);
     // Also builds the visualiser client; secondary marks its name.
     bool loadFromString(const QString& xml, bool secondary);

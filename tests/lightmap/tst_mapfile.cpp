@@ -280,6 +280,9 @@ void TestMapFile::refusesWhatIsNotOneMapElement_data()
     QTest::newRow("empty file") << QByteArray() << QString();
     QTest::newRow("other root") << QByteArray("<show>" + lights + "</show>") << "msg:Doc has 1 children.";
     QTest::newRow("upper-case root") << QByteArray("<MAP>" + lights + "</MAP>") << "msg:Doc has 1 children.";
+    // Refused before parsing: the parser and the readers descend per level.
+    QTest::newRow("nested beyond 256 levels")
+        << "<map>" + QByteArray("<g>").repeated(50000) + QByteArray("</g>").repeated(50000) + "</map>" << QString();
 }
 
 void TestMapFile::refusesWhatIsNotOneMapElement()

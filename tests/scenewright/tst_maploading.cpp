@@ -5,6 +5,7 @@
 #include "lightsim.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
+#include "messagelog.h"
 #include "metaeffect.h"
 #include "metawidget.h"
 #include "scenewrightresources.h"
@@ -159,6 +160,7 @@ private:
     QTemporaryDir m_dir;
     QString m_fixtureMap;
     QStringList m_boxes;
+    QStringList m_details; // each box's detailed text
     QString m_answer;
 };
 
@@ -212,17 +214,22 @@ QString TestMapLoading::writeFile(const QString& name, const QByteArray& bytes)
 void TestMapLoading::answerBoxes(const QString& answer)
 {
     m_boxes.clear();
+    m_details.clear();
     m_answer = answer;
     ShellHooks::setDialogRunner([this](QMessageBox* box) -> QAbstractButton* {
         QStringList buttons;
         QAbstractButton* chosen = nullptr;
         for (QAbstractButton* button : box->buttons()) {
+            // The box's own "Show Details..." button is no answer.
+            if (box->buttonRole(button) == QMessageBox::ActionRole)
+                continue;
             buttons << button->text();
             if (button->text() == m_answer)
                 chosen = button;
         }
         m_boxes << box->windowTitle() + QLatin1Char('|') + box->text() + QLatin1Char('|')
                        + buttons.join(QLatin1Char(','));
+        m_details << box->detailedText();
         return chosen;
     });
 }
@@ -631,17 +638,34 @@ void TestMapLoading::badFileKeepsPreviousMap_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes"); // null: do not write
     QTest::addColumn<bool>("paused");
+    QTest::addColumn<QString>("reason"); // the box's detailed text and the log's
 
     const QByteArray map = mapText({{1, 1}}, false);
-    QTest::newRow("missing") << "missing.map" << QByteArray() << false;
-    QTest::newRow("folder") << "folder.map" << QByteArray() << true;
-    QTest::newRow("empty") << "empty.map" << QByteArray("") << false;
-    QTest::newRow("not xml") << "text.map" << QByteArray("not xml") << true;
-    QTest::newRow("xml declaration") << "declared.map"
-                                     << QByteArray("<?xml version=\"1.0\"?>\n") + map << false;
-    QTest::newRow("other root") << "show.map" << QByteArray("<show><l><s>1</s></l></show>") << false;
-    QTest::newRow("two roots") << "two.map" << map + "<map/>" << false;
-    QTest::newRow("binary") << "binary.map" << QByteArray("\x00\xff\x01<map>\xfe", 9) << false;
+    const QString xmlError = QStringLiteral("The file is not well-formed XML: %1 at line %2, column %3.");
+    QTest::newRow("missing") << "missing.map" << QByteArray() << false
+                             << "The file cannot be read: No such file or directory.";
+    QTest::newRow("folder") << "folder.map" << QByteArray() << true
+                            << "The file cannot be read: file to open is a directory.";
+    QTest::newRow("unreadable") << "unreadable.map" << map << false
+                                << "The file cannot be read: Permission denied.";
+    QTest::newRow("empty") << "empty.map" << QByteArray("") << false
+                           << xmlError.arg("unexpected end of file").arg(1).arg(1);
+    QTest::newRow("not xml") << "text.map" << QByteArray("not xml") << true
+                             << xmlError.arg("error occurred while parsing element").arg(1).arg(1);
+    QTest::newRow("tag mismatch") << "mismatch.map" << QByteArray("<map>\n <l><s>1</s></x>\n</map>\n") << false
+                                  << xmlError.arg("tag mismatch").arg(2).arg(16);
+    QTest::newRow("xml declaration")
+        << "declared.map" << QByteArray("<?xml version=\"1.0\"?>\n") + map << false
+        << "The file holds 2 nodes at its top level; only one \"map\" element may stand there.";
+    QTest::newRow("other root") << "show.map" << QByteArray("<show><l><s>1</s></l></show>") << false
+                                << "The root element is \"show\", not \"map\".";
+    QTest::newRow("two roots") << "two.map" << map + "<map/>" << false
+                               << xmlError.arg("unexpected character").arg(7).arg(2);
+    QTest::newRow("binary") << "binary.map" << QByteArray("\x00\xff\x01<map>\xfe", 9) << false
+                            << xmlError.arg("error occurred while parsing element").arg(1).arg(1);
+    QTest::newRow("nested too deep")
+        << "deep.map" << "<map>" + QByteArray("<l>").repeated(300) + QByteArray("</l>").repeated(300) + "</map>"
+        << false << "Elements are nested deeper than 256 levels.";
 }
 
 void TestMapLoading::badFileKeepsPreviousMap()
@@ -649,12 +673,19 @@ void TestMapLoading::badFileKeepsPreviousMap()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, paused);
+    QFETCH(QString, reason);
 
     QString path = m_dir.filePath(name);
     if (name == QLatin1String("folder.map"))
         QVERIFY(QDir(m_dir.path()).mkpath(name));
     else if (!bytes.isNull())
         path = writeFile(name, bytes);
+    if (name == QLatin1String("unreadable.map")) {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("Permissions do not keep this user from reading");
+    }
 
     store({{"/map_path", QStringLiteral("/somewhere")}});
     auto window = newWindow();
@@ -667,8 +698,12 @@ void TestMapLoading::badFileKeepsPreviousMap()
     const int simLights = sim->lights().size();
     const bool simPaused = sim->isPaused();
 
+    MessageLog log;
     window->loadMap(path);
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Load Map Failed|Unable to load map file %1.|OK").arg(path)});
+    const QString text = QStringLiteral("Unable to load map file %1.").arg(path);
+    QCOMPARE(m_boxes, QStringList{QStringLiteral("Load Map Failed|%1|OK").arg(text)});
+    QCOMPARE(m_details, QStringList{reason});
+    QCOMPARE(log.warnings, QStringList{QStringLiteral("Load Map Failed: ") + text + QLatin1Char(' ') + reason});
     QCOMPARE(window->mapModel()->getLights().values(), lights);
     QCOMPARE(window->lightSim(), sim);
     QCOMPARE(sim->lights().size(), simLights);

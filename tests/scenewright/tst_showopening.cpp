@@ -2,6 +2,7 @@
 #include "effectengine.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
+#include "messagelog.h"
 #include "metaeffect.h"
 #include "metawidget.h"
 #include "scenewrightresources.h"
@@ -430,30 +431,57 @@ void TestShowOpening::badShowKeepsTheCurrentShow_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason"); // the box's detailed text and the log's
     QFile fixture(ShowFixture::dataPath(QStringLiteral("fixture.sho")));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QByteArray show = fixture.readAll();
-    QTest::newRow("missing file") << "missing.sho" << QByteArray();
-    QTest::newRow("empty file") << "empty.sho" << QByteArray("");
-    QTest::newRow("not xml") << "notxml.sho" << QByteArray("not xml");
+    const QString xmlError = QStringLiteral("The file is not well-formed XML: %1 at line %2, column %3.");
+    const QString notAlone =
+        QStringLiteral("The file holds 2 nodes at its top level; only one \"effect\" element may stand there.");
+    QTest::newRow("missing file") << "missing.sho" << QByteArray()
+                                  << "The file cannot be read: No such file or directory.";
+    QTest::newRow("unreadable file") << "unreadable.sho" << show
+                                     << "The file cannot be read: Permission denied.";
+    QTest::newRow("empty file") << "empty.sho" << QByteArray("")
+                                << xmlError.arg("unexpected end of file").arg(1).arg(1);
+    QTest::newRow("not xml") << "notxml.sho" << QByteArray("not xml")
+                             << xmlError.arg("error occurred while parsing element").arg(1).arg(1);
+    QTest::newRow("tag mismatch") << "mismatch.sho"
+                                  << QByteArray("<effect>\n <name>a</effect>\n</effect>\n")
+                                  << xmlError.arg("tag mismatch").arg(2).arg(17);
     QTest::newRow("xml declaration") << "declared.sho"
-                                     << QByteArray("<?xml version=\"1.0\"?>\n") + show;
-    QTest::newRow("comment beside the root") << "comment.sho" << QByteArray("<!-- c -->\n") + show;
-    QTest::newRow("two roots") << "two.sho" << show + show;
-    QTest::newRow("root not effect") << "map.sho" << QByteArray("<map><effect/></map>");
-    QTest::newRow("a folder") << "folder.sho" << QByteArray();
+                                     << QByteArray("<?xml version=\"1.0\"?>\n") + show << notAlone;
+    QTest::newRow("comment beside the root") << "comment.sho" << QByteArray("<!-- c -->\n") + show
+                                             << notAlone;
+    QTest::newRow("two roots") << "two.sho" << show + show
+                               << xmlError.arg("unexpected character").arg(show.count('\n') + 1).arg(2);
+    QTest::newRow("root not effect") << "map.sho" << QByteArray("<map><effect/></map>")
+                                     << "The root element is \"map\", not \"effect\".";
+    QTest::newRow("nested too deep")
+        << "deep.sho"
+        << QByteArray("<effect><type>Meta Effect</type>").repeated(300) + QByteArray("</effect>").repeated(300)
+        << "Elements are nested deeper than 256 levels.";
+    QTest::newRow("a folder") << "folder.sho" << QByteArray()
+                              << "The file cannot be read: file to open is a directory.";
 }
 
 void TestShowOpening::badShowKeepsTheCurrentShow()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     QString bad = m_dir.filePath(name);
     QFile::remove(bad);
     if (name == QLatin1String("folder.sho"))
         QDir(m_dir.path()).mkpath(name);
     else if (!content.isNull())
         writeFile(name, content);
+    if (name == QLatin1String("unreadable.sho")) {
+        QVERIFY(QFile::setPermissions(bad, QFileDevice::WriteOwner));
+        QFile probe(bad);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("Permissions do not keep this user from reading");
+    }
 
     const QString good = copyFixtureShow(QStringLiteral("good.sho"));
     auto window = newWindow();
@@ -465,11 +493,16 @@ void TestShowOpening::badShowKeepsTheCurrentShow()
     window->engine()->setPaused(false);
 
     answerOpen(bad);
+    MessageLog log;
     window->handleOpenShowAction();
+    const QString text = QStringLiteral("Unable to open show file ") + bad + ".";
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().title, QStringLiteral("Open Failed"));
-    QCOMPARE(m_boxes.first().text, QStringLiteral("Unable to open show file ") + bad + ".");
+    QCOMPARE(m_boxes.first().text, text);
+    QCOMPARE(m_boxes.first().details, reason);
+    QCOMPARE(m_boxes.first().buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(m_boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(log.warnings, QStringList{QStringLiteral("Open Failed: ") + text + QLatin1Char(' ') + reason});
     QCOMPARE(window->rootEffect(), root);
     QCOMPARE(root->getEffects(), effects);
     QCOMPARE(window->showFile(), good);

@@ -21,6 +21,7 @@ struct BoxSeen
 {
     QString title;
     QString text;
+    QString details; // the detailed text
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget* parent = nullptr;
     QStringList buttons;
@@ -55,7 +56,8 @@ inline QAbstractButton* buttonNamed(QMessageBox* box, const QString& text)
 }
 
 // Every box run goes into seen; answer picks the button (by default the
-// box's only button, or null when it has several).
+// box's only button, or null when it has several). The "Show Details..."
+// button of a box with detailed text is left out of both.
 inline void recordBoxes(QList<BoxSeen>& seen,
                         std::function<QAbstractButton*(QMessageBox*)> answer = {})
 {
@@ -63,16 +65,21 @@ inline void recordBoxes(QList<BoxSeen>& seen,
         BoxSeen record;
         record.title = box->windowTitle();
         record.text = box->text();
+        record.details = box->detailedText();
         record.icon = box->icon();
         record.parent = box->parentWidget();
+        QList<QAbstractButton*> answers;
         for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::ActionRole)
+                continue;
+            answers << button;
             record.buttons << button->text();
             record.roles << button->text() + QLatin1Char(':') + roleName(box->buttonRole(button));
         }
         seen << record;
         if (answer)
             return answer(box);
-        return box->buttons().size() == 1 ? box->buttons().first() : nullptr;
+        return answers.size() == 1 ? answers.first() : nullptr;
     });
 }
 
