@@ -127,9 +127,11 @@ void SparkleGroupEffect::internalUpdateLights()
         double transparency = backT;
         if (level > 0) {
             const double f = double(level) / double(SparkleLevels::FullLevel);
-            const int red = m_bgRed + int((m_sparkleRed - m_bgRed) * f);
-            const int green = m_bgGreen + int((m_sparkleGreen - m_bgGreen) * f);
-            const int blue = m_bgBlue + int((m_sparkleBlue - m_bgBlue) * f);
+            // The whole sum is truncated, not only the step: a sparkle
+            // darker than the background must not end one level high.
+            const int red = int(m_bgRed + (m_sparkleRed - m_bgRed) * f);
+            const int green = int(m_bgGreen + (m_sparkleGreen - m_bgGreen) * f);
+            const int blue = int(m_bgBlue + (m_sparkleBlue - m_bgBlue) * f);
             colour = VtColor(rgbWord(red, green, blue));
             if (m_sparkleTransparency && m_bgTransparency)
                 transparency = 1.0;

@@ -33,6 +33,7 @@ private slots:
     void initTestCase();
 
     void newEffectHasTheDefaults();
+    void levelBlendsTheEightBitColours_data();
     void levelBlendsTheEightBitColours();
     void coloursAreOpaqueWithoutScreenColour();
     void lightsOfANodeShareOneColour();
@@ -106,24 +107,45 @@ void TestSparkleGroup::newEffectHasTheDefaults()
         QVERIFY2(meta->indexOfProperty(name) >= 0, name);
 }
 
+void TestSparkleGroup::levelBlendsTheEightBitColours_data()
+{
+    QTest::addColumn<QColor>("sparkleColour");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QList<int>>("rgb");
+    QTest::newRow("full level") << QColor(200, 100, 0) << QColor(Qt::black) << 1000
+                                << QList<int>{200, 100, 0};
+    QTest::newRow("half level") << QColor(200, 100, 0) << QColor(Qt::black) << 500
+                                << QList<int>{100, 50, 0};
+    // The whole sum is truncated: 255 - 254.745 gives 0, 110 - 99.9 gives 10.
+    QTest::newRow("sparkle below background") << QColor(0, 10, 200) << QColor(255, 110, 200) << 999
+                                              << QList<int>{0, 10, 200};
+}
+
 void TestSparkleGroup::levelBlendsTheEightBitColours()
 {
+    QFETCH(QColor, sparkleColour);
+    QFETCH(QColor, background);
+    QFETCH(int, level);
+    QFETCH(QList<int>, rgb);
+
     auto e = sparkle(m_lights.at(0));
-    e->setSparkleColor(QColor(200, 100, 0));
+    e->setSparkleColor(sparkleColour);
+    e->setBgColor(background);
     e->setDecayRate(0);
     for (int i = 0; i < 100 && e->getLevels()[0] == 0; ++i)
         frame(*e, 200);
     QCOMPARE(e->getLevels()[0], 1000);
-    const VtColor full = light(m_model.get(), m_lights.at(0))->getVtColor();
-    QCOMPARE((QList<int>{full.red8(), full.green8(), full.blue8()}), (QList<int>{200, 100, 0}));
 
-    // Half of the level goes in 500 ms (a burst in this frame sets 1000
-    // before the decay, which gives the same).
-    e->setDecayRate(10);
-    frame(*e, 500);
-    QCOMPARE(e->getLevels()[0], 500);
-    const VtColor half = light(m_model.get(), m_lights.at(0))->getVtColor();
-    QCOMPARE((QList<int>{half.red8(), half.green8(), half.blue8()}), (QList<int>{100, 50, 0}));
+    // At decay 10 a level step goes in 1 ms (a burst in this frame sets
+    // 1000 before the decay, which gives the same).
+    if (level < 1000) {
+        e->setDecayRate(10);
+        frame(*e, 1000 - level);
+    }
+    QCOMPARE(e->getLevels()[0], level);
+    const VtColor mixed = light(m_model.get(), m_lights.at(0))->getVtColor();
+    QCOMPARE((QList<int>{mixed.red8(), mixed.green8(), mixed.blue8()}), rgb);
 }
 
 void TestSparkleGroup::coloursAreOpaqueWithoutScreenColour()
