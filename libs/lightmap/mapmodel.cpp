@@ -27,6 +27,35 @@ namespace {
 
 constexpr int ReservedRecords = 15000;
 
+// The last "ip" or "ipaddress" text of a controller element (the one the
+// controller keeps), or a null string when it has none.
+QString addressTextOf(const QDomElement& element)
+{
+    QString text;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() == QLatin1String("ip") || child.tagName() == QLatin1String("ipaddress"))
+            text = child.text();
+    }
+    return text;
+}
+
+// An interface is sent to at its address; one that is not IPv4 is never
+// reached, so the load says so once for each.
+void warnIfNotIPv4(const Controller& controller, const QDomElement& element)
+{
+    if (controller.type() != PulsorController)
+        return;
+    const QString text = addressTextOf(element);
+    if (text.isNull())
+        return;
+    QHostAddress address;
+    if (address.setAddress(text) && address.protocol() == QAbstractSocket::IPv4Protocol)
+        return;
+    qWarning().noquote() << QStringLiteral("Interface \"%1\" (uid %2) has the address \"%3\", which is not an "
+                                           "IPv4 address: no frame reaches it.")
+                                .arg(controller.name(), MapRecordXml::uidText(controller.uid()), text);
+}
+
 // One uid space per process: every model draws from the same counter, so
 // two models never hand out the same uid.
 quint64 s_uidCounter = 0;
@@ -465,8 +494,10 @@ void MapModel::loadControllerElement(QDomElement& element, QList<quint64>& loade
         auto* controller = new Controller(ControllerTypeEnum(kind), m_pulsor, &element);
         const quint64 uid = controller->uid();
         const int portEntries = controller->portListEntries();
-        if (loadController(controller))
+        if (loadController(controller)) {
             loaded.append(uid);
+            warnIfNotIPv4(*controller, element);
+        }
         // The controller had no map to report this to while it read.
         if (portEntries > Controller::MaxPortEntries)
             emit msg(QStringLiteral("Port list of controller %1 has %2 entries; only %3 read")

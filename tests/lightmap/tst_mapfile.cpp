@@ -3,6 +3,9 @@
 #include "light.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
+#include "maprecordxml.h"
+#include "messagelog.h"
+#include "datagramrecorder.h"
 #include "pulsor.h"
 
 #include <QDir>
@@ -231,6 +234,8 @@ private slots:
     void groupCycleInFileIsDropped();
     void damagedFilesNeverCrash();
     void entityExpansionIsBounded();
+    void addressThatIsNotIPv4IsReported_data();
+    void addressThatIsNotIPv4IsReported();
 
     // Examples
     void exampleMapLoads();
@@ -697,6 +702,76 @@ void TestMapFile::entityExpansionIsBounded()
     auto model = MapModelFixture::newModel();
     QVERIFY(!model->loadFromFile(path));
     QVERIFY(model->getImageFile().isEmpty());
+}
+
+void TestMapFile::addressThatIsNotIPv4IsReported_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("sendFrames");
+    // Text that is no address falls back to 10.0.0.0, which a test never
+    // sends to; an IPv6 address is kept, and ::1 stays on this machine.
+    QTest::newRow("numbers out of range") << "999.300.1.2" << false;
+    QTest::newRow("a word") << "not-an-ip" << false;
+    QTest::newRow("IPv6 loopback") << "::1" << true;
+}
+
+void TestMapFile::addressThatIsNotIPv4IsReported()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, sendFrames);
+
+    // Three interfaces at 127.0.0.2, .3 and .4; the middle one's address
+    // replaced in the file.
+    auto built = MapModelFixture::newModel();
+    buildModel(*built);
+    const QString path = m_dir.filePath(QStringLiteral("addresses.map"));
+    QVERIFY(built->saveToFile(path));
+    QByteArray text = readFile(path);
+    QVERIFY(text.contains("<ip>127.0.0.3</ip>"));
+    text.replace("<ip>127.0.0.3</ip>", "<ip>" + address.toUtf8() + "</ip>");
+    QVERIFY(!writeFile(m_dir, QStringLiteral("addresses.map"), text).isEmpty());
+
+    DatagramRecorder recorder;
+    QVERIFY(recorder.bind());
+    MessageLog log;
+    auto model = MapModelFixture::newModel();
+    QVERIFY(model->loadFromFile(path));
+    QCOMPARE(model->getControllers().size(), 3);
+    Controller* odd = nullptr;
+    for (Controller* c : model->getControllers()) {
+        if (c->name() == QLatin1String("Interface 1"))
+            odd = c;
+    }
+    QVERIFY(odd);
+    const QStringList warnings = log.warnings.filter(QStringLiteral("IPv4"));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QStringLiteral("\"Interface 1\"")), qPrintable(warnings.first()));
+    QVERIFY2(warnings.first().contains(MapRecordXml::uidText(odd->uid())), qPrintable(warnings.first()));
+    QVERIFY2(warnings.first().contains(QLatin1Char('"') + address + QLatin1Char('"')), qPrintable(warnings.first()));
+    if (!sendFrames)
+        return;
+
+    // Kept, and written back as read.
+    QCOMPARE(odd->getIPAddress(), address);
+    QVERIFY(model->saveToFile(path));
+    QVERIFY(readFile(path).contains("<ip>" + address.toUtf8() + "</ip>"));
+
+    // The other two interfaces get every frame: two ports each.
+    recorder.settle();
+    recorder.clear();
+    model->setSim(false);
+    model->enableOutput(true);
+    constexpr int Frames = 5;
+    for (int i = 0; i < Frames; ++i)
+        model->updateLights();
+    recorder.waitFor(2 * 2 * Frames);
+    recorder.settle();
+    QMap<QString, int> perDestination;
+    for (const DatagramRecorder::Datagram& d : recorder.datagrams())
+        ++perDestination[d.destination.toString()];
+    QCOMPARE(perDestination.value(QStringLiteral("127.0.0.2")), 2 * Frames);
+    QCOMPARE(perDestination.value(QStringLiteral("127.0.0.4")), 2 * Frames);
+    QCOMPARE(log.warnings.filter(QStringLiteral("IPv4")).size(), 1);
 }
 
 void TestMapFile::exampleMapLoads()
