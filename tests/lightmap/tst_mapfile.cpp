@@ -239,6 +239,7 @@ private slots:
 
     // Examples
     void exampleMapLoads();
+    void exampleMapSavesAsItIsWritten();
 
 private:
     QTemporaryDir m_dir;
@@ -813,6 +814,47 @@ void TestMapFile::exampleMapLoads()
     QCOMPARE(chases, 1);
     QCOMPARE(sets, 1);
     QCOMPARE(model->loadedFileDimensions(), QRect(0, 0, 168, 72));
+}
+
+namespace {
+
+// Every record element of a map file, canonical, by element name and uid;
+// the map's own settings under their names.
+QMap<QString, QString> fileRecords(const QString& path)
+{
+    QMap<QString, QString> records;
+    QDomDocument document;
+    if (!document.setContent(readFile(path)))
+        return records;
+    const QDomElement map = document.documentElement();
+    for (QDomElement e = map.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString uid = e.firstChildElement(QStringLiteral("s")).text();
+        const QString key = e.tagName() + QLatin1Char(' ') + uid;
+        if (records.contains(key))
+            records.insert(key, QStringLiteral("twice"));
+        else
+            records.insert(key, canonical(e));
+    }
+    return records;
+}
+
+} // namespace
+
+void TestMapFile::exampleMapSavesAsItIsWritten()
+{
+    const QString path = QFINDTESTDATA("../../examples/example.map");
+    QVERIFY(!path.isEmpty());
+    auto model = MapModelFixture::newModel();
+    QVERIFY(model->loadFromFile(path));
+    const QString saved = m_dir.filePath(QStringLiteral("example-saved.map"));
+    QVERIFY(model->saveToFile(saved));
+
+    const QMap<QString, QString> before = fileRecords(path);
+    const QMap<QString, QString> after = fileRecords(saved);
+    QCOMPARE(before.size(), 2 + 32 + 34 + 3);
+    QCOMPARE(after.keys(), before.keys());
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        QCOMPARE(after.value(it.key()), it.value());
 }
 
 QTEST_GUILESS_MAIN(TestMapFile)
