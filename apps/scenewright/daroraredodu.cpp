@@ -1,6 +1,7 @@
 #include "daroraredodu.h"
 
 #include "aboutdialog.h"
+#include "colorthumbnail.h"
 #include "commlibrary.h"
 #include "effectengine.h"
 #include "effectfactory.h"
@@ -11,6 +12,7 @@
 #include "playbackwidget.h"
 #include "shellhooks.h"
 #include "showfilewriter.h"
+#include "vtcolorlibrary.h"
 #include "ui_daroraredodu.h"
 
 #include <QCloseEvent>
@@ -151,8 +153,8 @@ DaroRaredodu::DaroRaredodu(QString mapFile, QString showFile, bool demoMode, QWi
     m_ui->setupUi(this);
     setWindowTitle(tr("Orvane Scenewright"));
 
-    // The colour library's thumbnail generator is installed here, once the
-    // colour library exists.
+    // Before any colour exists, so every library colour gets its thumbnail.
+    VtColorLibrary::Instance()->setThumbnailGenerator(VtColorPickerLib::ColorThumbnail::iconFromColor);
 
     loadSettings();
 
