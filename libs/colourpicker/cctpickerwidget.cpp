@@ -1,0 +1,248 @@
+#include "cctpickerwidget.h"
+
+#include "sliderselectorgeometry.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cstdlib>
+
+namespace VtColorPickerLib {
+
+namespace Geometry = SliderSelectorGeometry;
+
+namespace {
+
+constexpr int TickCCTs[] = {10000, 6500, 5700, 5000, 4500, 4000, 3500, 3000, 2700, 2000};
+constexpr int WheelNotch = 120;
+constexpr int StepsPerNotch = 5;
+
+} // namespace
+
+CCTPickerWidget::CCTPickerWidget(QWidget* parent)
+    : ColorSelectorWidget(parent)
+{
+    setMouseTracking(true);
+}
+
+void CCTPickerWidget::setGradient(QLinearGradient& gradient)
+{
+    m_gradient = gradient;
+    update();
+}
+
+int CCTPickerWidget::setCCT(int cct)
+{
+    m_cct = qBound(m_minimum, cct, m_maximum);
+    update();
+    return m_cct;
+}
+
+void CCTPickerWidget::setRange(int minimum, int maximum)
+{
+    m_minimum = minimum;
+    m_maximum = maximum;
+}
+
+void CCTPickerWidget::setStep(int step)
+{
+    m_step = step;
+}
+
+void CCTPickerWidget::setIntensity(double intensity)
+{
+    setTextColor(intensity);
+    update();
+}
+
+void CCTPickerWidget::setTextColor(double intensity)
+{
+    m_textColor = intensity >= 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void CCTPickerWidget::eventCCTChanged(int cct)
+{
+    m_cct = qBound(m_minimum, cct, m_maximum);
+    update();
+    emit cctChanged(m_cct);
+}
+
+void CCTPickerWidget::updateCCTFromPosition(QPoint point)
+{
+    // Too narrow for a track: a position means nothing.
+    if (!Geometry::hasTrack(width()))
+        return;
+    m_cct = qBound(m_minimum, Geometry::valueFromPosition(width(), point.x(), m_minimum, m_maximum), m_maximum);
+    update();
+    emit cctChanged(m_cct);
+}
+
+int CCTPickerWidget::getXPositionFromCCT(int cct) const
+{
+    return Geometry::positionFromValue(width(), cct, m_minimum, m_maximum);
+}
+
+QPoint CCTPickerWidget::getPointFromCCT(int cct) const
+{
+    return QPoint(getXPositionFromCCT(cct), getPositionIndicatorYPosition());
+}
+
+int CCTPickerWidget::getPositionIndicatorYPosition() const
+{
+    return int(height() * 0.75);
+}
+
+void CCTPickerWidget::adjustBorderForOutline(QRect& rect)
+{
+    rect.setRight(rect.right() - 1);
+    rect.setBottom(rect.bottom() - 1);
+}
+
+QRect CCTPickerWidget::frameRect() const
+{
+    return QRect(QPoint(0, 0), QPoint(width() - 2, height() - 2));
+}
+
+void CCTPickerWidget::drawSelectedHighlightBorder(QPainter& painter, QRect r)
+{
+    if (getHighlightEnabled())
+        Geometry::drawFocusRings(painter, r);
+}
+
+void CCTPickerWidget::drawBackground(QPainter& painter)
+{
+    Geometry::drawBackground(painter, size(), m_gradient);
+}
+
+void CCTPickerWidget::drawCCTText(QPainter& painter)
+{
+    painter.save();
+    painter.setPen(m_textColor);
+    const QFont font(QStringLiteral("Arial"), 12, 75);
+    painter.setFont(font);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const int baseline = int(height() * 0.45);
+    painter.drawText(QPoint(9, baseline), QObject::tr("%1 K").arg(m_maximum));
+    const QString minimumText = QObject::tr("%1 K").arg(m_minimum);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(minimumText);
+    painter.drawText(QPoint(int(width() - 9.9 - textWidth), baseline), minimumText);
+    painter.restore();
+}
+
+void CCTPickerWidget::drawPositionIndicatorLine(QPainter& painter)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Geometry::trackPen());
+    const int y = getPositionIndicatorYPosition();
+    painter.drawLine(Geometry::TrackInset, y, width() - Geometry::TrackInset, y);
+    painter.restore();
+}
+
+void CCTPickerWidget::drawCCTLines(QPainter& painter)
+{
+    for (int cct : TickCCTs)
+        drawCCTLine(painter, cct);
+}
+
+void CCTPickerWidget::drawCCTLine(QPainter& painter, int cct)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Geometry::trackPen());
+    const int x = getXPositionFromCCT(cct);
+    const int y = getPositionIndicatorYPosition();
+    painter.drawLine(x, y - 2, x, y + 2);
+    painter.restore();
+}
+
+void CCTPickerWidget::drawPositionIndicator(QPainter& painter, QPoint point)
+{
+    Geometry::drawIndicator(painter, point, QColor(255, 255, 255, 170));
+}
+
+void CCTPickerWidget::drawOutline(QPainter& painter)
+{
+    Geometry::drawOutline(painter, frameRect());
+}
+
+void CCTPickerWidget::drawDisabledOverlay(QPainter& painter)
+{
+    Geometry::drawDisabledOverlay(painter, frameRect());
+}
+
+void CCTPickerWidget::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event)
+    QPainter painter(this);
+    drawBackground(painter);
+    drawCCTText(painter);
+    drawPositionIndicatorLine(painter);
+    drawCCTLines(painter);
+    drawPositionIndicator(painter, getPointFromCCT(m_cct));
+    if (hasFocus())
+        drawSelectedHighlightBorder(painter, frameRect());
+    else
+        drawOutline(painter);
+    if (!isEnabled())
+        drawDisabledOverlay(painter);
+}
+
+void CCTPickerWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (getEditingEnabled())
+        updateCCTFromPosition(event->localPos().toPoint());
+    event->ignore();
+}
+
+void CCTPickerWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    setEditingEnabled(true);
+    event->ignore();
+}
+
+void CCTPickerWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::LeftButton)
+        updateCCTFromPosition(event->localPos().toPoint());
+    event->ignore();
+}
+
+void CCTPickerWidget::stepBy(int delta)
+{
+    m_cct = qBound(m_minimum, m_cct + delta, m_maximum);
+    update();
+    emit cctChanged(m_cct);
+}
+
+void CCTPickerWidget::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    const int notches = std::abs(delta) / WheelNotch;
+    for (int i = 0; i < notches; ++i)
+        stepBy(delta > 0 ? StepsPerNotch * m_step : -StepsPerNotch * m_step);
+    event->accept();
+}
+
+void CCTPickerWidget::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        stepBy(-m_step);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        stepBy(m_step);
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace VtColorPickerLib
