@@ -663,6 +663,8 @@ bool DiscoveryEngine::readPropertyData(const QString& name, const QString& text,
         light->setTalloInputMode(int(v));
     } else if (name == PropertyNames::DmxAddress) {
         light->setChannel(int(v));
+        // The property shows the address counted from 1, as map files do.
+        light->setProperty(name, QString::number(qint64(v) + 1));
     } else if (name == PropertyNames::DeviceInfo) {
         light->setProperty(name, text);
         const QString type = m_deviceDictionary->getDeviceType(light->serialNumber());
