@@ -4,12 +4,14 @@
 #include "colorthumbnail.h"
 #include "commlibrary.h"
 #include "effectengine.h"
+#include "enginepause.h"
 #include "effectfactory.h"
 #include "lightsim.h"
 #include "mapmodel.h"
 #include "metaeffect.h"
 #include "metawidget.h"
 #include "playbackwidget.h"
+#include "settingsvalues.h"
 #include "shellhooks.h"
 #include "showfilewriter.h"
 #include "vtcolorlibrary.h"
@@ -84,66 +86,15 @@ QString withShowExtension(const QString& fileName)
     return fileName.endsWith(ShowExtension) ? fileName : fileName + ShowExtension;
 }
 
-// Remembers whether the engine ran, pauses it, and puts the remembered
-// state back on every way out of a command.
-class EnginePause
-{
-public:
-    explicit EnginePause(EffectEngine* engine) : m_engine(engine), m_wasPaused(engine->getPaused())
-    {
-        m_engine->setPaused(true);
-    }
-    ~EnginePause() { m_engine->setPaused(m_wasPaused); }
-    EnginePause(const EnginePause&) = delete;
-    EnginePause& operator=(const EnginePause&) = delete;
-
-private:
-    EffectEngine* m_engine;
-    bool m_wasPaused;
-};
-
 // The program's own store; each read or write opens it and closes it again.
 const char* const SettingsOrganisation = "Vantrel";
 const char* const SettingsApplication = "Scenewright";
 
-// A value that does not read as the key's type gives the default, as an
-// absent key does.
-bool readBool(const QSettings& store, const QString& key, bool fallback)
-{
-    const QVariant value = store.value(key);
-    if (!value.isValid())
-        return fallback;
-    if (value.userType() == QMetaType::Bool)
-        return value.toBool();
-    const QString text = value.toString().trimmed().toLower();
-    if (value.userType() != QMetaType::QString)
-        return fallback;
-    if (text == QLatin1String("true") || text == QLatin1String("1"))
-        return true;
-    if (text == QLatin1String("false") || text == QLatin1String("0"))
-        return false;
-    return fallback;
-}
-
-int readInt(const QSettings& store, const QString& key, int fallback)
-{
-    const QVariant value = store.value(key);
-    if (!value.isValid())
-        return fallback;
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    return ok ? number : fallback;
-}
-
-QString readString(const QSettings& store, const QString& key, const QString& fallback)
-{
-    const QVariant value = store.value(key);
-    if (!value.isValid() || value.userType() != QMetaType::QString)
-        return fallback;
-    return value.toString();
-}
-
 } // namespace
+
+using SettingsValues::readBool;
+using SettingsValues::readInt;
+using SettingsValues::readString;
 
 DaroRaredodu::DaroRaredodu(QString mapFile, QString showFile, bool demoMode, QWidget* parent,
                            const char* name, Qt::WindowFlags flags)

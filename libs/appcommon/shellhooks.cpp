@@ -1,7 +1,9 @@
 #include "shellhooks.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -12,6 +14,8 @@ struct Hooks
     ShellHooks::FileChooser openFileChooser;
     ShellHooks::FileChooser saveFileChooser;
     ShellHooks::ExitHandler exitHandler;
+    ShellHooks::ItemChooser itemChooser;
+    ShellHooks::ModalRunner modalRunner;
 };
 
 Hooks& hooks()
@@ -46,6 +50,22 @@ QString ShellHooks::getSaveFileName(QWidget* parent, const QString& caption, con
     return QFileDialog::getSaveFileName(parent, caption, folder, filter);
 }
 
+QString ShellHooks::getItem(QWidget* parent, const QString& title, const QString& label,
+                            const QStringList& items, int current, bool editable, bool* ok,
+                            Qt::WindowFlags flags)
+{
+    if (hooks().itemChooser)
+        return hooks().itemChooser(parent, title, label, items, current, editable, ok, flags);
+    return QInputDialog::getItem(parent, title, label, items, current, editable, ok, flags);
+}
+
+int ShellHooks::runModal(QDialog* dialog)
+{
+    if (hooks().modalRunner)
+        return hooks().modalRunner(dialog);
+    return dialog->exec();
+}
+
 void ShellHooks::exit(int code)
 {
     if (hooks().exitHandler)
@@ -72,6 +92,16 @@ void ShellHooks::setSaveFileChooser(FileChooser chooser)
 void ShellHooks::setExitHandler(ExitHandler handler)
 {
     hooks().exitHandler = std::move(handler);
+}
+
+void ShellHooks::setItemChooser(ItemChooser chooser)
+{
+    hooks().itemChooser = std::move(chooser);
+}
+
+void ShellHooks::setModalRunner(ModalRunner runner)
+{
+    hooks().modalRunner = std::move(runner);
 }
 
 void ShellHooks::reset()

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 #include <functional>
 
 class QAbstractButton;
+class QDialog;
 class QMessageBox;
+class QStringList;
 class QWidget;
 
-// The window's blocking calls to the user and to the event loop: question
-// boxes, file choosers and leaving the program. Each goes through a
+// A program's blocking calls to the user and to the event loop: question
+// boxes, item questions, file choosers, modal dialogs and leaving the program. Each goes through a
 // replaceable hook whose default is the plain Qt call, so that tests can
 // answer them without running a modal loop or ending the test program.
 class ShellHooks
@@ -19,6 +22,13 @@ public:
     using FileChooser = std::function<QString(QWidget* parent, const QString& caption,
                                               const QString& folder, const QString& filter)>;
     using ExitHandler = std::function<void(int code)>;
+    // Arguments as QInputDialog::getItem takes them; ok reports OK (true) or
+    // Cancel (false).
+    using ItemChooser = std::function<QString(QWidget* parent, const QString& title,
+                                              const QString& label, const QStringList& items,
+                                              int current, bool editable, bool* ok,
+                                              Qt::WindowFlags flags)>;
+    using ModalRunner = std::function<int(QDialog* dialog)>;
 
     // Runs the box modally; the button clicked, or null.
     static QAbstractButton* runDialogBox(QMessageBox* box);
@@ -27,6 +37,11 @@ public:
                                    const QString& filter);
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                    const QString& filter);
+    static QString getItem(QWidget* parent, const QString& title, const QString& label,
+                           const QStringList& items, int current, bool editable, bool* ok,
+                           Qt::WindowFlags flags);
+    // Runs a program dialog modally; its result code.
+    static int runModal(QDialog* dialog);
     // Ends the event loop with the code.
     static void exit(int code);
 
@@ -35,6 +50,8 @@ public:
     static void setOpenFileChooser(FileChooser chooser);
     static void setSaveFileChooser(FileChooser chooser);
     static void setExitHandler(ExitHandler handler);
+    static void setItemChooser(ItemChooser chooser);
+    static void setModalRunner(ModalRunner runner);
     // Every hook back to its default.
     static void reset();
 };

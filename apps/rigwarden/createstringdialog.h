@@ -1,0 +1,20 @@
+#pragma once
+
+#include "unbuiltdialog.h"
+
+class MapModel;
+
+// Stands in for the dialog of this name until it is built: it shows that
+// it is not available and changes nothing. Tests read its arguments back.
+class CreateStringDialog : public UnbuiltDialog
+{
+    Q_OBJECT
+
+public:
+    CreateStringDialog(MapModel* model, QWidget* parent);
+
+    MapModel* model() const { return m_model; }
+
+private:
+    MapModel* m_model;
+};

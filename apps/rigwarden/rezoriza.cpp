@@ -1,0 +1,695 @@
+#include "rezoriza.h"
+
+#include "aboutdialog.h"
+#include "commlibrary.h"
+#include "controller.h"
+#include "createlights.h"
+#include "createstringdialog.h"
+#include "discoverinterfaceswizard.h"
+#include "discoverlightswizard.h"
+#include "editcontrollerdialog.h"
+#include "effectengine.h"
+#include "enginepause.h"
+#include "groupview.h"
+#include "layoutview.h"
+#include "lightview.h"
+#include "mapmodel.h"
+#include "selectioneffect.h"
+#include "settingsvalues.h"
+#include "shellhooks.h"
+#include "syncinterface.h"
+#include "ui_rezoriza.h"
+#include "undomanager.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+using SettingsValues::readBool;
+using SettingsValues::readInt;
+using SettingsValues::readString;
+
+namespace {
+
+const char* const SettingsOrganisation = "Vantrel";
+const char* const SettingsApplication = "Rigwarden";
+// A reserved name: it resolves nowhere.
+const char* const OrganisationDomain = "vantrel.invalid";
+const char* const StyleSheet = "QStatusBar::item { border: 0px}";
+
+const char* const ProgramTitle = QT_TRANSLATE_NOOP("RezoRiza", "Orvane Rigwarden");
+const char* const SaveQuestionText =
+    QT_TRANSLATE_NOOP("RezoRiza", "Do you want to save changes to your current map?\n");
+const char* const PulsorInterfaceItem = QT_TRANSLATE_NOOP("RezoRiza", "Pulsor Interface");
+
+const QString MapExtension = QStringLiteral(".map");
+
+// Option defaults and the clamps applied on reading: a stored value outside
+// them would divide by zero or size the scene or the recent list absurdly.
+constexpr int DefaultFrameRate = 10;
+constexpr int MinFrameRate = 1;
+constexpr int MaxFrameRate = 100;
+constexpr int DefaultGrid = 12;
+constexpr int MinGrid = 12;
+constexpr int DefaultZoom = 10;
+constexpr int DefaultCanvas = 10000;
+constexpr int DefaultRecentMaps = 5;
+constexpr int MaxRecentMaps = 9;
+constexpr int LightViewNameWidth = 500;
+
+// The group uid of the selection effect: no group of a map uses it.
+constexpr quint64 SelectionGroupUid = 0xFFFFFFFFu;
+
+unsigned int readCanvasSize(const QSettings& store, const QString& key)
+{
+    const int value = readInt(store, key, DefaultCanvas);
+    return unsigned(value < 1 ? DefaultCanvas : value);
+}
+
+} // namespace
+
+RezoRiza::RezoRiza(QWidget* parent, const char* name, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags), m_ui(new Ui_RezoRiza)
+{
+    Q_UNUSED(name);
+    m_ui->setupUi(this);
+    for (int i = 0; i < m_ui->m_splitter->count(); ++i)
+        m_ui->m_splitter->setCollapsible(i, false);
+
+    QCoreApplication::setOrganizationName(QLatin1String(SettingsOrganisation));
+    QCoreApplication::setOrganizationDomain(QLatin1String(OrganisationDomain));
+    QCoreApplication::setApplicationName(QLatin1String(SettingsApplication));
+    if (qApp)
+        qApp->setStyleSheet(QLatin1String(StyleSheet));
+    setWindowTitle(tr(ProgramTitle));
+
+    loadSettings();
+
+    m_recentMapsMenu = new QMenu(tr("&Recent Maps"));
+    m_ui->m_fileMenu->insertMenu(m_ui->exitAction, m_recentMapsMenu);
+    m_ui->m_fileMenu->insertSeparator(m_ui->exitAction);
+    updateRecentMapsMenu();
+
+    m_dirty = false;
+    setWindowCaption();
+
+    m_mapModel = new MapModel();
+    QList<Effect*> effects;
+    m_engine = new EffectEngine(m_mapModel, &effects, unsigned(1000 / m_frameRate));
+    m_selectionEffect = new SelectionEffect(m_mapModel, SelectionGroupUid, nullptr);
+
+    connect(m_mapModel, &MapModel::newLight, m_selectionEffect, &SelectionEffect::handleNewLight);
+    connect(m_mapModel, &MapModel::updatedLight, m_selectionEffect,
+            &SelectionEffect::handleUpdatedLight);
+    connect(m_mapModel, &MapModel::deletedLight, m_selectionEffect,
+            &SelectionEffect::handleDeletedLight);
+    connect(m_mapModel, &MapModel::clearedMap, m_selectionEffect,
+            &SelectionEffect::handleClearedMap);
+    connect(m_mapModel, &MapModel::newLight, this, &RezoRiza::incrementNodeCount);
+    connect(m_mapModel, &MapModel::deletedLight, this, &RezoRiza::decrementNodeCount);
+    connect(m_mapModel, &MapModel::clearedMap, this, &RezoRiza::resetNodeCount);
+    connect(m_mapModel, &MapModel::newImageFile, this, &RezoRiza::handleNewImageFile);
+
+    m_engine->addEffect(m_selectionEffect);
+    handleLivePlayToggled(m_livePlay);
+    m_ui->livePlayAction->setStatusTip(tr("Toggle Live Play"));
+
+    m_statusBar = statusBar();
+    m_statusBar->addWidget(new QLabel(tr(" Node Count : "), m_statusBar), 0);
+    m_nodeCountLabel = new QLabel(QString::number(m_nodeCount), m_statusBar);
+    m_statusBar->addWidget(m_nodeCountLabel, 0);
+
+    m_lightView = new LightView(m_mapModel, m_engine, m_ui->m_lightFrame, "Light View",
+                                Qt::WindowFlags());
+    m_lightView->setSelectionEffect(m_selectionEffect);
+    m_lightView->setColumnWidth(0, LightViewNameWidth);
+    restoreLightViewState();
+    connect(m_lightView, &LightView::statusMsg, m_statusBar, &QStatusBar::showMessage);
+    auto* lightLayout = new QVBoxLayout(m_ui->m_lightFrame);
+    lightLayout->setContentsMargins(0, 0, 0, 0);
+    lightLayout->addWidget(m_lightView);
+    m_lightView->show();
+
+    m_groupView = new GroupView(m_mapModel, m_selectionEffect, m_ui->m_groupFrame);
+    connect(m_groupView, &GroupView::statusMsg, m_statusBar, &QStatusBar::showMessage);
+    auto* groupLayout = new QVBoxLayout(m_ui->m_groupFrame);
+    groupLayout->setContentsMargins(0, 0, 0, 0);
+    groupLayout->addWidget(m_groupView);
+    m_groupView->show();
+
+    m_layoutScene = new QGraphicsScene(m_ui->m_layoutFrame);
+    m_layoutScene->setObjectName(QStringLiteral("Layout Canvas"));
+    m_layoutScene->setSceneRect(0, 0, m_canvasWidth, m_canvasHeight);
+
+    m_layoutView = new LayoutView(m_mapModel, m_selectionEffect, m_layoutScene,
+                                  m_ui->m_layoutFrame, "Layout View", Qt::WindowFlags());
+    m_layoutView->setGridSpacing(m_gridSpacing);
+    m_ui->snapToGridAction->setChecked(m_snapToGrid);
+    m_layoutView->setSnapToGrid(m_snapToGrid);
+    m_layoutView->centerOn(0, 0);
+    connect(m_layoutView, &LayoutView::statusMsg, m_statusBar, &QStatusBar::showMessage);
+    auto* layoutLayout = new QVBoxLayout(m_ui->m_layoutFrame);
+    layoutLayout->setContentsMargins(0, 0, 0, 0);
+    layoutLayout->addWidget(m_layoutView);
+    m_layoutView->show();
+
+    // The three views' dirty reports, in the order the sync command undoes
+    // and remakes them.
+    connectViewsDirty();
+
+    m_commLibrary = new CommLibrary(QStringLiteral("Rigwarden"));
+
+    connect(m_engine, &EffectEngine::propertiesCompiled, m_layoutView,
+            &LayoutView::handlePropertiesCompiled);
+    connect(m_lightView, &LightView::pauseUpdate, m_layoutView, &LayoutView::setUpdatePaused);
+    connect(m_lightView, &LightView::updateNow, m_layoutView, &LayoutView::updateCanvas);
+
+    m_undoManager = new UndoManager(m_mapModel);
+    connect(m_undoManager, &UndoManager::undoEnabled, m_ui->undoAction, &QAction::setEnabled);
+    connect(m_undoManager, &UndoManager::redoEnabled, m_ui->redoAction, &QAction::setEnabled);
+    connect(m_layoutView, &LayoutView::addUndoActionList, m_undoManager,
+            &UndoManager::addUndoActionList);
+    m_undoManager->setLayoutView(m_layoutView);
+
+    connectActions();
+}
+
+RezoRiza::~RezoRiza()
+{
+    deleteProgressDialog();
+    delete m_nodeCountLabel;
+    m_nodeCountLabel = nullptr;
+    delete m_commLibrary;
+    // The rest would live until the process ends; freeing them here, the
+    // engine first so that no frame runs on a half-destroyed map, is the same
+    // for a program that is ending and keeps tests free of leaks.
+    delete m_engine;
+    delete m_selectionEffect;
+    delete m_undoManager;
+    delete m_recentMapsMenu;
+    // The views follow the model's signals: they go before it.
+    delete m_layoutView;
+    delete m_layoutScene;
+    delete m_lightView;
+    delete m_groupView;
+    delete m_mapModel;
+    delete m_ui;
+}
+
+void RezoRiza::connectActions()
+{
+    const auto triggered = [this](QAction* action, void (RezoRiza::*slot)()) {
+        connect(action, &QAction::triggered, this, slot);
+    };
+    triggered(m_ui->newMapAction, &RezoRiza::handleNewMapAction);
+    triggered(m_ui->openMapAction, &RezoRiza::handleOpenMapAction);
+    triggered(m_ui->saveMapAction, &RezoRiza::handleSaveMapAction);
+    triggered(m_ui->saveMapAsAction, &RezoRiza::handleSaveMapAsAction);
+    triggered(m_ui->printAction, &RezoRiza::handlePrintAction);
+    triggered(m_ui->exitAction, &RezoRiza::handleExitAction);
+    triggered(m_ui->undoAction, &RezoRiza::handleUndoAction);
+    triggered(m_ui->redoAction, &RezoRiza::handleRedoAction);
+    triggered(m_ui->editPreferencesAction, &RezoRiza::handleEditPreferencesAction);
+    triggered(m_ui->discoverInterfacesAction, &RezoRiza::handleDiscoverInterfacesAction);
+    triggered(m_ui->discoverLightsAction, &RezoRiza::handleDiscoverLightsAction);
+    triggered(m_ui->syncInterfacesAction, &RezoRiza::handleSyncInterfacesAction);
+    triggered(m_ui->addInterfaceAction, &RezoRiza::handleAddInterfaceAction);
+    triggered(m_ui->addStringAction, &RezoRiza::handleAddStringAction);
+    triggered(m_ui->addLightsAction, &RezoRiza::handleAddLightsAction);
+    triggered(m_ui->addGroupAction, &RezoRiza::handleAddGroupAction);
+    connect(m_ui->snapToGridAction, &QAction::triggered, this, &RezoRiza::handleSnapToGridToggled);
+    triggered(m_ui->autoZoomAction, &RezoRiza::handleAutoZoomAction);
+    triggered(m_ui->zoomInAction, &RezoRiza::handleZoomInAction);
+    triggered(m_ui->zoomOutAction, &RezoRiza::handleZoomOutAction);
+    triggered(m_ui->selectAllLightsAction, &RezoRiza::handleSelectAllLightsAction);
+    connect(m_ui->livePlayAction, &QAction::triggered, this, &RezoRiza::handleLivePlayToggled);
+    triggered(m_ui->createAnimationTemplateAction, &RezoRiza::handleCreateAnimationTemplateAction);
+    triggered(m_ui->addBackgroundImageAction, &RezoRiza::handleAddBackgroundImageAction);
+    triggered(m_ui->aboutAction, &RezoRiza::handleAboutAction);
+}
+
+void RezoRiza::connectViewsDirty()
+{
+    connect(m_lightView, &LightView::setDirty, this, &RezoRiza::setDirty);
+    connect(m_layoutView, &LayoutView::setDirty, this, &RezoRiza::setDirty);
+    connect(m_groupView, &GroupView::setDirty, this, &RezoRiza::setDirty);
+}
+
+void RezoRiza::disconnectViewsDirty()
+{
+    disconnect(m_lightView, &LightView::setDirty, this, &RezoRiza::setDirty);
+    disconnect(m_layoutView, &LayoutView::setDirty, this, &RezoRiza::setDirty);
+    disconnect(m_groupView, &GroupView::setDirty, this, &RezoRiza::setDirty);
+}
+
+// ---- Settings ----------------------------------------------------------------
+
+void RezoRiza::loadSettings()
+{
+    {
+        QSettings store{QLatin1String(SettingsOrganisation), QLatin1String(SettingsApplication)};
+        m_mapPath = readString(store, QStringLiteral("/map_path"), QStringLiteral("./"));
+        m_showGrid = readBool(store, QStringLiteral("/show_grid"), true);
+        m_snapToGrid = readBool(store, QStringLiteral("/snap_grid"), true);
+        m_canvasWidth = readCanvasSize(store, QStringLiteral("/canvas_width"));
+        m_canvasHeight = readCanvasSize(store, QStringLiteral("/canvas_height"));
+        m_gridSpacing = qMax(MinGrid, readInt(store, QStringLiteral("/grid"), DefaultGrid));
+        m_zoom = readInt(store, QStringLiteral("/zoom"), DefaultZoom);
+        m_recentMapsEnabled = readBool(store, QStringLiteral("/recent_maps_enabled"), true);
+        m_numRecentMaps = qBound(0, readInt(store, QStringLiteral("/num_recent_maps"),
+                                            DefaultRecentMaps),
+                                 MaxRecentMaps);
+        m_livePlay = readBool(store, QStringLiteral("/live_play"), true);
+        m_frameRate = qBound(MinFrameRate,
+                             readInt(store, QStringLiteral("/frame_rate"), DefaultFrameRate),
+                             MaxFrameRate);
+    }
+    restoreWindowState();
+}
+
+void RezoRiza::saveSettings()
+{
+    {
+        QSettings store{QLatin1String(SettingsOrganisation), QLatin1String(SettingsApplication)};
+        store.setValue(QStringLiteral("/map_path"), m_mapPath);
+        store.setValue(QStringLiteral("/show_grid"), m_showGrid);
+        store.setValue(QStringLiteral("/snap_grid"), m_snapToGrid);
+        store.setValue(QStringLiteral("/canvas_width"), m_canvasWidth);
+        store.setValue(QStringLiteral("/canvas_height"), m_canvasHeight);
+        store.setValue(QStringLiteral("/grid"), m_gridSpacing);
+        store.setValue(QStringLiteral("/zoom"), m_zoom);
+        store.setValue(QStringLiteral("/recent_maps_enabled"), m_recentMapsEnabled);
+        store.setValue(QStringLiteral("/num_recent_maps"), m_numRecentMaps);
+        store.setValue(QStringLiteral("/live_play"), m_livePlay);
+        store.setValue(QStringLiteral("/frame_rate"), m_frameRate);
+    }
+    saveWindowState();
+}
+
+// The window layout keys come with the preferences.
+void RezoRiza::restoreWindowState() {}
+
+void RezoRiza::saveWindowState() {}
+
+void RezoRiza::restoreLightViewState() {}
+
+// The recent-map list comes with the map file commands.
+void RezoRiza::updateRecentMapsMenu() {}
+
+// ---- Caption, dirty flag, node count -----------------------------------------
+
+void RezoRiza::setWindowCaption()
+{
+    QString caption = tr(ProgramTitle) + QLatin1Char(' ') + m_mapFileName;
+    if (m_dirty)
+        caption += QStringLiteral(" *");
+    setWindowTitle(caption);
+}
+
+void RezoRiza::setDirty(bool d)
+{
+    m_dirty = d;
+    setWindowCaption();
+}
+
+bool RezoRiza::getDirty()
+{
+    return m_dirty;
+}
+
+void RezoRiza::incrementNodeCount()
+{
+    ++m_nodeCount;
+    m_nodeCountLabel->setText(QString::number(m_nodeCount));
+}
+
+void RezoRiza::decrementNodeCount()
+{
+    if (m_nodeCount <= 0)
+        return;
+    --m_nodeCount;
+    m_nodeCountLabel->setText(QString::number(m_nodeCount));
+}
+
+void RezoRiza::resetNodeCount()
+{
+    m_nodeCount = 0;
+    m_nodeCountLabel->setText(QString::number(m_nodeCount));
+}
+
+// ---- Progress dialog -----------------------------------------------------------
+
+void RezoRiza::initializeProgressDialog()
+{
+    deleteProgressDialog();
+    m_progressDialog = new QProgressDialog();
+    // Once: the model's reports reach the dialog held at the time.
+    connect(m_mapModel, &MapModel::progressUpdated, this, &RezoRiza::handleProgressUpdated,
+            Qt::UniqueConnection);
+    connect(m_mapModel, &MapModel::progressStarted, this, &RezoRiza::handleProgressStarted,
+            Qt::UniqueConnection);
+    connect(m_mapModel, &MapModel::progressTextChanged, this, &RezoRiza::handleProgressTextChanged,
+            Qt::UniqueConnection);
+}
+
+void RezoRiza::deleteProgressDialog()
+{
+    delete m_progressDialog;
+    m_progressDialog = nullptr;
+}
+
+void RezoRiza::handleProgressStarted(int min, int max, QString windowText)
+{
+    if (m_progressDialog) {
+        m_progressDialog->setModal(true);
+        m_progressDialog->show();
+        m_progressDialog->setRange(min, max);
+        m_progressDialog->setWindowTitle(windowText);
+    }
+    QCoreApplication::processEvents();
+}
+
+void RezoRiza::handleProgressUpdated(int current)
+{
+    if (!m_progressDialog)
+        return;
+    m_progressDialog->setValue(current);
+    if (current == m_progressDialog->maximum())
+        deleteProgressDialog();
+    QCoreApplication::processEvents();
+}
+
+void RezoRiza::handleProgressTextChanged(QString text)
+{
+    if (text.isEmpty() || !m_progressDialog)
+        return;
+    m_progressDialog->setWindowTitle(text);
+    QCoreApplication::processEvents();
+}
+
+// ---- Live play, layout and selection ------------------------------------------
+
+void RezoRiza::handleLivePlayToggled(bool b)
+{
+    m_livePlay = b;
+    if (b) {
+        m_ui->livePlayAction->setText(tr("Live Play Enabled"));
+        m_ui->livePlayAction->setIcon(QIcon(QStringLiteral(":/images/icons/show_simulation_on.png")));
+        m_ui->livePlayAction->setChecked(true);
+    } else {
+        m_ui->livePlayAction->setText(tr("Live Play Disabled"));
+        m_ui->livePlayAction->setIcon(
+            QIcon(QStringLiteral(":/images/icons/show_simulation_off.png")));
+    }
+    if (m_mapModel)
+        m_mapModel->setSim(!b);
+    if (m_selectionEffect)
+        m_selectionEffect->setActive(b);
+}
+
+void RezoRiza::handleSnapToGridToggled(bool b)
+{
+    m_snapToGrid = b;
+    m_ui->snapToGridAction->setChecked(b);
+    m_layoutView->setSnapToGrid(b);
+}
+
+void RezoRiza::handleAutoZoomAction()
+{
+    m_layoutView->autoZoom();
+}
+
+void RezoRiza::handleZoomInAction()
+{
+    m_layoutView->zoomIn();
+}
+
+void RezoRiza::handleZoomOutAction()
+{
+    m_layoutView->zoomOut();
+}
+
+void RezoRiza::handleSelectAllLightsAction()
+{
+    m_selectionEffect->selectAll();
+    m_layoutView->setSelectAllLights(true);
+}
+
+void RezoRiza::handleUndoAction()
+{
+    m_undoManager->undo();
+}
+
+void RezoRiza::handleRedoAction()
+{
+    m_undoManager->redo();
+}
+
+void RezoRiza::handleAddGroupAction()
+{
+    m_layoutView->handleCreateGroupFromSelection();
+}
+
+void RezoRiza::handleAboutAction()
+{
+    AboutDialog::doShow(this);
+}
+
+// ---- Dialog commands --------------------------------------------------------------
+
+void RezoRiza::handleDiscoverInterfacesAction()
+{
+    // The wizard's own discovery engine pauses the frame clock and puts its
+    // state back.
+    DiscoverInterfacesWizard wizard(m_mapModel, m_engine, this);
+    ShellHooks::runModal(&wizard);
+    setDirty(true);
+}
+
+void RezoRiza::handleDiscoverLightsAction()
+{
+    DiscoverLightsWizard wizard(m_mapModel, m_engine, m_selectionEffect, this);
+    ShellHooks::runModal(&wizard);
+    m_lightView->sortByColumn(1, Qt::AscendingOrder);
+    setDirty(true);
+}
+
+void RezoRiza::handleSyncInterfacesAction()
+{
+    // While the sync updates lights one by one, the selection table is not
+    // rebuilt each time and the views do not mark the map light by light.
+    disconnect(m_mapModel, &MapModel::updatedLight, m_selectionEffect,
+               &SelectionEffect::handleUpdatedLight);
+    disconnectViewsDirty();
+    {
+        SyncInterface sync(m_mapModel, m_engine, m_lightView);
+        ShellHooks::runModal(&sync);
+    }
+    connect(m_mapModel, &MapModel::updatedLight, m_selectionEffect,
+            &SelectionEffect::handleUpdatedLight);
+    connectViewsDirty();
+    setDirty(true);
+}
+
+void RezoRiza::handleAddInterfaceAction()
+{
+    const QStringList items{tr(PulsorInterfaceItem)};
+    bool ok = false;
+    const QString choice =
+        ShellHooks::getItem(this, tr("Interface Type"),
+                            tr("Please choose what type of Interface to add."), items, 0, false,
+                            &ok, Qt::WindowCloseButtonHint);
+    if (!ok)
+        return;
+
+    m_engine->setPaused(true);
+    // The one kind offered is the unicast interface.
+    const ControllerTypeEnum kind = PulsorController;
+    Controller* controller = m_mapModel->createController(kind);
+    if (controller) {
+        controller->setUID(m_mapModel->getUniqueID());
+        controller->setName(tr("New ") + choice);
+        controller->setVersion(2);
+        if (m_mapModel->addController(controller)) {
+            EditControllerDialog editor(m_mapModel, controller, this);
+            ShellHooks::runModal(&editor);
+        }
+    }
+    m_engine->setPaused(false);
+    setDirty(true);
+}
+
+void RezoRiza::handleAddStringAction()
+{
+    CreateStringDialog dialog(m_mapModel, this);
+    m_engine->setPaused(true);
+    m_layoutView->setUpdatePaused(true);
+    const int sortColumn = m_lightView->sortColumn();
+    m_lightView->setSortingEnabled(false);
+    const int result = ShellHooks::runModal(&dialog);
+    m_lightView->resetSorting(sortColumn);
+    m_layoutView->setUpdatePaused(false);
+    m_layoutView->updateCanvas();
+    m_engine->setPaused(false);
+    if (result == QDialog::Accepted)
+        m_dirty = true;
+    setWindowCaption();
+}
+
+void RezoRiza::handleAddLightsAction()
+{
+    CreateLights dialog(m_mapModel, this);
+    m_engine->setPaused(true);
+    const int sortColumn = m_lightView->sortColumn();
+    m_lightView->setSortingEnabled(false);
+    const int result = ShellHooks::runModal(&dialog);
+    m_lightView->resetSorting(sortColumn);
+    m_engine->setPaused(false);
+    if (result == QDialog::Accepted)
+        m_dirty = true;
+    setWindowCaption();
+}
+
+void RezoRiza::reportNotAvailable(const QString& command)
+{
+    QMessageBox box(QMessageBox::Information, tr(ProgramTitle),
+                    tr("%1 is not available in this version.").arg(command), QMessageBox::Ok,
+                    this);
+    runBox(&box);
+}
+
+// These commands come with the preferences, the map file commands and the
+// printing and template work; until then they say so.
+void RezoRiza::handleNewMapAction()
+{
+    reportNotAvailable(tr("New Map"));
+}
+
+void RezoRiza::handleOpenMapAction()
+{
+    reportNotAvailable(tr("Open Map"));
+}
+
+void RezoRiza::handleRecentMapSelected() {}
+
+void RezoRiza::handlePrintAction()
+{
+    reportNotAvailable(tr("Print Map"));
+}
+
+void RezoRiza::handleEditPreferencesAction()
+{
+    reportNotAvailable(tr("Preferences"));
+}
+
+void RezoRiza::handleCreateAnimationTemplateAction()
+{
+    reportNotAvailable(tr("Create Animation Template"));
+}
+
+void RezoRiza::handleAddBackgroundImageAction()
+{
+    reportNotAvailable(tr("Add Background Image"));
+}
+
+void RezoRiza::handleNewImageFile() {}
+
+// ---- Saving -------------------------------------------------------------------------
+
+void RezoRiza::handleSaveMapAction()
+{
+    EnginePause enginePause(m_engine);
+    if (m_mapFileName.isEmpty()) {
+        m_mapFileName = ShellHooks::getSaveFileName(this, tr("Select A Map File"), m_mapPath,
+                                                    tr("Map Files (*.map)"));
+    }
+    if (m_mapFileName.isEmpty())
+        return;
+    if (!m_mapFileName.endsWith(MapExtension))
+        m_mapFileName += MapExtension;
+    const int slash = m_mapFileName.lastIndexOf(QLatin1Char('/'));
+    m_mapPath = slash < 0 ? QString() : m_mapFileName.left(slash);
+
+    initializeProgressDialog();
+    const bool saved = m_mapModel->saveToFile(m_mapFileName);
+    deleteProgressDialog();
+    if (saved) {
+        m_dirty = false;
+    } else {
+        QMessageBox box(QMessageBox::Critical, tr("Save Failed"),
+                        tr("Unable to save file %1.").arg(m_mapFileName), QMessageBox::Ok, this);
+        runBox(&box);
+    }
+    setWindowCaption();
+}
+
+void RezoRiza::handleSaveMapAsAction()
+{
+    EnginePause enginePause(m_engine);
+    QString fileName = ShellHooks::getSaveFileName(this, tr("Select A Map File"), m_mapPath,
+                                                   tr("Map Files (*.map)"));
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(MapExtension))
+        fileName += MapExtension;
+    const int slash = fileName.lastIndexOf(QLatin1Char('/'));
+    m_mapPath = slash < 0 ? QString() : fileName.left(slash);
+
+    if (m_mapModel->saveToFile(fileName)) {
+        m_mapFileName = fileName;
+        m_dirty = false;
+    } else {
+        QMessageBox box(QMessageBox::Critical, tr("Save Failed"),
+                        tr("Unable to save file %1.").arg(fileName), QMessageBox::Ok, this);
+        runBox(&box);
+    }
+    setWindowCaption();
+}
+
+// ---- Leaving ---------------------------------------------------------------------------
+
+QAbstractButton* RezoRiza::runBox(QMessageBox* box)
+{
+    return ShellHooks::runDialogBox(box);
+}
+
+bool RezoRiza::askToSaveMap()
+{
+    QMessageBox box(QMessageBox::Warning, tr(ProgramTitle), tr(SaveQuestionText),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    QAbstractButton* clicked = runBox(&box);
+    switch (box.standardButton(clicked)) {
+    case QMessageBox::Yes:
+        handleSaveMapAction();
+        // A cancelled or failed save leaves the flag: the map is kept.
+        return !m_dirty;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RezoRiza::handleExitAction()
+{
+    saveSettings();
+    if (m_dirty && !askToSaveMap())
+        return;
+    ShellHooks::exit(0);
+}
+
+void RezoRiza::closeEvent(QCloseEvent* event)
+{
+    saveSettings();
+    if (!m_dirty || askToSaveMap())
+        event->accept();
+    else
+        event->ignore();
+}

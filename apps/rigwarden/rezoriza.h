@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class CommLibrary;
+class EffectEngine;
+class GroupView;
+class LayoutView;
+class LightView;
+class MapModel;
+class QAbstractButton;
+class QCloseEvent;
+class QGraphicsScene;
+class QLabel;
+class QMenu;
+class QMessageBox;
+class QProgressDialog;
+class QStatusBar;
+class SelectionEffect;
+class Ui_RezoRiza;
+class UndoManager;
+
+// Rigwarden's one main window. It owns the light map, the frame clock with
+// the selection effect, the peer link and the three views of the map, keeps
+// the program's options, and answers every menu and toolbar action.
+class RezoRiza : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // name is not used.
+    explicit RezoRiza(QWidget* parent = nullptr, const char* name = nullptr,
+                      Qt::WindowFlags flags = Qt::WindowFlags());
+    ~RezoRiza() override;
+
+    void loadSettings();
+    void saveSettings();
+    void restoreWindowState();
+    void saveWindowState();
+    void restoreLightViewState();
+    void updateRecentMapsMenu();
+
+    void setWindowCaption();
+    // Makes a new progress dialog fed by the model's progress reports; one
+    // still held is deleted first.
+    void initializeProgressDialog();
+
+    // For tests and tools: what the window owns and shows.
+    MapModel* mapModel() const { return m_mapModel; }
+    EffectEngine* engine() const { return m_engine; }
+    SelectionEffect* selectionEffect() const { return m_selectionEffect; }
+    CommLibrary* peerLink() const { return m_commLibrary; }
+    LightView* lightView() const { return m_lightView; }
+    GroupView* groupView() const { return m_groupView; }
+    LayoutView* layoutView() const { return m_layoutView; }
+    QGraphicsScene* layoutScene() const { return m_layoutScene; }
+    UndoManager* undoManager() const { return m_undoManager; }
+    QMenu* recentMapsMenu() const { return m_recentMapsMenu; }
+    QProgressDialog* progressDialog() const { return m_progressDialog; }
+    QLabel* nodeCountLabel() const { return m_nodeCountLabel; }
+    int nodeCount() const { return m_nodeCount; }
+    QString mapFile() const { return m_mapFileName; }
+    QString mapFolder() const { return m_mapPath; }
+    bool livePlay() const { return m_livePlay; }
+    bool snapToGrid() const { return m_snapToGrid; }
+    int frameRate() const { return m_frameRate; }
+    unsigned int canvasWidth() const { return m_canvasWidth; }
+    unsigned int canvasHeight() const { return m_canvasHeight; }
+    int gridSpacing() const { return m_gridSpacing; }
+    bool recentMapsEnabled() const { return m_recentMapsEnabled; }
+    int numRecentMaps() const { return m_numRecentMaps; }
+
+public slots:
+    void handleNewMapAction();
+    void handleOpenMapAction();
+    void handleRecentMapSelected();
+    void handleSaveMapAction();
+    void handleSaveMapAsAction();
+    void handlePrintAction();
+    void handleExitAction();
+    void handleUndoAction();
+    void handleRedoAction();
+    void handleEditPreferencesAction();
+    void handleDiscoverInterfacesAction();
+    void handleDiscoverLightsAction();
+    void handleSyncInterfacesAction();
+    void handleAddInterfaceAction();
+    void handleAddStringAction();
+    void handleAddLightsAction();
+    void handleAddGroupAction();
+    void handleSnapToGridToggled(bool b);
+    void handleAutoZoomAction();
+    void handleZoomInAction();
+    void handleZoomOutAction();
+    void handleSelectAllLightsAction();
+    void handleLivePlayToggled(bool b);
+    void handleCreateAnimationTemplateAction();
+    void handleAddBackgroundImageAction();
+    void handleAboutAction();
+    void setDirty(bool d);
+    bool getDirty();
+    void incrementNodeCount();
+    void decrementNodeCount();
+    void resetNodeCount();
+    void handleProgressUpdated(int current);
+    void handleProgressStarted(int min, int max, QString windowText);
+    void handleProgressTextChanged(QString text);
+    void handleNewImageFile();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The save-changes question; true when the caller may go on: "No", or
+    // "Yes" with a save that cleared the dirty flag.
+    bool askToSaveMap();
+    // Runs a box with the program's title through the test seam.
+    QAbstractButton* runBox(QMessageBox* box);
+    // Deletes a progress dialog the model's reports did not close.
+    void deleteProgressDialog();
+    // Says that a command's dialog is not available in this version.
+    void reportNotAvailable(const QString& command);
+    void connectActions();
+    void connectViewsDirty();
+    void disconnectViewsDirty();
+
+    Ui_RezoRiza* m_ui;
+    bool m_dirty = false;
+    QStatusBar* m_statusBar = nullptr;
+    LightView* m_lightView = nullptr;
+    GroupView* m_groupView = nullptr;
+    QGraphicsScene* m_layoutScene = nullptr;
+    LayoutView* m_layoutView = nullptr;
+    UndoManager* m_undoManager = nullptr;
+    MapModel* m_mapModel = nullptr;
+    EffectEngine* m_engine = nullptr;
+    SelectionEffect* m_selectionEffect = nullptr;
+    CommLibrary* m_commLibrary = nullptr;
+    bool m_showGrid = true;
+    bool m_snapToGrid = false;
+    unsigned int m_canvasWidth = 10000;
+    unsigned int m_canvasHeight = 10000;
+    int m_gridSpacing = 12;
+    int m_zoom = 10;
+    bool m_livePlay = false;
+    int m_frameRate = 10;
+    bool m_recentMapsEnabled = true;
+    int m_numRecentMaps = 5;
+    QString m_mapPath;
+    QString m_mapFileName;
+    QMenu* m_recentMapsMenu = nullptr;
+    QString m_backgroundImagePath;
+    QLabel* m_nodeCountLabel = nullptr;
+    int m_nodeCount = 0;
+    QProgressDialog* m_progressDialog = nullptr;
+};

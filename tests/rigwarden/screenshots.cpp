@@ -1,0 +1,85 @@
+// Saves pictures of Rigwarden's main window and of each of its six menus
+// popped up, for a person to look at, and prints the window title (a bare X
+// server draws no title bar). Given a map file, also the window with that
+// map's lights placed on the layout. Settings are kept in a temporary folder
+// and the network stays on loopback.
+//
+// Run from the build folder, inside the private network namespace:
+//   bash ../scripts/netns.sh xvfb-run -a -s "-screen 0 1400x1000x24"
+//       tests/rigwarden/rigwarden_screenshots <output folder> [map]
+// (QT_QPA_PLATFORM=offscreen works too, without xvfb-run.)
+#include "loopbacknetwork.h"
+#include "rezoriza.h"
+#include "rigwardenresources.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+namespace {
+
+void settle(int milliseconds)
+{
+    for (int i = 0; i < milliseconds / 10; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    LoopbackNetwork::confine();
+
+    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QDir output(arguments.size() > 1 ? arguments.at(1) : QStringLiteral("."));
+    QDir().mkpath(output.path());
+
+    initRigwardenResources();
+    RezoRiza window;
+    window.move(0, 0);
+    window.show();
+    settle(500);
+
+    QTextStream out(stdout);
+    out << window.windowTitle() << '\n';
+    bool ok = window.grab().save(output.filePath(QStringLiteral("mainwindow.png")));
+
+    const QStringList menus{QStringLiteral("m_fileMenu"), QStringLiteral("m_editMenu"),
+                            QStringLiteral("m_lightMenu"), QStringLiteral("m_groupMenu"),
+                            QStringLiteral("Layout_ViewMenu"), QStringLiteral("m_helpMenu")};
+    for (const QString& name : menus) {
+        auto* menu = window.findChild<QMenu*>(name);
+        if (!menu) {
+            ok = false;
+            continue;
+        }
+        // Opened from the menu bar, the way a user opens it.
+        window.menuBar()->setActiveAction(menu->menuAction());
+        settle(300);
+        QString file = name;
+        if (file.startsWith(QLatin1String("m_")))
+            file = file.mid(2);
+        ok = menu->grab().save(output.filePath(file + QStringLiteral(".png"))) && ok;
+        // The window with the menu down, as one picture.
+        QPixmap both = window.grab();
+        QPainter painter(&both);
+        painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+        painter.end();
+        ok = both.save(output.filePath(file + QStringLiteral("_open.png"))) && ok;
+        menu->hide();
+        window.menuBar()->setActiveAction(nullptr);
+        settle(100);
+    }
+    return ok ? 0 : 1;
+}
