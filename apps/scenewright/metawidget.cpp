@@ -634,55 +634,23 @@ void MetaWidget::handleEffectTypeChanged(Effect* effect, QString newType)
     }
 
     root->setActive(false);
-    const QString name = effect->getName();
-    const quint64 gid = effect->getGid();
-    const double transparency = effect->getTransparency();
-    const quint32 priority = effect->getPriority();
-    const int eid = effect->getEid();
-    const int begin = effect->getBegin();
-    const int end = effect->getEnd();
-    const uint fadeIn = effect->getFadeIn();
-    const uint fadeOut = effect->getFadeOut();
-    const int startType = effect->getStartType();
-    const int startLinkEid = effect->getStartLinkEid();
-    const uint startFixedTime = effect->getStartFixedTime();
-    const bool startLinkStart = effect->getStartLinkStart();
-    const double startLinkOffset = effect->getStartLinkOffset();
-    const int endType = effect->getEndType();
-    const int endLinkEid = effect->getEndLinkEid();
-    const uint endFixedTime = effect->getEndFixedTime();
-    const bool endLinkStart = effect->getEndLinkStart();
-    const double endLinkOffset = effect->getEndLinkOffset();
-    const uint endCycleCount = effect->getEndCycleCount();
-
+    // The old effect leaves the show here but is deleted only after the new
+    // one has taken its base fields; its parameters are lost.
     root->removeEffect(effect);
     root->init();
+
+    // The kind's init() sees the kept name and group, the other base fields
+    // as a new effect has them; the second init() sees them all.
+    replacement->setName(effect->getName());
+    replacement->setGid(effect->getGid());
+    replacement->init();
+    replacement->copyBaseFields(*effect);
+    emit replacement->beginChanged();
+    replacement->init();
+    const int eid = replacement->getEid();
     delete effect;
     effect = nullptr;
 
-    replacement->setName(name);
-    replacement->setGid(gid);
-    replacement->init();
-    replacement->setTransparency(transparency);
-    replacement->setPriority(priority);
-    replacement->setBegin(begin);
-    emit replacement->beginChanged();
-    replacement->setEnd(end);
-    replacement->setFadeIn(fadeIn);
-    replacement->setFadeOut(fadeOut);
-    replacement->setEid(eid);
-    replacement->setStartType(startType);
-    replacement->setStartLinkEid(startLinkEid);
-    replacement->setStartFixedTime(startFixedTime);
-    replacement->setStartLinkStart(startLinkStart);
-    replacement->setStartLinkOffset(startLinkOffset);
-    replacement->setEndType(endType);
-    replacement->setEndLinkEid(endLinkEid);
-    replacement->setEndFixedTime(endFixedTime);
-    replacement->setEndLinkStart(endLinkStart);
-    replacement->setEndLinkOffset(endLinkOffset);
-    replacement->setEndCycleCount(endCycleCount);
-    replacement->init();
     connect(replacement, &Effect::cycleTimeChanged, root, &MetaEffect::updateEffectTimes);
     root->insertEffect(replacement);
     root->sortEffects();

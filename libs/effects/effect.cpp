@@ -320,6 +320,30 @@ void Effect::save(QTextStream& stream)
     getDomElement(document).save(stream, 0, QDomNode::EncodingFromTextStream);
 }
 
+void Effect::copyBaseFields(const Effect& other)
+{
+    m_name = other.m_name;
+    m_gid = other.m_gid;
+    m_transparency = other.m_transparency;
+    m_priority = other.m_priority;
+    m_eid = other.m_eid;
+    m_begin = other.m_begin;
+    m_end = other.m_end;
+    m_fadein = other.m_fadein;
+    m_fadeout = other.m_fadeout;
+    m_starttype = other.m_starttype;
+    m_startlinkeid = other.m_startlinkeid;
+    m_startfixedtime = other.m_startfixedtime;
+    m_startlinkstart = other.m_startlinkstart;
+    m_startlinkoffset = other.m_startlinkoffset;
+    m_endtype = other.m_endtype;
+    m_endlinkeid = other.m_endlinkeid;
+    m_endfixedtime = other.m_endfixedtime;
+    m_endlinkstart = other.m_endlinkstart;
+    m_endlinkoffset = other.m_endlinkoffset;
+    m_endcyclecount = other.m_endcyclecount;
+}
+
 void Effect::baseClassGetDomElement(QDomElement element)
 {
     appendTextElement(element, QStringLiteral("type"), m_type);

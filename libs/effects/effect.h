@@ -166,6 +166,12 @@ public:
     // Show file. save writes getDomElement's element to the stream, each
     // element on a line of its own without indentation.
     void save(QTextStream& stream);
+    // Takes other's base fields that a type change or a paste carries over:
+    // name, gid, transparency, priority, eid, begin, end, the fades and the
+    // start and end rules. Plain stores, as the setters are; the type, the
+    // model, the flags, the clock and every kind's own parameters stay.
+    void copyBaseFields(const Effect& other);
+
     // Appends the common elements, in the show file's order.
     void baseClassGetDomElement(QDomElement element);
     // Reads the common elements (a "gid" element runs init()); ignores the

@@ -6,6 +6,7 @@
 #include "recordingeffect.h"
 
 #include <QMetaProperty>
+#include <QTextStream>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -48,6 +49,7 @@ private slots:
     void resetStartDateTimeRestartsAtCurrentFrame();
     void ordersByUnsignedPriority();
     void beginPropertyWriteAnnounces();
+    void copiesEveryBaseFieldButTypeAndClock();
 
     void computesBeginAndEnd_data();
     void computesBeginAndEnd();
@@ -192,6 +194,65 @@ void TestEffect::beginPropertyWriteAnnounces()
     QCOMPARE(e.getType(), QStringLiteral("Sweep"));
     QCOMPARE(e.property("m_begin").toInt(), 300);
     QCOMPARE(spy.count(), 1);
+}
+
+void TestEffect::copiesEveryBaseFieldButTypeAndClock()
+{
+    RecordingEffect from(m_model.get(), 42);
+    from.setName(QStringLiteral("Kept"));
+    from.setTransparency(0.25);
+    from.setPriority(7);
+    from.setEid(3);
+    from.setBegin(1000);
+    from.setEnd(9000);
+    from.setFadeIn(300);
+    from.setFadeOut(400);
+    from.setStartType(Effect::StartLinked);
+    from.setStartLinkEid(1);
+    from.setStartFixedTime(1200);
+    from.setStartLinkStart(false);
+    from.setStartLinkOffset(-250.5);
+    from.setEndType(Effect::EndCycles);
+    from.setEndLinkEid(9);
+    from.setEndFixedTime(5000);
+    from.setEndLinkStart(false);
+    from.setEndLinkOffset(12.5);
+    from.setEndCycleCount(4);
+
+    RecordingEffect to(nullptr, 5);
+    to.setType(QStringLiteral("Other"));
+    to.setActive(false);
+    to.setCurrentFrameTime(at(20));
+    const QDateTime start = to.getStartDateTime();
+    QSignalSpy begins(&to, &Effect::beginChanged);
+    to.copyBaseFields(from);
+
+    // The show file holds every base field: the copy writes what the
+    // original writes, apart from the type.
+    QDomDocument document;
+    QDomElement fromElement = document.createElement(QStringLiteral("effect"));
+    QDomElement toElement = document.createElement(QStringLiteral("effect"));
+    from.baseClassGetDomElement(fromElement);
+    to.setType(from.getType());
+    to.baseClassGetDomElement(toElement);
+    to.setType(QStringLiteral("Other"));
+    auto text = [](const QDomElement& element) {
+        QString out;
+        QTextStream stream(&out);
+        stream << element;
+        stream.flush();
+        return out;
+    };
+    QCOMPARE(text(toElement), text(fromElement));
+
+    QCOMPARE(to.getType(), QStringLiteral("Other"));
+    QCOMPARE(to.getModel(), static_cast<MapModel*>(nullptr));
+    QVERIFY(!to.getActive());
+    QVERIFY(!to.getInitialised());
+    QCOMPARE(to.getStartDateTime(), start);
+    QCOMPARE(to.getCurrentFrameTime(), at(20));
+    QCOMPARE(to.inits, 0);
+    QCOMPARE(begins.count(), 0);
 }
 
 void TestEffect::computesBeginAndEnd_data()
