@@ -413,47 +413,45 @@ void DaroRaredodu::loadMap(QString fileName)
 {
     if (fileName.isEmpty())
         return;
-    const bool wasPaused = m_engine->getPaused();
-    if (!wasPaused)
-        m_engine->setPaused(true);
+    {
+        // Paused from here to the transport timer's start, on every way out.
+        EnginePause enginePause(m_engine);
 
-    // The file is read and checked before anything is cleared, so a file
-    // that is no map leaves the map, its window and its names as they were.
-    QDomDocument document;
-    QString reason;
-    if (!m_mapModel->readMapDocument(fileName, document, &reason)) {
-        showLoadMapFailed(fileName, reason);
-        m_engine->setPaused(wasPaused);
-        return;
+        // The file is read and checked before anything is cleared, so a file
+        // that is no map leaves the map, its window and its names as they were.
+        QDomDocument document;
+        QString reason;
+        if (!m_mapModel->readMapDocument(fileName, document, &reason)) {
+            showLoadMapFailed(fileName, reason);
+            return;
+        }
+
+        m_mapFile = fileName;
+        const int slash = fileName.lastIndexOf(QLatin1Char('/'));
+        const QString folder = slash < 0 ? QString() : fileName.left(slash);
+
+        if (m_lightSim)
+            m_lightSim->pause(true);
+
+        m_mapModel->clear();
+        initializeProgressDialog();
+        const bool loaded = m_mapModel->loadFromDocument(document, &reason);
+        document.clear();
+        if (loaded) {
+            m_mapPath = folder;
+        } else {
+            // Went wrong after the clear: an empty map from here on.
+            deleteProgressDialog();
+            showLoadMapFailed(fileName, reason);
+        }
+        m_mapModel->setSim(!m_livePlay);
+
+        rebuildLightSim();
+        bindShowToMap();
+
+        m_transportTimer->setInterval(FirstTransportUpdateMs);
+        m_transportTimer->start();
     }
-
-    m_mapFile = fileName;
-    const int slash = fileName.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QString() : fileName.left(slash);
-
-    m_engine->setPaused(true);
-    if (m_lightSim)
-        m_lightSim->pause(true);
-
-    m_mapModel->clear();
-    initializeProgressDialog();
-    const bool loaded = m_mapModel->loadFromDocument(document, &reason);
-    document.clear();
-    if (loaded) {
-        m_mapPath = folder;
-    } else {
-        // Went wrong after the clear: an empty map from here on.
-        deleteProgressDialog();
-        showLoadMapFailed(fileName, reason);
-    }
-    m_mapModel->setSim(!m_livePlay);
-
-    rebuildLightSim();
-    bindShowToMap();
-
-    m_transportTimer->setInterval(FirstTransportUpdateMs);
-    m_transportTimer->start();
-    m_engine->setPaused(wasPaused);
     // A load that never reported its maximum leaves its dialog behind.
     deleteProgressDialog();
 }
@@ -627,9 +625,9 @@ void DaroRaredodu::sliderUpdate()
         m_playbackWidget->setCurrentTimeText(secondsText(double(elapsed)));
     }
     m_transportTimer->start(TransportInterval);
-    // A frame the slider drove re-armed the frame timer.
+    // The pause button holds, also after something else let the engine run.
     if (m_playbackWidget->getPaused())
-        m_engine->setPaused(true);
+        pause(true);
 }
 
 void DaroRaredodu::sliderChanged(int value)
@@ -640,20 +638,31 @@ void DaroRaredodu::sliderChanged(int value)
     const double t = double(value) * double(length);
     m_playbackWidget->setCurrentTimeText(secondsText(t / double(SliderLastIndex)));
 
-    // A show that never played has no start to seek from.
-    const QDateTime start = m_rootEffect->getStartDateTime();
-    if (!m_updatingSlider && start.isValid())
-        m_engine->handleTimer(start.addMSecs(qint64(t / double(SliderSteps))));
+    if (!m_updatingSlider)
+        runFrameAt(qint64(t / double(SliderSteps)));
 
-    // The driven frame re-armed the frame timer; the held slider keeps the
-    // show where it is put, as the pause button does.
+    // The held slider keeps the show where it is put, as the pause button
+    // does, also after something else let the engine run.
     if (m_playbackWidget->getPaused() || m_sliderHeld)
+        pause(true);
+}
+
+void DaroRaredodu::runFrameAt(qint64 showTime)
+{
+    // A show that never played has no start to seek from.
+    const QDateTime start = m_rootEffect ? m_rootEffect->getStartDateTime() : QDateTime();
+    if (!start.isValid())
+        return;
+    const bool wasPaused = m_engine->getPaused();
+    m_engine->handleTimer(start.addMSecs(showTime));
+    // The frame re-armed the frame timer.
+    if (wasPaused)
         m_engine->setPaused(true);
 }
 
 void DaroRaredodu::sliderPressed()
 {
-    m_engine->setPaused(true);
+    pause(true);
     m_sliderHeld = true;
 }
 
@@ -752,7 +761,6 @@ void DaroRaredodu::handleNewShowAction()
     EnginePause enginePause(m_engine);
     if (hasUnsavedChanges() && !askToSaveShowFirst())
         return;
-    m_engine->setPaused(true);
     m_rootEffect->stopChildren();
     installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), false, true);
     m_transportTimer->start(FirstTransportUpdateMs);
@@ -780,7 +788,6 @@ void DaroRaredodu::loadShow(QString fileName)
     m_showFile = name;
     takeFolder(m_showFile, m_showPath);
 
-    m_engine->setPaused(true);
     // Its frame time is now, so that the start below is now too: the show
     // plays from its beginning.
     root->updateLights(QDateTime::currentDateTime(), 0);

@@ -138,6 +138,10 @@ private:
     void installRootEffect(MetaEffect* root, bool blockRootSignals, bool enableEditor);
     // Keeps or clears the show's effects for the map just loaded.
     void bindShowToMap();
+    // Runs one engine frame at showTime ms after the show's start and
+    // leaves the engine paused or running as it was (a frame re-arms the
+    // frame timer). A show that never played has no start: nothing runs.
+    void runFrameAt(qint64 showTime);
 
     // The generated form; its header stays private to the program.
     Ui_DaroRaredodu* m_ui = nullptr;

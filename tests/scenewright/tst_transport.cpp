@@ -40,6 +40,8 @@ private slots:
     void updateLeavesAPausedOrHeldSlider();
     void seekingDrivesOneFrame_data();
     void seekingDrivesOneFrame();
+    void seekingLeavesTheEngineAsItWas_data();
+    void seekingLeavesTheEngineAsItWas();
     void heldSliderKeepsTheEnginePaused();
     void releaseResumesFromTheSlider_data();
     void releaseResumesFromTheSlider();
@@ -254,6 +256,29 @@ void TestTransport::seekingDrivesOneFrame()
     QCOMPARE(window->engine()->getFrameCount(), frames + 1);
     QCOMPARE(window->rootEffect()->getCurrentFrameTime(), t0().addMSecs(elapsed));
     QCOMPARE(window->rootEffect()->getTotalElapsedTime(), elapsed);
+}
+
+void TestTransport::seekingLeavesTheEngineAsItWas_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("paused by the editor") << true;
+    QTest::newRow("running") << false;
+}
+
+void TestTransport::seekingLeavesTheEngineAsItWas()
+{
+    QFETCH(bool, paused);
+    auto window = newWindow();
+    playShowOfLength(*window, 100000, t0());
+    window->engine()->setPaused(false);
+    if (paused)
+        emit window->metaWidget()->pauseEffectEngine(true);
+    const quint32 frames = window->engine()->getFrameCount();
+
+    slider(*window)->setValue(150);
+    QCOMPARE(window->engine()->getFrameCount(), frames + 1);
+    QCOMPARE(window->rootEffect()->getTotalElapsedTime(), qint64(30000));
+    QCOMPARE(window->engine()->getPaused(), paused);
 }
 
 void TestTransport::heldSliderKeepsTheEnginePaused()
