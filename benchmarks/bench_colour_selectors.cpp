@@ -1,15 +1,22 @@
 // The picker's custom-painted colour selectors, offscreen.
 
+#include "blackbodycurvewidget.h"
+#include "cctutils.h"
+#include "colorscreenrepresentation.h"
+#include "colourpickerresources.h"
 #include "hsbspectrumwidget.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
+using VtColorPickerLib::BlackBodyCurveWidget;
+using VtColorPickerLib::ColorScreenRepresentation;
 using VtColorPickerLib::HsbSpectrumWidget;
 
 // One repaint of a 400 x 300 spectrum (360-stop hue gradient, saturation
@@ -30,15 +37,76 @@ void BM_GradientSelectorPaint(benchmark::State& state)
     }
 }
 
+// Building one selector: the copy of the 1600 x 1206 picture with the
+// gamut edge, the black-body locus and the iso lines drawn on it.
+void BM_BlackBodySelectorConstruction(benchmark::State& state)
+{
+    ColorScreenRepresentation::instance();
+    for (auto _ : state) {
+        BlackBodyCurveWidget widget;
+        benchmark::DoNotOptimize(widget.pickerImage());
+    }
+}
+
+// A resize to 600 x 450: the shown picture is scaled again.
+void BM_BlackBodySelectorResize(benchmark::State& state)
+{
+    BlackBodyCurveWidget widget;
+    bool large = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        widget.resize(large ? 400 : 600, large ? 302 : 450);
+        widget.createScaledScreenImage();
+        large = !large;
+        state.ResumeTiming();
+        widget.resize(600, 450);
+        widget.createScaledScreenImage();
+        benchmark::DoNotOptimize(widget.screenImage().constBits());
+    }
+}
+
+// One left-button drag step across the valid area's edge (the point outside
+// snaps to the nearest valid pixel) and the repaint that follows.
+void BM_BlackBodySelectorDragStep(benchmark::State& state)
+{
+    BlackBodyCurveWidget widget;
+    widget.resize(600, 450);
+    widget.createScaledScreenImage();
+    widget.setHighlightEnabled(false);
+    double x = 0.0;
+    double y = 0.0;
+    CCTUtils::getxyFromCCTAndTint(2500, 0, x, y);
+    const QPoint inside = widget.getScreenPointFromxy(x, y);
+    // Greener than the valid area allows at 2500 K.
+    CCTUtils::getxyFromCCTAndTint(2500, 32767, x, y);
+    const QPoint outside = widget.getScreenPointFromxy(x, y);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &press);
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    bool out = false;
+    for (auto _ : state) {
+        out = !out;
+        QMouseEvent move(QEvent::MouseMove, out ? outside : inside, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &move);
+        widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_GradientSelectorPaint)->Name("gradient_selector_paint")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlackBodySelectorConstruction)->Name("black_body_selector/construction")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlackBodySelectorResize)->Name("black_body_selector/resize_600x450")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlackBodySelectorDragStep)->Name("black_body_selector/drag_step")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    initColourPickerResources();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
