@@ -32,3 +32,18 @@ function(vt_add_program target)
     add_executable(${target} "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp")
     target_link_libraries(${target} PRIVATE ${target}_core)
 endfunction()
+
+# vt_copy_presets(<target>)
+# Copies the preset colour lists (resources/Presets/*.vtcolors) to
+# Resources/Presets beside the target's folder, where the colour library
+# looks for them (the program's folder followed by "/../Resources/Presets").
+function(vt_copy_presets target)
+    file(GLOB presets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/Presets/*.vtcolors")
+    if(NOT presets)
+        return()
+    endif()
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory "$<TARGET_FILE_DIR:${target}>/../Resources/Presets"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${presets} "$<TARGET_FILE_DIR:${target}>/../Resources/Presets"
+        VERBATIM)
+endfunction()

@@ -1,13 +1,44 @@
 #include "vtcolorlibrary.h"
 
+#include "colordrag.h"
+#include "tt3projecthelper.h"
+#include "usercolourfolder.h"
 #include "vtcolorlibraryitem.h"
+#include "xmldocumentreader.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QSaveFile>
+#include <QTextStream>
 
 VtColorLibrary* VtColorLibrary::m_instance = nullptr;
 
 const QString VtColorLibrary::ExplicitColorsList = QStringLiteral("Explicit Colors");
 const QString VtColorLibrary::ProjectSwatchesList = QStringLiteral("Project Swatches");
+const QString VtColorLibrary::UserColorsFileName = QStringLiteral("userColors.xml");
+
+using VtColorPickerLib::ColorDrag;
+
+namespace {
+
+// Parses with namespace processing; a text nested too deep for the parser
+// is refused first. Anything refused leaves an empty document.
+bool parseColourList(const QByteArray& bytes, QDomDocument& doc)
+{
+    if (XmlDocumentReader::parse(bytes, doc, nullptr, true))
+        return true;
+    doc = QDomDocument();
+    return false;
+}
+
+} // namespace
 
 using Item = VtColorLibraryItem;
 
@@ -156,8 +187,44 @@ QStringList VtColorLibrary::mimeTypes() const
 
 QMimeData* VtColorLibrary::mimeData(const QModelIndexList& indexes) const
 {
-    Q_UNUSED(indexes);
-    return nullptr;
+    QMimeData* data = nullptr;
+    QString colors, names, presets, vendors;
+    for (int i = 0; i < indexes.size(); ++i) {
+        const QModelIndex& index = indexes.at(i);
+        const Item* item = itemFor(index);
+        if (!item || index.row() < 0 || index.column() < 0)
+            continue;
+        if (!data)
+            data = new QMimeData;
+        colors += ColorDrag::encodeItem(item->getUid() + item->getVtColor().aName());
+        names += ColorDrag::encodeItem(item->displayName());
+        presets += ColorDrag::encodeItem(item->orignatingPreset());
+        vendors += ColorDrag::encodeItem(item->vendorID());
+        if (i != indexes.size() - 1) {
+            for (QString* text : {&colors, &names, &presets, &vendors})
+                *text += QLatin1Char(',');
+        }
+    }
+    if (!data)
+        return nullptr;
+    const std::pair<const char*, const QString*> types[] = {
+        {VtColor::MimeType, &colors},
+        {VtColor::NameMimeType, &names},
+        {ColorDrag::OriginatingPresetMimeType, &presets},
+        {VtColor::VendorIdMimeType, &vendors},
+    };
+    for (const auto& type : types) {
+        if (!type.second->isEmpty())
+            data->setData(QString::fromLatin1(type.first), type.second->toUtf8());
+    }
+    return data;
+}
+
+QString VtColorLibrary::getOriginatingPresetFromMimeData(const QMimeData* data)
+{
+    if (!data || !data->hasFormat(QString::fromLatin1(ColorDrag::ForeignMimeType)))
+        return QString();
+    return ColorDrag::payloadItems(data, QString::fromLatin1(ColorDrag::OriginatingPresetMimeType)).value(0);
 }
 
 bool VtColorLibrary::insertRows(int row, int count, const QModelIndex& parent)
@@ -708,13 +775,26 @@ void VtColorLibrary::endSaveBatch()
         saveUserColors();
 }
 
+void VtColorLibrary::flushPendingSave()
+{
+    if (!m_savePending)
+        return;
+    m_savePending = false;
+    saveUserColors();
+}
+
 void VtColorLibrary::setEditingMultipleColors(bool editing)
 {
     m_savesDeferred = editing;
-    if (m_savePending) {
-        m_savePending = false;
-        saveUserColors();
-    }
+    flushPendingSave();
+}
+
+// ---- Colour-list files -------------------------------------------------------------
+
+QString VtColorLibrary::applicationSupportDir()
+{
+    static const QString folder = userApplicationSupportFolder() + QStringLiteral("/Marbeck Vantrel");
+    return folder;
 }
 
 void VtColorLibrary::saveUserColors()
@@ -722,4 +802,172 @@ void VtColorLibrary::saveUserColors()
     if (!m_userFileLoaded)
         return;
     ++m_saveCount;
+
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("ColorLibraryList"));
+    doc.appendChild(root);
+    for (int row = 0; row < rowCount(rootIndex()); ++row) {
+        const QModelIndex list = index(row, 0, rootIndex());
+        if (!isUserListIndex(list))
+            continue;
+        bool ok = false;
+        root.appendChild(itemFor(list)->createElement(doc, ok, QLatin1String(TT3ProjectHelper::Format), true));
+    }
+    const QString text = doc.toString(1);
+
+    const QString folder = applicationSupportDir();
+    const QString fileName = folder + QLatin1Char('/') + UserColorsFileName;
+    QString problem;
+    if (!QDir().mkpath(folder)) {
+        problem = QStringLiteral("the folder cannot be made");
+    } else {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            problem = file.errorString();
+        } else {
+            QTextStream stream(&file);
+            stream.setCodec("UTF-8");
+            stream << text;
+            stream.flush();
+            if (m_failNextCommit) {
+                m_failNextCommit = false;
+                file.cancelWriting();
+            }
+            if (!file.commit())
+                problem = file.errorString();
+        }
+    }
+    if (!problem.isEmpty()) {
+        // The lists stay in memory and the next change tries again.
+        if (!m_saveFailureWarned) {
+            m_saveFailureWarned = true;
+            qWarning().noquote() << QStringLiteral("VtColorLibrary: could not save the user colours to %1: %2")
+                                        .arg(QDir::toNativeSeparators(fileName), problem);
+        }
+        return;
+    }
+    ++m_writeCount;
+    qDebug().noquote() << text;
 }
+
+bool VtColorLibrary::moveAside(const QString& fileName)
+{
+    QString backup = fileName + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
+        backup = fileName + QStringLiteral(".bak") + QString::number(n);
+    if (QDir().rename(fileName, backup)) {
+        qWarning().noquote() << QStringLiteral("VtColorLibrary: the user colour file %1 could not be read; "
+                                               "it was moved to %2")
+                                    .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(backup));
+        return true;
+    }
+    qWarning().noquote() << QStringLiteral("VtColorLibrary: the user colour file %1 could not be read nor moved "
+                                           "to %2; user colours are not saved in this run")
+                                .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(backup));
+    return false;
+}
+
+void VtColorLibrary::readDocument(const QDomDocument& doc)
+{
+    TT3ProjectHelper helper;
+    connect(&helper, &TT3ProjectHelper::insertList, this, &VtColorLibrary::createColorList);
+    connect(&helper, &TT3ProjectHelper::insertColor, this, &VtColorLibrary::handleInsertColor);
+    QString error;
+    QStringList oldPresets;
+    helper.loadDocument(doc, error, 0, oldPresets);
+}
+
+void VtColorLibrary::loadUserColors(const QString& path)
+{
+    qDebug() << path;
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (gui)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+
+    flushPendingSave();
+    m_savesDeferred = true;
+
+    const bool userFile = path.isEmpty();
+    const QString fileName = userFile ? applicationSupportDir() + QLatin1Char('/') + UserColorsFileName : path;
+    qDebug() << "Filepath:" << fileName;
+    QFile file(fileName);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    qDebug() << "opened" << (opened ? "true" : "false");
+    QDomDocument doc;
+    const bool parsed = opened && parseColourList(file.readAll(), doc);
+    file.close();
+
+    // A damaged user file is kept aside: saving over it would lose every
+    // list it holds.
+    bool loaded = true;
+    if (userFile && !parsed && (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink()))
+        loaded = moveAside(fileName);
+
+    readDocument(doc);
+    if (userFile && loaded)
+        m_userFileLoaded = true;
+
+    m_savesDeferred = false;
+    flushPendingSave();
+    if (gui)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void VtColorLibrary::loadPresetFiles()
+{
+    loadPresetFiles(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/Presets"));
+}
+
+void VtColorLibrary::loadPresetFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList files =
+        dir.entryList(QStringList(QStringLiteral("*.vtcolors")), QDir::Files, QDir::Unsorted);
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        QDomDocument doc;
+        if (file.open(QIODevice::ReadOnly))
+            parseColourList(file.readAll(), doc);
+        readDocument(doc);
+    }
+}
+
+QDomDocument VtColorLibrary::createColorDoc(const QModelIndexList& indexes, const QString& name) const
+{
+    QDomDocument doc;
+    QStringList uids, names, values, presets, vendors;
+    for (const QModelIndex& index : indexes) {
+        const Item* item = itemFor(index);
+        if (!item || item->getUid().isEmpty())
+            continue;
+        uids << QString();
+        names << item->displayName();
+        values << item->getVtColor().aName();
+        presets << item->orignatingPreset();
+        vendors << item->vendorID();
+    }
+    TT3ProjectHelper helper;
+    bool ok = false;
+    QDomElement list = helper.createElement(doc, ok, uids, names, values, presets, vendors);
+    list.setAttribute(QStringLiteral("name"), name);
+    list.setAttribute(QStringLiteral("isUserLibrary"), 1);
+    doc.appendChild(list);
+    return doc;
+}
+
+QDomElement VtColorLibrary::createElement(QDomDocument& doc, bool& ok, const QString& format) const
+{
+    const Item* project = listNamed(ProjectSwatchesList);
+    if (!project) {
+        ok = false;
+        return QDomElement();
+    }
+    return project->createElement(doc, ok, format, false);
+}
+
+bool VtColorLibrary::loadDocument(const QDomDocument& doc, QString& error, double version, const QString& format)
+{
+    Item* project = listNamed(ProjectSwatchesList);
+    return project ? project->loadDocument(doc, error, version, format) : false;
+}
+

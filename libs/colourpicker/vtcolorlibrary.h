@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QDomDocument;
+class QDomElement;
 class QMimeData;
 class VtColorLibraryItem;
 
@@ -89,6 +91,8 @@ public:
     QString pathOfUid(const QString& id) const;
     static QString UidAndValueToUid(const QString& text);
     static QString UidAndValueToValue(const QString& text);
+    // The first originating preset of data that holds "x-tintora3/color".
+    static QString getOriginatingPresetFromMimeData(const QMimeData* data);
 
     // ---- Making and changing colours and lists -----------------------------
     QString createColor(const VtColor& color, const QString& id, const QString& listName,
@@ -116,15 +120,33 @@ public:
 
     void eventLibraryChanged(const QString& listName);
 
-    // ---- The user colour file ----------------------------------------------
-    // Writes nothing until the user file has been loaded once.
-    void saveUserColors();
+    // ---- Colour-list files --------------------------------------------------
+    static const QString UserColorsFileName; // "userColors.xml"
 
-    // For tests: saves that passed the "loaded" test, the pending mark, and
-    // marking the user file as loaded.
+    // Writes the user lists to the user colour file; nothing until the user
+    // file has been loaded once. Atomic: a failed save leaves the old file.
+    void saveUserColors();
+    // An empty path loads the user colour file (a damaged one is moved aside
+    // first, never overwritten); any other path imports that file.
+    void loadUserColors(const QString& path);
+    // Every "*.vtcolors" of the presets folder beside the program.
+    void loadPresetFiles();
+    void loadPresetFiles(const QString& folder);
+    // The export document of the id colours at the indexes.
+    QDomDocument createColorDoc(const QModelIndexList& indexes, const QString& name) const;
+    // The folder of the user colour file, looked up once per run.
+    static QString applicationSupportDir();
+    // "Project Swatches" to and from a project document.
+    QDomElement createElement(QDomDocument& doc, bool& ok, const QString& format) const;
+    bool loadDocument(const QDomDocument& doc, QString& error, double version, const QString& format);
+
+    // For tests: saves that passed the "loaded" test, files written, the
+    // pending mark, marking the user file as loaded, and a commit that fails.
     int userColorsSaveCount() const { return m_saveCount; }
+    int userColorsWriteCount() const { return m_writeCount; }
     bool isSavePending() const { return m_savePending; }
     void markUserColorsLoaded() { m_userFileLoaded = true; }
+    void failNextUserColorsCommit() { m_failNextCommit = true; }
 
 signals:
     void changed(QString listId);
@@ -159,6 +181,11 @@ private:
     // The save rule: saves now, or marks a save pending while saves are
     // deferred or (for changes that may save before) the file is not loaded.
     void requestSave(bool onlyOnceLoaded);
+    // Makes a pending save now and clears the mark.
+    void flushPendingSave();
+    // Moves a damaged user file aside; false when it could not be moved.
+    static bool moveAside(const QString& fileName);
+    void readDocument(const QDomDocument& doc);
     void beginSaveBatch();
     void endSaveBatch();
 
@@ -176,4 +203,7 @@ private:
     int m_saveBatchDepth = 0;
     bool m_saveBatchWanted = false;
     int m_saveCount = 0;
+    int m_writeCount = 0;
+    bool m_failNextCommit = false;
+    bool m_saveFailureWarned = false;
 };

@@ -1,8 +1,11 @@
 #include "vtcolorlibraryitem.h"
 
+#include "tt3projecthelper.h"
 #include "vtcolorlibrary.h"
 
 #include <QDataStream>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QUuid>
 
 namespace {
@@ -274,4 +277,88 @@ void VtColorLibraryItem::unregisterChild(VtColorLibraryItem* child)
             break;
         }
     }
+}
+
+VtColorLibraryItem* VtColorLibraryItem::firstChildWithUid(const QString& uid) const
+{
+    for (VtColorLibraryItem* child : m_children) {
+        if (child->m_uid == uid)
+            return child;
+    }
+    return nullptr;
+}
+
+bool VtColorLibraryItem::set(const QString& uid, const VtColor& color)
+{
+    if (color.spec == VtColor::Invalid)
+        return false;
+    if (VtColorLibraryItem* child = firstChildWithUid(uid)) {
+        child->setVtColor(color);
+        return true;
+    }
+    auto* child = new VtColorLibraryItem(this);
+    m_children.append(child);
+    child->setUid(uid);
+    child->setVtColor(color);
+    registerChild(uid, child);
+    return true;
+}
+
+void VtColorLibraryItem::handleInsertColor(QString uid, QString name, QString valueString,
+                                           QString originatingPreset, QString listId, QString vendorID)
+{
+    Q_UNUSED(listId);
+    set(uid, VtColor(valueString));
+    if (VtColorLibraryItem* child = firstChildWithUid(uid)) {
+        child->setDisplayName(name);
+        child->m_originatingPreset = originatingPreset;
+        child->m_vendorID = vendorID;
+    }
+}
+
+QDomElement VtColorLibraryItem::createElement(QDomDocument& doc, bool& ok, const QString& format,
+                                              bool isUserLibrary) const
+{
+    if (format != QLatin1String(TT3ProjectHelper::Format)) {
+        ok = false;
+        return QDomElement();
+    }
+    QStringList uids, names, values, presets, vendors;
+    for (const VtColorLibraryItem* child : m_children) {
+        if (child->m_uid.isEmpty())
+            continue;
+        uids << child->m_uid;
+        names << child->m_name;
+        values << child->m_color.aName();
+        presets << child->m_originatingPreset;
+        vendors << child->m_vendorID;
+    }
+    TT3ProjectHelper helper;
+    QDomElement list = helper.createElement(doc, ok, uids, names, values, presets, vendors);
+    list.setAttribute(QStringLiteral("name"), m_name);
+    list.setAttribute(QStringLiteral("isUserLibrary"), isUserLibrary ? 1 : 0);
+    ok = true;
+    return list;
+}
+
+bool VtColorLibraryItem::loadDocument(const QDomDocument& doc, QString& error, double version,
+                                      const QString& format)
+{
+    if (format != QLatin1String(TT3ProjectHelper::Format))
+        return true;
+    removeChildren(0, m_children.size());
+    m_lookup.clear();
+
+    auto* helper = new TT3ProjectHelper;
+    connect(helper, &TT3ProjectHelper::insertColor, this, &VtColorLibraryItem::handleInsertColor);
+    QStringList oldPresets;
+    if (helper->loadDocument(doc, error, version, oldPresets)) {
+        for (const QString& id : qAsConst(oldPresets)) {
+            auto* marker = new VtColorLibraryItem(this);
+            m_children.append(marker);
+            marker->setOldPreset(id);
+        }
+    }
+    helper->deleteLater();
+    return true;
 }

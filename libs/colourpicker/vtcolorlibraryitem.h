@@ -11,6 +11,8 @@
 #include <QVariant>
 
 class QDataStream;
+class QDomDocument;
+class QDomElement;
 
 // One node of the colour library's tree: the root, a colour list or one
 // colour of a list. The QObject parent of a node is its parent node, which
@@ -94,7 +96,21 @@ public:
     void setIcon(const QPixmap& icon) { m_thumbnail = icon; }
     void setCanBeModified(bool modifiable) { m_modifiable = modifiable; }
 
+    // Project documents: the first child with that id gets the colour, or a
+    // new child is made for it; an Invalid colour is refused.
+    bool set(const QString& uid, const VtColor& color);
+    // The node's colours that have an id as one "ColorLibrary" element of the
+    // format "TT3"; any other format gives a null element and ok false.
+    QDomElement createElement(QDomDocument& doc, bool& ok, const QString& format, bool isUserLibrary) const;
+    // Replaces the node's children by the colours of a "TT3" document.
+    bool loadDocument(const QDomDocument& doc, QString& error, double version, const QString& format);
+
+public slots:
+    void handleInsertColor(QString uid, QString name, QString valueString, QString originatingPreset,
+                           QString listId, QString vendorID);
+
 private:
+    VtColorLibraryItem* firstChildWithUid(const QString& uid) const;
     // Registers a child under key unless an earlier child holds it, so a
     // lookup finds the first of children sharing an id.
     void registerChild(const QString& key, VtColorLibraryItem* child);
