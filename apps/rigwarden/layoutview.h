@@ -1,53 +1,165 @@
 #pragma once
 
+#include "geometry.h"
 #include "undoaction.h"
 
+#include <QCursor>
 #include <QGraphicsView>
+#include <QHash>
+#include <QList>
+#include <QPoint>
+#include <QPointF>
 
+class LayoutViewLight;
 class MapModel;
+class QAction;
+class QGraphicsLineItem;
+class QGraphicsPolygonItem;
+class QGraphicsRectItem;
 class QGraphicsScene;
+class QMenu;
 class SelectionEffect;
 
-// The 2-D plan of the light map: one small square per light on the window's
-// layout scene.
+// The 2-D plan of the light map: one 6 x 6 square per light on the main
+// window's layout scene, following the model's light signals. It repaints
+// once per engine frame (the squares keep the black or red of the selection,
+// never the frame colours) unless its update pause is on, and it navigates:
+// automatic zoom, zoom steps, zoom about the pointer with Control and the
+// wheel, recentring and scrolling near the edges during a drag.
 class LayoutView : public QGraphicsView
 {
     Q_OBJECT
 
 public:
+    static constexpr int DefaultGridSpacing = 12;
+    static constexpr int ReservedLights = 15000;
+    static constexpr double ZoomInFactor = 1.25;
+    static constexpr double ZoomOutFactor = 0.8;
+    static constexpr int EdgeScrollStep = 30;
+    static constexpr int EdgeScrollMargin = 15;
+
     // name and flags are not used.
     LayoutView(MapModel* model, SelectionEffect* selectionEffect, QGraphicsScene* scene,
                QWidget* parent, const char* name, Qt::WindowFlags flags);
     ~LayoutView() override;
 
+    // Spacings below 1 are ignored: snapping divides by the spacing.
     void setGridSpacing(int spacing);
     int gridSpacing() const { return m_gridSpacing; }
     void setSnapToGrid(bool snap) { m_snapToGrid = snap; }
     bool snapToGrid() const { return m_snapToGrid; }
     void setUpdatePaused(bool paused) { m_updatePaused = paused; }
+    bool getUpdatePaused() const { return m_updatePaused; }
     bool updatePaused() const { return m_updatePaused; }
     void setSelectAllLights(bool all) { m_selectAllLights = all; }
     bool selectAllLights() const { return m_selectAllLights; }
 
+    LayoutViewLight* getLayoutViewLight(quint64 uid) const { return m_lightItems.value(uid); }
+    int lightItemCount() const { return m_lightItems.size(); }
+    // Places one light's item at g exactly, without truncation.
+    void updateLightPosition(quint64 uid, const Geometry& g);
+
+    void recenterCanvas(QPoint mousePoint, QPoint canvasPoint);
+    void zoomInAt(QPoint point);
+    void zoomOutAt(QPoint point);
+    void updateScrollPosition(QMouseEvent* event);
+
+    void enableContextMenu(bool enable);
+    QMenu* popupMenu() const { return m_popupMenu; }
+    QList<quint64> selectedLights() const { return m_selectedLights; }
+    QCursor zoomInCursor() const { return m_zoomInCursor; }
+    QCursor zoomOutCursor() const { return m_zoomOutCursor; }
+
+    // How many repaints the view has asked for; tests watch repainting
+    // through it instead of through timing.
+    int repaintRequests() const { return m_repaintRequests; }
+
 public slots:
+    void handleNewLight(quint64 uid);
+    void handleUpdatedLight(quint64 uid);
+    void handleUpdatedLightPosition(quint64 uid);
+    void handleDeletedLight(quint64 uid);
+    void handleClearedMap();
+    void handlePropertiesCompiled();
+    // Repaints whatever the update pause says.
     void updateCanvas();
     void autoZoom();
     void zoomIn();
     void zoomOut();
-    void handlePropertiesCompiled();
+    void handleContextMenuRequested(QPoint point);
+    void handleLightSelectionChanged(quint64 uid, bool selected);
+
+    // The context menu's commands and the main window's add-group command.
+    void handleEditLights();
     void handleCreateGroupFromSelection();
+    void handleCreateGroupInteractively();
+    void handleDeleteSelection();
+    void handleRotateSelectionCW();
+    void handleRotateSelectionCCW();
+    void handleFlipSelectionVertically();
+    void handleFlipSelectionHorizontally();
 
 signals:
     void statusMsg(const QString& message, int timeout);
     void setDirty(bool dirty);
     void addUndoActionList(UndoActionList* list);
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
 private:
+    // Asks for one repaint of the viewport unless the update pause is on.
+    void repaint();
+    void requestRepaint();
+    void growSceneFor(const Geometry& g);
+
     MapModel* m_model;
     SelectionEffect* m_selectionEffect;
-    QGraphicsScene* m_scene;
-    int m_gridSpacing = 12;
-    bool m_snapToGrid = true;
-    bool m_updatePaused = false;
+    QMenu* m_popupMenu = nullptr;
+    QAction* m_editLightsAction = nullptr;
+    QAction* m_createGroupFromSelectionAction = nullptr;
+    QAction* m_createGroupInteractivelyAction = nullptr;
+    QAction* m_deleteSelectionAction = nullptr;
+    QAction* m_rotateCWAction = nullptr;
+    QAction* m_rotateCCWAction = nullptr;
+    QAction* m_flipVerticallyAction = nullptr;
+    QAction* m_flipHorizontallyAction = nullptr;
+    QPointF m_pressPos;
+    QPointF m_releasePos;
+    QPoint m_lastPoint;
+    QPoint m_currentPoint;
+    quint64 m_pressedLightUid = 4294967295u;
+    bool m_pressedOnLight = false;
+    bool m_controlAtPress = false;
+    bool m_altAtPress = false;
+    bool m_shiftAtPress = false;
+    bool m_controlDown = false;
+    bool m_altDown = false;
+    bool m_spaceDown = false;
     bool m_selectAllLights = false;
+    QList<quint64> m_selectedLights;
+    QList<quint64> m_selectionAtPress;
+    QList<quint64> m_selectionBeforeMove;
+    QGraphicsRectItem* m_selectionRect = nullptr;
+    QGraphicsLineItem* m_selectionLine = nullptr;
+    QGraphicsPolygonItem* m_sweepPolygon = nullptr;
+    bool m_hasSweepPolygon = false;
+    bool m_snapToGrid = true;
+    int m_gridSpacing = DefaultGridSpacing;
+    bool m_hasSelectionLine = false;
+    bool m_hasSelectionRect = false;
+    bool m_interactiveGroupMode = false;
+    bool m_panning = false;
+    bool m_zooming = false;
+    QGraphicsScene* m_scene;
+    bool m_updatePaused = false;
+    QCursor m_zoomInCursor;
+    QCursor m_zoomOutCursor;
+    QHash<quint64, LayoutViewLight*> m_lightItems;
+    int m_repaintRequests = 0;
 };

@@ -8,7 +8,9 @@
 //   bash ../scripts/netns.sh xvfb-run -a -s "-screen 0 1400x1000x24"
 //       tests/rigwarden/rigwarden_screenshots <output folder> [map]
 // (QT_QPA_PLATFORM=offscreen works too, without xvfb-run.)
+#include "layoutview.h"
 #include "loopbacknetwork.h"
+#include "mapmodel.h"
 #include "rezoriza.h"
 #include "rigwardenresources.h"
 
@@ -80,6 +82,18 @@ int main(int argc, char** argv)
         menu->hide();
         window.menuBar()->setActiveAction(nullptr);
         settle(100);
+    }
+
+    // The layout with a map's lights, fitted, then three steps closer.
+    if (arguments.size() > 2) {
+        window.mapModel()->loadFromFile(arguments.at(2));
+        window.layoutView()->autoZoom();
+        settle(300);
+        ok = window.grab().save(output.filePath(QStringLiteral("layout_autozoom.png"))) && ok;
+        for (int i = 0; i < 3; ++i)
+            window.layoutView()->zoomIn();
+        settle(300);
+        ok = window.grab().save(output.filePath(QStringLiteral("layout_zoomin3.png"))) && ok;
     }
     return ok ? 0 : 1;
 }
