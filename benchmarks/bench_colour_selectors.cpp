@@ -5,6 +5,7 @@
 #include "colorscreenrepresentation.h"
 #include "colourpickerresources.h"
 #include "hsbspectrumwidget.h"
+#include "hsbspectrumzoomwidget.h"
 
 #include <QApplication>
 #include <QImage>
@@ -18,6 +19,7 @@ namespace {
 using VtColorPickerLib::BlackBodyCurveWidget;
 using VtColorPickerLib::ColorScreenRepresentation;
 using VtColorPickerLib::HsbSpectrumWidget;
+using VtColorPickerLib::HsbSpectrumZoomWidget;
 
 // One repaint of a 400 x 300 spectrum (360-stop hue gradient, saturation
 // gradient, brightness overlay and the zoom-area outline) into an image.
@@ -94,8 +96,23 @@ void BM_BlackBodySelectorDragStep(benchmark::State& state)
     }
 }
 
+// One repaint of a 1,200 x 300 zoom grid (83 x 19 squares) into an image.
+void BM_ZoomGridPaint(benchmark::State& state)
+{
+    HsbSpectrumZoomWidget grid;
+    grid.resize(1200, 300);
+    grid.setColor(VtColor::fromHsv8(200, 140, 220));
+    grid.setSelectedSquareXOffset(3);
+    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        grid.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ZoomGridPaint)->Name("zoom_grid_paint")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GradientSelectorPaint)->Name("gradient_selector_paint")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlackBodySelectorConstruction)->Name("black_body_selector/construction")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlackBodySelectorResize)->Name("black_body_selector/resize_600x450")->Unit(benchmark::kMillisecond);
