@@ -4,26 +4,49 @@
 #   scripts/run.sh rigwarden       Rigwarden
 #   scripts/run.sh --network ...   on this machine's real network, to drive a
 #                                  real installation
+#   scripts/run.sh rigwarden --sim examples/installation.json
+#                                  with simulated interfaces (pulsor-sim) on
+#                                  loopback, in the same private namespace
 # By default the program runs in a private network namespace, so that
 # starting it on a build machine sends nothing beyond loopback.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() {
+    echo "usage: scripts/run.sh [--network] [scenewright|rigwarden] [--sim installation.json]" >&2
+    exit 2
+}
+
 network=0
 program=scenewright
-for arg in "$@"; do
-    case "$arg" in
+sim=""
+while [ $# -gt 0 ]; do
+    case "$1" in
         --network) network=1 ;;
-        scenewright|rigwarden) program="$arg" ;;
-        *) echo "usage: scripts/run.sh [--network] [scenewright|rigwarden]" >&2; exit 2 ;;
+        --sim) shift; [ $# -gt 0 ] || usage; sim="$1" ;;
+        scenewright|rigwarden) program="$1" ;;
+        *) usage ;;
     esac
+    shift
 done
+if [ -n "$sim" ] && [ $network -eq 1 ]; then
+    echo "--sim runs only in the private network namespace." >&2
+    exit 2
+fi
 
 bash scripts/deps.sh
 
 build=build-run
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_BUILD_TESTS=OFF
-cmake --build "$build" -j"$(nproc)"
+if [ -n "$sim" ]; then
+    # The simulator is built with the tests, from the same simulated interface.
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_BUILD_TESTS=ON
+    targets=(pulsor-sim)
+    [ -f "apps/$program/main.cpp" ] && targets+=("$program")
+    cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+else
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_BUILD_TESTS=OFF
+    cmake --build "$build" -j"$(nproc)"
+fi
 
 exe="$build/apps/$program/$program"
 if [ ! -x "$exe" ]; then
@@ -35,6 +58,12 @@ args=()
 if [ "$program" = scenewright ]; then
     [ -f examples/example.map ] && args+=(--map examples/example.map)
     [ -f examples/example.sho ] && args+=(--show examples/example.sho)
+fi
+
+if [ -n "$sim" ]; then
+    # Simulator and program share one namespace; the simulator stops with the program.
+    exec bash scripts/netns.sh sh -c '"$1" "$2" & sim=$!; sleep 1; shift 2; "$@"; status=$?; kill $sim; exit $status' \
+        sh "$build/tests/pulsor-sim" "$sim" "$exe" "${args[@]}"
 fi
 
 if [ $network -eq 1 ]; then
