@@ -1,5 +1,7 @@
 #include "effect.h"
 
+#include "effectfactory.h"
+
 #include "collapsedlightarray.h"
 #include "effectparameters.h"
 #include "group.h"
@@ -344,9 +346,20 @@ void Effect::copyBaseFields(const Effect& other)
     m_endcyclecount = other.m_endcyclecount;
 }
 
+QString Effect::savedTypeName()
+{
+    // A file's later "type" element is kept as the type text, but the first
+    // one chose the kind: saving the text would load as another kind.
+    const auto named = EffectFactory::s_parseMap.constFind(m_type);
+    if (named != EffectFactory::s_parseMap.constEnd() && named.value() == effectType())
+        return m_type;
+    const QString kind = EffectFactory::getEffectName(effectType());
+    return kind.isNull() ? m_type : kind;
+}
+
 void Effect::baseClassGetDomElement(QDomElement element)
 {
-    appendTextElement(element, QStringLiteral("type"), m_type);
+    appendTextElement(element, QStringLiteral("type"), savedTypeName());
     appendTextElement(element, QStringLiteral("name"), m_name);
     appendTextElement(element, QStringLiteral("eid"), QString::number(quint32(m_eid)));
     appendTextElement(element, QStringLiteral("gid"), QString::number(m_gid));

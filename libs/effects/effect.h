@@ -174,6 +174,9 @@ public:
 
     // Appends the common elements, in the show file's order.
     void baseClassGetDomElement(QDomElement element);
+    // The type text, or the effect's own kind name when the text names
+    // another kind.
+    QString savedTypeName();
     // Reads the common elements (a "gid" element runs init()); ignores the
     // rest. A null element does nothing.
     void baseClassLoad(QDomElement* element);

@@ -184,3 +184,12 @@ QString EffectFactory::getEffectIcon(int type)
 {
     return s_svgMap.value(EffectType(type));
 }
+
+QString EffectFactory::getEffectName(int type)
+{
+    for (const KindRow& row : kKinds) {
+        if (row.type == EffectType(type))
+            return QString::fromLatin1(row.typeName);
+    }
+    return QString();
+}

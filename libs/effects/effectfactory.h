@@ -46,4 +46,5 @@ public:
     static EffectType getEffectType(const QString& typeName);
     // A null string for a number not in the table.
     static QString getEffectIcon(int type);
+    static QString getEffectName(int type);
 };

@@ -94,10 +94,12 @@ QDomElement FixedWhiteEffect::getDomElement(QDomDocument document)
 {
     QDomElement element = document.createElement(QStringLiteral("effect"));
     baseClassGetDomElement(element);
-    appendTextElement(element, QStringLiteral("temperature"), QString::number(m_temperature));
+    // Temperature and cool are read as signed numbers: written so, a value
+    // read from "-1" loads again as itself.
+    appendTextElement(element, QStringLiteral("temperature"), QString::number(qint32(m_temperature)));
     appendTextElement(element, QStringLiteral("intensity"), QString::number(m_intensity));
     appendTextElement(element, QStringLiteral("inputType"), QString::number(m_inputType));
     appendTextElement(element, QStringLiteral("warm"), QString::number(m_warm));
-    appendTextElement(element, QStringLiteral("cool"), QString::number(m_cool));
+    appendTextElement(element, QStringLiteral("cool"), QString::number(qint32(m_cool)));
     return element;
 }

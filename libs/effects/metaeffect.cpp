@@ -112,7 +112,9 @@ bool MetaEffect::compareItems(const Effect* a, const Effect* b)
 
 void MetaEffect::sortEffects()
 {
-    std::sort(m_children.begin(), m_children.end(), compareItems);
+    // Stable: effects of one priority keep the order of the file, so that a
+    // saved show loads, plays and saves again alike.
+    std::stable_sort(m_children.begin(), m_children.end(), compareItems);
 }
 
 void MetaEffect::initChildren()

@@ -115,16 +115,18 @@ QDomElement WhiteCrossFadeEffect::getDomElement(QDomDocument document)
     const auto add = [&element](const char* name, const QString& text) {
         appendTextElement(element, QString::fromLatin1(name), text);
     };
-    add("temperatureStart", QString::number(m_temperatureStart));
+    // Temperatures and cools are read as signed numbers: written so, a
+    // value read from "-1" loads again as itself.
+    add("temperatureStart", QString::number(qint32(m_temperatureStart)));
     add("intensityStart", QString::number(m_intensityStart));
     add("inputTypeStart", QString::number(m_inputTypeStart));
     add("warmStart", QString::number(m_warmStart));
-    add("coolStart", QString::number(m_coolStart));
-    add("temperatureEnd", QString::number(m_temperatureEnd));
+    add("coolStart", QString::number(qint32(m_coolStart)));
+    add("temperatureEnd", QString::number(qint32(m_temperatureEnd)));
     add("intensityEnd", QString::number(m_intensityEnd));
     add("inputTypeEnd", QString::number(m_inputTypeEnd));
     add("warmEnd", QString::number(m_warmEnd));
-    add("coolEnd", QString::number(m_coolEnd));
+    add("coolEnd", QString::number(qint32(m_coolEnd)));
     add("starttrans", QString::number(m_starttrans ? 1 : 0));
     add("endtrans", QString::number(m_endtrans ? 1 : 0));
     add("time", numberText(m_time));

@@ -298,7 +298,7 @@ void Controller::shrinkBuffers()
         else if (highest <= 23)
             m_ports[i].length = 24;
         else
-            m_ports[i].length = quint32(highest + 16);
+            m_ports[i].length = quint32(qint64(highest) + 16);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QDomElement>
 #include <QHostAddress>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -159,6 +160,13 @@ bool Light::operator<(Light& other)
 }
 
 namespace {
+
+// The last channel a light at channel with count channels takes; a file may
+// give any int as the channel, so the sum is taken wide and held in range.
+int lastChannelOf(int channel, int count)
+{
+    return int(qBound<qint64>(INT_MIN, qint64(channel) + count - 1, INT_MAX));
+}
 
 const QLatin1String LedChemistryToken("LED_CHEMISTRY");
 const QLatin1String DmxOffsetToken("DMX_OFFSET");
@@ -400,7 +408,7 @@ QString Light::getSerialNumberString() const
 int Light::getMaxChannel()
 {
     recomputeLightConfiguration();
-    return m_channel + m_channelCount - 1;
+    return lastChannelOf(m_channel, m_channelCount);
 }
 
 void Light::setUID(quint64 uid)
@@ -415,7 +423,7 @@ void Light::setChannel(int channel)
     recomputeLightConfiguration();
     if (m_map) {
         if (Controller* controller = m_map->getController(m_controllerUid))
-            controller->setMaxChannel(m_channel + m_channelCount - 1);
+            controller->setMaxChannel(lastChannelOf(m_channel, m_channelCount));
     }
     emit updatedLight(m_uid);
 }

@@ -493,6 +493,14 @@ void MapModel::loadControllerElement(QDomElement& element, QList<quint64>& loade
             continue;
         auto* controller = new Controller(ControllerTypeEnum(kind), m_pulsor, &element);
         const quint64 uid = controller->uid();
+        // The record takes its kind from its last type element; one that
+        // disagrees with this one would send and save as another kind.
+        if (controller->type() != kind) {
+            emit msg(QStringLiteral("Controller %1 refused: its type elements disagree")
+                         .arg(MapRecordXml::uidText(uid)));
+            delete controller;
+            continue;
+        }
         const int portEntries = controller->portListEntries();
         if (loadController(controller)) {
             loaded.append(uid);

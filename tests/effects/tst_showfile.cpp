@@ -98,6 +98,8 @@ private slots:
     void laterElementWins();
     void hostileTextsNeverCrash_data();
     void hostileTextsNeverCrash();
+    void oddShowsSaveAndLoadAlike_data();
+    void oddShowsSaveAndLoadAlike();
 
 private:
     std::unique_ptr<MapModel> m_model;
@@ -580,6 +582,61 @@ void TestShowFile::hostileTextsNeverCrash()
         show->updateLights(at(40), 1);
         ShowElement::saved(*show);
     }
+}
+
+// Shows that load, found by the mutation run: saved and loaded again they
+// save alike, their effects in the order of the file.
+void TestShowFile::oddShowsSaveAndLoadAlike_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("kinds"); // of the root's effects, in order
+
+    // More than the sort's insertion threshold: an unstable sort reordered
+    // effects of one priority on every load.
+    QString many;
+    QStringList fixed;
+    for (int i = 0; i < 20; ++i) {
+        many += QStringLiteral("<effect><type>%1</type><name>e%2</name></effect>")
+                    .arg(i % 2 ? "Fixed Color" : "Sweep")
+                    .arg(i);
+        fixed << (i % 2 ? "Fixed Color" : "Sweep");
+    }
+    QTest::newRow("twenty effects of one priority") << "<effect>" + many + "</effect>" << fixed;
+    // The first type made the effect, the last one was saved and loaded as
+    // no kind at all.
+    QTest::newRow("a second type element")
+        << "<effect><effect><type>XYBurst</type><name>b</name><type>0</type></effect></effect>"
+        << QStringList{"XYBurst"};
+    // Read as signed numbers, they were written unsigned and read back as
+    // their defaults.
+    QTest::newRow("white values below zero")
+        << "<effect><effect><type>White Fixed Color</type><cool>-1</cool><temperature>-5</temperature></effect>"
+           "<effect><type>White Cross Fade</type><coolStart>-1</coolStart><coolEnd>-2</coolEnd>"
+           "<temperatureStart>-3</temperatureStart><temperatureEnd>-4</temperatureEnd></effect></effect>"
+        << QStringList{"White Fixed Color", "White Cross Fade"};
+}
+
+void TestShowFile::oddShowsSaveAndLoadAlike()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, kinds);
+    std::unique_ptr<MetaEffect> show(EffectFactory::loadShowString(text, m_model.get()));
+    QVERIFY(show);
+    QStringList loadedKinds;
+    QStringList names;
+    for (Effect* e : show->getEffects()) {
+        loadedKinds << EffectFactory::getEffectName(e->effectType());
+        names << e->getName();
+    }
+    QCOMPARE(loadedKinds, kinds);
+    if (names.size() > 1 && names.first() == QLatin1String("e0")) {
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(names.at(i), QStringLiteral("e%1").arg(i));
+    }
+    const QString saved = ShowElement::saved(*show);
+    std::unique_ptr<MetaEffect> again(EffectFactory::loadShowString(saved, m_model.get()));
+    QVERIFY(again);
+    QCOMPARE(ShowElement::saved(*again), saved);
 }
 
 QTEST_GUILESS_MAIN(TestShowFile)

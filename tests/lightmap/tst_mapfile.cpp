@@ -7,6 +7,7 @@
 #include "messagelog.h"
 #include "datagramrecorder.h"
 #include "pulsor.h"
+#include "recordelements.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -76,38 +77,6 @@ QString lightElement(const QString& uid, const QString& extra = QString())
 QString lightAt(const QString& uid, double x, double y)
 {
     return lightElement(uid, QStringLiteral("<x>%1</x><y>%2</y>").arg(x).arg(y));
-}
-
-// A record's element written to text, the children of "properties" sorted
-// (their order follows a hash).
-QString canonical(QDomElement element)
-{
-    QStringList properties;
-    const QDomElement list = element.firstChildElement(QStringLiteral("properties"));
-    for (QDomElement c = list.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-        properties << c.tagName() + QLatin1Char('=') + c.text();
-    properties.sort();
-    if (!list.isNull())
-        element.removeChild(list);
-    QString text;
-    QTextStream stream(&text);
-    element.save(stream, -1);
-    stream.flush();
-    return text + QLatin1Char('|') + properties.join(QLatin1Char(','));
-}
-
-QMap<QString, QString> snapshot(const MapModel& model)
-{
-    QDomDocument document;
-    document.appendChild(document.createElement(QStringLiteral("map")));
-    QMap<QString, QString> records;
-    for (Controller* c : model.getControllers())
-        records.insert(QStringLiteral("c") + QString::number(c->uid(), 16), canonical(c->getDomElement(document)));
-    for (Light* l : model.getLights())
-        records.insert(QStringLiteral("l") + QString::number(l->uid(), 16), canonical(l->getDomElement(document)));
-    for (Group* g : model.getGroups())
-        records.insert(QStringLiteral("g") + QString::number(g->uid(), 16), canonical(g->getDomElement(document)));
-    return records;
 }
 
 Controller* addController(MapModel& model, int ports)
@@ -236,6 +205,8 @@ private slots:
     void entityExpansionIsBounded();
     void addressThatIsNotIPv4IsReported_data();
     void addressThatIsNotIPv4IsReported();
+    void oddFilesSaveAndLoadAlike_data();
+    void oddFilesSaveAndLoadAlike();
 
     // Examples
     void exampleMapLoads();
@@ -543,7 +514,7 @@ void TestMapFile::roundTripKeepsRecords()
     light->setSerialNumber(0x7FF600000010ULL);
     // Reading "ch" gives every light this entry; this device writes it back.
     light->setProperty(QStringLiteral("DMX Address"), QString::number(light->channel() + 1));
-    const QMap<QString, QString> before = snapshot(*model);
+    const QMap<QString, QString> before = RecordElements::snapshot(*model);
 
     const QString path = m_dir.filePath(QStringLiteral("roundtrip.map"));
     QVERIFY(model->saveToFile(path));
@@ -551,7 +522,7 @@ void TestMapFile::roundTripKeepsRecords()
     QVERIFY(model->isEmpty());
     QVERIFY(model->loadFromFile(path));
 
-    const QMap<QString, QString> after = snapshot(*model);
+    const QMap<QString, QString> after = RecordElements::snapshot(*model);
     QCOMPARE(after.keys(), before.keys());
     for (auto it = before.constBegin(); it != before.constEnd(); ++it)
         QCOMPARE(after.value(it.key()), it.value());
@@ -775,6 +746,50 @@ void TestMapFile::addressThatIsNotIPv4IsReported()
     QCOMPARE(log.warnings.filter(QStringLiteral("IPv4")).size(), 1);
 }
 
+// Files that load, found by the mutation run: saved and loaded again they
+// give the same records.
+void TestMapFile::oddFilesSaveAndLoadAlike_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("controllers"); // "uid:kind", by uid
+
+    // The loader made a Pulsor IP controller of it while the record took
+    // the last type: it sent by broadcast and was saved as another kind.
+    QTest::newRow("controller types disagree")
+        << QByteArray("<map><c><t>2</t><s>1</s><t>3</t></c><c><t>2</t><s>2</s><t>x</t></c>"
+                      "<c><t>3</t><s>3</s><type>3</type></c></map>")
+        << QStringList{"1:3", "3:3"};
+    // The last channel and the port length overflowed int.
+    QTest::newRow("channel at the int limits")
+        << QByteArray("<map><c><t>2</t><s>1</s><pl><p><pn>1</pn></p><p><pn>2</pn></p></pl><l>2</l><l>3</l></c>"
+                      "<l><s>2</s><c>1</c><pn>0</pn><ch>2147483647</ch></l>"
+                      "<l><s>3</s><c>1</c><pn>1</pn><ch>-2147483648</ch></l></map>")
+        << QStringList{"1:2"};
+}
+
+void TestMapFile::oddFilesSaveAndLoadAlike()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, controllers);
+    const QString path = writeFile(m_dir, QStringLiteral("odd.map"), bytes);
+    auto model = MapModelFixture::newModel();
+    QVERIFY(model->loadFromFile(path));
+    // Each controller is the kind its last type names: the one it sends and
+    // saves as.
+    QStringList loaded;
+    for (Controller* controller : model->getControllers())
+        loaded << QStringLiteral("%1:%2").arg(controller->uid()).arg(int(controller->type()));
+    loaded.sort();
+    QCOMPARE(loaded, controllers);
+    model->updateLights();
+
+    const QString saved = m_dir.filePath(QStringLiteral("odd-saved.map"));
+    QVERIFY(model->saveToFile(saved));
+    auto again = MapModelFixture::newModel();
+    QVERIFY(again->loadFromFile(saved));
+    QCOMPARE(RecordElements::snapshot(*again), RecordElements::snapshot(*model));
+}
+
 void TestMapFile::exampleMapLoads()
 {
     const QString path = QFINDTESTDATA("../../examples/example.map");
@@ -833,7 +848,7 @@ QMap<QString, QString> fileRecords(const QString& path)
         if (records.contains(key))
             records.insert(key, QStringLiteral("twice"));
         else
-            records.insert(key, canonical(e));
+            records.insert(key, RecordElements::canonical(e));
     }
     return records;
 }

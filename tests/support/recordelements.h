@@ -2,7 +2,10 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QMap>
 #include <QStringList>
+
+class MapModel;
 
 // Helpers of the tests that write single map records and read back what the
 // writers made.
@@ -25,5 +28,12 @@ QDomElement written(const Record& record, QDomDocument& document)
 QStringList childNames(const QDomElement& element);
 // The texts of the element's children with this tag, in order.
 QStringList childTexts(const QDomElement& element, const QString& tag);
+
+// A record's element written to text, the children of "properties" sorted
+// (their order follows a hash).
+QString canonical(QDomElement element);
+// Every controller, light and group of the model in canonical form, keyed
+// by kind and uid.
+QMap<QString, QString> snapshot(const MapModel& model);
 
 } // namespace RecordElements

@@ -1,0 +1,183 @@
+#include "xmlmutator.h"
+
+#include <QDomElement>
+#include <QTextCodec>
+#include <QVector>
+
+namespace {
+
+void collectElements(const QDomElement& root, QVector<QDomElement>& out)
+{
+    // Iterative: the mutated documents stay shallow, but the walk need not care.
+    QVector<QDomElement> pending{root};
+    while (!pending.isEmpty()) {
+        const QDomElement element = pending.takeLast();
+        out << element;
+        for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+            pending << c;
+    }
+}
+
+bool isLeaf(const QDomElement& element)
+{
+    return element.firstChildElement().isNull();
+}
+
+void setText(QDomElement& element, const QString& text)
+{
+    while (!element.firstChild().isNull())
+        element.removeChild(element.firstChild());
+    if (!text.isEmpty())
+        element.appendChild(element.ownerDocument().createTextNode(text));
+}
+
+} // namespace
+
+XmlMutator::XmlMutator(quint32 seed) : m_random(seed) {}
+
+const QStringList& XmlMutator::extremes()
+{
+    static const QStringList values{
+        "-1", "4294967296", "1e308", "nan", "0x10", "", "-2147483649", "18446744073709551616",
+        "-1e308", "inf", "-0", "0.5", "99999999999999999999", " 7 ", "2147483647", "-9223372036854775808",
+        "FFFFFFFFFFFFFFFF", "1e-320", "255", "256", "65536", "x"};
+    return values;
+}
+
+QByteArray XmlMutator::mutate(const QByteArray& wellFormed)
+{
+    m_steps.clear();
+    QDomDocument document;
+    document.setContent(wellFormed);
+    const int changes = 1 + below(3);
+    for (int i = 0; i < changes; ++i)
+        changeDocument(document);
+    const QString text = document.toString(1);
+    if (below(8) == 0)
+        return encode(text);
+    QByteArray bytes = text.toUtf8();
+    if (below(4) == 0)
+        bytes = damageBytes(bytes);
+    return bytes;
+}
+
+void XmlMutator::changeDocument(QDomDocument& document)
+{
+    QVector<QDomElement> elements;
+    collectElements(document.documentElement(), elements);
+    if (elements.size() < 2)
+        return;
+    // Anything but the root.
+    QDomElement element = elements.at(1 + below(elements.size() - 1));
+    QDomNode parent = element.parentNode();
+    switch (below(7)) {
+    case 0: { // repeated
+        m_steps << QStringLiteral("repeat:") + element.tagName();
+        const QDomNode copy = element.cloneNode(true);
+        parent.insertAfter(copy, element);
+        break;
+    }
+    case 1: { // swapped with another element of the same parent
+        QVector<QDomElement> siblings;
+        for (QDomElement c = parent.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+            siblings << c;
+        QDomElement other = siblings.at(below(siblings.size()));
+        m_steps << QStringLiteral("swap:") + element.tagName() + QLatin1Char('/') + other.tagName();
+        if (other == element)
+            break;
+        const QDomNode marker = parent.insertBefore(document.createComment(QString()), element);
+        parent.replaceChild(element, other);
+        parent.replaceChild(other, marker);
+        break;
+    }
+    case 2: // removed
+        m_steps << QStringLiteral("remove:") + element.tagName();
+        parent.removeChild(element);
+        break;
+    case 3: { // moved under another element
+        QDomElement target = elements.at(below(elements.size()));
+        bool inside = false;
+        for (QDomNode n = target; !n.isNull(); n = n.parentNode())
+            inside = inside || n == element;
+        m_steps << QStringLiteral("move:") + element.tagName() + QLatin1String(">") + target.tagName();
+        if (!inside)
+            target.appendChild(element);
+        break;
+    }
+    case 4: { // renamed: another tag of the file, or a near miss
+        QString name = elements.at(below(elements.size())).tagName();
+        if (below(3) == 0)
+            name = below(2) ? name.toUpper() : name + QLatin1Char('x');
+        m_steps << QStringLiteral("rename:") + element.tagName() + QLatin1Char('>') + name;
+        element.setTagName(name);
+        break;
+    }
+    default: { // a value replaced with an extreme one
+        QVector<QDomElement> leaves;
+        for (const QDomElement& e : qAsConst(elements)) {
+            if (isLeaf(e) && e != document.documentElement())
+                leaves << e;
+        }
+        if (leaves.isEmpty())
+            break;
+        QDomElement leaf = leaves.at(below(leaves.size()));
+        const QString value = extremes().at(below(extremes().size()));
+        m_steps << QStringLiteral("value:") + leaf.tagName() + QLatin1Char('=') + value;
+        setText(leaf, value);
+        break;
+    }
+    }
+}
+
+QByteArray XmlMutator::damageBytes(QByteArray bytes)
+{
+    if (bytes.isEmpty())
+        return bytes;
+    switch (below(3)) {
+    case 0: {
+        const int flips = 1 + below(8);
+        m_steps << QStringLiteral("flip:%1").arg(flips);
+        for (int i = 0; i < flips; ++i) {
+            const int at = below(bytes.size());
+            bytes[at] = char(uchar(bytes[at]) ^ uchar(1 << below(8)));
+        }
+        break;
+    }
+    case 1: {
+        const int at = below(bytes.size());
+        m_steps << QStringLiteral("cut:%1").arg(at);
+        bytes.truncate(at);
+        break;
+    }
+    default: {
+        const int from = below(bytes.size());
+        const int length = 1 + below(64);
+        m_steps << QStringLiteral("cutout:%1+%2").arg(from).arg(length);
+        bytes.remove(from, length);
+        break;
+    }
+    }
+    return bytes;
+}
+
+QByteArray XmlMutator::encode(const QString& text)
+{
+    switch (below(4)) {
+    case 0: { // UTF-16 with its byte order mark
+        const bool big = below(2) == 0;
+        m_steps << (big ? QStringLiteral("utf16be") : QStringLiteral("utf16le"));
+        QTextCodec* codec = QTextCodec::codecForName(big ? "UTF-16BE" : "UTF-16LE");
+        return (big ? QByteArray("\xfe\xff", 2) : QByteArray("\xff\xfe", 2)) + codec->fromUnicode(text);
+    }
+    case 1: // UTF-8 with its byte order mark
+        m_steps << QStringLiteral("utf8bom");
+        return QByteArray("\xef\xbb\xbf") + text.toUtf8();
+    default: { // Latin-1 bytes, read as UTF-8: names with letters beyond ASCII
+        m_steps << QStringLiteral("latin1");
+        QString changed = text;
+        changed.replace(QLatin1String("<n>"), QStringLiteral("<n>\u00c4\u00df\u00fc "));
+        changed.replace(QLatin1String("<name>"), QStringLiteral("<name>\u00c4\u00df\u00fc "));
+        return changed.toLatin1();
+    }
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QRandomGenerator>
+#include <QStringList>
+
+// Seeded mutations of well-formed XML files for the loaders' fuzz tests.
+// Each input takes one to three changes to the document (elements repeated,
+// swapped, removed or moved, tags renamed, values replaced with extreme
+// numbers), then sometimes damage to its bytes (flips, cuts) or another
+// encoding. The same seed gives the same inputs on every machine.
+class XmlMutator
+{
+public:
+    explicit XmlMutator(quint32 seed);
+
+    QByteArray mutate(const QByteArray& wellFormed);
+    // What the last mutate did, one word per step, for failure messages.
+    QString lastSteps() const { return m_steps.join(QLatin1Char(' ')); }
+
+    // The values a number field is given.
+    static const QStringList& extremes();
+
+private:
+    void changeDocument(QDomDocument& document);
+    QByteArray damageBytes(QByteArray bytes);
+    QByteArray encode(const QString& text);
+    int below(int bound) { return bound <= 0 ? 0 : int(m_random.bounded(quint32(bound))); }
+
+    QRandomGenerator m_random;
+    QStringList m_steps;
+};
