@@ -78,6 +78,21 @@ void TestCatalogueNames::namedModelsExist()
     QCOMPARE(generic, (QStringList{"DMX_OFFSET", "INPUT_RESOLUTION", "LED_CHEMISTRY", "TALLO_INPUT_MODE"}));
     QCOMPARE(d->getTokenReadAddresses(CatalogueNames::GenericThreeChannelBase, QStringLiteral("DMX_OFFSET")),
              (QList<quint16>{0x40, 0x41}));
+
+    // An RDM fixture told by its serial alone, with the RDM reads' parameters.
+    const quint64 spot = 0x7FF620000001ull;
+    QCOMPARE(d->getDeviceType(spot).toUpper(), QStringLiteral("RDM_FIXTURE"));
+    const QList<QPair<QString, quint16>> rdm = {{"RDM_DEVICE_INFO", 0x0060}, {"RDM_DEVICE_MODEL_DESCRIPTION", 0x0080},
+                                                {"RDM_DMX_ADDRESS", 240}, {"RDM_DMX_PERSONALITY", 224}};
+    for (const auto& token : rdm)
+        QCOMPARE(d->getTokenReadAddresses(spot, token.first), QList<quint16>{token.second});
+
+    // A fixture whose LED chemistry is only a static value.
+    bool staticOnly = false;
+    for (quint64 serial : d->getDevicesByType(QStringLiteral("FIXTURE")))
+        staticOnly |= d->hasStaticValue(QStringLiteral("LED_CHEMISTRY"), serial)
+                      && !d->deviceHasProperty(serial, QString(), QStringLiteral("LED_CHEMISTRY"));
+    QVERIFY(staticOnly);
 }
 
 void TestCatalogueNames::strideFixtureIsTheOneWithItsChemistries()

@@ -204,7 +204,7 @@ private slots:
         const QList<quint64> fixtures = d->getDevicesByType("FIXTURE");
         QVERIFY(fixtures.size() >= 10);
         // These two have token lists of their own (resources/README.md).
-        const QStringList ownLists = {"Generic 3-Ch", "Stride Linear Full"};
+        const QStringList ownLists = {"Generic 3-Ch", "Stride Linear Full", "Linear White Fixed"};
         for (quint64 serial : fixtures) {
             for (const QString& token : tokens)
                 if (!ownLists.contains(d->getDeviceName(serial)))
