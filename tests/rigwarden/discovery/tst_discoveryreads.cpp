@@ -293,6 +293,10 @@ void TestDiscoveryReads::rdmReadDoesNotBlock()
 
 void TestDiscoveryReads::rdmDeviceInfoSetsChemistryAndAddsTokens()
 {
+    DiscoveryTimings t = DiscoveryTimings::shortened();
+    t.rdmPauseMs = 60;
+    t.requestTimeoutMs = 1000;
+    DiscoveryTimings::setForTests(t);
     FakePulsorInterface* fake = fakeWith(2, {}, {responder()});
     Light* light = scanned(RdmUid);
     QVERIFY(light);
@@ -308,6 +312,11 @@ void TestDiscoveryReads::rdmDeviceInfoSetsChemistryAndAddsTokens()
         pids.append(getU16BE(reinterpret_cast<const uchar*>(req.bytes.constData()) + Rdm::Message,
                              Rdm::ParameterId));
     QCOMPARE(pids.first(), quint16(0x0060));
+    // Each further GET waits out the pause after the reply before it (a
+    // timer fires a little early at most).
+    const QVector<FakePulsorInterface::Request> gets = fake->requestsOfType(Type::RdmGet);
+    for (int i = 1; i < gets.size(); ++i)
+        QVERIFY(gets.at(i).arrivalMs - gets.at(i - 1).arrivalMs >= 55);
     QVERIFY(pids.contains(835));
     QVERIFY(pids.contains(240));
     QVERIFY(pids.contains(224));
