@@ -6,6 +6,7 @@
 #include "colourpickerresources.h"
 #include "hsbspectrumwidget.h"
 #include "hsbspectrumzoomwidget.h"
+#include "rgbpickerwidget.h"
 
 #include <QApplication>
 #include <QImage>
@@ -20,6 +21,7 @@ using VtColorPickerLib::BlackBodyCurveWidget;
 using VtColorPickerLib::ColorScreenRepresentation;
 using VtColorPickerLib::HsbSpectrumWidget;
 using VtColorPickerLib::HsbSpectrumZoomWidget;
+using VtColorPickerLib::RgbPickerWidget;
 
 // One repaint of a 400 x 300 spectrum (360-stop hue gradient, saturation
 // gradient, brightness overlay and the zoom-area outline) into an image.
@@ -110,8 +112,32 @@ void BM_ZoomGridPaint(benchmark::State& state)
     }
 }
 
+// A left-button move over the spectrum of a shown 1,055 x 381 page, and the
+// repaints it causes: the page pushes the colour into its four other editors.
+void BM_RgbPageSpectrumDrag(benchmark::State& state)
+{
+    RgbPickerWidget page;
+    page.resize(1055, 381);
+    page.show();
+    QCoreApplication::processEvents();
+    auto* spectrum = page.findChild<HsbSpectrumWidget*>(QStringLiteral("hsbSpectrumWidget"));
+    spectrum->setEditingEnabled(true);
+    const QRect border = spectrum->getImageBorder();
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth along a diagonal of 100 positions.
+        const int i = step % 200 < 100 ? step % 100 : 99 - step % 100;
+        ++step;
+        const QPoint point(border.left() + border.width() * i / 100, border.top() + border.height() * i / 100);
+        QMouseEvent move(QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(spectrum, &move);
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_RgbPageSpectrumDrag)->Name("rgb_page_spectrum_drag")->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomGridPaint)->Name("zoom_grid_paint")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GradientSelectorPaint)->Name("gradient_selector_paint")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlackBodySelectorConstruction)->Name("black_body_selector/construction")->Unit(benchmark::kMillisecond);
