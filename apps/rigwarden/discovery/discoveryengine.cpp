@@ -241,6 +241,7 @@ void DiscoveryEngine::forgetController(Controller* controller)
     const quint64 serial = controller->getSerialNumber();
     m_pendingControllerTokens.remove(serial);
     m_controllerTokenValues.remove(serial);
+    m_interfaceAddresses.remove(serial);
     for (const QList<Light*>& list : m_heldLightLists.take(serial)) {
         for (Light* light : list)
             m_lightsByUid.remove(light->uid());
@@ -540,9 +541,12 @@ void DiscoveryEngine::handleBlinkEEReadResponse(uint ip, uint sn, uchar addr, uc
     const bool answered = answers(sn, addr);
     const bool outstanding = m_lightRequests.contains(sn);
 
+    // A reply that answers no outstanding request of a read started here (a
+    // duplicate, or one arriving after its retry was answered) moves nothing on.
+    const bool stray = !answered && (outstanding || m_readAddresses.contains(sn));
     if (addr == DmxAddressHigh) {
         light->setChannel(b * 256 + (light->channel() & 0xFF));
-        if (answered || !outstanding)
+        if (!stray)
             armRequest(RequestKind::EERead, false, address, sn, DmxAddressLow, 0);
         return;
     }
@@ -601,8 +605,9 @@ void DiscoveryEngine::pendingStep(quint64 serial, const QString& token, RequestK
     const bool outstanding = m_lightRequests.contains(serial);
     if (pending == m_pendingLightTokens.end()) {
         // Nothing left to read: the reply to the outstanding request (or one
-        // outside any timed read) ends it; a stray one beside it does not.
-        if (outstanding && !answered)
+        // outside any read started here) ends it; a duplicate or late reply
+        // does not end it a second time.
+        if (!answered && (outstanding || m_readAddresses.contains(serial)))
             return;
         dropRequest(m_lightRequests, serial);
         emit lightDataReadComplete(serial);

@@ -34,6 +34,8 @@ private slots:
     void cleanup();
 
     void memoryReadOfAKnownFixture();
+    void duplicateRepliesCompleteOnce_data();
+    void duplicateRepliesCompleteOnce();
     void staticValuesComeBeforeTheFirstRequest();
     void unknownLightGetsItsChannelOnly();
     void readPropertyData_data();
@@ -187,6 +189,32 @@ void TestDiscoveryReads::memoryReadOfAKnownFixture()
     // INPUT_RESOLUTION, LED_CHEMISTRY, TALLO_INPUT_MODE.
     QCOMPARE(orderAsked(memoryAddressesAsked(fake, Generic)), (QVector<quint16>{0x40, 0x41, 0x44, 0x42, 0x48}));
     QVERIFY(!f.engine->isTimedOut(Generic));
+}
+
+void TestDiscoveryReads::duplicateRepliesCompleteOnce_data()
+{
+    QTest::addColumn<quint64>("serial");
+    QTest::newRow("memory reads") << quint64(Generic);
+    QTest::newRow("unknown light") << quint64(Unknown);
+    QTest::newRow("rdm") << RdmUid;
+}
+
+void TestDiscoveryReads::duplicateRepliesCompleteOnce()
+{
+    QFETCH(quint64, serial);
+    FakePulsorInterface* fake = fakeWith(2, {Generic, Unknown}, {responder()});
+    Light* light = scanned(serial);
+    QVERIFY(light);
+    fake->setDuplicateReplies(true);
+    QSignalSpy complete(f.engine.get(), &DiscoveryEngine::lightDataReadComplete);
+    QVERIFY(f.engine->getLightData(light, QStringLiteral("127.0.0.2")));
+    QVERIFY(waitComplete(complete));
+    QTest::qWait(100);
+    QCOMPARE(complete.count(), 1);
+    if (serial == Generic) {
+        QCOMPARE(light->channel(), 300);
+        QCOMPARE(orderAsked(memoryAddressesAsked(fake, Generic)), (QVector<quint16>{0x40, 0x41, 0x44, 0x42, 0x48}));
+    }
 }
 
 void TestDiscoveryReads::staticValuesComeBeforeTheFirstRequest()
