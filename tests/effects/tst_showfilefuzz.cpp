@@ -17,8 +17,10 @@ namespace {
 
 // Inputs per run; raise it by hand for a longer search. This many keep the
 // run within about 20 s in the sanitized Debug build.
-constexpr int FuzzInputs = 1200;
+constexpr int FuzzInputs = 1000;
 constexpr quint32 FuzzSeed = 20261213u;
+constexpr int PlayedFrames = 5;
+const QDateTime T0(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC);
 
 QByteArray readFile(const QString& path)
 {
@@ -65,7 +67,7 @@ QString firstDifference(const QString& a, const QString& b)
 
 // Seeded mutations of real show files through the loader the program uses:
 // each input loads or is refused with a reason; what loads saves and loads
-// again to the same show. Crashes, hangs and sanitizer reports fail the run.
+// again to the same show, and plays. Crashes, hangs and sanitizer reports fail the run.
 class TestShowFileFuzz : public QObject
 {
     Q_OBJECT
@@ -129,6 +131,17 @@ void TestShowFileFuzz::mutatedShowsLoadOrAreRefused()
         QVERIFY2(again, qPrintable(where + QLatin1Char(' ') + reason));
         const QString savedAgain = ShowElement::saved(*again);
         QVERIFY2(savedAgain == saved, qPrintable(where + QLatin1Char(' ') + firstDifference(saved, savedAgain)));
+
+        // Then played as the program starts a loaded show: a few frames
+        // over its first seconds.
+        show->updateLights(T0, 0);
+        show->updateEffectTimes();
+        show->init();
+        show->initChildren();
+        show->setActive(true);
+        show->setStartDateTime(T0);
+        for (int frame = 1; frame <= PlayedFrames; ++frame)
+            show->updateLights(T0.addMSecs(frame * 1700), uint(frame));
     }
     // The run reached the effects, not only the parser's refusals.
     QVERIFY(loaded > FuzzInputs / 3);
