@@ -4,6 +4,7 @@
 #include "group.h"
 #include "light.h"
 #include "mapmodel.h"
+#include "naturalcollator.h"
 
 #include <QCollator>
 #include <QDir>
@@ -24,18 +25,6 @@ int pixelOf(double position)
     if (!std::isfinite(position) || position <= -2147483649.0 || position >= 2147483648.0)
         return NoPosition;
     return int(position);
-}
-
-// Digit runs compare by their value. Under the C locale the collator leaves
-// numeric mode aside, so a real locale's collation serves there.
-QCollator naturalCollator()
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    return collator;
 }
 
 inline int byteAt(const QByteArray& buffer, int index)

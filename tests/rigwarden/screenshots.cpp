@@ -8,7 +8,10 @@
 //   bash ../scripts/netns.sh xvfb-run -a -s "-screen 0 1400x1000x24"
 //       tests/rigwarden/rigwarden_screenshots <output folder> [map]
 // (QT_QPA_PLATFORM=offscreen works too, without xvfb-run.)
+#include "controller.h"
 #include "layoutview.h"
+#include "lightview.h"
+#include "lightviewinterface.h"
 #include "loopbacknetwork.h"
 #include "mapmodel.h"
 #include "rezoriza.h"
@@ -94,6 +97,41 @@ int main(int argc, char** argv)
             window.layoutView()->zoomIn();
         settle(300);
         ok = window.grab().save(output.filePath(QStringLiteral("layout_zoomin3.png"))) && ok;
+
+        // The tree with its interfaces expanded (the first one shown as not
+        // identified), then its two menus opened on rows.
+        LightView* tree = window.lightView();
+        tree->resetSorting(0);
+        tree->expandAll();
+        if (tree->topLevelItemCount() > 1) {
+            auto* first = static_cast<LightViewInterface*>(tree->topLevelItem(0));
+            if (Controller* controller = first->controller())
+                controller->setIdentified(false);
+            first->updateIcon();
+        }
+        settle(200);
+        ok = window.grab().save(output.filePath(QStringLiteral("lighttree.png"))) && ok;
+        const QList<QPair<QMenu*, QTreeWidgetItem*>> menus{
+            {tree->interfaceMenu(), tree->topLevelItem(0)},
+            {tree->lightMenu(), tree->topLevelItem(0) ? tree->topLevelItem(0)->child(0) : nullptr}};
+        int index = 0;
+        for (const auto& entry : menus) {
+            if (!entry.second)
+                continue;
+            tree->setContextItem(entry.second);
+            if (entry.first == tree->interfaceMenu())
+                tree->prepareInterfaceMenu(static_cast<LightViewInterface*>(entry.second));
+            const QRect rect = tree->visualItemRect(entry.second);
+            entry.first->popup(tree->viewport()->mapToGlobal(rect.center()));
+            settle(300);
+            QPixmap both = window.grab();
+            QPainter painter(&both);
+            painter.drawPixmap(window.mapFromGlobal(entry.first->pos()), entry.first->grab());
+            painter.end();
+            ok = both.save(output.filePath(QStringLiteral("lighttree_menu%1.png").arg(++index))) && ok;
+            entry.first->hide();
+            settle(100);
+        }
     }
     return ok ? 0 : 1;
 }
