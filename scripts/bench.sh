@@ -19,8 +19,11 @@ if [ $# -gt 0 ]; then
     benches=("$@")
 else
     benches=()
+    # Only the programs: the build also leaves bench_*_autogen folders.
     for b in "$build"/benchmarks/bench_*; do
-        [ -x "$b" ] && benches+=("$(basename "$b")")
+        if [ -f "$b" ] && [ -x "$b" ]; then
+            benches+=("$(basename "$b")")
+        fi
     done
 fi
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those still missing.
+# Packages named as arguments are installed too, when missing:
+#   scripts/deps.sh xvfb xauth
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build qtbase5-dev qtbase5-dev-tools
-          libgtest-dev libgmock-dev libbenchmark-dev iproute2 fonts-dejavu-core)
+          libbenchmark-dev iproute2 fonts-dejavu-core "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,7 +8,9 @@
 #                                  with simulated interfaces (pulsor-sim) on
 #                                  loopback, in the same private namespace
 # By default the program runs in a private network namespace, so that
-# starting it on a build machine sends nothing beyond loopback.
+# starting it on a build machine sends nothing beyond loopback. Without a
+# display (neither DISPLAY nor WAYLAND_DISPLAY set) it runs on a virtual X
+# display (xvfb-run), inside the same namespace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,7 +36,13 @@ if [ -n "$sim" ] && [ $network -eq 1 ]; then
     exit 2
 fi
 
-bash scripts/deps.sh
+headless=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    headless=1
+    bash scripts/deps.sh xvfb xauth
+else
+    bash scripts/deps.sh
+fi
 
 build=build-run
 if [ -n "$sim" ]; then
@@ -60,14 +68,20 @@ if [ "$program" = scenewright ]; then
     [ -f examples/example.sho ] && args+=(--show examples/example.sho)
 fi
 
+launch=("$exe")
+if [ $headless -eq 1 ]; then
+    echo "== No display (DISPLAY and WAYLAND_DISPLAY are unset): running on a virtual X display (xvfb-run)."
+    launch=(xvfb-run -a -s "-screen 0 1280x1024x24" "$exe")
+fi
+
 if [ -n "$sim" ]; then
     # Simulator and program share one namespace; the simulator stops with the program.
     exec bash scripts/netns.sh sh -c '"$1" "$2" & sim=$!; sleep 1; shift 2; "$@"; status=$?; kill $sim; exit $status' \
-        sh "$build/tests/pulsor-sim" "$sim" "$exe" "${args[@]}"
+        sh "$build/tests/pulsor-sim" "$sim" "${launch[@]}" "${args[@]}"
 fi
 
 if [ $network -eq 1 ]; then
     echo "== Running on this machine's real network."
-    exec "$exe" "${args[@]}"
+    exec "${launch[@]}" "${args[@]}"
 fi
-exec bash scripts/netns.sh "$exe" "${args[@]}"
+exec bash scripts/netns.sh "${launch[@]}" "${args[@]}"

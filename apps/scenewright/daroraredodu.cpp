@@ -572,8 +572,8 @@ void DaroRaredodu::handleProgressUpdated(int current)
     QCoreApplication::processEvents();
 }
 
-// ---- Commands whose work lives with the map, show, export, transport and
-// preferences code; until then each does nothing. -------------------------
+// ---- Demo mode (the show editor does nothing with it yet), DMX export and
+// the preferences dialog: not built yet. ------------------------------------
 
 void DaroRaredodu::enableDemoMode()
 {

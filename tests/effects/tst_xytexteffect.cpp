@@ -150,7 +150,7 @@ void TestXYTextEffect::colourAndSizeElements()
     drawFrame(*e, 0);
     for (quint64 uid : m_lights)
         QVERIFY(isRgb(light(m_model.get(), uid), 0, 255, 0));
-    QVERIFY(ShowElement::load(*e, QStringLiteral("<bgcolor>no colour</bgcolor><fgcolor>???</fgcolor>"
+    QVERIFY(ShowElement::load(*e, QStringLiteral("<bgcolor>no colour</bgcolor><fgcolor>???" "</fgcolor>"
                                                  "<fontsize>abc</fontsize>")));
     QCOMPARE(e->getBgColor(), QColor(Qt::black));
     QCOMPARE(e->getFgColor(), QColor(Qt::red));
