@@ -1,6 +1,8 @@
-// One engine frame of a show: a root holding 10 Fixed Color and White Fixed
-// Color effects over groups that cover 15000 lights, then the map's light
-// update with the simulation flag set (target: under 25 ms a frame).
+// One whole engine frame of a show: a root holding 10 Fixed Color and White
+// Fixed Color effects over groups that cover 15000 lights, then the map's
+// light output: conversion and sending to 30 interfaces on 127.0.0.1 (a
+// receiver there drains untimed). Target: under 25 ms a frame. Painting is
+// not part of it (bench_simulation, bench_show_live).
 // Arg 0: ten groups of 1500 lights, sets and chases alternating.
 // Arg 1: every effect over all 15000 lights (each light gets ten colours).
 #include "benchsupport.h"
@@ -15,15 +17,20 @@
 namespace {
 
 constexpr int LightCount = 15000;
+constexpr int Controllers = 30;
+constexpr int PortsPerController = 4;
 constexpr int EffectCount = 10;
 constexpr int PeriodMs = 25;
 
 void BM_FullFrame(benchmark::State& state)
 {
     const bool overlapping = state.range(0) != 0;
+    BenchSupport::PortReceiver receiver(8 << 20);
     MapModel model;
-    model.setSim(true);
-    const QList<quint64> lights = BenchSupport::addLights(model, LightCount);
+    QList<quint64> lights;
+    for (Light* light : BenchSupport::addWiredLights(model, Controllers, LightCount / Controllers,
+                                                     PortsPerController))
+        lights.append(light->uid());
 
     MetaEffect root(&model, ~quint64(0), nullptr);
     const int share = LightCount / EffectCount;
@@ -67,10 +74,18 @@ void BM_FullFrame(benchmark::State& state)
     QObject::disconnect(check);
     state.counters["lights_coloured"] = coloured;
 
+    receiver.drain();
+
+    long long received = 0;
     for (auto _ : state) {
         frameTime = frameTime.addMSecs(PeriodMs);
         engine.handleTimer(frameTime);
+        state.PauseTiming();
+        received += receiver.drain();
+        state.ResumeTiming();
     }
+    engine.setPaused(true);
+    state.counters["datagrams_per_frame"] = state.iterations() ? double(received) / double(state.iterations()) : 0.0;
     state.SetItemsProcessed(state.iterations() * LightCount);
 }
 BENCHMARK(BM_FullFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -79,5 +94,5 @@ BENCHMARK(BM_FullFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::ColourAndDevices);
+    return BenchSupport::runOnLoopback(argc, argv, BenchSupport::Resources::ColourDevicesAndLightMap);
 }

@@ -1,6 +1,8 @@
-// One frame of light output: MapModel::updateLights for 15000 RGB lights on
-// 30 unicast version-2 controllers of 500 lights each (4 ports of 125),
-// sending to a receiver on 127.0.0.1 that drains after every frame.
+// The light output alone: MapModel::updateLights for 15000 RGB lights on 30
+// unicast version-2 controllers of 500 lights each (4 ports of 125), sending
+// to a receiver on 127.0.0.1 that drains after every frame. The colours are
+// laid on the lights untimed, so no effect is timed here: bench_full_frame
+// times an engine frame with its effects, bench_show_live the whole program.
 //   a) one colour on every light (unchanged colours skip the cache),
 //   b) 720 distinct colours, moving on by one light every frame (cache hits),
 //   c) 15000 distinct colours, new every frame (the 10000-entry cache thrashes);
@@ -24,7 +26,6 @@ namespace {
 constexpr int Controllers = 30;
 constexpr int LightsPerController = 500;
 constexpr int PortsPerController = 4;
-constexpr int LightsPerPort = LightsPerController / PortsPerController;
 constexpr int Lights = Controllers * LightsPerController;
 
 struct Rig
@@ -33,29 +34,9 @@ struct Rig
     QVector<Light*> lights;
 
     explicit Rig(bool tintlock = false)
+        : lights(BenchSupport::addWiredLights(*model, Controllers, LightsPerController, PortsPerController,
+                                              tintlock))
     {
-        for (int c = 0; c < Controllers; ++c) {
-            Controller* controller = model->createController(PulsorController);
-            controller->setUID(model->getUniqueID());
-            controller->setVersion(2);
-            controller->setIPAddress(QHostAddress(QStringLiteral("127.0.0.1")));
-            controller->setPortCount(PortsPerController);
-            model->addController(controller);
-            for (int i = 0; i < LightsPerController; ++i) {
-                auto* light = new Light(nullptr);
-                light->setUID(model->getUniqueID());
-                light->setPortNumber(uchar(i / LightsPerPort));
-                light->setChannel(3 * (i % LightsPerPort));
-                if (tintlock)
-                    light->setColorControlMode(2);
-                model->addLight(light);
-                light->setControllerUID(controller->uid());
-                controller->addLight(light->uid());
-                lights.append(light);
-            }
-            controller->shrinkBuffers();
-        }
-        model->enableOutput(true);
     }
 };
 
@@ -103,33 +84,33 @@ void runFrames(benchmark::State& state, ColourFor colourFor, bool tintlock = fal
     state.counters["datagrams_per_frame"] = frames ? double(received) / double(frames) : 0.0;
 }
 
-void BM_OneColour(benchmark::State& state)
+void BM_OutputOnly_OneColour(benchmark::State& state)
 {
     const VtColor colour = VtColor::fromRgb8(255, 128, 0);
     runFrames(state, [&](int, int) { return colour; });
 }
-BENCHMARK(BM_OneColour)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OutputOnly_OneColour)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void BM_720Colours(benchmark::State& state)
+void BM_OutputOnly_720Colours(benchmark::State& state)
 {
     QVector<VtColor> palette;
     for (int h = 0; h < 720; ++h)
         palette.append(VtColor::fromHsvF(h / 720.0, 1.0, 1.0));
     runFrames(state, [&](int i, int frame) { return palette.at((i + frame) % 720); });
 }
-BENCHMARK(BM_720Colours)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OutputOnly_720Colours)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void BM_15000NewColours(benchmark::State& state)
+void BM_OutputOnly_15000NewColours(benchmark::State& state)
 {
     runFrames(state, [](int i, int frame) { return colourOf((frame % 1000) * Lights + i); });
 }
-BENCHMARK(BM_15000NewColours)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OutputOnly_15000NewColours)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void BM_15000NewColoursTintlock(benchmark::State& state)
+void BM_OutputOnly_15000NewColoursTintlock(benchmark::State& state)
 {
     runFrames(state, [](int i, int frame) { return colourOf((frame % 1000) * Lights + i); }, true);
 }
-BENCHMARK(BM_15000NewColoursTintlock)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OutputOnly_15000NewColoursTintlock)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

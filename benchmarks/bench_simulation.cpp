@@ -1,5 +1,7 @@
-// The simulation window at 10,000 lights: recolouring every disc
-// (simulation_redraw, target under 5 ms per recolour), and loading a map of
+// The simulation window at 10,000 lights: a drawn frame, that is recolouring
+// every disc and painting the scene into the view at the window's default
+// size (simulation_redraw, target under 5 ms per drawn frame); the recolour
+// alone, without painting (simulation_recolour_only); and loading a map of
 // that size into the main window with its progress dialog and the
 // simulation's rebuild (map_load_with_progress, target under 2 s).
 #include "colorscreenrepresentation.h"
@@ -9,10 +11,11 @@
 #include "loopbacknetwork.h"
 #include "mapmodel.h"
 #include "scenewrightresources.h"
+#include "vtcolor.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -62,6 +65,19 @@ void fillModel(MapModel& model)
     }
 }
 
+// A new colour for every light, as effects give it before a frame.
+void recolour(const QList<Light*>& lights, const QColor& colour)
+{
+    for (Light* light : lights) {
+        light->resetProperties();
+        light->setScreenColor(colour, 1);
+        light->addVtColorProperty(VtColor(colour), 1, 0.0, 1.0);
+    }
+}
+
+// Recolour and paint, timed per drawn frame: the simulation draws one frame
+// in refresh count + 1, so it is called twice a drawn frame. The view's
+// viewport is repainted at once, as the window system would ask.
 void simulation_redraw(benchmark::State& state)
 {
     MapModel model;
@@ -71,56 +87,42 @@ void simulation_redraw(benchmark::State& state)
     sim.setRefreshCount(1);
     sim.show();
     QCoreApplication::processEvents();
-
-    int recolours = 0;
+    int round = 0;
     for (auto _ : state) {
-        qint64 elapsed = 0;
-        for (int call = 0; call < 100; ++call) {
-            // A new colour for every light before each call, as effects give.
-            const QColor colour = QColor::fromHsv((recolours * 7 + call) % 360, 255, 255);
-            for (Light* light : lights) {
-                light->resetProperties();
-                light->setScreenColor(colour, 1);
-            }
-            QElapsedTimer timer;
-            timer.start();
-            sim.updateLights();
-            elapsed += timer.nsecsElapsed();
-        }
-        recolours += 50;
-        // Reported per recolour: 100 calls draw 50 times.
-        state.SetIterationTime(double(elapsed) / 1e9 / 50.0);
+        state.PauseTiming();
+        recolour(lights, QColor::fromHsv((round++ * 37) % 360, 255, 255));
+        state.ResumeTiming();
+        sim.updateLights();
+        sim.updateLights();
+        sim.view()->viewport()->repaint();
     }
+    state.counters["view_width"] = sim.view()->viewport()->width();
+    state.counters["view_height"] = sim.view()->viewport()->height();
     QCoreApplication::processEvents();
 }
-BENCHMARK(simulation_redraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(simulation_redraw)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// The same recolour followed by the scene's repaint of the shown window.
-void simulation_redraw_painted(benchmark::State& state)
+// Only the discs' recolouring, per drawn frame; nothing is painted.
+void simulation_recolour_only(benchmark::State& state)
 {
     MapModel model;
     fillModel(model);
     const QList<Light*> lights = model.getLights().values();
     LightSim sim(&model, nullptr, "Sim", false, Qt::WindowFlags());
     sim.setRefreshCount(1);
-    sim.resize(800, 800);
     sim.show();
     QCoreApplication::processEvents();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QColor colour = QColor::fromHsv((round++ * 37) % 360, 255, 255);
-        for (Light* light : lights) {
-            light->resetProperties();
-            light->setScreenColor(colour, 1);
-        }
-        sim.updateLights(); // counted, not drawn
+        recolour(lights, QColor::fromHsv((round++ * 37) % 360, 255, 255));
         state.ResumeTiming();
         sim.updateLights();
-        QCoreApplication::processEvents();
+        sim.updateLights();
     }
+    QCoreApplication::processEvents();
 }
-BENCHMARK(simulation_redraw_painted)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(simulation_recolour_only)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void map_load_with_progress(benchmark::State& state)
 {

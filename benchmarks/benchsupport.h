@@ -4,6 +4,7 @@
 // plain lights and groups, timing one effect's frames, and the main().
 
 #include "colourresources.h"
+#include "controller.h"
 #include "devicesresources.h"
 #include "effect.h"
 #include "geometry.h"
@@ -19,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <QUdpSocket>
+#include <QVector>
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +56,41 @@ inline QList<quint64> addGridLights(MapModel& model, int columns, int rows)
         uids << light->uid();
     }
     return uids;
+}
+
+// Lights wired as an installation has them: controllers unicast
+// interfaces of protocol version 2 at 127.0.0.1 with ports ports each,
+// lightsPerController RGB lights each, spread evenly over the ports and
+// packed from channel 0. Output is enabled; the model sends unless it is
+// set to simulation. The lights in the order added.
+inline QVector<Light*> addWiredLights(MapModel& model, int controllers, int lightsPerController, int ports,
+                                      bool tintlock = false)
+{
+    QVector<Light*> lights;
+    const int lightsPerPort = (lightsPerController + ports - 1) / ports;
+    for (int c = 0; c < controllers; ++c) {
+        Controller* controller = model.createController(PulsorController);
+        controller->setUID(model.getUniqueID());
+        controller->setVersion(2);
+        controller->setIPAddress(QHostAddress(QStringLiteral("127.0.0.1")));
+        controller->setPortCount(uchar(ports));
+        model.addController(controller);
+        for (int i = 0; i < lightsPerController; ++i) {
+            auto* light = new Light(nullptr);
+            light->setUID(model.getUniqueID());
+            light->setPortNumber(uchar(i / lightsPerPort));
+            light->setChannel(3 * (i % lightsPerPort));
+            if (tintlock)
+                light->setColorControlMode(2);
+            model.addLight(light);
+            light->setControllerUID(controller->uid());
+            controller->addLight(light->uid());
+            lights.append(light);
+        }
+        controller->shrinkBuffers();
+    }
+    model.enableOutput(true);
+    return lights;
 }
 
 // A group over children (a chase's children are the lights' single-light

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Release (-O2, no sanitizers) with the benchmarks and runs them all,
 # or only those named: scripts/bench.sh bench_vtcolor
+# Each runs in the private network namespace of scripts/netns.sh: the live
+# play of bench_show_live and the output benchmarks send to loopback only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,5 +37,5 @@ fi
 export QT_QPA_PLATFORM=offscreen
 for b in "${benches[@]}"; do
     echo "== $b"
-    "$build/benchmarks/$b"
+    bash scripts/netns.sh "$build/benchmarks/$b"
 done
