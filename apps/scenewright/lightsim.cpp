@@ -25,6 +25,25 @@ constexpr double ZoomStep = 0.75;
 constexpr double UnitZoom = 20.0;
 constexpr double ShapeSize = 10.0;
 
+// The scene holds thousands of small discs that never move and are
+// recoloured together every drawn frame (the layout canvas of the
+// management program draws as many). What suits them:
+// - The viewport is repainted whole: a frame recolours most discs, and
+//   collecting thousands of small dirty rectangles into a region costs more
+//   than painting the view once.
+// - The painter state is not saved around each disc and no antialiasing
+//   margin is added: the discs set their own pen and brush and are drawn
+//   without antialiasing.
+// - The scene keeps its BSP index: the discs never move, so it is built
+//   once and lets a zoomed-in view paint only the discs it shows.
+void configureForManyDiscs(QGraphicsScene* scene, QGraphicsView* view)
+{
+    Q_UNUSED(scene);
+    view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    view->setOptimizationFlags(QGraphicsView::DontSavePainterState
+                               | QGraphicsView::DontAdjustForAntialiasing);
+}
+
 } // namespace
 
 LightSim::LightSim(MapModel* model, QWidget* parent, const char* name, bool modal,
@@ -50,6 +69,7 @@ LightSim::LightSim(MapModel* model, QWidget* parent, const char* name, bool moda
     m_extent = measure(positions, background);
 
     m_scene = new QGraphicsScene(0, 0, m_extent.sceneWidth, m_extent.sceneHeight);
+    configureForManyDiscs(m_scene, m_view);
     m_view->setScene(m_scene);
     if (!imageFile.isEmpty())
         m_scene->addPixmap(background)->setPos(0, 0);
@@ -58,10 +78,16 @@ LightSim::LightSim(MapModel* model, QWidget* parent, const char* name, bool moda
     for (Light* light : lights)
         m_lights.append(new SimLight(light, m_scene, 0, ShapeSize, ShapeSize));
     m_scene->update();
+    // Not shown yet: no screen colours until it is.
+    updateScreenColourDemand();
 }
 
 LightSim::~LightSim()
 {
+    // Without a simulation the map goes back to its default: screen colours
+    // are made.
+    if (m_model)
+        m_model->setScreenColoursWanted(true);
     qDeleteAll(m_lights);
     m_lights.clear();
     delete m_view;
@@ -101,6 +127,18 @@ void LightSim::setCanvasColor(QColor& colour)
 void LightSim::pause(bool paused)
 {
     m_paused = paused;
+    updateScreenColourDemand();
+}
+
+bool LightSim::drawing() const
+{
+    return !m_paused && isVisible() && !isMinimized();
+}
+
+void LightSim::updateScreenColourDemand()
+{
+    if (m_model)
+        m_model->setScreenColoursWanted(drawing());
 }
 
 void LightSim::setRefreshCount(int count)
@@ -111,7 +149,9 @@ void LightSim::setRefreshCount(int count)
 
 void LightSim::updateLights()
 {
-    if (m_paused)
+    // Hidden or minimised, nothing is seen: no counting, no recolouring.
+    // The first frame drawn after showing recolours every disc that changed.
+    if (!drawing())
         return;
     const int counted = m_frameCounter++;
     if (counted < m_refreshCount)
@@ -169,10 +209,19 @@ void LightSim::showEvent(QShowEvent* event)
 {
     Q_UNUSED(event);
     zoomFit();
+    updateScreenColourDemand();
 }
 
 void LightSim::hideEvent(QHideEvent* event)
 {
     Q_UNUSED(event);
+    updateScreenColourDemand();
     emit simStateChanged(false);
+}
+
+void LightSim::changeEvent(QEvent* event)
+{
+    SimDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        updateScreenColourDemand();
 }

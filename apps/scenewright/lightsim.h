@@ -29,7 +29,9 @@ struct SimExtent
 // The simulation window: the map drawn flat, one disc per light over the
 // map's background image, recoloured from the frame's light colours on one
 // frame out of refresh count + 1. It draws the lights the map held when it
-// was built and never changes the map.
+// was built and changes nothing of the map but whether the frame's screen
+// colours are wanted: only while it is shown, not minimised and running.
+// Hidden, minimised or paused it does no work per frame.
 class LightSim : public SimDialog
 {
     Q_OBJECT
@@ -69,8 +71,15 @@ public slots:
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void applyZoom();
+    // Whether the frames are drawn now: shown, not minimised, not paused.
+    bool drawing() const;
+    // Tells the map whether effects need to work out screen colours.
+    void updateScreenColourDemand();
 
     QGraphicsScene* m_scene = nullptr;
     QVBoxLayout* m_layout = nullptr;

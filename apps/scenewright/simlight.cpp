@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QPen>
 
 #include <algorithm>
@@ -58,6 +59,31 @@ QColor fillFor(const Light& light)
     return screen;
 }
 
+// Every disc has the same outline: one pen whose data all items share.
+const QPen& outline()
+{
+    static const QPen pen(Qt::black, 1);
+    return pen;
+}
+
+// One brush per colour, shared by every disc of that colour, so a recolour
+// makes no new brush for a colour seen before. Only plain RGB colours are
+// kept (a colour keeps its own spec, which its comparisons see); the table
+// starts again once it holds as many colours as a large map has discs.
+QBrush fillBrush(const QColor& colour)
+{
+    static QHash<QRgb, QBrush> brushes;
+    if (colour.spec() != QColor::Rgb)
+        return QBrush(colour, Qt::SolidPattern);
+    const QRgb key = colour.rgba();
+    auto found = brushes.constFind(key);
+    if (found != brushes.constEnd())
+        return *found;
+    if (brushes.size() >= 16384)
+        brushes.clear();
+    return *brushes.insert(key, QBrush(colour, Qt::SolidPattern));
+}
+
 } // namespace
 
 SimLight::SimLight(Light* light, QGraphicsScene* scene, int shape, double width, double height)
@@ -67,8 +93,8 @@ SimLight::SimLight(Light* light, QGraphicsScene* scene, int shape, double width,
     m_shape = new QGraphicsEllipseItem(0, 0, truncateToInt(width), truncateToInt(height));
     const Geometry position = light->geometry();
     m_shape->setPos(position.x + ShapeOffset, position.y + ShapeOffset);
-    m_shape->setPen(QPen(Qt::black, 1));
-    m_shape->setBrush(QBrush(Qt::black, Qt::SolidPattern));
+    m_shape->setPen(outline());
+    m_shape->setBrush(fillBrush(QColor(Qt::black)));
     scene->addItem(m_shape);
     m_shape->setVisible(true);
 }
@@ -77,9 +103,12 @@ SimLight::~SimLight() = default;
 
 void SimLight::updateLight()
 {
-    // Both setters return early when nothing changes, so a steady colour
-    // costs no repaint.
-    m_shape->setPen(QPen(Qt::black, 1));
-    m_shape->setBrush(QBrush(fillFor(*m_light), Qt::SolidPattern));
-    m_shape->setVisible(true);
+    // The outline never changes and the disc stays visible from the start:
+    // only a new fill touches the item, so a steady colour costs neither a
+    // new brush nor a repaint.
+    const QColor fill = fillFor(*m_light);
+    const QBrush current = m_shape->brush();
+    if (current.style() == Qt::SolidPattern && current.color() == fill)
+        return;
+    m_shape->setBrush(fillBrush(fill));
 }

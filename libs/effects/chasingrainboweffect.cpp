@@ -74,6 +74,7 @@ void ChasingRainbowEffect::internalUpdateLights()
     else
         m_baseHue = EffectParameters::wrapHueForward(double(m_startHue) + m_hueShift);
 
+    const bool screens = wantsScreenColours();
     for (int n = 0; n < m_nodes->nodeCount; ++n) {
         int hue = -1; // an achromatic start colour stays grey on every node
         if (!achromatic) {
@@ -83,7 +84,8 @@ void ChasingRainbowEffect::internalUpdateLights()
             hue = int(x); // 0..360 after the wrap
         }
         m_frameColor.setHsv16(hue, m_startSaturation, m_startValue, alpha, m_startColor.tintlockProfile);
-        const QColor screen = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(m_frameColor);
+        const QColor screen =
+            screens ? VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(m_frameColor) : QColor();
         paintNode(m_nodes, n, m_frameColor, screen);
     }
 }

@@ -203,6 +203,7 @@ void CustomRainbowEffect::internalUpdateLights()
     const double offsetMs = std::trunc(m_groupoffset * 1000.0);
     const quint32 offset = std::isfinite(offsetMs) ? quint32(std::fmod(offsetMs, double(cycle))) : 0;
     quint32 position = elapsed % cycle;
+    const bool screens = wantsScreenColours();
     for (int n = 0; n < m_nodes->nodeCount; ++n) {
         position = quint32((quint64(position) + offset) % cycle);
         const double p = double(position);
@@ -226,8 +227,10 @@ void CustomRainbowEffect::internalUpdateLights()
             continue; // past the last boundary: only a cycle length that wrapped gets here
         const double phi = 1.0 - toCome;
         VtColor colour = VtColor::blend(m_entries.at(from)->color, m_entries.at(to)->color, phi);
-        QColor screen = VtColorPickerUtils::getScreenRepresentationColor(
-            VtColor::blend(m_screenColors[size_t(from)], m_screenColors[size_t(to)], phi));
+        QColor screen;
+        if (screens)
+            screen = VtColorPickerUtils::getScreenRepresentationColor(
+                VtColor::blend(m_screenColors[size_t(from)], m_screenColors[size_t(to)], phi));
         applyTransparency(colour, screen);
         paintNode(m_nodes, n, colour, screen);
     }

@@ -291,6 +291,11 @@ void Effect::applyTransparency(VtColor& colour, QColor& screen) const
     screen.setAlphaF(alpha);
 }
 
+bool Effect::wantsScreenColours() const
+{
+    return !m_model || m_model->screenColoursWanted();
+}
+
 void Effect::paintAll(const CollapsedLightArray* nodes, const VtColor& colour, const QColor& screen) const
 {
     if (!nodes)
@@ -305,11 +310,13 @@ void Effect::paintNode(const CollapsedLightArray* nodes, int node, const VtColor
     if (!nodes || node < 0 || node >= nodes->nodeCount)
         return;
     const int priority = int(m_priority);
+    const bool screens = wantsScreenColours();
     Light** lights = nodes->nodes[node];
     for (int i = 0; i < nodes->nodeSizes[node]; ++i) {
         if (Light* light = lights[i]) {
             light->addVtColorProperty(colour, priority, m_transparency, 1.0);
-            light->setScreenColor(screen, priority);
+            if (screens)
+                light->setScreenColor(screen, priority);
         }
     }
 }

@@ -299,8 +299,12 @@ protected:
     // frame colour's alpha becomes its alpha x (1 - t), and the screen
     // colour's alpha the same (held to 0..1).
     void applyTransparency(VtColor& colour, QColor& screen) const;
+    // Whether the lights' screen colours are wanted this frame: only a shown,
+    // running simulation needs them, and working them out for every light
+    // costs as much as the DMX output. Kinds skip making them when not.
+    bool wantsScreenColours() const;
     // Gives every light of the node array (null entries skipped) the same
-    // frame and screen colour at the current priority and transparency.
+    // frame and (when wanted) screen colour at the current priority and transparency.
     void paintAll(const CollapsedLightArray* nodes, const VtColor& colour, const QColor& screen) const;
     // The same for the lights of one node (an index out of range does nothing).
     void paintNode(const CollapsedLightArray* nodes, int node, const VtColor& colour,

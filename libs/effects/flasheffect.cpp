@@ -296,6 +296,7 @@ void FlashEffect::internalUpdateLights()
         | quint32(m_transcolor.blue8());
     const bool transUsable = m_transenabled && VtColor(transRgb) == m_transcolor;
     const int priority = int(m_priority);
+    const bool screens = wantsScreenColours();
     for (int i = 0; i < m_lightCount; ++i) {
         Light* light = m_lights[i];
         if (!light)
@@ -320,7 +321,8 @@ void FlashEffect::internalUpdateLights()
         QColor screen(rgb[0], rgb[1], rgb[2]);
         screen.setAlphaF(opacity);
         light->addVtColorProperty(colour, priority, opacity, 1.0);
-        light->setScreenColor(screen, priority);
+        if (screens)
+            light->setScreenColor(screen, priority);
     }
 }
 

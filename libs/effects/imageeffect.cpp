@@ -203,6 +203,7 @@ void ImageEffect::internalUpdateLights()
     const double centreY = m_starty + (m_endy - m_starty) * p;
     const int priority = int(m_priority);
 
+    const bool screens = wantsScreenColours();
     for (size_t i = 0; i < count; ++i) {
         Light* light = m_lights[i];
         if (!light)
@@ -241,7 +242,8 @@ void ImageEffect::internalUpdateLights()
             QColor screen(r, g, b);
             screen.setAlphaF(alphaOf(colour));
             light->addVtColorProperty(colour, priority, m_transparency, 1.0);
-            light->setScreenColor(screen, priority);
+            if (screens)
+                light->setScreenColor(screen, priority);
         } else if (insideImage(x0, y0)) {
             const QRgb value = pixelOr(x0, y0, background);
             VtColor colour(quint32(value & 0xFFFFFFu));
@@ -256,14 +258,16 @@ void ImageEffect::internalUpdateLights()
             QColor screen(channel(value, 16), channel(value, 8), channel(value, 0));
             screen.setAlphaF(alphaOf(colour));
             light->addVtColorProperty(colour, priority, opacity, 1.0);
-            light->setScreenColor(screen, priority);
+            if (screens)
+                light->setScreenColor(screen, priority);
         } else {
             VtColor colour = m_bgcolor;
             faded(colour);
             QColor screen = backgroundScreen;
             screen.setAlphaF(alphaOf(colour));
             light->addVtColorProperty(colour, priority, m_transparency, 1.0);
-            light->setScreenColor(screen, priority);
+            if (screens)
+                light->setScreenColor(screen, priority);
         }
     }
 }

@@ -112,6 +112,7 @@ void RandomColorEffect::internalUpdateLights()
     const double fadeLength = EffectParameters::divisor(m_fadeTime * 1000.0);
     const quint32 offset = EffectParameters::toUInt32(m_offset * 1000.0);
 
+    const bool screens = wantsScreenColours();
     quint32 position = quint32(getTotalElapsedTime());
     for (int n = 0; n < m_nodes->nodeCount; ++n) {
         position += offset; // wraps at 32 bits like the elapsed time
@@ -125,9 +126,11 @@ void RandomColorEffect::internalUpdateLights()
         b.setHsv16(m_hues.at((q + 1) % count), m_startSaturation, m_startValue, m_startAlpha,
                    m_startColor.tintlockProfile);
         VtColor colour = VtColor::blend(a, b, 1.0 - toCome);
-        QColor screen = VtColorPickerUtils::getScreenRepresentationColor(
-            VtColor::blend(VtColor(VtColorPickerUtils::getScreenRepresentationColor(a)),
-                           VtColor(VtColorPickerUtils::getScreenRepresentationColor(b)), 1.0 - toCome));
+        QColor screen;
+        if (screens)
+            screen = VtColorPickerUtils::getScreenRepresentationColor(
+                VtColor::blend(VtColor(VtColorPickerUtils::getScreenRepresentationColor(a)),
+                               VtColor(VtColorPickerUtils::getScreenRepresentationColor(b)), 1.0 - toCome));
         if (t > 0.0) {
             colour.setAlphaF(alpha);
             screen.setAlphaF(alpha);

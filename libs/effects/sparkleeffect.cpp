@@ -174,6 +174,7 @@ void SparkleEffect::internalUpdateLights()
     }
 
     const int priority = int(m_priority);
+    const bool screens = wantsScreenColours();
     for (int i = 0; i < m_lightCount; ++i) {
         Light* light = m_lights[i];
         if (!light)
@@ -182,10 +183,12 @@ void SparkleEffect::internalUpdateLights()
         if (level > 0) {
             const LevelColour& lit = colourAt(qMin(level, SparkleLevels::FullLevel));
             light->addVtColorProperty(lit.colour, priority, 0.0, 1.0);
-            light->setScreenColor(lit.screen, priority);
+            if (screens)
+                light->setScreenColor(lit.screen, priority);
         } else {
             light->addVtColorProperty(back, priority, 0.0, 1.0);
-            light->setScreenColor(backScreen, priority);
+            if (screens)
+                light->setScreenColor(backScreen, priority);
         }
     }
 }

@@ -80,9 +80,11 @@ void XYRainbowEffect::paintHue(Light* light, double hue, VtColor& colour) const
     const int degrees = int(EffectParameters::wrapHueBackward(hue));
     colour.setHsv16(degrees, 65535, 65535, 65535, ColorUtils::ProfileGenericRgb);
     colour.setAlphaF(qBound(0.0, 1.0 - m_transparency, 1.0));
-    QColor screen = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(colour);
-    screen.setAlphaF(alphaOf(colour));
     const int priority = int(m_priority);
     light->addVtColorProperty(colour, priority, m_transparency, 1.0);
+    if (!wantsScreenColours())
+        return;
+    QColor screen = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(colour);
+    screen.setAlphaF(alphaOf(colour));
     light->setScreenColor(screen, priority);
 }

@@ -751,10 +751,23 @@ void MapModel::updateLightPosition(quint64 uid)
     emit updatedLightPosition(uid);
 }
 
+const QVector<Light*>& MapModel::frameLights()
+{
+    // Every light joins or leaves the map with a new generation.
+    if (m_frameLightsGeneration != m_generation || m_frameLights.size() != m_lights.size()) {
+        m_frameLights.clear();
+        m_frameLights.reserve(m_lights.size());
+        for (Light* light : qAsConst(m_lights))
+            m_frameLights.append(light);
+        m_frameLightsGeneration = m_generation;
+    }
+    return m_frameLights;
+}
+
 void MapModel::updateLights()
 {
     if (m_simulation) {
-        for (Light* light : qAsConst(m_lights))
+        for (Light* light : frameLights())
             light->resetProperties();
         return;
     }
@@ -763,7 +776,7 @@ void MapModel::updateLights()
     // Lights no controller wrote (a port the controller lacks, a controller
     // without ports or lights, no controller at all) start the next frame
     // afresh too, instead of averaging on into it.
-    for (Light* light : qAsConst(m_lights))
+    for (Light* light : frameLights())
         light->resetProperties();
     if (m_outputEnabled && m_postSync && !m_controllers.isEmpty()) {
         if (m_pulsor)

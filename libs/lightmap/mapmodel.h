@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 class CITPClient;
 class Controller;
@@ -107,6 +108,11 @@ public:
     // Flags and simple fields
     void setSim(bool on) { m_simulation = on; }
     bool getSim() const { return m_simulation; }
+    // Whether effects work out the lights' screen colours each frame; only
+    // a simulation that is shown and running needs them (the visualiser
+    // mirror sends the DMX bytes). On unless a simulation says otherwise.
+    void setScreenColoursWanted(bool on) { m_screenColoursWanted = on; }
+    bool screenColoursWanted() const { return m_screenColoursWanted; }
     // Also sets or clears the post-sync flag in the ports of every unicast
     // controller.
     void setPostSync(bool on);
@@ -172,6 +178,9 @@ private:
     // Makes the controller(s) an element "c" names and offers them.
     void loadControllerElement(QDomElement& element, QList<quint64>& loaded);
     void growLoadedFileDimensions(double x, double y);
+    // The lights as one array, for the walks of every frame; rebuilt when
+    // the structure moved on.
+    const QVector<Light*>& frameLights();
     void connectOwnSignals();
     void raiseOpenFileLimit();
     template <typename Record>
@@ -186,6 +195,7 @@ private:
     QString m_imageFile;
     QRect m_loadedFileDimensions;
     bool m_simulation = false;
+    bool m_screenColoursWanted = true;
     bool m_postSync = false;
     bool m_outputEnabled = false;
     QString m_mapName;
@@ -194,4 +204,6 @@ private:
     Pulsor* m_pulsor = nullptr;
     QString m_mapVersion;
     quint64 m_generation = 0;
+    QVector<Light*> m_frameLights;
+    quint64 m_frameLightsGeneration = ~quint64(0);
 };

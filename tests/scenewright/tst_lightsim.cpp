@@ -55,6 +55,10 @@ private slots:
     void oddPositionsBuildAndFit_data();
     void oddPositionsBuildAndFit();
     void hidingReportsOffShowingOnlyFits();
+    void hiddenOrMinimisedDoesNoWork_data();
+    void hiddenOrMinimisedDoesNoWork();
+    void screenColoursWantedOnlyWhileDrawing();
+    void steadyColourLeavesDiscUntouched();
 
 private:
     // A model holding lights at the positions, in insertion order; the
@@ -275,6 +279,7 @@ void TestLightSim::throttleDrawsOneFrameOutOfCountPlusOne()
     if (count != INT_MIN)
         sim.setRefreshCount(count);
     QCOMPARE(sim.refreshCount(), count > 0 ? count : 1);
+    sim.show();
 
     QGraphicsEllipseItem* disc = sim.lights().first()->shape();
     for (int call = 0; call < drawn.size(); ++call) {
@@ -294,6 +299,7 @@ void TestLightSim::pausedFramesAreNotCounted()
     Light* light = model->getLights().values().first();
     LightSim sim(model.get(), nullptr, "Sim", false, Qt::WindowFlags());
     sim.setRefreshCount(2);
+    sim.show();
     QGraphicsEllipseItem* disc = sim.lights().first()->shape();
     light->resetProperties();
     light->setScreenColor(QColor(200, 100, 50), 1);
@@ -380,6 +386,7 @@ void TestLightSim::fillFollowsLightKind()
 
     LightSim sim(model.get(), nullptr, "Sim", false, Qt::WindowFlags());
     sim.setRefreshCount(1);
+    sim.show();
     sim.updateLights();
     sim.updateLights();
     const QGraphicsEllipseItem* disc = sim.lights().first()->shape();
@@ -549,6 +556,92 @@ void TestLightSim::hidingReportsOffShowingOnlyFits()
     QCOMPARE(states.size(), 2);
     for (const QList<QVariant>& state : states)
         QCOMPARE(state.first().toBool(), false);
+}
+
+void TestLightSim::hiddenOrMinimisedDoesNoWork_data()
+{
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("never shown") << false;
+    QTest::newRow("minimised") << true;
+}
+
+void TestLightSim::hiddenOrMinimisedDoesNoWork()
+{
+    QFETCH(bool, minimised);
+    auto model = modelWith({{0, 0}});
+    Light* light = model->getLights().values().first();
+    LightSim sim(model.get(), nullptr, "Sim", false, Qt::WindowFlags());
+    sim.setRefreshCount(1);
+    if (minimised)
+        sim.showMinimized();
+    QGraphicsEllipseItem* disc = sim.lights().first()->shape();
+    light->resetProperties();
+    light->setScreenColor(QColor(200, 100, 50), 1);
+
+    // Frames while nothing is seen are neither counted nor drawn.
+    for (int i = 0; i < 5; ++i)
+        sim.updateLights();
+    QCOMPARE(disc->brush().color(), QColor(Qt::black));
+
+    sim.showNormal();
+    sim.updateLights(); // 1: counted
+    QCOMPARE(disc->brush().color(), QColor(Qt::black));
+    sim.updateLights(); // 2: drawn
+    QCOMPARE(disc->brush().color(), QColor(200, 100, 50));
+}
+
+void TestLightSim::screenColoursWantedOnlyWhileDrawing()
+{
+    auto model = modelWith({{0, 0}});
+    QVERIFY(model->screenColoursWanted());
+    {
+        LightSim sim(model.get(), nullptr, "Sim", false, Qt::WindowFlags());
+        QVERIFY(!model->screenColoursWanted());
+        sim.show();
+        QVERIFY(model->screenColoursWanted());
+        sim.pause(true);
+        QVERIFY(!model->screenColoursWanted());
+        sim.pause(false);
+        QVERIFY(model->screenColoursWanted());
+        sim.showMinimized();
+        QVERIFY(!model->screenColoursWanted());
+        sim.showNormal();
+        QVERIFY(model->screenColoursWanted());
+        sim.hide();
+        QVERIFY(!model->screenColoursWanted());
+    }
+    // Without a simulation the map makes them again.
+    QVERIFY(model->screenColoursWanted());
+}
+
+void TestLightSim::steadyColourLeavesDiscUntouched()
+{
+    auto model = modelWith({{0, 0}, {20, 0}});
+    LightSim sim(model.get(), nullptr, "Sim", false, Qt::WindowFlags());
+    sim.setRefreshCount(1);
+    sim.show();
+    for (Light* light : model->getLights()) {
+        light->resetProperties();
+        light->setScreenColor(QColor(10, 200, 30), 1);
+    }
+    sim.updateLights();
+    sim.updateLights();
+    QGraphicsEllipseItem* first = sim.lights().at(0)->shape();
+    QGraphicsEllipseItem* second = sim.lights().at(1)->shape();
+    QCOMPARE(first->brush().color(), QColor(10, 200, 30));
+    // Discs of one colour share one brush; the outline is one pen.
+    QVERIFY(first->brush() == second->brush());
+    QVERIFY(first->pen() == second->pen());
+
+    // The same colour again: no item is touched, so the scene has nothing
+    // to repaint.
+    QCoreApplication::processEvents();
+    QSignalSpy changes(sim.scene(), &QGraphicsScene::changed);
+    sim.updateLights();
+    sim.updateLights();
+    QCoreApplication::processEvents();
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(first->brush().color(), QColor(10, 200, 30));
 }
 
 QTEST_MAIN(TestLightSim)
