@@ -115,7 +115,7 @@ ColorUtils::ChannelConfiguration inputConfiguration(uint chemistry, int channelC
 
 } // namespace
 
-QCache<LightKey, Light::LightBuffer> Light::s_colorCache(Light::ColorCacheCapacity);
+ColorCache Light::s_colorCache(Light::ColorCacheCapacity);
 
 void Light::setDmxConverter(DmxConverter converter)
 {
@@ -802,10 +802,17 @@ Light* Light::clone()
 
 void Light::resetProperties()
 {
-    m_frameColor = VtColor();
-    m_frameColor.setRgb8(0, 0, 0, 255);
+    // Every light is reset every frame: the reset state is made once and
+    // copied.
+    static const VtColor opaqueBlack = [] {
+        VtColor colour;
+        colour.setRgb8(0, 0, 0, 255);
+        return colour;
+    }();
+    static const QColor screenBlack(Qt::black);
+    m_frameColor = opaqueBlack;
     m_firstColorPending = true;
-    m_screenColor = QColor(Qt::black);
+    m_screenColor = screenBlack;
     m_firstScreenColorPending = true;
     m_priority = 0;
     m_screenPriority = 0;
@@ -888,10 +895,10 @@ void Light::outputProperties(uchar* buffer, int length)
             std::memcpy(m_outputBytes, cached->bytes, size_t(qMin(int(cached->size), OutputBytesSize)));
         } else {
             convertOutputBytes();
-            auto* entry = new LightBuffer;
-            entry->size = quint8(m_outputSize);
-            std::memcpy(entry->bytes, m_outputBytes, size_t(m_outputSize));
-            s_colorCache.insert(m_currentKey, entry, 1);
+            LightBuffer entry;
+            entry.size = quint8(m_outputSize);
+            std::memcpy(entry.bytes, m_outputBytes, size_t(m_outputSize));
+            s_colorCache.insert(m_currentKey, entry);
         }
     }
 

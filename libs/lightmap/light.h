@@ -1,11 +1,11 @@
 #pragma once
 
+#include "colorcache.h"
 #include "colorutils.h"
 #include "geometry.h"
 #include "lightkey.h"
 #include "vtcolor.h"
 
-#include <QCache>
 #include <QColor>
 #include <QHash>
 #include <QObject>
@@ -38,17 +38,12 @@ public:
 
     // One conversion result: the channel bytes of a colour for one set of
     // output settings (at most 5 channels of 2 bytes, doubled for Stride).
-    struct LightBuffer
-    {
-        static constexpr int Capacity = 20;
-        quint8 size = 0;
-        uchar bytes[Capacity] = {};
-    };
+    using LightBuffer = ColorCache::Buffer;
 
     // Conversion results shared by every light: least recently used first
-    // out, 10000 entries of cost 1. Never cleared by the lights.
+    // out, 10000 entries. Never cleared by the lights.
     static constexpr int ColorCacheCapacity = 10000;
-    static QCache<LightKey, LightBuffer> s_colorCache;
+    static ColorCache s_colorCache;
 
     // The colour-to-channel-bytes conversion, as the output calls it.
     using DmxConverter = void (*)(VtColor& colour, bool tintlock, int channelCount, int bytesPerChannel,
