@@ -14,6 +14,7 @@
 #include "layoutview.h"
 #include "lightview.h"
 #include "mapmodel.h"
+#include "mrulist.h"
 #include "selectioneffect.h"
 #include "settingsvalues.h"
 #include "shellhooks.h"
@@ -21,7 +22,9 @@
 #include "ui_rezoriza.h"
 #include "undomanager.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QFile>
 #include <QCloseEvent>
 #include <QGraphicsScene>
 #include <QLabel>
@@ -92,6 +95,9 @@ RezoRiza::RezoRiza(QWidget* parent, const char* name, Qt::WindowFlags flags)
 
     loadSettings();
 
+    m_recentMaps = std::make_unique<MRUList>(QStringLiteral("/recentmap"), unsigned(m_numRecentMaps));
+    m_recentMapsActionGroup = new QActionGroup(this);
+    m_recentMapsActionGroup->setObjectName(QStringLiteral("m_recentMapsActionGroup"));
     m_recentMapsMenu = new QMenu(tr("&Recent Maps"));
     m_ui->m_fileMenu->insertMenu(m_ui->exitAction, m_recentMapsMenu);
     m_ui->m_fileMenu->insertSeparator(m_ui->exitAction);
@@ -300,8 +306,30 @@ void RezoRiza::saveWindowState() {}
 
 void RezoRiza::restoreLightViewState() {}
 
-// The recent-map list comes with the map file commands.
-void RezoRiza::updateRecentMapsMenu() {}
+void RezoRiza::updateRecentMapsMenu()
+{
+    const QList<QAction*> old = m_recentMapsActionGroup->actions();
+    for (QAction* action : old) {
+        m_recentMapsActionGroup->removeAction(action);
+        delete action;
+    }
+    if (m_recentMapsEnabled) {
+        m_recentMaps->setDepth(unsigned(m_numRecentMaps));
+        for (const QString& entry : m_recentMaps->getItems()) {
+            // The path rides in the data; the text shows it whole, with no
+            // mnemonic made of an "&" in it.
+            QString text = MRUList::formatFileName(entry);
+            text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            auto* action = new QAction(text, m_recentMapsActionGroup);
+            action->setData(entry);
+            action->setVisible(true);
+            connect(action, &QAction::triggered, this, &RezoRiza::handleRecentMapSelected);
+        }
+    }
+    m_recentMapsActionGroup->setEnabled(m_recentMapsEnabled && !m_recentMaps->getItems().isEmpty());
+    m_recentMapsMenu->clear();
+    m_recentMapsMenu->addActions(m_recentMapsActionGroup->actions());
+}
 
 // ---- Caption, dirty flag, node count -----------------------------------------
 
@@ -565,20 +593,126 @@ void RezoRiza::reportNotAvailable(const QString& command)
     runBox(&box);
 }
 
-// These commands come with the preferences, the map file commands and the
-// printing and template work; until then they say so.
+// ---- Map file commands --------------------------------------------------------------
+
+QString RezoRiza::withMapExtension(const QString& fileName)
+{
+    return fileName.endsWith(MapExtension) ? fileName : fileName + MapExtension;
+}
+
+QString RezoRiza::folderOf(const QString& fileName)
+{
+    const int slash = fileName.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : fileName.left(slash);
+}
+
+void RezoRiza::clearUndoHistory() {}
+
+void RezoRiza::clearMap()
+{
+    if (!m_mapModel->isEmpty())
+        initializeProgressDialog();
+    m_mapModel->clear();
+    // A clear of an empty map reports nothing.
+    deleteProgressDialog();
+    // The views have dropped their items with the model's reports; what is
+    // left (a background picture) goes here.
+    m_layoutScene->clear();
+    m_layoutScene->setSceneRect(0, 0, m_canvasWidth, m_canvasHeight);
+}
+
 void RezoRiza::handleNewMapAction()
 {
-    reportNotAvailable(tr("New Map"));
+    EnginePause enginePause(m_engine);
+    if (m_dirty && !askToSaveMap())
+        return;
+    clearUndoHistory();
+    m_mapFileName.clear();
+    clearMap();
+    m_selectionEffect->init();
+    m_dirty = false;
+    setWindowCaption();
 }
 
 void RezoRiza::handleOpenMapAction()
 {
-    reportNotAvailable(tr("Open Map"));
+    doLoadMap(QString());
 }
 
-void RezoRiza::handleRecentMapSelected() {}
+void RezoRiza::handleRecentMapSelected()
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action)
+        return;
+    doLoadMap(action->data().toString());
+}
 
+void RezoRiza::doLoadMap(const QString& fileName)
+{
+    EnginePause enginePause(m_engine);
+    if (m_dirty && !askToSaveMap())
+        return;
+    QString name = fileName;
+    if (name.isEmpty()) {
+        name = ShellHooks::getOpenFileName(this, tr("Select A Map File"), m_mapPath,
+                                           tr("Map Files (*.map);;All Files (*.*)"));
+    }
+    if (name.isEmpty())
+        return;
+    m_mapPath = folderOf(name);
+
+    clearUndoHistory();
+    clearMap();
+    const int sortColumn = m_lightView->sortColumn();
+    m_lightView->setSortingEnabled(false);
+
+    initializeProgressDialog();
+    const bool loaded = m_mapModel->loadFromFile(name);
+    // A load that failed reported nothing: its window must not linger.
+    deleteProgressDialog();
+    if (!loaded) {
+        QMessageBox box(QMessageBox::Critical, tr("Load Error"),
+                        tr("Failed to open map: %1").arg(name), QMessageBox::Ok, this);
+        runBox(&box);
+        m_mapFileName.clear();
+        m_recentMaps->remove(name);
+        updateRecentMapsMenu();
+    } else {
+        m_mapFileName = name;
+        m_recentMaps->append(name);
+        updateRecentMapsMenu();
+        const QRect size = m_mapModel->loadedFileDimensions();
+        const int width = size.right() + 1 - size.left();
+        const int height = size.bottom() + 1 - size.top();
+        if (unsigned(width) > m_canvasWidth || unsigned(height) > m_canvasHeight) {
+            QMessageBox box(QMessageBox::Information, tr(ProgramTitle),
+                            tr("Map size (%1, %2) is larger than the default canvas size (%3, %4).")
+                                .arg(width)
+                                .arg(height)
+                                .arg(m_canvasWidth)
+                                .arg(m_canvasHeight),
+                            QMessageBox::Ok, this);
+            runBox(&box);
+        }
+    }
+    m_mapModel->setSim(!m_livePlay);
+    m_dirty = false;
+    setWindowCaption();
+    m_lightView->resetSorting(sortColumn);
+    m_layoutView->autoZoom();
+}
+
+bool RezoRiza::confirmReplace(const QString& fileName)
+{
+    QMessageBox box(QMessageBox::Question, tr(ProgramTitle),
+                    tr("The file %1 already exists.\nDo you want to replace it?").arg(fileName),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.standardButton(runBox(&box)) == QMessageBox::Yes;
+}
+
+// These commands come with the preferences, the printing and template work;
+// until then they say so.
 void RezoRiza::handlePrintAction()
 {
     reportNotAvailable(tr("Print Map"));
@@ -606,25 +740,32 @@ void RezoRiza::handleNewImageFile() {}
 void RezoRiza::handleSaveMapAction()
 {
     EnginePause enginePause(m_engine);
-    if (m_mapFileName.isEmpty()) {
-        m_mapFileName = ShellHooks::getSaveFileName(this, tr("Select A Map File"), m_mapPath,
-                                                    tr("Map Files (*.map)"));
+    QString name = m_mapFileName;
+    bool fromDialog = false;
+    if (name.isEmpty()) {
+        name = ShellHooks::getSaveFileName(this, tr("Select A Map File"), m_mapPath,
+                                           tr("Map Files (*.map)"));
+        fromDialog = true;
     }
-    if (m_mapFileName.isEmpty())
+    if (name.isEmpty())
         return;
-    if (!m_mapFileName.endsWith(MapExtension))
-        m_mapFileName += MapExtension;
-    const int slash = m_mapFileName.lastIndexOf(QLatin1Char('/'));
-    m_mapPath = slash < 0 ? QString() : m_mapFileName.left(slash);
+    const QString target = withMapExtension(name);
+    // The dialog confirmed its own answer, not the name with ".map" added.
+    if (fromDialog && target != name && QFile::exists(target) && !confirmReplace(target))
+        return;
+    m_mapFileName = target;
+    m_mapPath = folderOf(target);
 
     initializeProgressDialog();
-    const bool saved = m_mapModel->saveToFile(m_mapFileName);
+    const bool saved = m_mapModel->saveToFile(target);
     deleteProgressDialog();
     if (saved) {
+        m_recentMaps->append(target);
+        updateRecentMapsMenu();
         m_dirty = false;
     } else {
         QMessageBox box(QMessageBox::Critical, tr("Save Failed"),
-                        tr("Unable to save file %1.").arg(m_mapFileName), QMessageBox::Ok, this);
+                        tr("Unable to save file %1.").arg(target), QMessageBox::Ok, this);
         runBox(&box);
     }
     setWindowCaption();
@@ -633,21 +774,23 @@ void RezoRiza::handleSaveMapAction()
 void RezoRiza::handleSaveMapAsAction()
 {
     EnginePause enginePause(m_engine);
-    QString fileName = ShellHooks::getSaveFileName(this, tr("Select A Map File"), m_mapPath,
-                                                   tr("Map Files (*.map)"));
-    if (fileName.isEmpty())
+    const QString answer = ShellHooks::getSaveFileName(this, tr("Select A Map File"), m_mapPath,
+                                                       tr("Map Files (*.map)"));
+    if (answer.isEmpty())
         return;
-    if (!fileName.endsWith(MapExtension))
-        fileName += MapExtension;
-    const int slash = fileName.lastIndexOf(QLatin1Char('/'));
-    m_mapPath = slash < 0 ? QString() : fileName.left(slash);
+    const QString target = withMapExtension(answer);
+    if (target != answer && QFile::exists(target) && !confirmReplace(target))
+        return;
+    m_mapPath = folderOf(target);
 
-    if (m_mapModel->saveToFile(fileName)) {
-        m_mapFileName = fileName;
+    if (m_mapModel->saveToFile(target)) {
+        m_recentMaps->append(target);
+        updateRecentMapsMenu();
+        m_mapFileName = target;
         m_dirty = false;
     } else {
         QMessageBox box(QMessageBox::Critical, tr("Save Failed"),
-                        tr("Unable to save file %1.").arg(fileName), QMessageBox::Ok, this);
+                        tr("Unable to save file %1.").arg(target), QMessageBox::Ok, this);
         runBox(&box);
     }
     setWindowCaption();

@@ -3,12 +3,16 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 class CommLibrary;
 class EffectEngine;
 class GroupView;
 class LayoutView;
 class LightView;
 class MapModel;
+class MRUList;
+class QActionGroup;
 class QAbstractButton;
 class QCloseEvent;
 class QGraphicsScene;
@@ -40,6 +44,9 @@ public:
     void saveWindowState();
     void restoreLightViewState();
     void updateRecentMapsMenu();
+    // The load routine of Open Map and the recent maps; an empty name asks
+    // for the file.
+    void doLoadMap(const QString& fileName);
 
     void setWindowCaption();
     // Makes a new progress dialog fed by the model's progress reports; one
@@ -57,6 +64,8 @@ public:
     QGraphicsScene* layoutScene() const { return m_layoutScene; }
     UndoManager* undoManager() const { return m_undoManager; }
     QMenu* recentMapsMenu() const { return m_recentMapsMenu; }
+    QActionGroup* recentMapsActionGroup() const { return m_recentMapsActionGroup; }
+    MRUList* recentMapList() const { return m_recentMaps.get(); }
     QProgressDialog* progressDialog() const { return m_progressDialog; }
     QLabel* nodeCountLabel() const { return m_nodeCountLabel; }
     int nodeCount() const { return m_nodeCount; }
@@ -123,6 +132,18 @@ private:
     void reportNotAvailable(const QString& command);
     void connectActions();
     void connectViewsDirty();
+    // Empties the model and the layout scene, back to the canvas size.
+    void clearMap();
+    // The layout's undo history goes with every map replaced; the undo work
+    // fills this in.
+    void clearUndoHistory();
+    // Asks before a save replaces a file the save dialog did not confirm;
+    // true to go on.
+    bool confirmReplace(const QString& fileName);
+    // The name with ".map" appended unless it ends so (case-sensitive).
+    static QString withMapExtension(const QString& fileName);
+    // What comes before the last "/"; empty without one.
+    static QString folderOf(const QString& fileName);
     void disconnectViewsDirty();
 
     Ui_RezoRiza* m_ui;
@@ -149,7 +170,9 @@ private:
     int m_numRecentMaps = 5;
     QString m_mapPath;
     QString m_mapFileName;
+    std::unique_ptr<MRUList> m_recentMaps;
     QMenu* m_recentMapsMenu = nullptr;
+    QActionGroup* m_recentMapsActionGroup = nullptr;
     QString m_backgroundImagePath;
     QLabel* m_nodeCountLabel = nullptr;
     int m_nodeCount = 0;

@@ -1,7 +1,8 @@
 // Saves pictures of Rigwarden's main window and of each of its six menus
 // popped up, for a person to look at, and prints the window title (a bare X
-// server draws no title bar). Given a map file, also the window with that
-// map's lights placed on the layout. Settings are kept in a temporary folder
+// server draws no title bar). Given a map file (examples/example.map), also
+// the window with that map opened: the layout fitted and three steps closer,
+// the tree expanded and its two context menus. Settings are kept in a temporary folder
 // and the network stays on loopback.
 //
 // Run from the build folder, inside the private network namespace:
@@ -89,8 +90,9 @@ int main(int argc, char** argv)
 
     // The layout with a map's lights, fitted, then three steps closer.
     if (arguments.size() > 2) {
-        window.mapModel()->loadFromFile(arguments.at(2));
-        window.layoutView()->autoZoom();
+        // Opened as Open Map opens it (the load routine fits the layout).
+        window.doLoadMap(arguments.at(2));
+        out << window.windowTitle() << '\n';
         settle(300);
         ok = window.grab().save(output.filePath(QStringLiteral("layout_autozoom.png"))) && ok;
         for (int i = 0; i < 3; ++i)
