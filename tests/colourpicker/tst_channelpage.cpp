@@ -97,6 +97,20 @@ struct ColourLog
     QList<QPair<VtColor, QString>> entries;
 };
 
+
+// A drop as the window system delivers it: a drag enter first (which makes
+// the widget the drag's target when it accepts), then the drop.
+bool dropOn(QWidget* widget, const QMimeData* data)
+{
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &drop);
+    return drop.isAccepted();
+}
+
 } // namespace
 
 class TstChannelPage : public QObject
@@ -385,9 +399,7 @@ void TstChannelPage::drops()
     QVERIFY(accepted.isAccepted());
 
     ColourLog spy(&white.widget);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&white.widget, &drop);
-    QVERIFY(drop.isAccepted());
+    QVERIFY(dropOn(&white.widget, data.get()));
     // The box the adopted profile enables and checks announces itself first.
     QVERIFY(spy.count() >= 1);
     QCOMPARE(spy.lastColour(), whiteChannel);

@@ -92,6 +92,20 @@ VtColor nChannel(int display)
     return colour;
 }
 
+
+// A drop as the window system delivers it: a drag enter first (which makes
+// the widget the drag's target when it accepts), then the drop.
+bool dropOn(QWidget* widget, const QMimeData* data)
+{
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &drop);
+    return drop.isAccepted();
+}
+
 } // namespace
 
 class TstRgbPage : public QObject
@@ -479,9 +493,7 @@ void TstRgbPage::dropOfLibraryColour()
     QVERIFY(id.startsWith(QLatin1Char('{')));
     const auto data = colourData(reference);
     QSignalSpy spy(&p.page, &RgbPickerWidget::colorChanged);
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&p.page, &drop);
-    QVERIFY(drop.isAccepted());
+    QVERIFY(dropOn(&p.page, data.get()));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).value<VtColor>(), colour);
     QCOMPARE(spy.at(0).at(1).toString(), id);
@@ -490,10 +502,12 @@ void TstRgbPage::dropOfLibraryColour()
     QCOMPARE(p.grid->getCenterColor().hue8(), colour.hue8());
     QVERIFY(qFuzzyCompare(p.spectrum->getHue(), colour.hueF()));
 
-    // A refused colour is not taken when dropped anyway.
+    // A refused colour is not taken even when its drop reaches the page.
     const auto yxy = colourData(libraryReference(VtColor(0.31, 0.32)));
+    QVERIFY(!dropOn(&p.page, yxy.get()));
     QDropEvent refused(QPointF(10, 10), Qt::CopyAction, yxy.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&p.page, &refused);
+    static_cast<QObject*>(&p.page)->event(&refused);
+    QVERIFY(!refused.isAccepted());
     QCOMPARE(spy.count(), 1);
 }
 

@@ -71,6 +71,20 @@ VtColor nChannel(int display)
     return colour;
 }
 
+
+// A drop as the window system delivers it: a drag enter first (which makes
+// the widget the drag's target when it accepts), then the drop.
+bool dropOn(QWidget* widget, const QMimeData* data)
+{
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &drop);
+    return drop.isAccepted();
+}
+
 } // namespace
 
 class TstWhitePage : public QObject
@@ -286,9 +300,7 @@ void TstWhitePage::dropEmitsIntensityThenColour()
         QCOMPARE(colour, dropped);
         QCOMPARE(uid, id);
     });
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&p.page, &drop);
-    QVERIFY(drop.isAccepted());
+    QVERIFY(dropOn(&p.page, data.get()));
     QCOMPARE(order, QStringList({QStringLiteral("intensity 0.6"), QStringLiteral("colour")}));
     const VtColor valid = model()->getClosestValidxyColor(dropped);
     QCOMPARE(p.page.getColor(), valid);
