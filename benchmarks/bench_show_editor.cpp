@@ -2,6 +2,10 @@
 // with no mark changing (target: under 0.5 ms a call) or with every mark
 // flipping (target: under 5 ms a call).
 // Arg 0: no change; Arg 1: every effect's active flag flips each call.
+//
+// show_editor_link_fill: the start and end boxes filled for the last effect
+// of a 500-effect show whose every start and end link to the effect before
+// it (target: under 20 ms a fill).
 #include "colourresources.h"
 #include "devicesresources.h"
 #include "effectfactory.h"
@@ -47,7 +51,38 @@ void BM_ShowEditorRunningMarks(benchmark::State& state)
     state.counters["rows"] = RowCount;
 }
 
+void BM_ShowEditorLinkFill(benchmark::State& state)
+{
+    MapModel model;
+    MetaEffect root(&model, 0, nullptr);
+    Effect* last = nullptr;
+    for (int i = 1; i <= RowCount; ++i) {
+        Effect* effect = EffectFactory::effectMaker(QStringLiteral("Fixed Color"), &model, nullptr);
+        effect->setEid(i);
+        effect->setName(QStringLiteral("Effect %1").arg(i));
+        effect->setPriority(quint32(i));
+        if (i > 1) {
+            effect->setStartType(Effect::StartLinked);
+            effect->setStartLinkEid(i - 1);
+            effect->setEndType(Effect::EndLinked);
+            effect->setEndLinkEid(i - 1);
+        }
+        root.addChild(effect);
+        last = effect;
+    }
+    MetaWidget editor(&root, &model, nullptr);
+    editor.refreshMetaWidget();
+
+    for (auto _ : state) {
+        editor.refreshStartTimeEditor(last);
+        editor.refreshEndTimeEditor(last);
+    }
+    state.counters["effects"] = RowCount;
+}
+
 } // namespace
+
+BENCHMARK(BM_ShowEditorLinkFill)->Name("show_editor_link_fill")->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ShowEditorRunningMarks)
     ->Name("show_editor_running_marks")

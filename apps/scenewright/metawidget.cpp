@@ -4,12 +4,17 @@
 #include "effectfactory.h"
 #include "group.h"
 #include "grouppicker.h"
+#include "linkchains.h"
 #include "mapmodel.h"
 #include "metaeffect.h"
 #include "shellhooks.h"
 #include "ui_metawidget.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
@@ -116,6 +121,19 @@ double secondsFrom(const QString& text)
     return (ok && std::isfinite(seconds)) ? seconds : 0.0;
 }
 
+// An offset in ms from seconds typed into a field; fractions and negatives
+// stay, what is not a finite number is 0.
+double offsetFrom(const QString& text)
+{
+    const double ms = secondsFrom(text) * 1000.0;
+    return std::isfinite(ms) ? ms : 0.0;
+}
+
+QString secondsText(double ms)
+{
+    return QString::number(ms / 1000.0, 'g', 6);
+}
+
 QString fadeText(uint ms)
 {
     return QString::number(ms / 1000.0, 'g', 6);
@@ -190,6 +208,54 @@ MetaWidget::MetaWidget(MetaEffect* root, MapModel* model, QWidget* parent)
             [this, newEffectCombo](int index) {
                 handleEffectTypeComboBoxChanged(newEffectCombo->itemText(index));
             });
+
+    // The rules' radio buttons, each set exclusive; owned by the editor.
+    const auto buttonGroup = [this](std::initializer_list<QAbstractButton*> buttons) {
+        auto* group = new QButtonGroup(this);
+        group->setExclusive(true);
+        for (QAbstractButton* button : buttons)
+            group->addButton(button);
+        return group;
+    };
+    m_startTypeGroup = buttonGroup({m_ui->m_startFixedRadioButton, m_ui->m_startLinkedRadioButton});
+    m_startLinkGroup =
+        buttonGroup({m_ui->m_startLinkEndRadioButton, m_ui->m_startLinkStartRadioButton});
+    m_endTypeGroup = buttonGroup({m_ui->m_endFixedRadioButton, m_ui->m_endLinkedRadioButton,
+                                  m_ui->m_endCyclesRadioButton});
+    m_endLinkGroup = buttonGroup({m_ui->m_endLinkEndRadioButton, m_ui->m_endLinkStartRadioButton});
+
+    connect(m_ui->m_startFixedRadioButton, &QRadioButton::toggled, this,
+            &MetaWidget::handleStartFixedToggled);
+    connect(m_ui->m_startLinkedRadioButton, &QRadioButton::toggled, this,
+            &MetaWidget::handleStartLinkedToggled);
+    connect(m_ui->m_startFixedLineEdit, &QLineEdit::textChanged, this,
+            &MetaWidget::handleStartFixedTimeChanged);
+    connect(m_ui->m_startLinkStartRadioButton, &QRadioButton::toggled, this,
+            &MetaWidget::handleStartLinkStartToggled);
+    connect(m_ui->m_startLinkEndRadioButton, &QRadioButton::toggled, this,
+            &MetaWidget::handleStartLinkEndToggled);
+    connect(m_ui->m_startLinkEffectComboBox, qOverload<int>(&QComboBox::activated), this,
+            &MetaWidget::handleStartLinkEffectActivated);
+    connect(m_ui->m_startLinkOffsetLineEdit, &QLineEdit::textChanged, this,
+            &MetaWidget::handleStartLinkOffsetChanged);
+    connect(m_ui->m_endFixedRadioButton, &QRadioButton::toggled, this,
+            &MetaWidget::handleEndFixedToggled);
+    connect(m_ui->m_endLinkedRadioButton, &QRadioButton::toggled, this,
+            &MetaWidget::handleEndLinkedToggled);
+    connect(m_ui->m_endCyclesRadioButton, &QRadioButton::toggled, this,
+            &MetaWidget::handleEndCyclesToggled);
+    connect(m_ui->m_endFixedLineEdit, &QLineEdit::textChanged, this,
+            &MetaWidget::handleEndFixedTimeChanged);
+    connect(m_ui->m_endLinkStartRadioButton, &QRadioButton::toggled, this,
+            &MetaWidget::handleEndLinkStartToggled);
+    connect(m_ui->m_endLinkEndRadioButton, &QRadioButton::toggled, this,
+            &MetaWidget::handleEndLinkEndToggled);
+    connect(m_ui->m_endLinkEffectComboBox, qOverload<int>(&QComboBox::activated), this,
+            &MetaWidget::handleEndLinkEffectActivated);
+    connect(m_ui->m_endLinkOffsetLineEdit, &QLineEdit::textChanged, this,
+            &MetaWidget::handleEndLinkOffsetChanged);
+    connect(m_ui->m_endCyclesSpinBox, qOverload<int>(&QSpinBox::valueChanged), this,
+            &MetaWidget::handleEndCyclesChanged);
 
     connectMetaEffect(root);
 }
@@ -885,17 +951,434 @@ void MetaWidget::handleClicked(int row, int column, int button, const QPoint& po
     Q_UNUSED(position);
 }
 
-// ---- Filled by the start and end editors and the parameter forms -------------
+// ---- Start and end editors --------------------------------------------------
+
+QList<Effect*> MetaWidget::selectedEffects() const
+{
+    QList<Effect*> effects;
+    const QTableWidget* table = m_ui->m_effectTable;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem* cell = table->item(row, EidColumn);
+        unsigned int eid = 0;
+        if (!cell || !cell->isSelected() || !rowEid(row, eid))
+            continue;
+        if (Effect* child = getEffect(eid))
+            effects << child;
+    }
+    return effects;
+}
+
+void MetaWidget::recomputeTimes()
+{
+    if (MetaEffect* root = m_metaEffect)
+        root->updateEffectTimes();
+}
+
+bool MetaWidget::legalToLink(Effect* effect, Effect* candidate)
+{
+    if (m_linkChains)
+        return m_linkChains->legalToLink(candidate);
+    LinkChains chains(m_metaEffect, effect);
+    return chains.legalToLink(candidate);
+}
+
+bool MetaWidget::fillLinkCandidates(Effect* effect, QComboBox* combo, QList<Effect*>& candidates,
+                                    quint32 storedEid)
+{
+    combo->clear();
+    candidates.clear();
+    MetaEffect* root = m_metaEffect;
+    if (root) {
+        root->clearEffectHash();
+        LinkChains chains(root, effect);
+        m_linkChains = &chains;
+        const auto children = root->getEffects();
+        for (Effect* child : children) {
+            if (child && legalToLink(effect, child))
+                candidates << child;
+        }
+        m_linkChains = nullptr;
+    }
+    if (candidates.isEmpty()) {
+        combo->addItem(tr("None Available"));
+        return false;
+    }
+    QStringList names;
+    int current = -1;
+    for (int i = 0; i < candidates.size(); ++i) {
+        names << candidates.at(i)->getName();
+        if (current < 0 && quint32(candidates.at(i)->getEid()) == storedEid)
+            current = i;
+    }
+    combo->insertItems(0, names);
+    combo->setCurrentIndex(qMax(current, 0));
+    return true;
+}
 
 void MetaWidget::refreshStartTimeEditor(Effect* effect)
 {
-    Q_UNUSED(effect);
+    if (!effect)
+        return;
+    bool madeFixed = false;
+    {
+        // Filling shows the effect; no handler may write it back.
+        const QSignalBlocker fixedButton(m_ui->m_startFixedRadioButton);
+        const QSignalBlocker linkedButton(m_ui->m_startLinkedRadioButton);
+        const QSignalBlocker fixedField(m_ui->m_startFixedLineEdit);
+        const QSignalBlocker linkStart(m_ui->m_startLinkStartRadioButton);
+        const QSignalBlocker linkEnd(m_ui->m_startLinkEndRadioButton);
+        const QSignalBlocker linkCombo(m_ui->m_startLinkEffectComboBox);
+        const QSignalBlocker offsetField(m_ui->m_startLinkOffsetLineEdit);
+
+        m_ui->m_startFixedLineEdit->setText(secondsText(effect->getStartFixedTime()));
+        if (effect->getStartLinkStart())
+            m_ui->m_startLinkStartRadioButton->setChecked(true);
+        else
+            m_ui->m_startLinkEndRadioButton->setChecked(true);
+        const bool any = fillLinkCandidates(effect, m_ui->m_startLinkEffectComboBox,
+                                            m_startLinkEffects,
+                                            quint32(effect->getStartLinkEid()));
+        m_ui->m_startLinkedRadioButton->setEnabled(any);
+        m_ui->m_startLinkOffsetLineEdit->setText(secondsText(effect->getStartLinkOffset()));
+
+        switch (effect->getStartType()) {
+        case Effect::StartFixed:
+            m_ui->m_startFixedRadioButton->setChecked(true);
+            refreshStartFixed();
+            break;
+        case Effect::StartLinked:
+            if (any) {
+                m_ui->m_startLinkedRadioButton->setChecked(true);
+                refreshStartLinked();
+            } else {
+                // Nothing left to link to: the stored fixed start holds.
+                effect->setStartType(Effect::StartFixed);
+                madeFixed = true;
+                m_ui->m_startFixedRadioButton->setChecked(true);
+                refreshStartFixed();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (madeFixed) {
+        recomputeTimes();
+        m_modified = true;
+    }
 }
 
 void MetaWidget::refreshEndTimeEditor(Effect* effect)
 {
-    Q_UNUSED(effect);
+    if (!effect)
+        return;
+    bool madeFixed = false;
+    {
+        const QSignalBlocker fixedButton(m_ui->m_endFixedRadioButton);
+        const QSignalBlocker linkedButton(m_ui->m_endLinkedRadioButton);
+        const QSignalBlocker cyclesButton(m_ui->m_endCyclesRadioButton);
+        const QSignalBlocker fixedField(m_ui->m_endFixedLineEdit);
+        const QSignalBlocker linkStart(m_ui->m_endLinkStartRadioButton);
+        const QSignalBlocker linkEnd(m_ui->m_endLinkEndRadioButton);
+        const QSignalBlocker linkCombo(m_ui->m_endLinkEffectComboBox);
+        const QSignalBlocker offsetField(m_ui->m_endLinkOffsetLineEdit);
+        const QSignalBlocker cycles(m_ui->m_endCyclesSpinBox);
+
+        m_ui->m_endFixedLineEdit->setText(secondsText(effect->getEndFixedTime()));
+        if (effect->getEndLinkStart())
+            m_ui->m_endLinkStartRadioButton->setChecked(true);
+        else
+            m_ui->m_endLinkEndRadioButton->setChecked(true);
+        const bool any = fillLinkCandidates(effect, m_ui->m_endLinkEffectComboBox,
+                                            m_endLinkEffects, quint32(effect->getEndLinkEid()));
+        m_ui->m_endLinkedRadioButton->setEnabled(any);
+        m_ui->m_endLinkOffsetLineEdit->setText(secondsText(effect->getEndLinkOffset()));
+        m_ui->m_endCyclesSpinBox->setValue(int(qMin<uint>(effect->getEndCycleCount(), 1000u)));
+
+        switch (effect->getEndType()) {
+        case Effect::EndFixed:
+            m_ui->m_endFixedRadioButton->setChecked(true);
+            refreshEndFixed();
+            break;
+        case Effect::EndLinked:
+            if (any) {
+                m_ui->m_endLinkedRadioButton->setChecked(true);
+                refreshEndLinked();
+            } else {
+                effect->setEndType(Effect::EndFixed);
+                madeFixed = true;
+                m_ui->m_endFixedRadioButton->setChecked(true);
+                refreshEndFixed();
+            }
+            break;
+        case Effect::EndCycles:
+            m_ui->m_endCyclesRadioButton->setChecked(true);
+            refreshEndCycles();
+            break;
+        default:
+            break;
+        }
+    }
+    if (madeFixed) {
+        recomputeTimes();
+        m_modified = true;
+    }
 }
+
+void MetaWidget::refreshStartFixed()
+{
+    m_ui->m_startLinkStartRadioButton->setEnabled(false);
+    m_ui->m_startLinkEndRadioButton->setEnabled(false);
+    m_ui->m_startLinkEffectComboBox->setEnabled(false);
+    m_ui->m_startLinkOffsetLineEdit->setEnabled(false);
+    m_ui->m_startFixedLineEdit->setEnabled(true);
+}
+
+void MetaWidget::refreshStartLinked()
+{
+    m_ui->m_startLinkStartRadioButton->setEnabled(true);
+    m_ui->m_startLinkEndRadioButton->setEnabled(true);
+    m_ui->m_startLinkEffectComboBox->setEnabled(true);
+    m_ui->m_startLinkOffsetLineEdit->setEnabled(true);
+    m_ui->m_startFixedLineEdit->setEnabled(false);
+}
+
+void MetaWidget::refreshEndFixed()
+{
+    m_ui->m_endLinkStartRadioButton->setEnabled(false);
+    m_ui->m_endLinkEndRadioButton->setEnabled(false);
+    m_ui->m_endLinkEffectComboBox->setEnabled(false);
+    m_ui->m_endLinkOffsetLineEdit->setEnabled(false);
+    m_ui->m_endFixedLineEdit->setEnabled(true);
+    m_ui->m_endCyclesSpinBox->setEnabled(false);
+}
+
+void MetaWidget::refreshEndLinked()
+{
+    m_ui->m_endLinkStartRadioButton->setEnabled(true);
+    m_ui->m_endLinkEndRadioButton->setEnabled(true);
+    m_ui->m_endLinkEffectComboBox->setEnabled(true);
+    m_ui->m_endLinkOffsetLineEdit->setEnabled(true);
+    m_ui->m_endFixedLineEdit->setEnabled(false);
+    m_ui->m_endCyclesSpinBox->setEnabled(false);
+}
+
+void MetaWidget::refreshEndCycles()
+{
+    m_ui->m_endLinkStartRadioButton->setEnabled(false);
+    m_ui->m_endLinkEndRadioButton->setEnabled(false);
+    m_ui->m_endLinkEffectComboBox->setEnabled(false);
+    m_ui->m_endLinkOffsetLineEdit->setEnabled(false);
+    m_ui->m_endFixedLineEdit->setEnabled(false);
+    m_ui->m_endCyclesSpinBox->setEnabled(true);
+}
+
+// The handlers write the user's edit into every selected effect, recompute
+// the times once and mark the show modified, also when there was nothing
+// to write.
+
+void MetaWidget::handleStartFixedToggled(bool on)
+{
+    if (!on)
+        return;
+    refreshStartFixed();
+    const quint32 ms = millisecondsFrom(secondsFrom(m_ui->m_startFixedLineEdit->text()) * 1000.0);
+    for (Effect* effect : selectedEffects()) {
+        effect->setStartType(Effect::StartFixed);
+        effect->setStartFixedTime(ms);
+    }
+    recomputeTimes();
+    m_modified = true;
+    m_ui->m_startFixedLineEdit->setFocus();
+}
+
+void MetaWidget::handleStartLinkedToggled(bool on)
+{
+    if (!on)
+        return;
+    refreshStartLinked();
+    const int index = m_ui->m_startLinkEffectComboBox->currentIndex();
+    const Effect* target =
+        (index >= 0 && index < m_startLinkEffects.size()) ? m_startLinkEffects.at(index) : nullptr;
+    const double offset = offsetFrom(m_ui->m_startLinkOffsetLineEdit->text());
+    for (Effect* effect : selectedEffects()) {
+        effect->setStartType(Effect::StartLinked);
+        effect->setStartLinkStart(m_ui->m_startLinkStartRadioButton->isChecked());
+        if (target) {
+            effect->setStartLinkEid(target->getEid());
+            effect->setStartLinkOffset(offset);
+        }
+    }
+    recomputeTimes();
+    m_modified = true;
+    m_ui->m_startLinkOffsetLineEdit->setFocus();
+}
+
+void MetaWidget::handleStartFixedTimeChanged(const QString& text)
+{
+    const quint32 ms = millisecondsFrom(secondsFrom(text) * 1000.0);
+    for (Effect* effect : selectedEffects())
+        effect->setStartFixedTime(ms);
+    recomputeTimes();
+    m_modified = true;
+}
+
+void MetaWidget::handleStartLinkStartToggled(bool on)
+{
+    if (!on)
+        return;
+    for (Effect* effect : selectedEffects())
+        effect->setStartLinkStart(true);
+    recomputeTimes();
+    m_modified = true;
+    m_ui->m_startLinkOffsetLineEdit->setFocus();
+}
+
+void MetaWidget::handleStartLinkEndToggled(bool on)
+{
+    if (!on)
+        return;
+    for (Effect* effect : selectedEffects())
+        effect->setStartLinkStart(false);
+    recomputeTimes();
+    m_modified = true;
+    m_ui->m_startLinkOffsetLineEdit->setFocus();
+}
+
+void MetaWidget::handleStartLinkEffectActivated(int index)
+{
+    if (index >= 0 && index < m_startLinkEffects.size()) {
+        const int eid = m_startLinkEffects.at(index)->getEid();
+        for (Effect* effect : selectedEffects())
+            effect->setStartLinkEid(eid);
+        recomputeTimes();
+    }
+    m_modified = true;
+    m_ui->m_startLinkOffsetLineEdit->setFocus();
+}
+
+void MetaWidget::handleStartLinkOffsetChanged(const QString& text)
+{
+    const double offset = offsetFrom(text);
+    for (Effect* effect : selectedEffects())
+        effect->setStartLinkOffset(offset);
+    recomputeTimes();
+    m_modified = true;
+}
+
+void MetaWidget::handleEndFixedToggled(bool on)
+{
+    if (!on)
+        return;
+    refreshEndFixed();
+    const quint32 ms = millisecondsFrom(secondsFrom(m_ui->m_endFixedLineEdit->text()) * 1000.0);
+    for (Effect* effect : selectedEffects()) {
+        effect->setEndType(Effect::EndFixed);
+        effect->setEndFixedTime(ms);
+    }
+    recomputeTimes();
+    m_modified = true;
+    m_ui->m_endFixedLineEdit->setFocus();
+}
+
+void MetaWidget::handleEndLinkedToggled(bool on)
+{
+    if (!on)
+        return;
+    refreshEndLinked();
+    const int index = m_ui->m_endLinkEffectComboBox->currentIndex();
+    const Effect* target =
+        (index >= 0 && index < m_endLinkEffects.size()) ? m_endLinkEffects.at(index) : nullptr;
+    const double offset = offsetFrom(m_ui->m_endLinkOffsetLineEdit->text());
+    for (Effect* effect : selectedEffects()) {
+        effect->setEndType(Effect::EndLinked);
+        effect->setEndLinkStart(m_ui->m_endLinkStartRadioButton->isChecked());
+        if (target) {
+            effect->setEndLinkEid(target->getEid());
+            effect->setEndLinkOffset(offset);
+        }
+    }
+    recomputeTimes();
+    m_modified = true;
+    m_ui->m_endLinkOffsetLineEdit->setFocus();
+}
+
+void MetaWidget::handleEndCyclesToggled(bool on)
+{
+    if (!on)
+        return;
+    refreshEndCycles();
+    const uint count = uint(m_ui->m_endCyclesSpinBox->value());
+    for (Effect* effect : selectedEffects()) {
+        effect->setEndType(Effect::EndCycles);
+        effect->setEndCycleCount(count);
+    }
+    recomputeTimes();
+    m_modified = true;
+    m_ui->m_endCyclesSpinBox->setFocus();
+}
+
+void MetaWidget::handleEndFixedTimeChanged(const QString& text)
+{
+    const quint32 ms = millisecondsFrom(secondsFrom(text) * 1000.0);
+    for (Effect* effect : selectedEffects())
+        effect->setEndFixedTime(ms);
+    recomputeTimes();
+    m_modified = true;
+}
+
+void MetaWidget::handleEndLinkStartToggled(bool on)
+{
+    if (!on)
+        return;
+    for (Effect* effect : selectedEffects())
+        effect->setEndLinkStart(true);
+    recomputeTimes();
+    m_modified = true;
+    m_ui->m_endLinkOffsetLineEdit->setFocus();
+}
+
+void MetaWidget::handleEndLinkEndToggled(bool on)
+{
+    if (!on)
+        return;
+    for (Effect* effect : selectedEffects())
+        effect->setEndLinkStart(false);
+    recomputeTimes();
+    m_modified = true;
+    m_ui->m_endLinkOffsetLineEdit->setFocus();
+}
+
+void MetaWidget::handleEndLinkEffectActivated(int index)
+{
+    if (index >= 0 && index < m_endLinkEffects.size()) {
+        const int eid = m_endLinkEffects.at(index)->getEid();
+        for (Effect* effect : selectedEffects())
+            effect->setEndLinkEid(eid);
+        recomputeTimes();
+    }
+    m_modified = true;
+    m_ui->m_endLinkOffsetLineEdit->setFocus();
+}
+
+void MetaWidget::handleEndLinkOffsetChanged(const QString& text)
+{
+    const double offset = offsetFrom(text);
+    for (Effect* effect : selectedEffects())
+        effect->setEndLinkOffset(offset);
+    recomputeTimes();
+    m_modified = true;
+}
+
+void MetaWidget::handleEndCyclesChanged(int count)
+{
+    for (Effect* effect : selectedEffects())
+        effect->setEndCycleCount(uint(qMax(count, 1)));
+    recomputeTimes();
+    m_modified = true;
+}
+
+// ---- Filled by the parameter forms ---------------------------------------------
 
 void MetaWidget::updateEffectPropertiesWidget(Effect* effect)
 {
@@ -914,83 +1397,3 @@ void MetaWidget::handleContextMenuRequested(const QPoint& position)
 }
 
 void MetaWidget::enableDemoMode() {}
-
-void MetaWidget::handleStartFixedToggled(bool on)
-{
-    Q_UNUSED(on);
-}
-
-void MetaWidget::handleStartLinkedToggled(bool on)
-{
-    Q_UNUSED(on);
-}
-
-void MetaWidget::handleStartFixedTimeChanged(const QString& text)
-{
-    Q_UNUSED(text);
-}
-
-void MetaWidget::handleStartLinkStartToggled(bool on)
-{
-    Q_UNUSED(on);
-}
-
-void MetaWidget::handleStartLinkEndToggled(bool on)
-{
-    Q_UNUSED(on);
-}
-
-void MetaWidget::handleStartLinkEffectActivated(int index)
-{
-    Q_UNUSED(index);
-}
-
-void MetaWidget::handleStartLinkOffsetChanged(const QString& text)
-{
-    Q_UNUSED(text);
-}
-
-void MetaWidget::handleEndFixedToggled(bool on)
-{
-    Q_UNUSED(on);
-}
-
-void MetaWidget::handleEndLinkedToggled(bool on)
-{
-    Q_UNUSED(on);
-}
-
-void MetaWidget::handleEndCyclesToggled(bool on)
-{
-    Q_UNUSED(on);
-}
-
-void MetaWidget::handleEndFixedTimeChanged(const QString& text)
-{
-    Q_UNUSED(text);
-}
-
-void MetaWidget::handleEndLinkStartToggled(bool on)
-{
-    Q_UNUSED(on);
-}
-
-void MetaWidget::handleEndLinkEndToggled(bool on)
-{
-    Q_UNUSED(on);
-}
-
-void MetaWidget::handleEndLinkEffectActivated(int index)
-{
-    Q_UNUSED(index);
-}
-
-void MetaWidget::handleEndLinkOffsetChanged(const QString& text)
-{
-    Q_UNUSED(text);
-}
-
-void MetaWidget::handleEndCyclesChanged(int count)
-{
-    Q_UNUSED(count);
-}

@@ -12,6 +12,7 @@
 
 class Effect;
 class GroupPicker;
+class LinkChains;
 class MapModel;
 class MetaEffect;
 class QAction;
@@ -84,8 +85,19 @@ public:
     // Titles, enables and fills the editors for the selection.
     void refreshWidgets();
     // Fill the start and end editors from an effect (the link editor's).
+    // Each fill sets every field silently: filling never edits the effect,
+    // except that a linked rule with no candidate at all becomes fixed.
     void refreshStartTimeEditor(Effect* effect);
     void refreshEndTimeEditor(Effect* effect);
+    // Whether the effect's start or end may be linked to the candidate: no
+    // chain of links from the candidate leads back to the effect or loops.
+    bool legalToLink(Effect* effect, Effect* candidate);
+    // The enable patterns of the start and end rules.
+    void refreshStartFixed();
+    void refreshStartLinked();
+    void refreshEndFixed();
+    void refreshEndLinked();
+    void refreshEndCycles();
     // Shows the effect's parameter form (the parameter-form code's).
     void updateEffectPropertiesWidget(Effect* effect);
     // Replaces the effect by a new one of the type, keeping its identity,
@@ -161,6 +173,14 @@ private:
     QString groupName(quint64 gid) const;
     // Resets the start and end editors for an empty selection, silently.
     void clearTimeEditors();
+    // The children of the rows whose EID cell is selected, in row order.
+    QList<Effect*> selectedEffects() const;
+    // The root's updateEffectTimes(), when there is a root.
+    void recomputeTimes();
+    // Fills a link combo box and its list with the effect's candidates;
+    // returns whether there is any.
+    bool fillLinkCandidates(Effect* effect, QComboBox* combo, QList<Effect*>& candidates,
+                            quint32 storedEid);
     // Asks whether to change the type; false for "No".
     bool confirmTypeChange();
     // getIcon as a cell icon, made once per editor.
@@ -189,4 +209,6 @@ private:
     int m_sortSection = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QHash<QString, QIcon> m_icons;
+    // The link answers of the fill running now; null outside a fill.
+    LinkChains* m_linkChains = nullptr;
 };

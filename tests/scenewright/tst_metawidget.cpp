@@ -602,11 +602,20 @@ void TestMetaWidget::selectionTitlesAndEnablesWithoutEditing()
     QVERIFY(startBox->isEnabled());
     QVERIFY(endBox->isEnabled());
 
-    // What the editors showed is cleared with the selection.
+    // What the editors showed is cleared with the selection. (Shown
+    // silently: these stand for a fill, not for the user's edits.)
+    for (QWidget* shown : {static_cast<QWidget*>(widget->findChild<QLineEdit*>(QStringLiteral("m_startFixedLineEdit"))),
+                           static_cast<QWidget*>(widget->findChild<QLineEdit*>(QStringLiteral("m_endLinkOffsetLineEdit"))),
+                           static_cast<QWidget*>(widget->findChild<QSpinBox*>(QStringLiteral("m_endCyclesSpinBox")))})
+        shown->blockSignals(true);
     widget->findChild<QLineEdit*>(QStringLiteral("m_startFixedLineEdit"))->setText("4");
     widget->findChild<QLineEdit*>(QStringLiteral("m_endLinkOffsetLineEdit"))->setText("1");
     widget->findChild<QComboBox*>(QStringLiteral("m_startLinkEffectComboBox"))->addItem("Wash");
     widget->findChild<QSpinBox*>(QStringLiteral("m_endCyclesSpinBox"))->setValue(3);
+    for (QWidget* shown : {static_cast<QWidget*>(widget->findChild<QLineEdit*>(QStringLiteral("m_startFixedLineEdit"))),
+                           static_cast<QWidget*>(widget->findChild<QLineEdit*>(QStringLiteral("m_endLinkOffsetLineEdit"))),
+                           static_cast<QWidget*>(widget->findChild<QSpinBox*>(QStringLiteral("m_endCyclesSpinBox")))})
+        shown->blockSignals(false);
     editor.table()->clearSelection();
     QCOMPARE(title->title(), QStringLiteral("Effect Parameters"));
     QVERIFY(!startBox->isEnabled());
