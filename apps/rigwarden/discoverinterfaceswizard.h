@@ -1,23 +1,60 @@
 #pragma once
 
-#include "unbuiltdialog.h"
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QWizard>
 
+#include <memory>
+
+class Controller;
+class DiscoveryEngine;
 class EffectEngine;
 class MapModel;
+class QListWidgetItem;
 
-// Stands in for the dialog of this name until it is built: it shows that
-// it is not available and changes nothing. Tests read its arguments back.
-class DiscoverInterfacesWizard : public UnbuiltDialog
+namespace Ui {
+class DiscoverInterfaces;
+}
+
+// Finds the Pulsor interfaces on the network, lights the selected ones so
+// the user can tell them apart, and adds the chosen ones to the map whenever
+// the wizard closes, whichever button closed it.
+class DiscoverInterfacesWizard : public QWizard
 {
     Q_OBJECT
 
 public:
     DiscoverInterfacesWizard(MapModel* model, EffectEngine* engine, QWidget* parent);
+    ~DiscoverInterfacesWizard() override;
 
     MapModel* model() const { return m_model; }
-    EffectEngine* engine() const { return m_engine; }
+    EffectEngine* engine() const { return m_effectEngine; }
+    DiscoveryEngine* discoveryEngine() const { return m_engine; }
+
+    static quint64 getUID(QListWidgetItem* item);
+
+public slots:
+    void refreshButtonClicked();
+    void addButtonClicked();
+    void removeButtonClicked();
+    void finishButtonClicked();
+    void handleDiscoveredController(Controller* c);
+    void handleDiscoveredPorts(qulonglong uid, uint portCount);
+    void handleDiscoverSelectionChanged();
+    void handleDiscoverDoubleClicked();
+    void handleAddDoubleClicked();
 
 private:
+    static QString entryText(const Controller* c);
+
+    std::unique_ptr<Ui::DiscoverInterfaces> m_ui;
     MapModel* m_model;
-    EffectEngine* m_engine;
+    EffectEngine* m_effectEngine;
+    DiscoveryEngine* m_engine = nullptr;
+    QHash<quint64, Controller*> m_discovered;
+    QMap<quint64, int> m_rows;
+    // Keyed by the low 32 bits of the uid, as the interfaces' own serials are.
+    QMap<quint32, Controller*> m_chosen;
+    QList<Controller*> m_announced;  // every record the engine handed over
 };

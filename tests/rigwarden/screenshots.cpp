@@ -10,6 +10,8 @@
 //       tests/rigwarden/rigwarden_screenshots <output folder> [map]
 // (QT_QPA_PLATFORM=offscreen works too, without xvfb-run.)
 #include "controller.h"
+#include "discoverinterfaceswizard.h"
+#include "fakepulsorinterface.h"
 #include "layoutview.h"
 #include "lightview.h"
 #include "lightviewinterface.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -134,6 +137,33 @@ int main(int argc, char** argv)
             entry.first->hide();
             settle(100);
         }
+    }
+
+    // The interface discovery wizard with two simulated interfaces listed
+    // and one chosen.
+    {
+        QList<FakePulsorInterface*> fakes;
+        const QList<QPair<int, QByteArray>> interfaces{{2, "Atrium"}, {3, "Cove"}};
+        for (const auto& entry : interfaces) {
+            FakePulsorInterface::Config config;
+            config.address = QHostAddress(QStringLiteral("127.0.0.%1").arg(entry.first));
+            config.serial = 0x0010ABCC + quint64(entry.first) - 1;
+            config.idText = entry.second;
+            config.ports.append(FakePulsorInterface::Port{});
+            fakes.append(new FakePulsorInterface(config));
+            fakes.last()->start();
+        }
+        DiscoverInterfacesWizard wizard(window.mapModel(), window.engine(), &window);
+        wizard.show();
+        settle(600);
+        auto* list = wizard.findChild<QListWidget*>(QStringLiteral("m_discoverListBox"));
+        if (list && list->count() > 0) {
+            list->item(0)->setSelected(true);
+            wizard.addButtonClicked();
+        }
+        settle(200);
+        ok = wizard.grab().save(output.filePath(QStringLiteral("discoverinterfaces.png"))) && ok;
+        qDeleteAll(fakes);
     }
     return ok ? 0 : 1;
 }

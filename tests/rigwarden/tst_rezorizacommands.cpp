@@ -394,7 +394,7 @@ void TestRezoRizaCommands::selectAllLightsSelectsEveryLight()
 void TestRezoRizaCommands::unbuiltDialogsSayWhatIsMissing()
 {
     auto window = newWindow();
-    DiscoverInterfacesWizard wizard(window->mapModel(), window->engine(), window.get());
+    SyncInterface wizard(window->mapModel(), window->engine(), window->lightView());
     QVERIFY(wizard.isModal());
     auto* label = wizard.findChild<QLabel*>(QStringLiteral("m_notBuiltLabel"));
     QVERIFY(label);
