@@ -112,7 +112,7 @@ void XmlMutator::changeDocument(QDomDocument& document)
         element.setTagName(name);
         break;
     }
-    default: { // a value replaced with an extreme one
+    default: { // a value replaced: an extreme number, a long text, or its text split
         QVector<QDomElement> leaves;
         for (const QDomElement& e : qAsConst(elements)) {
             if (isLeaf(e) && e != document.documentElement())
@@ -121,9 +121,30 @@ void XmlMutator::changeDocument(QDomDocument& document)
         if (leaves.isEmpty())
             break;
         QDomElement leaf = leaves.at(below(leaves.size()));
-        const QString value = extremes().at(below(extremes().size()));
-        m_steps << QStringLiteral("value:") + leaf.tagName() + QLatin1Char('=') + value;
-        setText(leaf, value);
+        const int how = below(8);
+        if (how == 0) {
+            const QString value = QString(QLatin1Char(below(2) ? '9' : 'x')).repeated(1 + below(20000));
+            m_steps << QStringLiteral("long:") + leaf.tagName() + QLatin1Char('=') + QString::number(value.size());
+            setText(leaf, value);
+        } else if (how == 1) {
+            // The same text as CDATA, or with a comment in it: the readers
+            // take the first child's value.
+            const QString text = leaf.text();
+            const int cut = below(text.size() + 1);
+            m_steps << QStringLiteral("split:") + leaf.tagName();
+            setText(leaf, QString());
+            if (below(2)) {
+                leaf.appendChild(document.createCDATASection(text));
+            } else {
+                leaf.appendChild(document.createTextNode(text.left(cut)));
+                leaf.appendChild(document.createComment(QStringLiteral("c")));
+                leaf.appendChild(document.createTextNode(text.mid(cut)));
+            }
+        } else {
+            const QString value = extremes().at(below(extremes().size()));
+            m_steps << QStringLiteral("value:") + leaf.tagName() + QLatin1Char('=') + value;
+            setText(leaf, value);
+        }
         break;
     }
     }

@@ -8,8 +8,9 @@
 // Seeded mutations of well-formed XML files for the loaders' fuzz tests.
 // Each input takes one to three changes to the document (elements repeated,
 // swapped, removed or moved, tags renamed, values replaced with extreme
-// numbers), then sometimes damage to its bytes (flips, cuts) or another
-// encoding. The same seed gives the same inputs on every machine.
+// numbers or long texts, split by a comment or wrapped as CDATA), then
+// sometimes damage to its bytes (flips, cuts) or another encoding. The same
+// seed gives the same inputs on every machine.
 class XmlMutator
 {
 public:
