@@ -644,6 +644,8 @@ void TestMapLoading::badFileKeepsPreviousMap_data()
     const QString xmlError = QStringLiteral("The file is not well-formed XML: %1 at line %2, column %3.");
     QTest::newRow("missing") << "missing.map" << QByteArray() << false
                              << "The file cannot be read: No such file or directory.";
+    QTest::newRow("below a file") << "plain.map/inside.map" << QByteArray() << false
+                                  << "The file cannot be read: Not a directory.";
     QTest::newRow("folder") << "folder.map" << QByteArray() << true
                             << "The file cannot be read: file to open is a directory.";
     QTest::newRow("unreadable") << "unreadable.map" << map << false
@@ -678,6 +680,8 @@ void TestMapLoading::badFileKeepsPreviousMap()
     QString path = m_dir.filePath(name);
     if (name == QLatin1String("folder.map"))
         QVERIFY(QDir(m_dir.path()).mkpath(name));
+    else if (name.contains(QLatin1Char('/')))
+        QVERIFY(!writeFile(name.section(QLatin1Char('/'), 0, 0), mapText({{1, 1}}, false)).isEmpty());
     else if (!bytes.isNull())
         path = writeFile(name, bytes);
     if (name == QLatin1String("unreadable.map")) {

@@ -461,6 +461,8 @@ void TestShowOpening::badShowKeepsTheCurrentShow_data()
         << "deep.sho"
         << QByteArray("<effect><type>Meta Effect</type>").repeated(300) + QByteArray("</effect>").repeated(300)
         << "Elements are nested deeper than 256 levels.";
+    QTest::newRow("below a file") << "plain.sho/inside.sho" << QByteArray()
+                                  << "The file cannot be read: Not a directory.";
     QTest::newRow("a folder") << "folder.sho" << QByteArray()
                               << "The file cannot be read: file to open is a directory.";
 }
@@ -474,6 +476,8 @@ void TestShowOpening::badShowKeepsTheCurrentShow()
     QFile::remove(bad);
     if (name == QLatin1String("folder.sho"))
         QDir(m_dir.path()).mkpath(name);
+    else if (name.contains(QLatin1Char('/')))
+        copyFixtureShow(name.section(QLatin1Char('/'), 0, 0));
     else if (!content.isNull())
         writeFile(name, content);
     if (name == QLatin1String("unreadable.sho")) {
