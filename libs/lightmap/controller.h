@@ -295,6 +295,8 @@ private:
     int m_dmxBufSize = 12;
     QList<quint64> m_lightUids;
     QVector<Light*> m_lightPtrs;
+    // The port index of each cached light in the frame being output.
+    std::vector<int> m_framePorts;
     bool m_lightPtrsValid = false;
     quint64 m_lightPtrsGeneration = 0;
     ControllerTypeEnum m_kind;

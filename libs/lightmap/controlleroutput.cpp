@@ -46,20 +46,24 @@ bool Controller::updateLights()
 
     for (Port& port : m_ports)
         port.buffer.fill(0);
-    for (Light* light : lights) {
-        const int index = portIndexOf(light);
+    // Each light's port is looked up once a frame; the reset below reuses it.
+    m_framePorts.resize(size_t(lights.size()));
+    for (int i = 0; i < lights.size(); ++i) {
+        const int index = portIndexOf(lights.at(i));
+        m_framePorts[size_t(i)] = index;
         if (index >= 0)
-            light->outputProperties(m_ports[size_t(index)].buffer.data(), PortBufferSize);
+            lights.at(i)->outputProperties(m_ports[size_t(index)].buffer.data(), PortBufferSize);
     }
 
     if (m_mode == ControllerDmxFile)
         writeFrameToFile();
 
     // Only the lights that were written start the next frame afresh here;
-    // the map resets the others after all its controllers ran.
-    for (Light* light : lights) {
-        if (portIndexOf(light) >= 0)
-            light->resetProperties();
+    // the map resets the others after all its controllers ran (a light
+    // reset here costs nothing more there).
+    for (int i = 0; i < lights.size(); ++i) {
+        if (m_framePorts[size_t(i)] >= 0)
+            lights.at(i)->resetProperties();
     }
 
     if (m_mode != ControllerLive)

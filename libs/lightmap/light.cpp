@@ -750,6 +750,7 @@ void Light::copySyncProperties(Light* other)
     m_talloInputMode = other->m_talloInputMode;
     m_tintlockProfileId = other->m_tintlockProfileId;
     m_frameColor = other->m_frameColor;
+    m_frameStateReset = false;
     m_namePrefix = other->m_namePrefix;
 
     const QHash<QString, QString> theirs = other->m_properties;
@@ -810,6 +811,9 @@ void Light::resetProperties()
         return colour;
     }();
     static const QColor screenBlack(Qt::black);
+    if (m_frameStateReset)
+        return;
+    m_frameStateReset = true;
     m_frameColor = opaqueBlack;
     m_firstColorPending = true;
     m_screenColor = screenBlack;
@@ -820,6 +824,7 @@ void Light::resetProperties()
 
 void Light::addVtColorProperty(const VtColor& colour, int priority, double, double)
 {
+    m_frameStateReset = false;
     if (m_firstColorPending) {
         m_firstColorPending = false;
         m_frameColor = VtColor::mix(colour, m_frameColor);
@@ -838,6 +843,7 @@ void Light::addVtColorProperty(const VtColor& colour, int priority, double, doub
 
 void Light::setScreenColor(const QColor& colour, int priority)
 {
+    m_frameStateReset = false;
     if (m_firstScreenColorPending || priority > m_screenPriority) {
         m_firstScreenColorPending = false;
         m_screenColor = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(
@@ -855,6 +861,7 @@ void Light::setScreenColor(const QColor& colour, int priority)
 
 void Light::setBrightness(double factor)
 {
+    m_frameStateReset = false;
     double h = 0.0;
     double s = 0.0;
     double v = 0.0;
@@ -865,11 +872,13 @@ void Light::setBrightness(double factor)
 
 void Light::setTransparency(double alpha)
 {
+    m_frameStateReset = false;
     m_frameColor.setAlphaF(alpha);
 }
 
 void Light::postProcessProperties(bool hold)
 {
+    m_frameStateReset = false;
     if (hold) {
         m_heldColor = m_frameColor;
         resetProperties();
@@ -942,6 +951,7 @@ void Light::convertOutputBytes()
 
 void Light::inputProperties(uchar* buffer, int length)
 {
+    m_frameStateReset = false;
     // Only bytes inside the buffer are read.
     QVector<int> values;
     values.reserve(1 + qMax(0, m_channelCount));

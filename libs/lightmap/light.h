@@ -152,7 +152,11 @@ public:
     void setStrideMultiChannelEnabled(bool enabled);
     // 4 (the property map's "Enabled") enables, any other value disables.
     void setTintlockEnabled(uint value);
-    void setPriority(int priority) { m_priority = priority; }
+    void setPriority(int priority)
+    {
+        m_priority = priority;
+        m_frameStateReset = false;
+    }
 
     // Property table (user-form values keyed by property name)
     QStringList getPropertiesList() const { return m_properties.keys(); }
@@ -180,14 +184,25 @@ public:
     void setScreenColor(const QColor& colour, int priority);
     bool hasVtColor() const { return m_frameColor.spec != VtColor::Invalid; }
     const VtColor& getVtColor() const { return m_frameColor; }
-    VtColor& getWriteableVtColor() { return m_frameColor; }
-    void setVtColor(const VtColor& colour) { m_frameColor = colour; }
+    VtColor& getWriteableVtColor()
+    {
+        m_frameStateReset = false;
+        return m_frameColor;
+    }
+    void setVtColor(const VtColor& colour)
+    {
+        m_frameColor = colour;
+        m_frameStateReset = false;
+    }
     bool hasScreenColor() const { return m_screenColor.isValid(); }
     QColor getScreenColor() const { return m_screenColor; }
     // Scales the frame colour's HSV value.
     void setBrightness(double factor);
     void setTransparency(double alpha);
     // Puts the per-frame reset state in place: opaque black, nothing received.
+    // A light that has not changed since its last reset is left as it is,
+    // so the map's reset of every light after its controllers reset theirs
+    // costs each light one reset a frame.
     void resetProperties();
     // true: sets the frame colour aside and resets; false: lays the colour
     // set aside over the frame colour and forgets it.
@@ -222,7 +237,9 @@ private:
     quint64 m_uid = 0;
     MapModel* m_map = nullptr;
 
-    // Frame colour state
+    // Frame colour state. Every change of the fields that the reset sets
+    // clears m_frameStateReset.
+    bool m_frameStateReset = false;
     bool m_firstColorPending = true;
     VtColor m_frameColor;
     VtColor m_heldColor;

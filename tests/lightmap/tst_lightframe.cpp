@@ -60,6 +60,8 @@ private slots:
     void inputReadsChannelBytesBack_data();
     void inputReadsChannelBytesBack();
     void inputStaysInsideTheBuffer();
+    void everyChangeMakesTheNextResetWork_data();
+    void everyChangeMakesTheNextResetWork();
 };
 
 void TestLightFrame::initTestCase()
@@ -276,4 +278,57 @@ void TestLightFrame::inputStaysInsideTheBuffer()
 }
 
 QTEST_MAIN(TestLightFrame)
+enum class Change { Add, Screen, Set, Writeable, Priority, Brightness, Transparency, Release, Input };
+Q_DECLARE_METATYPE(Change)
+
+void TestLightFrame::everyChangeMakesTheNextResetWork_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::newRow("added colour") << Change::Add;
+    QTest::newRow("screen colour") << Change::Screen;
+    QTest::newRow("set colour") << Change::Set;
+    QTest::newRow("writeable colour") << Change::Writeable;
+    QTest::newRow("priority") << Change::Priority;
+    QTest::newRow("brightness") << Change::Brightness;
+    QTest::newRow("transparency") << Change::Transparency;
+    QTest::newRow("held colour laid on") << Change::Release;
+    QTest::newRow("input") << Change::Input;
+}
+
+// A reset of an unchanged light is skipped (the map resets every light
+// after its controllers reset theirs); any change in between must make the
+// next reset whole again.
+void TestLightFrame::everyChangeMakesTheNextResetWork()
+{
+    QFETCH(Change, change);
+    Light light;
+    light.setVtColor(VtColor::fromRgb8(10, 20, 30));
+    light.postProcessProperties(true); // holds a colour, then resets
+    light.resetProperties();
+    light.resetProperties();
+    uchar bytes[3] = {200, 100, 50};
+    switch (change) {
+    case Change::Add: light.addVtColorProperty(VtColor::fromRgb8(200, 0, 0), 3, 0.0, 1.0); break;
+    case Change::Screen: light.setScreenColor(QColor(0, 200, 0), 3); break;
+    case Change::Set: light.setVtColor(VtColor::fromRgb8(0, 0, 200)); break;
+    case Change::Writeable: light.getWriteableVtColor() = VtColor::fromRgb8(9, 9, 9); break;
+    case Change::Priority: light.setPriority(7); break;
+    case Change::Brightness: light.setBrightness(0.5); break;
+    case Change::Transparency: light.setTransparency(0.25); break;
+    case Change::Release: light.postProcessProperties(false); break;
+    case Change::Input: light.inputProperties(bytes, 3); break;
+    }
+    light.resetProperties();
+    VtColor opaqueBlack;
+    opaqueBlack.setRgb8(0, 0, 0, 255);
+    QVERIFY(light.getVtColor() == opaqueBlack);
+    QCOMPARE(int(light.getVtColor().spec), int(VtColor::Rgb));
+    QCOMPARE(light.getScreenColor(), QColor(Qt::black));
+    QCOMPARE(light.getPriority(), 0);
+    // The first colour of the next frame is laid over black again.
+    light.addVtColorProperty(VtColor::fromRgb8(10, 20, 30), 1, 0.0, 1.0);
+    QCOMPARE(light.getVtColor().red8(), 10);
+    QCOMPARE(light.getPriority(), 1);
+}
+
 #include "tst_lightframe.moc"
