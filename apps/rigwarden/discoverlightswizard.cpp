@@ -1,6 +1,382 @@
 #include "discoverlightswizard.h"
 
-DiscoverLightsWizard::DiscoverLightsWizard(MapModel* model, EffectEngine* engine, SelectionEffect* selection, QWidget* parent)
-    : UnbuiltDialog(tr("Discover Lights"), parent), m_model(model), m_engine(engine), m_selection(selection)
+#include "controller.h"
+#include "discoverlightscontrollerpage.h"
+#include "discoverlightsdiscoverpage.h"
+#include "discoverlightslightpage.h"
+#include "discoverlightsreadpage.h"
+#include "discoveryengine.h"
+#include "discoverytimings.h"
+#include "light.h"
+#include "mapmodel.h"
+#include "shellhooks.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
+
+DiscoverLightsWizard::DiscoverLightsWizard(MapModel* model, EffectEngine* engine, SelectionEffect* selection,
+                                           QWidget* parent)
+    : QWizard(parent), m_model(model), m_effectEngine(engine), m_selection(selection)
 {
+    m_savedSim = model->getSim();
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    if (parent) {
+        const QPoint centre = parent->window()->frameGeometry().center();
+        setGeometry(QRect(centre - QPoint(368, 235), centre + QPoint(368, 235)));
+    }
+    m_engine = new DiscoveryEngine(model, engine);
+    m_controllerPage = new DiscoverLightsControllerPage(model, nullptr);
+    m_discoverPage = new DiscoverLightsDiscoverPage(nullptr);
+    m_lightPage = new DiscoverLightsLightPage(model, nullptr);
+    m_readPage = new DiscoverLightsReadPage(model, nullptr);
+    setPage(ControllerPageId, m_controllerPage);
+    setPage(DiscoverPageId, m_discoverPage);
+    setPage(LightPageId, m_lightPage);
+    setPage(ReadPageId, m_readPage);
+
+    connect(m_controllerPage, &DiscoverLightsControllerPage::controllerSelectionChanged, this,
+            &DiscoverLightsWizard::handleControllerSelectionChanged);
+    connect(m_discoverPage, &DiscoverLightsDiscoverPage::startDiscovery, this,
+            &DiscoverLightsWizard::handleDiscoveryStarting);
+    connect(m_discoverPage, &DiscoverLightsDiscoverPage::startRead, this, &DiscoverLightsWizard::handleReadStarting);
+    connect(this, &QDialog::rejected, this, &DiscoverLightsWizard::cancelButtonClicked);
+    connect(m_readPage, &DiscoverLightsReadPage::aboutToPlace, this, &DiscoverLightsWizard::applyReplacements);
+    connect(m_engine, &DiscoveryEngine::readFailed, this, &DiscoverLightsWizard::readFailedFor);
+    setWizardStyle(QWizard::ModernStyle);
+}
+
+DiscoverLightsWizard::~DiscoverLightsWizard()
+{
+    // Closing in any way gives the frames back to the interfaces.
+    if (m_reading)
+        m_model->setSim(m_savedSim);
+    delete m_engine;  // restores the effect engine's pause state
+    m_engine = nullptr;
+    qDeleteAll(m_replacements);
+    m_replacements.clear();
+    // The pages may be out of the wizard; the ones in it are its children.
+    for (QWizardPage* page : {static_cast<QWizardPage*>(m_controllerPage), static_cast<QWizardPage*>(m_discoverPage),
+                              static_cast<QWizardPage*>(m_lightPage), static_cast<QWizardPage*>(m_readPage)}) {
+        if (!findPageInWizard(page))
+            delete page;
+    }
+}
+
+bool DiscoverLightsWizard::findPageInWizard(QWizardPage* page) const
+{
+    for (int id : pageIds())
+        if (QWizard::page(id) == page)
+            return true;
+    return false;
+}
+
+void DiscoverLightsWizard::selectController(Controller* c)
+{
+    m_controller = c;
+    m_discoverPage->handleSelectedControllerChanged(c);
+    m_lightPage->handleSelectedControllerChanged(c);
+    m_readPage->handleSelectedControllerChanged(c);
+}
+
+void DiscoverLightsWizard::jumpToDiscover(qulonglong uid)
+{
+    m_jumpTarget = uid;
+    Controller* c = m_model->getController(uid);
+    if (!c)
+        return;
+    selectController(c);
+    removePage(ControllerPageId);
+    m_controllerPage->setParent(nullptr);
+}
+
+void DiscoverLightsWizard::handleControllerSelectionChanged(Controller* c)
+{
+    if (c)
+        selectController(c);
+}
+
+void DiscoverLightsWizard::handleDiscoveryStarting()
+{
+    if (!m_controller)
+        return;
+    stopDiscovery();
+    connect(m_engine, &DiscoveryEngine::discoveredLight, this, &DiscoverLightsWizard::handleDiscoveredLight,
+            Qt::UniqueConnection);
+    connect(m_engine, &DiscoveryEngine::discoveredLights, this, &DiscoverLightsWizard::handleDiscoveredLights,
+            Qt::UniqueConnection);
+    dropPendingReplacements();
+    m_discovered.clear();
+    m_discoverPage->handleDiscoveryStarting();
+    m_readPage->handleDiscoveryStarting();
+    m_lightPage->handleDiscoveryStarting();
+    m_portCountdown = m_controller->getPortCount();
+    const DiscoveryTimings& timings = DiscoveryTimings::current();
+    m_timerInterval = m_controller->isGlintra() ? timings.glintraLightWindowMs : timings.lightWindowMs;
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(m_timerInterval);
+    connect(m_timer, &QTimer::timeout, this, &DiscoverLightsWizard::handleDiscoveryComplete);
+    m_timer->start();
+    m_engine->discoverLights(m_controller);
+}
+
+void DiscoverLightsWizard::stopDiscovery()
+{
+    if (m_timer) {
+        m_timer->stop();
+        m_timer->deleteLater();
+        m_timer = nullptr;
+    }
+    if (m_engine) {
+        disconnect(m_engine, &DiscoveryEngine::discoveredLight, this, &DiscoverLightsWizard::handleDiscoveredLight);
+        disconnect(m_engine, &DiscoveryEngine::discoveredLights, this, &DiscoverLightsWizard::handleDiscoveredLights);
+    }
+}
+
+void DiscoverLightsWizard::handleDiscoveryComplete()
+{
+    stopDiscovery();
+    m_discoverPage->handleDiscoveryComplete();
+    if (m_controller && m_engine && m_engine->isTimedOut(m_controller->getSerialNumber()))
+        showError(tr("Failed to read interface data for %1").arg(m_controller->getSerialNumber(), 0, 16));
+}
+
+void DiscoverLightsWizard::handleDiscoveredLight(Light* l)
+{
+    if (!m_timer)
+        return;
+    m_timer->stop();
+    if (findPageInWizard(m_lightPage)) {
+        removePage(LightPageId);
+        m_lightPage->setParent(nullptr);
+    }
+    if (!findPageInWizard(m_readPage))
+        setPage(ReadPageId, m_readPage);
+    if (l && !m_discovered.contains(l->uid())) {
+        const quint64 uid = l->uid();
+        m_discovered.insert(uid, l);
+        if (m_model->getLight(uid)) {
+            // The map's light stays until Finish; Cancel must not lose it.
+            m_replacements.insert(uid, l);
+        } else {
+            m_model->addLight(l);
+            if (m_controller)
+                m_controller->addLight(uid);
+        }
+        m_discoverPage->handleDiscoveredLight(l);
+        m_readPage->handleDiscoveredLight(l);
+    }
+    m_timer->start(m_timerInterval);
+}
+
+void DiscoverLightsWizard::handleDiscoveredLights(QList<Light*>& list)
+{
+    if (!m_timer)
+        return;
+    m_timer->stop();
+    if (!list.isEmpty()) {
+        if (findPageInWizard(m_readPage)) {
+            removePage(ReadPageId);
+            m_readPage->setParent(nullptr);
+        }
+        if (!findPageInWizard(m_lightPage))
+            setPage(ReadPageId, m_lightPage);
+        m_discoverPage->handleDiscoveredLights(list);
+        m_lightPage->handleDiscoveredLights(list);
+    }
+    if (m_portCountdown > 0)
+        --m_portCountdown;
+    if (m_portCountdown == 0)
+        m_timerInterval = 0;
+    m_timer->start(m_timerInterval);
+}
+
+void DiscoverLightsWizard::handleReadStarting()
+{
+    if (findPageInWizard(m_lightPage))
+        return;
+    handleReadAddressesStarting();
+}
+
+void DiscoverLightsWizard::handleReadAddressesStarting()
+{
+    m_readPage->handleReadAddressesStarting();
+    const int n = m_discovered.size();
+    m_addresses.clear();
+    m_failedReads.clear();
+    m_pendingReads = m_discovered.keys();
+    m_savedSim = m_model->getSim();
+    m_model->setSim(true);
+    m_reading = true;
+    connect(m_engine, &DiscoveryEngine::lightDataReadComplete, this,
+            &DiscoverLightsWizard::handleLightDataQueryComplete, Qt::UniqueConnection);
+    m_progress = new QProgressDialog(tr("Reading Existing Addresses..."), tr("Cancel"), 0, n, this);
+    connect(m_progress, &QProgressDialog::canceled, this, &DiscoverLightsWizard::handleProgressDialogCanceled);
+    m_progress->show();
+    QMetaObject::invokeMethod(this, &DiscoverLightsWizard::queryLightData, Qt::QueuedConnection);
+}
+
+void DiscoverLightsWizard::readFailedFor(qulonglong serial)
+{
+    if (!m_reading || !m_readingUid)
+        return;
+    Light* light = m_discovered.value(m_readingUid);
+    if (light && light->serialNumber() == serial && !m_failedReads.contains(m_readingUid))
+        m_failedReads.append(m_readingUid);
+}
+
+void DiscoverLightsWizard::handleLightDataQueryComplete(qulonglong lid)
+{
+    if (!m_reading || !m_readingUid)
+        return;
+    Light* light = m_discovered.value(m_readingUid);
+    if (lid != m_readingUid && !(light && light->serialNumber() == lid))
+        return;  // not the light being read, or a late duplicate
+    m_readingUid = 0;
+    QMetaObject::invokeMethod(this, &DiscoverLightsWizard::queryLightData, Qt::QueuedConnection);
+}
+
+void DiscoverLightsWizard::queryLightData()
+{
+    if (!m_reading || m_readingUid)
+        return;
+    while (!m_pendingReads.isEmpty()) {
+        const quint64 uid = m_pendingReads.takeFirst();
+        Light* light = m_discovered.value(uid);
+        Controller* controller = light ? m_model->getController(light->controllerUID()) : nullptr;
+        if (!controller && light && m_controller && light->controllerUID() == m_controller->uid())
+            controller = m_controller;
+        if (!light || !controller) {
+            m_failedReads.append(uid);
+            if (m_progress)
+                m_progress->setValue(m_progress->value() + 1);
+            continue;
+        }
+        m_readingUid = uid;
+        if (!m_engine->getLightData(light, controller->getIPAddress())) {
+            m_readingUid = 0;
+            finishLightDataRead(false);
+            showError(tr("Failed to read light data for %1").arg(uid, 0, 16));
+            return;
+        }
+        if (m_progress)
+            m_progress->setValue(qMax(0, m_progress->value()) + 1);
+        return;
+    }
+
+    // Every light read: drop the ones that are not fixtures, then check the
+    // addresses of the rest.
+    const QMap<quint64, Light*> discovered = m_discovered;
+    for (auto it = discovered.cbegin(); it != discovered.cend(); ++it) {
+        Light* light = it.value();
+        if (!light->isFixture()) {
+            m_discovered.remove(it.key());
+            m_discoverPage->handleRemoveLight(light);
+            m_readPage->handleRemoveLight(light);
+            if (Light* pending = m_replacements.take(it.key())) {
+                // Only the pending light goes; the map's light stays.
+                if (m_engine->getDiscoveredLight(it.key()) == pending)
+                    m_engine->deleteDiscoveredLight(it.key());
+                else
+                    delete pending;
+            } else if (m_model->getLight(it.key()) == light) {
+                m_model->deleteLight(it.key());
+            }
+            continue;
+        }
+        m_addresses.insert(qMakePair(light->portNumber(), light->channel()));
+    }
+    const bool failed = !m_failedReads.isEmpty();
+    finishLightDataRead(!failed && m_addresses.size() == m_discovered.size());
+    if (failed) {
+        QStringList lines;
+        for (quint64 uid : qAsConst(m_failedReads))
+            lines << tr("Failed to read light data for %1").arg(uid, 0, 16);
+        showError(lines.join(QLatin1Char('\n')));
+    }
+}
+
+void DiscoverLightsWizard::finishLightDataRead(bool unique)
+{
+    if (m_engine)
+        disconnect(m_engine, &DiscoveryEngine::lightDataReadComplete, this,
+                   &DiscoverLightsWizard::handleLightDataQueryComplete);
+    if (m_progress) {
+        m_progress->setValue(m_progress->maximum());
+        m_progress->deleteLater();
+        m_progress = nullptr;
+    }
+    m_pendingReads.clear();
+    m_readingUid = 0;
+    m_readPage->handleReadAddressesCompleted(unique);
+    m_model->setSim(m_savedSim);
+    m_reading = false;
+}
+
+void DiscoverLightsWizard::handleProgressDialogCanceled()
+{
+    if (m_reading)
+        finishLightDataRead(false);
+}
+
+void DiscoverLightsWizard::showError(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, this);
+    ShellHooks::runDialogBox(&box);
+}
+
+void DiscoverLightsWizard::dropPendingReplacements()
+{
+    for (auto it = m_replacements.cbegin(); it != m_replacements.cend(); ++it) {
+        m_discovered.remove(it.key());
+        m_readPage->handleRemoveLight(it.value());
+        if (m_engine && m_engine->getDiscoveredLight(it.key()) == it.value())
+            m_engine->deleteDiscoveredLight(it.key());
+        else
+            delete it.value();
+    }
+    m_replacements.clear();
+}
+
+void DiscoverLightsWizard::applyReplacements()
+{
+    for (auto it = m_replacements.cbegin(); it != m_replacements.cend(); ++it) {
+        m_model->deleteLight(it.key());
+        m_model->addLight(it.value());
+        if (m_controller)
+            m_controller->addLight(it.key());
+    }
+    m_replacements.clear();
+}
+
+void DiscoverLightsWizard::cancelButtonClicked()
+{
+    // The read and the engine end first, so that no late reply reaches a
+    // light deleted below.
+    if (m_reading)
+        finishLightDataRead(false);
+    stopDiscovery();
+    delete m_engine;
+    m_engine = nullptr;
+    qDeleteAll(m_replacements);
+    for (auto it = m_replacements.cbegin(); it != m_replacements.cend(); ++it)
+        m_discovered.remove(it.key());
+    m_replacements.clear();
+    removeDiscoveredLights();
+}
+
+void DiscoverLightsWizard::removeDiscoveredLights()
+{
+    QProgressDialog progress(tr("Cleaning Up..."), tr("Cancel"), 0, m_discovered.size());
+    int done = 0;
+    for (auto it = m_discovered.cbegin(); it != m_discovered.cend(); ++it) {
+        if (m_model->getLight(it.key()) == it.value())
+            m_model->deleteLight(it.key());
+        progress.setValue(++done);
+    }
+    m_discovered.clear();
+    m_model->updateGroups();
+    progress.setValue(progress.maximum());
 }

@@ -1,30 +1,100 @@
 #pragma once
 
-#include "unbuiltdialog.h"
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSet>
+#include <QWizard>
 
+class Controller;
+class DiscoveryEngine;
+class DiscoverLightsControllerPage;
+class DiscoverLightsDiscoverPage;
+class DiscoverLightsLightPage;
+class DiscoverLightsReadPage;
 class EffectEngine;
+class Light;
 class MapModel;
+class QProgressDialog;
+class QTimer;
 class SelectionEffect;
 
-// Stands in for the dialog of this name until it is built: it shows that
-// it is not available and changes nothing. Tests read its arguments back.
-class DiscoverLightsWizard : public UnbuiltDialog
+// Finds the lights behind one interface of the map, reads their DMX
+// addresses one light at a time, and on Finish names and places them.
+// Single lights join the map as they are found; a found light whose uid the
+// map already holds waits as a pending replacement until Finish, so that
+// Cancel never loses the map's own light.
+class DiscoverLightsWizard : public QWizard
 {
     Q_OBJECT
 
 public:
+    enum PageId { ControllerPageId = 0, DiscoverPageId = 1, LightPageId = 2, ReadPageId = 3 };
+
     DiscoverLightsWizard(MapModel* model, EffectEngine* engine, SelectionEffect* selection, QWidget* parent);
+    ~DiscoverLightsWizard() override;
+
+    void jumpToDiscover(qulonglong uid);
 
     MapModel* model() const { return m_model; }
-    EffectEngine* engine() const { return m_engine; }
+    EffectEngine* engine() const { return m_effectEngine; }
     SelectionEffect* selection() const { return m_selection; }
-    // Starts with the discovery of that interface once the wizard is built.
-    void jumpToDiscover(quint64 controllerUid) { m_jumpTo = controllerUid; }
-    quint64 jumpTarget() const { return m_jumpTo; }
+    quint64 jumpTarget() const { return m_jumpTarget; }
+    Controller* selectedController() const { return m_controller; }
+    DiscoveryEngine* discoveryEngine() const { return m_engine; }
+    bool isDiscovering() const { return m_timer != nullptr; }
+    bool isReading() const { return m_reading; }
+    int discoveredCount() const { return m_discovered.size(); }
+    DiscoverLightsControllerPage* controllerPage() const { return m_controllerPage; }
+    DiscoverLightsDiscoverPage* discoverPage() const { return m_discoverPage; }
+    DiscoverLightsLightPage* lightPage() const { return m_lightPage; }
+    DiscoverLightsReadPage* readPage() const { return m_readPage; }
+
+public slots:
+    void handleControllerSelectionChanged(Controller* c);
+    void handleDiscoveryStarting();
+    void handleDiscoveryComplete();
+    void handleDiscoveredLight(Light* l);
+    void handleDiscoveredLights(QList<Light*>& list);
+    void handleReadStarting();
+    void handleReadAddressesStarting();
+    void handleLightDataQueryComplete(qulonglong lid);
+    void handleProgressDialogCanceled();
+    void cancelButtonClicked();
 
 private:
+    void selectController(Controller* c);
+    void removeDiscoveredLights();
+    void queryLightData();
+    void finishLightDataRead(bool unique);
+    bool findPageInWizard(QWizardPage* page) const;
+    void stopDiscovery();
+    void dropPendingReplacements();
+    void applyReplacements();
+    void showError(const QString& text);
+    void readFailedFor(qulonglong serial);
+
     MapModel* m_model;
-    EffectEngine* m_engine;
+    EffectEngine* m_effectEngine;
     SelectionEffect* m_selection;
-    quint64 m_jumpTo = 0;
+    DiscoveryEngine* m_engine = nullptr;
+    DiscoverLightsControllerPage* m_controllerPage = nullptr;
+    DiscoverLightsDiscoverPage* m_discoverPage = nullptr;
+    DiscoverLightsLightPage* m_lightPage = nullptr;
+    DiscoverLightsReadPage* m_readPage = nullptr;
+    Controller* m_controller = nullptr;
+    quint64 m_jumpTarget = 0;
+    QTimer* m_timer = nullptr;
+    int m_timerInterval = 0;
+    uint m_portCountdown = 0;
+    QMap<quint64, Light*> m_discovered;
+    QHash<quint64, Light*> m_replacements;  // owned until Finish applies them
+    QList<quint64> m_pendingReads;
+    QSet<QPair<uchar, int>> m_addresses;
+    QList<quint64> m_failedReads;
+    quint64 m_readingUid = 0;
+    bool m_reading = false;
+    bool m_savedSim = false;
+    QProgressDialog* m_progress = nullptr;
 };

@@ -1,0 +1,133 @@
+#include "discoverlightsreadpage.h"
+
+#include "controller.h"
+#include "group.h"
+#include "light.h"
+#include "mapmodel.h"
+#include "settingsvalues.h"
+#include "shellhooks.h"
+#include "ui_discoverlightsreadpage.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QSet>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+const int MinGrid = 12;
+}
+
+DiscoverLightsReadPage::DiscoverLightsReadPage(MapModel* model, QWidget* parent)
+    : QWizardPage(parent), m_ui(std::make_unique<Ui::DiscoverLightsReadPage>()), m_model(model)
+{
+    m_ui->setupUi(this);
+    setFinalPage(true);
+    QSettings store{QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")};
+    m_grid = qMax(MinGrid, SettingsValues::readInt(store, QStringLiteral("/grid"), MinGrid));
+}
+
+DiscoverLightsReadPage::~DiscoverLightsReadPage() = default;
+
+bool DiscoverLightsReadPage::isComplete() const
+{
+    return m_complete;
+}
+
+void DiscoverLightsReadPage::handleSelectedControllerChanged(Controller* c)
+{
+    if (c)
+        m_controller = c;
+}
+
+void DiscoverLightsReadPage::handleDiscoveryStarting()
+{
+    m_lights.clear();
+}
+
+void DiscoverLightsReadPage::handleDiscoveredLight(Light* l)
+{
+    if (l)
+        m_lights.append(l);
+}
+
+void DiscoverLightsReadPage::handleRemoveLight(Light* l)
+{
+    if (l)
+        m_lights.removeOne(l);
+}
+
+void DiscoverLightsReadPage::handleReadAddressesStarting()
+{
+    m_ui->m_uniqueLabel->clear();
+    m_complete = false;
+    emit completeChanged();
+}
+
+void DiscoverLightsReadPage::handleReadAddressesCompleted(bool unique)
+{
+    m_ui->m_uniqueLabel->setText(
+        unique ? tr("The lights are uniquely addressed.")
+               : tr("The lights are NOT uniquely addressed.\nUse Tagwell Pro to assign them unique addresses."));
+    m_complete = true;
+    emit completeChanged();
+}
+
+void DiscoverLightsReadPage::sortLights()
+{
+    // Ports in ascending order, channels ascending within a port, lights of
+    // one (port, channel) in the order found; numbers run on across ports.
+    QMap<int, QMap<int, QList<Light*>>> byPort;
+    for (Light* light : qAsConst(m_lights))
+        byPort[light->portNumber()][light->channel()].append(light);
+    QList<Light*> sorted;
+    uint number = 0;
+    for (const QMap<int, QList<Light*>>& channels : qAsConst(byPort))
+        for (const QList<Light*>& group : channels)
+            for (Light* light : group) {
+                sorted.append(light);
+                light->setLightNumber(number++);
+            }
+    m_lights = sorted;
+}
+
+bool DiscoverLightsReadPage::validatePage()
+{
+    if (!m_controller) {
+        QMessageBox box(QMessageBox::Critical, tr("Error"), tr("Unable to find selected controller in map."),
+                        QMessageBox::Ok, this);
+        ShellHooks::runDialogBox(&box);
+        return false;
+    }
+    emit aboutToPlace();
+    QProgressDialog progress(tr("Setting Names and Positions..."), tr("Cancel"), 0, m_lights.size());
+    const QRect bounds = m_model->getLightBoundRect();
+    sortLights();
+    const double x = bounds.right() + 1 + 2 * m_grid;
+    double y = bounds.top() + 2 * m_grid;
+    const QString interfaceName = m_controller->name();
+    int done = 0;
+    for (Light* light : qAsConst(m_lights)) {
+        Geometry geometry = light->geometry();
+        geometry.x = x;
+        geometry.y = y;
+        geometry.z = 0.0;
+        light->setGeometry(geometry);
+        QString name = interfaceName;
+        const QString prefix = light->getLightNamePrefix();
+        if (!prefix.isEmpty())
+            name += QLatin1Char(' ') + prefix;
+        name += QStringLiteral(" Light ") + QStringLiteral("%1").arg(int(light->portNumber()) + 1, 2, 10, QLatin1Char('0'))
+                + QLatin1Char('-') + QStringLiteral("%1").arg(int(light->lightNumber()) + 1, 3, 10, QLatin1Char('0'));
+        light->setName(name);
+        if (Group* group = m_model->getGroup(light->uid()))
+            group->setName(name);
+        y += m_grid;
+        progress.setValue(++done);
+    }
+    progress.setValue(progress.maximum());
+    return true;
+}

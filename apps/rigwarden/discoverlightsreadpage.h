@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QWizardPage>
+
+#include <memory>
+
+class Controller;
+class Light;
+class MapModel;
+
+namespace Ui {
+class DiscoverLightsReadPage;
+}
+
+// The last page for single lights: shows whether the read found unique DMX
+// addresses, and on Finish numbers, names and places the lights in one
+// column right of everything on the layout.
+class DiscoverLightsReadPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    DiscoverLightsReadPage(MapModel* model, QWidget* parent);
+    ~DiscoverLightsReadPage() override;
+
+    bool isComplete() const override;
+    bool validatePage() override;
+    void sortLights();
+
+    const QList<Light*>& lights() const { return m_lights; }
+    int grid() const { return m_grid; }
+
+public slots:
+    void handleSelectedControllerChanged(Controller* c);
+    void handleDiscoveryStarting();
+    void handleDiscoveredLight(Light* l);
+    void handleRemoveLight(Light* l);
+    void handleReadAddressesStarting();
+    void handleReadAddressesCompleted(bool unique);
+
+signals:
+    // Asked for at Finish, before anything is measured or moved.
+    void aboutToPlace();
+
+private:
+    std::unique_ptr<Ui::DiscoverLightsReadPage> m_ui;
+    MapModel* m_model;
+    Controller* m_controller = nullptr;
+    QList<Light*> m_lights;
+    bool m_complete = false;
+    int m_grid = 12;
+};

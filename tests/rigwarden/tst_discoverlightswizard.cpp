@@ -1,0 +1,346 @@
+#include "controller.h"
+#include "discoverlightscontrollerpage.h"
+#include "discoverlightsdiscoverpage.h"
+#include "discoverlightsreadpage.h"
+#include "discoverlightswizard.h"
+#include "discoveryengine.h"
+#include "discoverytimings.h"
+#include "effectengine.h"
+#include "fakepulsorinterface.h"
+#include "group.h"
+#include "light.h"
+#include "mapmodel.h"
+#include "mapmodelfixture.h"
+#include "pulsorkeeper.h"
+#include "rigwardentesting.h"
+#include "settingsfolder.h"
+#include "shellhooks.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+using namespace RigwardenTesting;
+
+// The light discovery wizard on a real map against a simulated interface
+// "Atrium" at 127.0.0.2, with the shortened discovery intervals.
+class TestDiscoverLightsWizard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void interfacePage();
+    void discoveryAddsLightsAndHoldsReplacements();
+    void cancelDeletesOnlyTheLastDiscovery();
+    void readReportsAndRestoresTheSimulationFlag();
+    void readOfAnUnsendableAddressFails();
+    void finishNamesSortsAndPlaces_data();
+    void finishNamesSortsAndPlaces();
+    void finishAppliesTheReplacement();
+    void finishWithoutInterface();
+    void closingWhileReadingPutsTheFlagsBack();
+
+private:
+    Controller* addInterface(quint64 uid, const QString& name, int host);
+    Light* addMapLight(quint64 uid, Controller* c, double x, double y);
+    bool discover(DiscoverLightsWizard& wizard);
+
+    std::unique_ptr<MapModel> m_model;
+    std::unique_ptr<EffectEngine> m_effects;
+    FakePulsorInterface* m_fake = nullptr;
+    QList<BoxSeen> m_boxes;
+};
+
+void TestDiscoverLightsWizard::initTestCase()
+{
+    SettingsFolder::isolate();
+    MapModelFixture::setUp();
+    DiscoveryTimings::setForTests(DiscoveryTimings::shortened());
+    QLoggingCategory::setFilterRules(QStringLiteral("lightmap.pulsor.replies.debug=false"));
+}
+
+void TestDiscoverLightsWizard::init()
+{
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).remove(QStringLiteral("/grid"));
+    m_model = MapModelFixture::newModel();
+    m_effects = std::make_unique<EffectEngine>(m_model.get(), nullptr, 100u);
+    FakePulsorInterface::Config c;
+    c.address = QHostAddress(QStringLiteral("127.0.0.2"));
+    c.serial = 0x0010ABCD;
+    c.protocolVersion = 2;
+    c.idText = "Atrium";
+    FakePulsorInterface::Port port;
+    port.number = 1;
+    port.serials = {0xA10001, 0xA10002, 0xA10003};
+    c.ports.append(port);
+    m_fake = new FakePulsorInterface(c);
+    QVERIFY(m_fake->start());
+    m_boxes.clear();
+    recordBoxes(m_boxes);
+}
+
+void TestDiscoverLightsWizard::cleanup()
+{
+    ShellHooks::reset();
+    m_effects.reset();
+    m_model.reset();
+    delete m_fake;
+    m_fake = nullptr;
+    PulsorKeeper::releaseAll();
+}
+
+Controller* TestDiscoverLightsWizard::addInterface(quint64 uid, const QString& name, int host)
+{
+    auto* c = new Controller(PulsorController);
+    c->setUID(uid);
+    c->setSerialNumber(uid);
+    c->setName(name);
+    c->setVersion(2);
+    c->setIPAddress(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)));
+    c->setPortCount(1);
+    c->setPortNumber(0, 1);
+    c->setPortType(0, 1);
+    m_model->addController(c);
+    return c;
+}
+
+Light* TestDiscoverLightsWizard::addMapLight(quint64 uid, Controller* c, double x, double y)
+{
+    auto* light = new Light(nullptr);
+    light->setUID(uid);
+    light->setSerialNumber(uid);
+    light->setControllerUID(c->uid());
+    light->setName(QStringLiteral("Old"));
+    Geometry g;
+    g.x = x;
+    g.y = y;
+    light->setGeometry(g);
+    m_model->addLight(light);
+    c->addLight(uid);
+    return light;
+}
+
+bool TestDiscoverLightsWizard::discover(DiscoverLightsWizard& wizard)
+{
+    return QTest::qWaitFor([&] { return wizard.discoverPage()->isComplete(); }, 10000);
+}
+
+void TestDiscoverLightsWizard::interfacePage()
+{
+    QWidget parent;
+    parent.setGeometry(100, 100, 1000, 800);
+    {
+        DiscoverLightsWizard empty(m_model.get(), m_effects.get(), nullptr, &parent);
+        empty.show();
+        QCOMPARE(empty.findChild<QListWidget*>("m_interfaceListBox")->count(), 0);
+        QVERIFY(!empty.button(QWizard::NextButton)->isEnabled());
+        QCOMPARE(empty.size(), QSize(737, 471));
+        QVERIFY(empty.windowTitle().isEmpty());
+    }
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, &parent);
+    wizard.show();
+    auto* list = wizard.findChild<QListWidget*>("m_interfaceListBox");
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("0010ABCD Atrium"));
+    // Keys do not choose; a double click chooses and goes on, discovering.
+    list->setCurrentRow(0);
+    QVERIFY(!wizard.button(QWizard::NextButton)->isEnabled());
+    wizard.controllerPage()->handleControllerDoubleClicked(list->item(0));
+    QCOMPARE(wizard.currentId(), int(DiscoverLightsWizard::DiscoverPageId));
+    QCOMPARE(wizard.selectedController(), atrium);
+    QVERIFY(wizard.isDiscovering());
+    QVERIFY(discover(wizard));
+    QCOMPARE(wizard.discoveredCount(), 3);
+    // Forward onto the discover page again discovers again.
+    wizard.back();
+    wizard.next();
+    QVERIFY(wizard.isDiscovering());
+    wizard.reject();
+}
+
+void TestDiscoverLightsWizard::discoveryAddsLightsAndHoldsReplacements()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    Controller* other = addInterface(0x00200000, QStringLiteral("Other"), 9);
+    Light* old = addMapLight(0xA10003, other, 100, 50);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(wizard.isDiscovering());
+    QVERIFY(!wizard.button(QWizard::BackButton)->isEnabled());
+    QVERIFY(discover(wizard));
+    QCOMPARE(wizard.findChild<QLabel*>("m_lightCountLabel")->text(), QStringLiteral("3"));
+    QVERIFY(m_model->getLight(0xA10001) && m_model->getLight(0xA10002));
+    QVERIFY(m_model->getGroup(0xA10001));
+    QVERIFY(atrium->getAllLights().contains(m_model->getLight(0xA10001)));
+    // The pending replacement is not in the map yet.
+    QCOMPARE(m_model->getLight(0xA10003), old);
+    QCOMPARE(old->controllerUID(), other->uid());
+    wizard.reject();
+    QVERIFY(!m_model->getLight(0xA10001));
+    QCOMPARE(m_model->getLight(0xA10003), old);
+    QCOMPARE(old->name(), QStringLiteral("Old"));
+}
+
+void TestDiscoverLightsWizard::cancelDeletesOnlyTheLastDiscovery()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    m_fake->config().ports[0].serials = {0xA10004};
+    wizard.findChild<QPushButton*>("m_discoverButton")->click();
+    QVERIFY(discover(wizard));
+    QCOMPARE(wizard.discoveredCount(), 1);
+    wizard.reject();
+    QVERIFY(m_model->getLight(0xA10001));
+    QVERIFY(!m_model->getLight(0xA10004));
+}
+
+void TestDiscoverLightsWizard::readReportsAndRestoresTheSimulationFlag()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    QVERIFY(!m_model->getSim());
+    wizard.next();
+    QVERIFY(m_model->getSim());
+    QCOMPARE(wizard.currentId(), int(DiscoverLightsWizard::ReadPageId));
+    QVERIFY(QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 20000));
+    QVERIFY(!m_model->getSim());
+    const QString verdict = wizard.findChild<QLabel*>("m_uniqueLabel")->text();
+    QVERIFY(verdict.startsWith(QLatin1String("The lights are")));
+    QVERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+}
+
+void TestDiscoverLightsWizard::readOfAnUnsendableAddressFails()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    atrium->setIPAddress(QHostAddress(QStringLiteral("255.255.255.255")));
+    wizard.next();
+    QVERIFY(QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 5000));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.first().title, QStringLiteral("Error"));
+    QVERIFY(m_boxes.first().text.startsWith(QLatin1String("Failed to read light data for a1000")));
+    QCOMPARE(wizard.findChild<QLabel*>("m_uniqueLabel")->text(),
+             QStringLiteral("The lights are NOT uniquely addressed.\nUse Tagwell Pro to assign them unique addresses."));
+    QVERIFY(!m_model->getSim());
+}
+
+void TestDiscoverLightsWizard::finishNamesSortsAndPlaces_data()
+{
+    QTest::addColumn<QVariant>("grid");
+    QTest::addColumn<int>("step");
+    QTest::newRow("no setting") << QVariant() << 12;
+    QTest::newRow("5 read as 12") << QVariant(5) << 12;
+    QTest::newRow("abc") << QVariant(QStringLiteral("abc")) << 12;
+    QTest::newRow("20") << QVariant(20) << 20;
+}
+
+void TestDiscoverLightsWizard::finishNamesSortsAndPlaces()
+{
+    QFETCH(QVariant, grid);
+    QFETCH(int, step);
+    if (grid.isValid())
+        QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).setValue(QStringLiteral("/grid"), grid);
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    addMapLight(0x500, atrium, 100, 50);
+    DiscoverLightsReadPage page(m_model.get(), nullptr);
+    QCOMPARE(page.grid(), step);
+    page.handleSelectedControllerChanged(atrium);
+    const QList<QPair<int, int>> found{{0, 9}, {0, 0}, {0, 3}, {1, 0}, {0, 3}};
+    QList<Light*> lights;
+    quint64 uid = 0x600;
+    for (const auto& where : found) {
+        Light* light = addMapLight(uid++, atrium, 0, 0);
+        light->setPortNumber(uchar(where.first));
+        light->setChannel(where.second);
+        if (where.first == 1)
+            light->setLightNamePrefix(QStringLiteral("Spot"));
+        lights << light;
+        page.handleDiscoveredLight(light);
+    }
+    QVERIFY(page.validatePage());
+    const QList<Light*> order{lights[1], lights[2], lights[4], lights[0], lights[3]};
+    QCOMPARE(page.lights(), order);
+    const QStringList names{"Atrium Light 01-001", "Atrium Light 01-002", "Atrium Light 01-003",
+                            "Atrium Light 01-004", "Atrium Spot Light 02-005"};
+    for (int i = 0; i < order.size(); ++i) {
+        QCOMPARE(order[i]->name(), names[i]);
+        QCOMPARE(m_model->getGroup(order[i]->uid())->name(), names[i]);
+        QCOMPARE(order[i]->geometry().x, double(100 + 2 * step));
+        QCOMPARE(order[i]->geometry().y, double(2 * step + i * step));
+    }
+}
+
+void TestDiscoverLightsWizard::finishAppliesTheReplacement()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    Controller* other = addInterface(0x00200000, QStringLiteral("Other"), 9);
+    addMapLight(0xA10003, other, 100, 50);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    wizard.next();
+    QVERIFY(QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 20000));
+    wizard.button(QWizard::FinishButton)->click();
+    Light* replaced = m_model->getLight(0xA10003);
+    QVERIFY(replaced);
+    QVERIFY(replaced->name().startsWith(QLatin1String("Atrium ")));
+    QVERIFY(atrium->getAllLights().contains(replaced));
+    QVERIFY(!other->getAllLights().contains(replaced));
+}
+
+void TestDiscoverLightsWizard::finishWithoutInterface()
+{
+    DiscoverLightsReadPage page(m_model.get(), nullptr);
+    QVERIFY(!page.validatePage());
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.first().title, QStringLiteral("Error"));
+    QCOMPARE(m_boxes.first().text, QStringLiteral("Unable to find selected controller in map."));
+}
+
+void TestDiscoverLightsWizard::closingWhileReadingPutsTheFlagsBack()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    m_effects->setPaused(false);
+    m_fake->setSilent(true);
+    {
+        DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+        wizard.jumpToDiscover(atrium->uid());
+        wizard.show();
+        QVERIFY(m_effects->getPaused());
+        m_fake->setSilent(false);
+        QVERIFY(discover(wizard));
+        m_fake->setSilent(true);
+        wizard.next();
+        QVERIFY(m_model->getSim());
+        QTest::qWait(20);
+        QTest::keyClick(&wizard, Qt::Key_Escape);
+        if (wizard.isVisible())
+            wizard.reject();
+    }
+    QVERIFY(!m_model->getSim());
+    QVERIFY(!m_effects->getPaused());
+    QVERIFY(!m_model->getLight(0xA10001));
+}
+
+QTEST_MAIN(TestDiscoverLightsWizard)
+#include "tst_discoverlightswizard.moc"
