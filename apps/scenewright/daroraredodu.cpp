@@ -3,6 +3,8 @@
 #include "aboutdialog.h"
 #include "colorthumbnail.h"
 #include "commlibrary.h"
+#include "controller.h"
+#include "dmxexportfiles.h"
 #include "effectengine.h"
 #include "enginepause.h"
 #include "effectfactory.h"
@@ -23,13 +25,20 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -572,15 +581,179 @@ void DaroRaredodu::handleProgressUpdated(int current)
     QCoreApplication::processEvents();
 }
 
-// ---- Demo mode (the show editor does nothing with it yet), DMX export and
-// the preferences dialog: not built yet. ------------------------------------
+// ---- Demo mode (the show editor does nothing with it yet) ------------------
 
 void DaroRaredodu::enableDemoMode()
 {
     m_metaWidget->enableDemoMode();
 }
 
-void DaroRaredodu::handleWriteDMXAction() {}
+// ---- DMX export --------------------------------------------------------------
+
+void DaroRaredodu::handleWriteDMXAction()
+{
+    // Nothing to write: the engine and the simulation stay as they are.
+    if (!m_lightSim || !m_rootEffect || m_rootEffect->getEnd() == 0)
+        return;
+    {
+        EnginePause enginePause(m_engine);
+        m_lightSim->pause(true);
+        writeDmxFiles();
+        // Whatever "Pause Simulation Update" says.
+        if (m_lightSim)
+            m_lightSim->pause(false);
+    }
+}
+
+void DaroRaredodu::writeDmxFiles()
+{
+    const quint32 length = quint32(m_rootEffect->getEnd());
+    const QDateTime base = m_clock ? m_clock() : QDateTime::currentDateTime();
+
+    m_dmxBaseFile = ShellHooks::getSaveFileName(this, tr("Choose base DMX filename"), m_dmxPath,
+                                                tr("DMX Files (*.dmx)"));
+    if (m_dmxBaseFile.isEmpty())
+        return;
+    takeFolder(m_dmxBaseFile, m_dmxPath);
+
+    // A rate of 0 would divide by zero, one above 1000 give a period of 0.
+    bool ok = false;
+    const int rate = ShellHooks::getInt(this, tr("Frame Rate"),
+                                        tr("Please enter the frame rate for your DMX file."),
+                                        m_frameRate, 1, 1000, 1, &ok, Qt::WindowFlags());
+    if (!ok)
+        return;
+
+    struct Target
+    {
+        QPointer<Controller> controller;
+        QString fileName;
+        QString temporaryName;
+        bool failed = false;
+    };
+    const QList<Controller*> controllers = m_mapModel->getControllers().values();
+    const QStringList fileNames =
+        DmxExportFiles::fileNames(controllers, DmxExportFiles::baseName(m_dmxBaseFile));
+    const QStringList unusable = DmxExportFiles::unusableNames(fileNames);
+    if (!unusable.isEmpty()) {
+        showWriteDmxFailed(unusable);
+        return;
+    }
+
+    const unsigned int period = unsigned(1000 / rate);
+    m_engine->setPeriod(period);
+    // Live play's period again on every way out.
+    const auto livePeriod = qScopeGuard([this] { m_engine->setPeriod(unsigned(1000 / m_frameRate)); });
+
+    // Each file is written under a temporary name and takes the final one
+    // only when the whole export succeeded, so a failure never leaves a
+    // broken file or spoils one of an earlier export.
+    std::vector<Target> targets(size_t(controllers.size()));
+    QObject failureWatch;
+    bool headerFailed = false;
+    for (int i = 0; i < controllers.size(); ++i) {
+        Target& target = targets[size_t(i)];
+        target.controller = controllers.at(i);
+        target.fileName = fileNames.at(i);
+        QTemporaryFile file(target.fileName + QStringLiteral(".XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open()) {
+            target.failed = headerFailed = true;
+            continue;
+        }
+        target.temporaryName = file.fileName();
+        // A temporary file is private to its owner; the export is not.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                            | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        const QByteArray header = DmxExportFiles::header(
+            base, target.fileName, rate, target.controller->getNumChannels(), length);
+        if (file.write(header) != header.size() || !file.flush()) {
+            target.failed = headerFailed = true;
+            continue;
+        }
+        file.close();
+        connect(target.controller, &Controller::msg, &failureWatch, [&target](const QString& text) {
+            if (text.startsWith(QLatin1String("Unable to")))
+                target.failed = true;
+        });
+        if (!target.controller->setMode(ControllerDmxFile, target.temporaryName))
+            target.failed = headerFailed = true;
+    }
+
+    QStringList failed;
+    const auto finish = [&](bool keep) {
+        for (Target& target : targets) {
+            if (target.controller && target.controller->getMode() == ControllerDmxFile
+                && !target.controller->setMode(ControllerLive, QString()))
+                target.failed = true;
+        }
+        for (const Target& target : targets)
+            keep = keep && !target.failed;
+        for (Target& target : targets) {
+            if (target.failed)
+                failed << target.fileName;
+            if (target.temporaryName.isEmpty())
+                continue;
+            if (!keep) {
+                QFile::remove(target.temporaryName);
+                continue;
+            }
+            // rename() replaces an older file of the same name in one step.
+            if (std::rename(QFile::encodeName(target.temporaryName).constData(),
+                            QFile::encodeName(target.fileName).constData())
+                != 0) {
+                QFile::remove(target.temporaryName);
+                failed << target.fileName;
+            }
+        }
+    };
+
+    if (headerFailed) {
+        finish(false);
+        showWriteDmxFailed(failed);
+        return;
+    }
+
+    m_rootEffect->stopChildren();
+    m_rootEffect->init();
+    m_rootEffect->setStartDateTime(base);
+
+    std::unique_ptr<QProgressDialog> progress = std::make_unique<QProgressDialog>(
+        tr("Saving DMX file..."), tr("Cancel"), 0, DmxExportFiles::progressRange(rate, length),
+        nullptr, Qt::WindowFlags());
+    ShellHooks::showProgress(progress.get());
+
+    // No event runs until the last frame: the export always runs to its end.
+    const bool simulation = m_mapModel->getSim();
+    m_mapModel->setSim(false);
+    qint64 done = 0;
+    for (qint64 offset = 0; offset < qint64(length); offset += period, ++done) {
+        runFrameAt(offset);
+        progress->setValue(DmxExportFiles::progressValue(done));
+    }
+    m_mapModel->setSim(simulation);
+
+    finish(true);
+
+    m_rootEffect->stopChildren();
+    m_rootEffect->init();
+    m_rootEffect->setStartDateTime(base);
+    progress.reset();
+    if (!failed.isEmpty())
+        showWriteDmxFailed(failed);
+}
+
+void DaroRaredodu::showWriteDmxFailed(const QStringList& fileNames)
+{
+    QStringList lines;
+    for (const QString& name : fileNames)
+        lines << tr("Unable to write DMX file %1.").arg(name);
+    QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, this);
+    handleDialogBox(&box, tr("Write DMX Failed"), lines.join(QLatin1Char('\n')));
+}
+
+// ---- Preferences (not built yet) -------------------------------------------------
+
 void DaroRaredodu::handleEditPreferencesAction() {}
 
 

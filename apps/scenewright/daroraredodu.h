@@ -2,7 +2,10 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 class CommLibrary;
 class EffectEngine;
@@ -72,6 +75,12 @@ public:
     QProgressDialog* progressDialog() const { return m_progressDialog; }
     QString mapFile() const { return m_mapFile; }
     QString mapFolder() const { return m_mapPath; }
+    QString dmxFolder() const { return m_dmxPath; }
+    int simulationRate() const { return m_simRate; }
+
+    // The clock that dates a DMX export and gives its base instant; an
+    // empty one restores the system clock.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 public slots:
     void handleAboutAction();
@@ -142,6 +151,10 @@ private:
     // leaves the engine paused or running as it was (a frame re-arms the
     // frame timer). A show that never played has no start: nothing runs.
     void runFrameAt(qint64 showTime);
+    // The DMX export between the engine's pause and the simulation's
+    // un-pause.
+    void writeDmxFiles();
+    void showWriteDmxFailed(const QStringList& fileNames);
 
     // The generated form; its header stays private to the program.
     Ui_DaroRaredodu* m_ui = nullptr;
@@ -172,4 +185,5 @@ private:
     QString m_dmxPath;
     QString m_dmxBaseFile;
     QProgressDialog* m_progressDialog = nullptr;
+    std::function<QDateTime()> m_clock;
 };

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace {
 
@@ -16,6 +17,9 @@ struct Hooks
     ShellHooks::ExitHandler exitHandler;
     ShellHooks::ItemChooser itemChooser;
     ShellHooks::ModalRunner modalRunner;
+    ShellHooks::IntChooser intChooser;
+    ShellHooks::ColorChooser colorChooser;
+    ShellHooks::ProgressShower progressShower;
 };
 
 Hooks& hooks()
@@ -66,6 +70,30 @@ int ShellHooks::runModal(QDialog* dialog)
     return dialog->exec();
 }
 
+int ShellHooks::getInt(QWidget* parent, const QString& title, const QString& label, int value,
+                       int minimum, int maximum, int step, bool* ok, Qt::WindowFlags flags)
+{
+    if (hooks().intChooser)
+        return hooks().intChooser(parent, title, label, value, minimum, maximum, step, ok, flags);
+    return QInputDialog::getInt(parent, title, label, value, minimum, maximum, step, ok, flags);
+}
+
+QColor ShellHooks::getColor(const QColor& initial, QWidget* parent, const QString& title,
+                            QColorDialog::ColorDialogOptions options)
+{
+    if (hooks().colorChooser)
+        return hooks().colorChooser(initial, parent, title, options);
+    return QColorDialog::getColor(initial, parent, title, options);
+}
+
+void ShellHooks::showProgress(QProgressDialog* dialog)
+{
+    if (hooks().progressShower)
+        hooks().progressShower(dialog);
+    else
+        dialog->show();
+}
+
 void ShellHooks::exit(int code)
 {
     if (hooks().exitHandler)
@@ -102,6 +130,21 @@ void ShellHooks::setItemChooser(ItemChooser chooser)
 void ShellHooks::setModalRunner(ModalRunner runner)
 {
     hooks().modalRunner = std::move(runner);
+}
+
+void ShellHooks::setIntChooser(IntChooser chooser)
+{
+    hooks().intChooser = std::move(chooser);
+}
+
+void ShellHooks::setColorChooser(ColorChooser chooser)
+{
+    hooks().colorChooser = std::move(chooser);
+}
+
+void ShellHooks::setProgressShower(ProgressShower shower)
+{
+    hooks().progressShower = std::move(shower);
 }
 
 void ShellHooks::reset()

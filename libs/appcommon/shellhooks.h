@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QColorDialog>
 #include <QString>
 #include <Qt>
 
@@ -8,6 +10,7 @@
 class QAbstractButton;
 class QDialog;
 class QMessageBox;
+class QProgressDialog;
 class QStringList;
 class QWidget;
 
@@ -29,6 +32,15 @@ public:
                                               int current, bool editable, bool* ok,
                                               Qt::WindowFlags flags)>;
     using ModalRunner = std::function<int(QDialog* dialog)>;
+    // Arguments as QInputDialog::getInt takes them.
+    using IntChooser = std::function<int(QWidget* parent, const QString& title, const QString& label,
+                                         int value, int minimum, int maximum, int step, bool* ok,
+                                         Qt::WindowFlags flags)>;
+    // Arguments as QColorDialog::getColor takes them; invalid when cancelled.
+    using ColorChooser = std::function<QColor(const QColor& initial, QWidget* parent,
+                                              const QString& title,
+                                              QColorDialog::ColorDialogOptions options)>;
+    using ProgressShower = std::function<void(QProgressDialog* dialog)>;
 
     // Runs the box modally; the button clicked, or null.
     static QAbstractButton* runDialogBox(QMessageBox* box);
@@ -42,6 +54,13 @@ public:
                            Qt::WindowFlags flags);
     // Runs a program dialog modally; its result code.
     static int runModal(QDialog* dialog);
+    static int getInt(QWidget* parent, const QString& title, const QString& label, int value,
+                      int minimum, int maximum, int step, bool* ok, Qt::WindowFlags flags);
+    static QColor getColor(const QColor& initial, QWidget* parent, const QString& title,
+                           QColorDialog::ColorDialogOptions options);
+    // Shows a progress dialog that a command then feeds without running the
+    // event loop.
+    static void showProgress(QProgressDialog* dialog);
     // Ends the event loop with the code.
     static void exit(int code);
 
@@ -52,6 +71,9 @@ public:
     static void setExitHandler(ExitHandler handler);
     static void setItemChooser(ItemChooser chooser);
     static void setModalRunner(ModalRunner runner);
+    static void setIntChooser(IntChooser chooser);
+    static void setColorChooser(ColorChooser chooser);
+    static void setProgressShower(ProgressShower shower);
     // Every hook back to its default.
     static void reset();
 };
