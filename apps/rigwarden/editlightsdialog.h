@@ -1,25 +1,96 @@
 #pragma once
 
-#include "unbuiltdialog.h"
-
+#include <QDialog>
+#include <QHash>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 
+#include <memory>
+
+class DeviceDictionary;
+class DeviceView;
+class EditLightsData;
 class Light;
 class MapModel;
+class PropertyMapper;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QUndoStack;
+namespace Ui {
+class EditLights;
+}
 
-// Stands in for the dialog of this name until it is built: it shows that
-// it is not available and changes nothing. Tests read its arguments back.
-class EditLightsDialog : public UnbuiltDialog
+// The modal light editor, on one light or many. Edits stay pending in one
+// record per light, each a step of the editor's own undo history, until
+// Apply writes them into the lights. It always closes through reject().
+class EditLightsDialog : public QDialog
 {
     Q_OBJECT
 
 public:
+    // Throws std::bad_alloc when the property mapper or dictionary is missing.
     EditLightsDialog(MapModel* model, QList<Light*> lights, QWidget* parent);
+    ~EditLightsDialog() override;
+
+    void updateLightEditor();
+    void setUid(quint64 uid);
+    void setSerial(quint64 serial, const QString& productCode);
+    void setLightFieldsVisible();
+    bool isValidSave() const;
+    void populatePropertiesTable();
 
     MapModel* model() const { return m_model; }
-    QList<Light*> lights() const { return m_lights; }
+    // The lights the editor was opened on, as given.
+    QList<Light*> lights() const { return m_givenLights; }
+    QSet<Light*> currentLights() const { return m_currentLights; }
+    bool isSingleLight() const { return m_singleLight; }
+    EditLightsData* pendingRecord(quint64 uid) const { return m_pending.value(uid); }
+    QSet<Light*> changedLights() const { return m_changedLights; }
+    QStringList lightSettingTokens() const { return m_lightSettingTokens; }
+    QUndoStack* undoStack() const { return m_undoStack; }
+    DeviceView* deviceView() const;
+    QAction* undoAction() const { return m_undoAction; }
+    QAction* redoAction() const { return m_redoAction; }
+    QAction* closeAction() const { return m_closeAction; }
+
+public slots:
+    void reject() override;
+    void handleApply();
+    void handleReset();
+    void handleCancel();
+    void handleOkButtonClicked();
+    void handleLightValuesChanged();
+    void handlePropertyValuesChanged();
+    void handleActionItemTriggered();
+    void handleLightSelectionChanged();
+    void handleFixtureTypeChanged(int index);
 
 private:
+    Light* currentLight() const;
+    void fillFixtureTypes();
+    void applyButtonRule();
+    void createMenus();
+    void deleteHash();
+
+    std::unique_ptr<Ui::EditLights> m_ui;
     MapModel* m_model;
-    QList<Light*> m_lights;
+    PropertyMapper* m_propertyMapper;
+    DeviceDictionary* m_dictionary;
+    QList<Light*> m_givenLights;
+    QSet<Light*> m_currentLights;
+    QSet<QString> m_ledChemistryNames;
+    QStringList m_lightSettingTokens;
+    bool m_singleLight = false;
+    bool m_openedOnOneLight = false;
+    QSet<Light*> m_changedLights;
+    QHash<quint64, EditLightsData*> m_pending;
+    QUndoStack* m_undoStack = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
+    QAction* m_closeAction = nullptr;
 };
