@@ -4,6 +4,7 @@
 #include "light.h"
 #include "mapmodel.h"
 #include "simlight.h"
+#include "simview.h"
 
 #include <QFrame>
 #include <QGraphicsPixmapItem>
@@ -31,11 +32,15 @@ constexpr double ShapeSize = 10.0;
 // - The viewport is repainted whole: a frame recolours most discs, and
 //   collecting thousands of small dirty rectangles into a region costs more
 //   than painting the view once.
-// - The painter state is not saved around each disc and no antialiasing
-//   margin is added: the discs set their own pen and brush and are drawn
-//   without antialiasing.
+// - The painter state is not saved around each item and no antialiasing
+//   margin is added: nothing is drawn with antialiasing.
+// - The discs are drawn by the view in one pass (SimView); as items they
+//   keep each light's colour and place. Tried first: these settings and
+//   shared pens and brushes with the discs painted as items, which left
+//   about 2 microseconds of painting a disc, most of it the scene's own
+//   work per item.
 // - The scene keeps its BSP index: the discs never move, so it is built
-//   once and lets a zoomed-in view paint only the discs it shows.
+//   once.
 void configureForManyDiscs(QGraphicsScene* scene, QGraphicsView* view)
 {
     Q_UNUSED(scene);
@@ -61,7 +66,7 @@ LightSim::LightSim(MapModel* model, QWidget* parent, const char* name, bool moda
         positions.append(QPointF(light->geometry().x, light->geometry().y));
 
     m_layout = new QVBoxLayout(simFrame());
-    m_view = new QGraphicsView(simFrame());
+    m_view = new SimView(simFrame());
     m_layout->addWidget(m_view);
 
     const QString imageFile = model->getImageFile();
@@ -75,11 +80,21 @@ LightSim::LightSim(MapModel* model, QWidget* parent, const char* name, bool moda
         m_scene->addPixmap(background)->setPos(0, 0);
 
     m_lights.reserve(lights.size());
-    for (Light* light : lights)
-        m_lights.append(new SimLight(light, m_scene, 0, ShapeSize, ShapeSize));
+    for (Light* light : lights) {
+        auto* record = new SimLight(light, m_scene, 0, ShapeSize, ShapeSize);
+        // The view draws the discs in one pass (see SimView).
+        record->shape()->setFlag(QGraphicsItem::ItemHasNoContents);
+        m_lights.append(record);
+    }
+    m_view->setLights(&m_lights);
     m_scene->update();
     // Not shown yet: no screen colours until it is.
     updateScreenColourDemand();
+}
+
+QGraphicsView* LightSim::view() const
+{
+    return m_view;
 }
 
 LightSim::~LightSim()
@@ -157,8 +172,12 @@ void LightSim::updateLights()
     if (counted < m_refreshCount)
         return;
     m_frameCounter = 0;
+    bool changed = false;
     for (SimLight* light : qAsConst(m_lights))
-        light->updateLight();
+        changed |= light->updateLight();
+    // The discs paint nothing themselves: the view repaints them.
+    if (changed)
+        m_view->viewport()->update();
 }
 
 void LightSim::applyZoom()

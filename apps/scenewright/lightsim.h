@@ -14,6 +14,7 @@ class QPixmap;
 class QShowEvent;
 class QVBoxLayout;
 class SimLight;
+class SimView;
 
 // Where the lights lie and how big the scene is made for them.
 struct SimExtent
@@ -56,7 +57,7 @@ public:
     bool fitted() const { return m_fitted; }
     SimExtent extent() const { return m_extent; }
     QGraphicsScene* scene() const { return m_scene; }
-    QGraphicsView* view() const { return m_view; }
+    QGraphicsView* view() const;
     const QList<SimLight*>& lights() const { return m_lights; }
 
 signals:
@@ -83,7 +84,7 @@ private:
 
     QGraphicsScene* m_scene = nullptr;
     QVBoxLayout* m_layout = nullptr;
-    QGraphicsView* m_view = nullptr;
+    SimView* m_view = nullptr;
     // Until the first setRefreshCount every second frame is drawn.
     int m_refreshCount = 1;
     int m_frameCounter = 0;

@@ -101,7 +101,7 @@ SimLight::SimLight(Light* light, QGraphicsScene* scene, int shape, double width,
 
 SimLight::~SimLight() = default;
 
-void SimLight::updateLight()
+bool SimLight::updateLight()
 {
     // The outline never changes and the disc stays visible from the start:
     // only a new fill touches the item, so a steady colour costs neither a
@@ -109,6 +109,7 @@ void SimLight::updateLight()
     const QColor fill = fillFor(*m_light);
     const QBrush current = m_shape->brush();
     if (current.style() == Qt::SolidPattern && current.color() == fill)
-        return;
+        return false;
     m_shape->setBrush(fillBrush(fill));
+    return true;
 }

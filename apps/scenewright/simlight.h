@@ -19,8 +19,9 @@ public:
     SimLight(Light* light, QGraphicsScene* scene, int shape, double width, double height);
     ~SimLight() override;
 
-    // Outline and fill from the light's colours of the current frame.
-    void updateLight();
+    // The fill from the light's colours of the current frame; true when it
+    // changed.
+    bool updateLight();
 
     Light* light() const { return m_light; }
     QGraphicsEllipseItem* shape() const { return m_shape; }
