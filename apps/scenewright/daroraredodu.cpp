@@ -5,6 +5,7 @@
 #include "commlibrary.h"
 #include "controller.h"
 #include "dmxexportfiles.h"
+#include "editpreferencesdialog.h"
 #include "effectengine.h"
 #include "enginepause.h"
 #include "effectfactory.h"
@@ -752,9 +753,26 @@ void DaroRaredodu::showWriteDmxFailed(const QStringList& fileNames)
     handleDialogBox(&box, tr("Write DMX Failed"), lines.join(QLatin1Char('\n')));
 }
 
-// ---- Preferences (not built yet) -------------------------------------------------
+// ---- Preferences ---------------------------------------------------------------
 
-void DaroRaredodu::handleEditPreferencesAction() {}
+void DaroRaredodu::handleEditPreferencesAction()
+{
+    EditPreferencesDialog dialog(this);
+    dialog.setFrameRate(m_frameRate);
+    dialog.setSimFrameRateCount(m_simRate);
+    dialog.setBackgroundColor(m_simBackground);
+    if (ShellHooks::runModal(&dialog) != QDialog::Accepted)
+        return;
+    m_frameRate = dialog.getFrameRate();
+    m_engine->setPeriod(unsigned(1000 / m_frameRate));
+    m_simRate = dialog.getSimFrameCount();
+    if (m_lightSim)
+        m_lightSim->setRefreshCount(m_simRate);
+    m_simBackground = dialog.getBackgroundColor();
+    if (m_lightSim)
+        m_lightSim->setCanvasColor(m_simBackground);
+    saveSettings();
+}
 
 
 // ---- Transport ---------------------------------------------------------
