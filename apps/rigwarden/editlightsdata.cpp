@@ -1,6 +1,7 @@
 #include "editlightsdata.h"
 
 #include "light.h"
+#include "lightsettings.h"
 
 EditLightsData::EditLightsData(Light* light)
 {
@@ -46,4 +47,35 @@ void EditLightsData::updateLightData(EditLightsData* other)
     m_namePrefix = other->m_namePrefix;
     for (auto it = other->m_tokens.constBegin(); it != other->m_tokens.constEnd(); ++it)
         m_tokens.insert(it.key(), it.value());
+}
+
+bool EditLightsData::lightChanged(Light* light) const
+{
+    if (!light)
+        return false;
+    if (light->name() != m_name || light->serialNumber() != m_serial
+        || quint32(light->portNumber()) != m_portNumber || quint32(light->channel()) != m_dmxAddress
+        || light->getLightNamePrefix() != m_namePrefix
+        || light->getProperty(QStringLiteral("Device Info")) != m_productCode)
+        return true;
+    for (auto it = m_tokens.constBegin(); it != m_tokens.constEnd(); ++it) {
+        if (it.key().isEmpty())
+            continue;
+        if (getLightProperties(light, it.key()) != it.value())
+            return true;
+    }
+    return false;
+}
+
+void EditLightsData::updateTokenValues(Light* light)
+{
+    if (!light)
+        return;
+    for (auto it = m_tokens.begin(); it != m_tokens.end(); ++it)
+        it.value() = getLightProperties(light, it.key());
+}
+
+quint32 EditLightsData::getLightProperties(Light* light, const QString& token)
+{
+    return LightSettings::read(light, token);
 }

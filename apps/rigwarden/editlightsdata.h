@@ -38,8 +38,12 @@ public:
     void clearTokens() { m_tokens.clear(); }
     QHash<QString, quint32> getPropertyValues() const { return m_tokens; }
 
+    // Whether the light differs from the record in a field or a token value.
+    bool lightChanged(Light* light) const;
     void updateLightFields(Light* light);
     void updateLightData(EditLightsData* other);
+    void updateTokenValues(Light* light);
+    static quint32 getLightProperties(Light* light, const QString& token);
 
 private:
     QString m_name;

@@ -1,15 +1,20 @@
 #include "editlightsdialog.h"
 
+#include "cataloguenames.h"
+#include "controller.h"
 #include "devicedictionary.h"
 #include "deviceview.h"
 #include "editlightsdata.h"
 #include "light.h"
+#include "lightsettings.h"
 #include "mapmodel.h"
 #include "propertymapper.h"
 #include "ui_editlights.h"
 #include "vtitext.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QRegularExpression>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,19 +25,24 @@
 
 namespace {
 
-// The properties the editor offers in its table.
-const QStringList& lightSettingProperties()
+const QString kGenericFixture = QStringLiteral("Generic 3-Ch");
+const QString kDeviceInfo = QStringLiteral("Device Info");
+const QString kLedChemistryToken = QStringLiteral("LED_CHEMISTRY");
+const QString kZnqLedChemistryToken = QStringLiteral("ZNQ_LED_CHEMISTRY");
+constexpr int kRowHeight = 60;
+
+bool isGenericThreeChannel(const Light* light)
 {
-    static const QStringList names{
-        QStringLiteral("Resolution"),         QStringLiteral("Dimming Curve"),
-        QStringLiteral("Led Chemistry"),      QStringLiteral("Tintlock"),
-        QStringLiteral("Color Control Mode"), QStringLiteral("Unilock Mode"),
-        QStringLiteral("Half / Full Mode"),   QStringLiteral("Tallo Input Mode"),
-        QStringLiteral("Tallo/Brio Input Mode"), QStringLiteral("DMX Personality")};
-    return names;
+    return (light->serialNumber() & ~quint64(0xFFFF)) == 0xD0000;
 }
 
-const QString kGenericFixture = QStringLiteral("Generic 3-Ch");
+QList<Light*> inUidOrder(const QSet<Light*>& set)
+{
+    QList<Light*> lights = set.values();
+    lights.removeAll(nullptr);
+    std::sort(lights.begin(), lights.end(), [](Light* a, Light* b) { return a->uid() < b->uid(); });
+    return lights;
+}
 
 } // namespace
 
@@ -46,7 +56,7 @@ EditLightsDialog::EditLightsDialog(MapModel* model, QList<Light*> lights, QWidge
     if (!m_propertyMapper || !m_dictionary)
         throw std::bad_alloc();
 
-    for (const QString& name : lightSettingProperties()) {
+    for (const QString& name : LightSettings::propertyNames()) {
         for (const QString& token : m_propertyMapper->getTokenName(name)) {
             if (!m_lightSettingTokens.contains(token))
                 m_lightSettingTokens << token;
@@ -64,6 +74,8 @@ EditLightsDialog::EditLightsDialog(MapModel* model, QList<Light*> lights, QWidge
     for (auto it = chemistries.constBegin(); it != chemistries.constEnd(); ++it)
         m_ledChemistryNames.insert(it.key());
 
+    // The columns exist before the sort column is set, or the sort has none.
+    m_ui->m_propertyTable->setColumnCount(3);
     m_ui->m_propertyTable->setSortingEnabled(true);
     m_ui->m_propertyTable->sortByColumn(0, Qt::AscendingOrder);
     m_ui->m_propertyTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -240,11 +252,201 @@ bool EditLightsDialog::isValidSave() const
 void EditLightsDialog::populatePropertiesTable()
 {
     QTableWidget* table = m_ui->m_propertyTable;
-    table->setRowCount(0);
     table->clearContents();
-    table->setColumnCount(3);
+    table->setSortingEnabled(false);
+    updateTokenSet();
+    initializePropertiesTable(m_tokenSet.size());
+    QStringList tokens = m_tokenSet.values();
+    std::sort(tokens.begin(), tokens.end());
+    for (int row = 0; row < tokens.size(); ++row)
+        populatePropertiesTableRows(row, tokens.at(row));
+    table->setMaximumHeight(kRowHeight * tokens.size());
+    if (m_openedOnOneLight)
+        adjustSize();
     table->setHorizontalHeaderLabels({tr("Property"), tr("Current Value"), tr("Options")});
-    table->setVisible(table->rowCount() > 0);
+    table->setSortingEnabled(true);
+}
+
+void EditLightsDialog::initializePropertiesTable(int rowCount)
+{
+    QTableWidget* table = m_ui->m_propertyTable;
+    if (rowCount == 0) {
+        table->clearContents();
+        table->setRowCount(0);
+        table->setColumnCount(3);
+        table->hide();
+        return;
+    }
+    table->setRowCount(rowCount);
+    table->setColumnCount(3);
+    for (int row = 0; row < rowCount; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            auto* item = new QTableWidgetItem;
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            table->setItem(row, column, item);
+        }
+        auto* box = new QComboBox;
+        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &EditLightsDialog::handlePropertyValuesChanged);
+        table->setCellWidget(row, 2, box);
+        table->setItem(row, 2, new QTableWidgetItem);
+    }
+    table->show();
+}
+
+quint64 EditLightsDialog::getBaseSerialForLight(Light* light) const
+{
+    if (!light)
+        return 0;
+    const Controller* controller = m_model->getController(light->controllerUID());
+    if (!controller || !controller->isGlintra())
+        return m_dictionary->getBaseSerialNumberForDevice(light->serialNumber());
+    const QString name = m_dictionary->getDeviceName(controller->getSerialNumber());
+    if (name.compare(DeviceDictionary::unknownDevice(), Qt::CaseInsensitive) == 0)
+        return 0;
+    static const QRegularExpression supplies(CatalogueNames::SupplyPattern);
+    if (supplies.match(name).hasMatch())
+        return CatalogueNames::SupplyLightSerial;
+    return m_dictionary->getBaseSerialNumberForDevice(controller->getSerialNumber());
+}
+
+QSet<QString> EditLightsDialog::getApplicableTokens(Light* light) const
+{
+    if (!light)
+        return {};
+    const quint64 key = getBaseSerialForLight(light);
+    const QString productCode = light->getProperty(kDeviceInfo);
+    auto cached = m_applicableTokens.constFind(qMakePair(key, productCode));
+    if (cached != m_applicableTokens.constEnd() && !isGenericThreeChannel(light))
+        return *cached;
+    const QSet<QString> settings(m_lightSettingTokens.cbegin(), m_lightSettingTokens.cend());
+    QSet<QString> tokens;
+    for (const QStringList& part :
+         {m_dictionary->getTokenList(key),
+          m_dictionary->getSecondaryTokenList(light->serialNumber(), productCode),
+          m_dictionary->getStaticTokenList(light->serialNumber())}) {
+        for (const QString& token : part) {
+            if (settings.contains(token))
+                tokens.insert(token);
+        }
+    }
+    if (tokens.contains(QStringLiteral("STRIDE_MULTI_CH_ENABLE")))
+        tokens.insert(kLedChemistryToken);
+    if (isGenericThreeChannel(light) && light->getLedChemistry() == 0)
+        tokens.remove(QStringLiteral("TALLO_INPUT_MODE"));
+    return tokens;
+}
+
+void EditLightsDialog::updateTokenSet()
+{
+    m_tokenSet.clear();
+    m_commonTokens = QSet<QString>(m_lightSettingTokens.cbegin(), m_lightSettingTokens.cend());
+    for (Light* light : inUidOrder(m_currentLights)) {
+        const Controller* controller = m_model->getController(light->controllerUID());
+        const quint64 base = (controller && controller->isGlintra())
+            ? m_dictionary->getBaseSerialNumberForDevice(controller->getSerialNumber())
+            : m_dictionary->getBaseSerialNumberForDevice(light->serialNumber());
+        const QSet<QString> tokens = getApplicableTokens(light);
+        m_applicableTokens.insert(qMakePair(base, light->getProperty(kDeviceInfo)), tokens);
+        m_tokenSet.unite(tokens);
+        m_commonTokens.intersect(tokens);
+    }
+}
+
+void EditLightsDialog::populatePropertiesTableRows(int row, const QString& token)
+{
+    const QHash<QString, QString> chemistries =
+        m_propertyMapper->getPropertyValues(QStringLiteral("Led Chemistry"));
+    m_ledChemistryNames.clear();
+    for (auto it = chemistries.constBegin(); it != chemistries.constEnd(); ++it)
+        m_ledChemistryNames.insert(it.key());
+
+    QSet<quint32> currentValues;
+    QSet<quint32> pendingValues;
+    bool keep = false;
+    for (Light* light : inUidOrder(m_currentLights)) {
+        if (!getApplicableTokens(light).contains(token))
+            continue;
+        const quint32 value = getLightProperties(light, token);
+        currentValues.insert(value);
+        EditLightsData* record = m_pending.value(light->uid());
+        if (!record)
+            continue;
+        if (!record->containsToken(token))
+            record->updateTokenValue(token, value);
+        const quint32 pending = record->getTokenValue(token);
+        if (pending == value)
+            keep = true;
+        else
+            pendingValues.insert(pending);
+    }
+
+    QTableWidget* table = m_ui->m_propertyTable;
+    QTableWidgetItem* nameItem = table->item(row, 0);
+    nameItem->setText(m_propertyMapper->getPropertyName(token));
+    nameItem->setData(Qt::UserRole, token);
+    const QString various = tr("Various");
+    const bool oneValue = currentValues.size() < 2;
+    const quint32 current = currentValues.isEmpty() ? 0u : *currentValues.constBegin();
+    table->item(row, 1)->setText(
+        oneValue ? m_propertyMapper->toTokenUserFormat(token, QString::number(current)) : various);
+
+    auto* box = qobject_cast<QComboBox*>(table->cellWidget(row, 2));
+    if (!box)
+        return;
+    const bool blocked = box->blockSignals(true);
+    box->clear();
+    QStringList names;
+    if (token == kLedChemistryToken || token == kZnqLedChemistryToken) {
+        names = m_ledChemistryNames.values();
+    } else {
+        names = m_propertyMapper->getPropertyValues(m_propertyMapper->getPropertyName(token)).keys();
+    }
+    // Ascending device value; equal values by name.
+    QList<QPair<quint32, QString>> options;
+    for (const QString& name : names)
+        options << qMakePair(m_propertyMapper->toTokenDeviceFormat(token, name), name);
+    std::sort(options.begin(), options.end());
+    for (const auto& option : options)
+        box->addItem(option.second, QVariant(qulonglong(option.first)));
+
+    if (pendingValues.isEmpty()) {
+        box->insertItem(0, tr("No Change"));
+        box->setCurrentIndex(0);
+    } else if (!keep && pendingValues.size() == 1) {
+        box->insertItem(0, tr("No Change"));
+        const int index = box->findData(QVariant(qulonglong(*pendingValues.constBegin())));
+        box->setCurrentIndex(index < 0 ? 0 : index);
+    } else {
+        box->insertItem(0, various);
+        box->setCurrentIndex(0);
+    }
+    if (oneValue) {
+        for (int i = 1; i < box->count(); ++i) {
+            if (box->itemData(i).toULongLong() == current) {
+                box->removeItem(i);
+                break;
+            }
+        }
+    }
+    box->setProperty("token", token);
+    box->setEnabled(m_commonTokens.contains(token) && box->count() > 1);
+    box->blockSignals(blocked);
+}
+
+quint32 EditLightsDialog::getLightProperties(Light* light, const QString& token)
+{
+    if (light && m_propertyMapper->getPropertyName(token) == QLatin1String("Led Chemistry")) {
+        const QStringList allowed = LightSettings::allowedChemistries(light);
+        if (!allowed.isEmpty())
+            m_ledChemistryNames.intersect(QSet<QString>(allowed.cbegin(), allowed.cend()));
+    }
+    return LightSettings::read(light, token);
+}
+
+void EditLightsDialog::setLightProperties(Light* light, const QString& token, quint32 value)
+{
+    LightSettings::write(light, token, value);
 }
 
 void EditLightsDialog::applyButtonRule()

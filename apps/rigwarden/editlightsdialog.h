@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
 
@@ -40,6 +41,13 @@ public:
     void setLightFieldsVisible();
     bool isValidSave() const;
     void populatePropertiesTable();
+    void initializePropertiesTable(int rowCount);
+    void updateTokenSet();
+    void populatePropertiesTableRows(int row, const QString& token);
+    QSet<QString> getApplicableTokens(Light* light) const;
+    quint64 getBaseSerialForLight(Light* light) const;
+    quint32 getLightProperties(Light* light, const QString& token);
+    static void setLightProperties(Light* light, const QString& token, quint32 value);
 
     MapModel* model() const { return m_model; }
     // The lights the editor was opened on, as given.
@@ -50,6 +58,11 @@ public:
     QSet<Light*> changedLights() const { return m_changedLights; }
     QStringList lightSettingTokens() const { return m_lightSettingTokens; }
     QUndoStack* undoStack() const { return m_undoStack; }
+    QSet<QString> tokenSet() const { return m_tokenSet; }
+    QSet<QString> commonTokens() const { return m_commonTokens; }
+    // What the undo steps act on, for building them.
+    QSet<Light*>* changedLightsSet() { return &m_changedLights; }
+    QHash<quint64, EditLightsData*> pendingRecords() const { return m_pending; }
     DeviceView* deviceView() const;
     QAction* undoAction() const { return m_undoAction; }
     QAction* redoAction() const { return m_redoAction; }
@@ -82,6 +95,11 @@ private:
     QSet<Light*> m_currentLights;
     QSet<QString> m_ledChemistryNames;
     QStringList m_lightSettingTokens;
+    QSet<QString> m_tokenSet;
+    QSet<QString> m_commonTokens;
+    // Keyed by base serial and product code: models sharing a secondary
+    // range have their own tokens.
+    QHash<QPair<quint64, QString>, QSet<QString>> m_applicableTokens;
     bool m_singleLight = false;
     bool m_openedOnOneLight = false;
     QSet<Light*> m_changedLights;
