@@ -8,6 +8,7 @@
 #include "discoverinterfaceswizard.h"
 #include "discoverlightswizard.h"
 #include "editcontrollerdialog.h"
+#include "editpreferencesdialog.h"
 #include "effectengine.h"
 #include "enginepause.h"
 #include "groupview.h"
@@ -66,6 +67,9 @@ constexpr int DefaultCanvas = 10000;
 constexpr int DefaultRecentMaps = 5;
 constexpr int MaxRecentMaps = 9;
 constexpr int LightViewNameWidth = 500;
+// Stored window layout values that mean "not stored".
+constexpr int MissingWindowValue = 2147483647;
+constexpr int KeepColumnWidth = -1;
 
 // The group uid of the selection effect: no group of a map uses it.
 constexpr quint64 SelectionGroupUid = 0xFFFFFFFFu;
@@ -299,12 +303,61 @@ void RezoRiza::saveSettings()
     saveWindowState();
 }
 
-// The window layout keys come with the preferences.
-void RezoRiza::restoreWindowState() {}
+void RezoRiza::restoreWindowState()
+{
+    QSettings store{QLatin1String(SettingsOrganisation), QLatin1String(SettingsApplication)};
+    // An unreadable key counts as missing: the store's 0 would move the
+    // window into the corner or shrink it to nothing.
+    const int x = readInt(store, QStringLiteral("/appx"), MissingWindowValue);
+    const int y = readInt(store, QStringLiteral("/appy"), MissingWindowValue);
+    const int width = readInt(store, QStringLiteral("/appwidth"), MissingWindowValue);
+    const int height = readInt(store, QStringLiteral("/appheight"), MissingWindowValue);
+    // A position is applied as stored, only kept within the range a widget
+    // may take: near the integer limit the frame's right edge would overflow.
+    if (x != MissingWindowValue && y != MissingWindowValue)
+        move(qBound(-QWIDGETSIZE_MAX, x, QWIDGETSIZE_MAX),
+             qBound(-QWIDGETSIZE_MAX, y, QWIDGETSIZE_MAX));
+    if (width != MissingWindowValue && height != MissingWindowValue)
+        resize(width, height);
+    // Maximised last: moving or resizing a maximised window may drop the state
+    // on some platforms; this way the stored geometry becomes the normal one.
+    if (readBool(store, QStringLiteral("/appmaximized"), false))
+        showMaximized();
 
-void RezoRiza::saveWindowState() {}
+    QList<int> sizes = m_ui->m_splitter->sizes();
+    const int defaultPane = this->width() / 3;
+    for (int i = 0; i < sizes.size(); ++i)
+        sizes[i] = readInt(store, QStringLiteral("/splitterwidth%1").arg(i), defaultPane);
+    m_ui->m_splitter->setSizes(sizes);
+}
 
-void RezoRiza::restoreLightViewState() {}
+void RezoRiza::saveWindowState()
+{
+    QSettings store{QLatin1String(SettingsOrganisation), QLatin1String(SettingsApplication)};
+    store.setValue(QStringLiteral("/appmaximized"), isMaximized());
+    store.setValue(QStringLiteral("/appx"), pos().x());
+    store.setValue(QStringLiteral("/appy"), pos().y());
+    store.setValue(QStringLiteral("/appwidth"), width());
+    store.setValue(QStringLiteral("/appheight"), height());
+    const QList<int> sizes = m_ui->m_splitter->sizes();
+    for (int i = 0; i < sizes.size(); ++i)
+        store.setValue(QStringLiteral("/splitterwidth%1").arg(i), sizes.at(i));
+    if (!m_lightView)
+        return;
+    for (int c = 0; c < m_lightView->columnCount(); ++c)
+        store.setValue(QStringLiteral("/lightviewcolwidth%1").arg(c), m_lightView->columnWidth(c));
+}
+
+void RezoRiza::restoreLightViewState()
+{
+    QSettings store{QLatin1String(SettingsOrganisation), QLatin1String(SettingsApplication)};
+    for (int c = 0; c < m_lightView->columnCount(); ++c) {
+        const int width =
+            readInt(store, QStringLiteral("/lightviewcolwidth%1").arg(c), KeepColumnWidth);
+        if (width != KeepColumnWidth)
+            m_lightView->setColumnWidth(c, width);
+    }
+}
 
 void RezoRiza::updateRecentMapsMenu()
 {
@@ -711,8 +764,8 @@ bool RezoRiza::confirmReplace(const QString& fileName)
     return box.standardButton(runBox(&box)) == QMessageBox::Yes;
 }
 
-// These commands come with the preferences, the printing and template work;
-// until then they say so.
+// These commands come with the printing and template work; until then they
+// say so.
 void RezoRiza::handlePrintAction()
 {
     reportNotAvailable(tr("Print Map"));
@@ -720,7 +773,29 @@ void RezoRiza::handlePrintAction()
 
 void RezoRiza::handleEditPreferencesAction()
 {
-    reportNotAvailable(tr("Preferences"));
+    EditPreferencesDialog dialog(this);
+    dialog.setFrameRate(m_frameRate);
+    dialog.setCanvasWidth(m_canvasWidth);
+    dialog.setCanvasHeight(m_canvasHeight);
+    dialog.setGridSpacing(m_gridSpacing);
+    dialog.setRecentMapsEnabled(m_recentMapsEnabled);
+    dialog.setNumRecentMaps(m_numRecentMaps);
+    if (ShellHooks::runModal(&dialog) != QDialog::Accepted)
+        return;
+
+    m_frameRate = dialog.getFrameRate();
+    m_engine->setPeriod(unsigned(1000 / m_frameRate));
+    // The present scene keeps its size; New Map and the next load take these.
+    m_canvasWidth = unsigned(dialog.getCanvasWidth());
+    m_canvasHeight = unsigned(dialog.getCanvasHeight());
+    if (dialog.getGridSpacing() > 0) {
+        m_gridSpacing = dialog.getGridSpacing();
+        m_layoutView->setGridSpacing(m_gridSpacing);
+    }
+    m_recentMapsEnabled = dialog.getRecentMapsEnabled();
+    m_numRecentMaps = dialog.getNumRecentMaps();
+    updateRecentMapsMenu();
+    saveSettings();
 }
 
 void RezoRiza::handleCreateAnimationTemplateAction()

@@ -11,6 +11,7 @@
 // (QT_QPA_PLATFORM=offscreen works too, without xvfb-run.)
 #include "controller.h"
 #include "discoverinterfaceswizard.h"
+#include "editpreferencesdialog.h"
 #include "fakepulsorinterface.h"
 #include "layoutview.h"
 #include "lightview.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -164,6 +166,26 @@ int main(int argc, char** argv)
         settle(200);
         ok = wizard.grab().save(output.filePath(QStringLiteral("discoverinterfaces.png"))) && ok;
         qDeleteAll(fakes);
+    }
+
+    // The preferences dialog, once per tab.
+    {
+        EditPreferencesDialog preferences(&window);
+        preferences.setFrameRate(window.frameRate());
+        preferences.setCanvasWidth(window.canvasWidth());
+        preferences.setCanvasHeight(window.canvasHeight());
+        preferences.setGridSpacing(window.gridSpacing());
+        preferences.setRecentMapsEnabled(window.recentMapsEnabled());
+        preferences.setNumRecentMaps(window.numRecentMaps());
+        preferences.show();
+        auto* tabs = preferences.findChild<QTabWidget*>(QStringLiteral("tabWidget4"));
+        for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            settle(100);
+            ok = preferences.grab().save(
+                     output.filePath(QStringLiteral("preferences_tab%1.png").arg(tab + 1)))
+                 && ok;
+        }
     }
     return ok ? 0 : 1;
 }
