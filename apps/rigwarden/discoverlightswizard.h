@@ -44,6 +44,7 @@ public:
     Controller* selectedController() const { return m_controller; }
     DiscoveryEngine* discoveryEngine() const { return m_engine; }
     bool isDiscovering() const { return m_timer != nullptr; }
+    int discoveryWindowMs() const { return m_timerInterval; }
     bool isReading() const { return m_reading; }
     int discoveredCount() const { return m_discovered.size(); }
     DiscoverLightsControllerPage* controllerPage() const { return m_controllerPage; }

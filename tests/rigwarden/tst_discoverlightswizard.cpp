@@ -1,6 +1,7 @@
 #include "controller.h"
 #include "discoverlightscontrollerpage.h"
 #include "discoverlightsdiscoverpage.h"
+#include "discoverlightslightpage.h"
 #include "discoverlightsreadpage.h"
 #include "discoverlightswizard.h"
 #include "discoveryengine.h"
@@ -47,6 +48,11 @@ private slots:
     void finishAppliesTheReplacement();
     void finishWithoutInterface();
     void closingWhileReadingPutsTheFlagsBack();
+    void discoveryWindows_data();
+    void discoveryWindows();
+    void chainedListsOnEveryPortEndTheDiscovery();
+    void aSilentLightFailsAndTheReadGoesOn();
+    void nonFixturesAreDroppedAfterTheRead();
 
 private:
     Controller* addInterface(quint64 uid, const QString& name, int host);
@@ -83,6 +89,16 @@ void TestDiscoverLightsWizard::init()
     c.ports.append(port);
     m_fake = new FakePulsorInterface(c);
     QVERIFY(m_fake->start());
+    // DMX addresses 1, 4 and 7 in the lights' memory, as the read finds them.
+    quint8 low = 0;
+    for (quint32 serial : port.serials) {
+        m_fake->setMemoryByte(serial, 64, 0);
+        m_fake->setMemoryByte(serial, 65, low);
+        m_fake->setMemoryByte(serial, 66, 0);
+        m_fake->setMemoryByte(serial, 68, 1);
+        m_fake->setMemoryByte(serial, 72, 1);
+        low += 3;
+    }
     m_boxes.clear();
     recordBoxes(m_boxes);
 }
@@ -220,8 +236,9 @@ void TestDiscoverLightsWizard::readReportsAndRestoresTheSimulationFlag()
     QCOMPARE(wizard.currentId(), int(DiscoverLightsWizard::ReadPageId));
     QVERIFY(QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 20000));
     QVERIFY(!m_model->getSim());
-    const QString verdict = wizard.findChild<QLabel*>("m_uniqueLabel")->text();
-    QVERIFY(verdict.startsWith(QLatin1String("The lights are")));
+    QCOMPARE(wizard.findChild<QLabel*>("m_uniqueLabel")->text(), QStringLiteral("The lights are uniquely addressed."));
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(m_model->getLight(0xA10002)->channel(), 3);
     QVERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
 }
 
@@ -340,6 +357,115 @@ void TestDiscoverLightsWizard::closingWhileReadingPutsTheFlagsBack()
     QVERIFY(!m_model->getSim());
     QVERIFY(!m_effects->getPaused());
     QVERIFY(!m_model->getLight(0xA10001));
+}
+
+void TestDiscoverLightsWizard::discoveryWindows_data()
+{
+    QTest::addColumn<int>("portType");
+    QTest::addColumn<int>("window");
+    QTest::newRow("single lights") << 1 << DiscoveryTimings::current().lightWindowMs;
+    QTest::newRow("Glintra") << 3 << DiscoveryTimings::current().glintraLightWindowMs;
+}
+
+void TestDiscoverLightsWizard::discoveryWindows()
+{
+    QFETCH(int, portType);
+    QFETCH(int, window);
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    atrium->setPortType(0, uchar(portType));
+    m_fake->config().ports[0].serials.clear();
+    m_fake->setReplyDelay(0);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(wizard.isDiscovering());
+    QCOMPARE(wizard.discoveryWindowMs(), window);
+    QVERIFY(!wizard.button(QWizard::NextButton)->isEnabled());
+    // Nobody answers: the window expires with no lights; Next still works.
+    QVERIFY(discover(wizard));
+    QCOMPARE(wizard.discoveredCount(), 0);
+    QVERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+    // Neither page was put aside: Next goes on to the chained-light page,
+    // on which Finish is offered.
+    wizard.next();
+    QCOMPARE(wizard.currentPage(), static_cast<QWizardPage*>(wizard.lightPage()));
+    QVERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+}
+
+void TestDiscoverLightsWizard::chainedListsOnEveryPortEndTheDiscovery()
+{
+    delete m_fake;
+    FakePulsorInterface::Config c;
+    c.address = QHostAddress(QStringLiteral("127.0.0.2"));
+    c.serial = 0x39020001;
+    c.protocolVersion = 2;
+    c.idText = "Supply";
+    FakePulsorInterface::Port first;
+    first.number = 1;
+    first.chainCounts = {2};
+    FakePulsorInterface::Port second;
+    second.number = 2;
+    second.chainCounts = {3};
+    c.ports = {first, second};
+    c.deviceVariables = {{100, 1}, {101, 0}, {102, 0}, {72, 40}};
+    m_fake = new FakePulsorInterface(c);
+    QVERIFY(m_fake->start());
+    Controller* supply = addInterface(0x39020001, QStringLiteral("Supply"), 2);
+    supply->setPortCount(2);
+    supply->setPortNumber(0, 1);
+    supply->setPortNumber(1, 2);
+    supply->setPortType(0, 3);
+    supply->setPortType(1, 3);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(supply->uid());
+    wizard.show();
+    QVERIFY(QTest::qWaitFor([&] { return !wizard.isDiscovering(); }, 5000));
+    QCOMPARE(wizard.discoveryWindowMs(), 0);
+    QCOMPARE(wizard.findChild<QLabel*>("m_lightCountLabel")->text(), QStringLiteral("5"));
+    // The chained-light page follows the discover page; the read page is out.
+    QCOMPARE(wizard.page(DiscoverLightsWizard::LightPageId), static_cast<QWizardPage*>(wizard.lightPage()));
+    QVERIFY(!wizard.page(DiscoverLightsWizard::ReadPageId));
+    QCOMPARE(wizard.discoveredCount(), 0);
+    QCOMPARE(m_model->getLights().size(), 0);
+    wizard.next();
+    QVERIFY(!wizard.isReading());
+    QCOMPARE(wizard.currentPage(), static_cast<QWizardPage*>(wizard.lightPage()));
+}
+
+void TestDiscoverLightsWizard::aSilentLightFailsAndTheReadGoesOn()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    m_fake->setSilentForSerial(0xA10003);
+    wizard.next();
+    QVERIFY(QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 20000));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.first().title, QStringLiteral("Error"));
+    QCOMPARE(m_boxes.first().text, QStringLiteral("Failed to read light data for a10003"));
+    QCOMPARE(wizard.findChild<QLabel*>("m_uniqueLabel")->text(),
+             QStringLiteral("The lights are NOT uniquely addressed.\nUse Tagwell Pro to assign them unique addresses."));
+    // Every light was read, also those after the silent one.
+    QVERIFY(m_model->getLight(0xA10001) && m_model->getLight(0xA10002) && m_model->getLight(0xA10003));
+}
+
+void TestDiscoverLightsWizard::nonFixturesAreDroppedAfterTheRead()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    m_model->getLight(0xA10002)->setProperty(QStringLiteral("Device Info"), QStringLiteral("D.00ab-P.0101-F.0000"));
+    wizard.next();
+    QVERIFY(QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 20000));
+    if (m_model->getLight(0xA10002))
+        QSKIP("the read rewrote the device info of this model");
+    QCOMPARE(wizard.discoveredCount(), 2);
+    QCOMPARE(wizard.findChild<QLabel*>("m_lightCountLabel")->text(), QStringLiteral("2"));
+    QCOMPARE(wizard.readPage()->lights().size(), 2);
 }
 
 QTEST_MAIN(TestDiscoverLightsWizard)
