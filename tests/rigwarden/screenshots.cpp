@@ -11,6 +11,11 @@
 // (QT_QPA_PLATFORM=offscreen works too, without xvfb-run.)
 #include "controller.h"
 #include "discoverinterfaceswizard.h"
+#include "discoverlightsdiscoverpage.h"
+#include "discoverlightsreadpage.h"
+#include "discoverlightswizard.h"
+#include "discoverytimings.h"
+#include "shellhooks.h"
 #include "editpreferencesdialog.h"
 #include "fakepulsorinterface.h"
 #include "layoutview.h"
@@ -24,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -142,50 +148,61 @@ int main(int argc, char** argv)
     }
 
     // The interface discovery wizard with two simulated interfaces listed
-    // and one chosen.
-    {
-        QList<FakePulsorInterface*> fakes;
-        const QList<QPair<int, QByteArray>> interfaces{{2, "Atrium"}, {3, "Cove"}};
-        for (const auto& entry : interfaces) {
-            FakePulsorInterface::Config config;
-            config.address = QHostAddress(QStringLiteral("127.0.0.%1").arg(entry.first));
-            config.serial = 0x0010ABCC + quint64(entry.first) - 1;
-            config.idText = entry.second;
-            config.ports.append(FakePulsorInterface::Port{});
-            fakes.append(new FakePulsorInterface(config));
-            fakes.last()->start();
+    // and one chosen, then the light discovery wizard on the chosen one.
+    DiscoveryTimings::setForTests(DiscoveryTimings::shortened());
+    ShellHooks::setDialogRunner([](QMessageBox*) -> QAbstractButton* { return nullptr; });
+    QList<FakePulsorInterface*> fakes;
+    const QList<QPair<int, QByteArray>> interfaces{{2, "Atrium"}, {3, "Cove"}};
+    for (const auto& entry : interfaces) {
+        FakePulsorInterface::Config config;
+        config.address = QHostAddress(QStringLiteral("127.0.0.%1").arg(entry.first));
+        config.serial = 0x0010ABCC + quint64(entry.first) - 1;
+        config.protocolVersion = 2;
+        config.idText = entry.second;
+        FakePulsorInterface::Port port;
+        if (entry.first == 2)
+            port.serials = {0xA10001, 0xA10002, 0xA10003, 0xA10004};
+        config.ports.append(port);
+        fakes.append(new FakePulsorInterface(config));
+        fakes.last()->start();
+        quint8 low = 0;
+        for (quint32 serial : port.serials) {
+            for (const auto& byte : QList<QPair<quint16, quint8>>{{64, 0}, {65, low}, {66, 0}, {68, 1}, {72, 1}})
+                fakes.last()->setMemoryByte(serial, byte.first, byte.second);
+            low += 3;
         }
+    }
+    {
         DiscoverInterfacesWizard wizard(window.mapModel(), window.engine(), &window);
         wizard.show();
         settle(600);
         auto* list = wizard.findChild<QListWidget*>(QStringLiteral("m_discoverListBox"));
-        if (list && list->count() > 0) {
-            list->item(0)->setSelected(true);
-            wizard.addButtonClicked();
+        for (int row = 0; list && row < list->count(); ++row) {
+            if (list->item(row)->text().contains(QLatin1String("Atrium"))) {
+                list->item(row)->setSelected(true);
+                wizard.addButtonClicked();
+            }
         }
         settle(200);
         ok = wizard.grab().save(output.filePath(QStringLiteral("discoverinterfaces.png"))) && ok;
-        qDeleteAll(fakes);
+        wizard.accept();
     }
-
-    // The preferences dialog, once per tab.
     {
-        EditPreferencesDialog preferences(&window);
-        preferences.setFrameRate(window.frameRate());
-        preferences.setCanvasWidth(window.canvasWidth());
-        preferences.setCanvasHeight(window.canvasHeight());
-        preferences.setGridSpacing(window.gridSpacing());
-        preferences.setRecentMapsEnabled(window.recentMapsEnabled());
-        preferences.setNumRecentMaps(window.numRecentMaps());
-        preferences.show();
-        auto* tabs = preferences.findChild<QTabWidget*>(QStringLiteral("tabWidget4"));
-        for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
-            tabs->setCurrentIndex(tab);
-            settle(100);
-            ok = preferences.grab().save(
-                     output.filePath(QStringLiteral("preferences_tab%1.png").arg(tab + 1)))
-                 && ok;
-        }
+        DiscoverLightsWizard wizard(window.mapModel(), window.engine(), window.selectionEffect(), &window);
+        wizard.jumpToDiscover(0x0010ABCD);
+        wizard.show();
+        settle(100);
+        ok = wizard.grab().save(output.filePath(QStringLiteral("discoverlights_discovering.png"))) && ok;
+        for (int i = 0; i < 300 && !wizard.discoverPage()->isComplete(); ++i)
+            settle(10);
+        ok = wizard.grab().save(output.filePath(QStringLiteral("discoverlights_discovered.png"))) && ok;
+        wizard.next();
+        for (int i = 0; i < 500 && !wizard.readPage()->isComplete(); ++i)
+            settle(10);
+        settle(100);
+        ok = wizard.grab().save(output.filePath(QStringLiteral("discoverlights_read.png"))) && ok;
+        wizard.accept();
     }
+    qDeleteAll(fakes);
     return ok ? 0 : 1;
 }
