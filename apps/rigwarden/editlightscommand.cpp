@@ -99,6 +99,8 @@ void EditLightsCommand::setLightValues(bool undo)
         }
         if (!record)
             continue;
+        if (!undo && m_resetLights.contains(uid))
+            light->resetPropertyValues();
         light->setProperty(QStringLiteral("Device Info"), record->getProductCode());
         light->setName(record->getLightName());
         light->setPortNumber(uchar(record->getPortNumber()));

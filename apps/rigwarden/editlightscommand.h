@@ -27,6 +27,9 @@ public:
     void setLightValues(bool undo);
 
     quint32 kind() const { return m_id; }
+    // Lights whose output settings go back to their defaults right before
+    // an apply writes them (a serial change).
+    void setResetLights(const QSet<quint64>& uids) { m_resetLights = uids; }
 
 private:
     void markLight(Light* light, bool changed);
@@ -40,4 +43,5 @@ private:
     QHash<quint64, EditLightsData*> m_before;
     QHash<quint64, EditLightsData*> m_after;
     QHash<quint64, EditLightsData*> m_pendingCopies;
+    QSet<quint64> m_resetLights;
 };

@@ -4,10 +4,12 @@
 #include "controller.h"
 #include "devicedictionary.h"
 #include "deviceview.h"
+#include "editlightscommand.h"
 #include "editlightsdata.h"
 #include "light.h"
 #include "lightsettings.h"
 #include "mapmodel.h"
+#include "shellhooks.h"
 #include "propertymapper.h"
 #include "ui_editlights.h"
 #include "vtitext.h"
@@ -18,6 +20,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -123,13 +126,13 @@ EditLightsDialog::~EditLightsDialog()
     // The commands point at the pending records: they go first.
     delete m_undoStack;
     m_undoStack = nullptr;
-    deleteHash();
+    deleteHash(m_pending);
+    m_pending.clear();
 }
 
-void EditLightsDialog::deleteHash()
+void EditLightsDialog::deleteHash(QHash<quint64, EditLightsData*> records)
 {
-    qDeleteAll(m_pending);
-    m_pending.clear();
+    qDeleteAll(records);
 }
 
 DeviceView* EditLightsDialog::deviceView() const
@@ -493,13 +496,91 @@ void EditLightsDialog::handleFixtureTypeChanged(int index)
     handleLightValuesChanged();
 }
 
+void EditLightsDialog::pushStep(quint32 id, const QSet<Light*>& lights,
+                                const QHash<quint64, EditLightsData*>& before,
+                                const QHash<quint64, EditLightsData*>& after)
+{
+    QHash<quint64, EditLightsData*> pending;
+    for (Light* light : lights) {
+        if (light)
+            pending.insert(light->uid(), m_pending.value(light->uid()));
+    }
+    m_undoStack->push(new EditLightsCommand(id, lights, m_ui->m_devices, &m_changedLights, pending,
+                                            before, after));
+}
+
+bool EditLightsDialog::askYesNo(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, this);
+    return ShellHooks::runDialogBox(&box) == box.button(QMessageBox::Yes);
+}
+
 void EditLightsDialog::handleLightValuesChanged()
 {
+    Light* light = currentLight();
+    if (!m_singleLight || !light) {
+        applyButtonRule();
+        return;
+    }
+    EditLightsData* pending = m_pending.value(light->uid());
+    if (!pending) {
+        applyButtonRule();
+        return;
+    }
+    auto* after = new EditLightsData;
+    after->setDmxAddress(quint32(m_ui->m_dmxSpinBox->value() - 1));
+    after->setPortNumber(quint32(m_ui->m_portSpinBox->value() - 1));
+    after->setLightName(m_ui->m_lightName->text());
+    QString fixtureName = m_ui->m_fixtureTypeComboBox->currentText();
+    after->setLightNamePrefix(fixtureName);
+    after->setProductCode(light->getProperty(kDeviceInfo));
+
+    const quint64 serial = vti::serialNumberToInt(m_ui->m_serialNumber->text());
+    if (m_dictionary->isSupportedDevice(serial)) {
+        after->setSerial(serial);
+        if (!m_dictionary->isValidSerialNumberForDevice(serial, fixtureName)) {
+            fixtureName = m_dictionary->getFirstValidDeviceName(serial);
+            const int index = m_ui->m_fixtureTypeComboBox->findText(
+                fixtureName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (index >= 0) {
+                const bool blocked = m_ui->m_fixtureTypeComboBox->blockSignals(true);
+                m_ui->m_fixtureTypeComboBox->setCurrentIndex(index);
+                m_ui->m_fixtureTypeComboBox->blockSignals(blocked);
+                after->setLightNamePrefix(fixtureName);
+            }
+        }
+    }
+    if (pending->getLightNamePrefix() != fixtureName)
+        after->setProductCode(m_dictionary->getBaseProductCodeForSecondaryDevice(fixtureName));
+
+    pushStep(EditLightsCommand::PendingEdit, m_currentLights,
+             {{light->uid(), new EditLightsData(pending)}}, {{light->uid(), after}});
     applyButtonRule();
 }
 
 void EditLightsDialog::handlePropertyValuesChanged()
 {
+    auto* box = qobject_cast<QComboBox*>(sender());
+    if (!box)
+        return;
+    const QString token = box->property("token").toString();
+    const QString chosen = box->currentText();
+    const bool keep = chosen == QLatin1String("No Change") || chosen == QLatin1String("Various");
+    QHash<quint64, EditLightsData*> before;
+    QHash<quint64, EditLightsData*> after;
+    for (Light* light : inUidOrder(m_currentLights)) {
+        EditLightsData* pending = m_pending.value(light->uid());
+        if (!pending)
+            continue;
+        const quint32 value = keep ? getLightProperties(light, token)
+                                   : m_propertyMapper->toTokenDeviceFormat(token, chosen);
+        auto* next = new EditLightsData;
+        next->updateLightData(pending);
+        next->updateTokenValue(token, value);
+        after.insert(light->uid(), next);
+        before.insert(light->uid(), new EditLightsData(pending));
+    }
+    pushStep(EditLightsCommand::PendingEdit, m_currentLights, before, after);
     applyButtonRule();
 }
 
@@ -509,13 +590,138 @@ void EditLightsDialog::handleActionItemTriggered()
     applyButtonRule();
 }
 
+void EditLightsDialog::prepareSerialChange(Light* light, const QSet<QString>& oldTokens,
+                                           EditLightsData* before, EditLightsData* after)
+{
+    const quint64 newSerial = after->getSerial();
+    const QString newCode = after->getProductCode();
+    const QSet<QString> settings(m_lightSettingTokens.cbegin(), m_lightSettingTokens.cend());
+    QSet<QString> newTokens;
+    for (const QStringList& part : {m_dictionary->getTokenList(newSerial),
+                                    m_dictionary->getSecondaryTokenList(newSerial, newCode)}) {
+        for (const QString& token : part) {
+            if (settings.contains(token))
+                newTokens.insert(token);
+        }
+    }
+    QSet<QString> remember = newTokens - oldTokens;
+    for (const QString& token : m_dictionary->getStaticTokenList(light->serialNumber()))
+        remember.insert(token);
+    for (const QString& token : remember)
+        before->updateTokenValue(token, getLightProperties(light, token));
+    if (newTokens.contains(QStringLiteral("STRIDE_MULTI_CH_ENABLE")))
+        newTokens.insert(kLedChemistryToken);
+
+    const QHash<QString, quint32> chosen = after->getPropertyValues();
+    after->clearTokens();
+    for (const QString& token : newTokens) {
+        if (token == kLedChemistryToken || token == kZnqLedChemistryToken) {
+            const QStringList chemistries = m_dictionary->getLEDChemistries(newSerial, newCode);
+            const quint32 v = chosen.value(kLedChemistryToken, 0);
+            if (chemistries.contains(m_propertyMapper->toTokenUserFormat(token, QString::number(v))))
+                after->updateTokenValue(token, v);
+            else if (!chemistries.isEmpty())
+                after->updateTokenValue(token, m_propertyMapper->toTokenDeviceFormat(token, chemistries.first()));
+        } else if (chosen.contains(token)) {
+            after->updateTokenValue(token, chosen.value(token));
+        }
+    }
+    for (const QString& token : m_dictionary->getStaticTokenList(newSerial, newCode))
+        after->updateTokenValue(token, m_dictionary->getStaticValue(token, newSerial, newCode));
+}
+
 void EditLightsDialog::handleApply()
 {
+    QHash<quint64, EditLightsData*> before;
+    QHash<quint64, EditLightsData*> after;
+    QSet<quint64> serialChanged;
+    const QSet<Light*> lights = m_changedLights;
+    for (Light* light : inUidOrder(lights)) {
+        auto* old = new EditLightsData(light);
+        const QSet<QString> oldTokens = getApplicableTokens(light);
+        for (const QString& token : oldTokens)
+            old->updateTokenValue(token, getLightProperties(light, token));
+        EditLightsData* pending = m_pending.value(light->uid());
+        auto* next = new EditLightsData(pending);
+        if (pending && pending->getSerial() != old->getSerial()) {
+            prepareSerialChange(light, oldTokens, old, next);
+            serialChanged.insert(light->uid());
+        }
+        before.insert(light->uid(), old);
+        after.insert(light->uid(), next);
+    }
+    if (!serialChanged.isEmpty()
+        && !askYesNo(tr("Warning"), tr("Properties for devices with given serial number might be "
+                                       "different. Would you like to proceed?"))) {
+        deleteHash(before);
+        deleteHash(after);
+        return;
+    }
+    QHash<quint64, EditLightsData*> pending;
+    for (Light* light : lights) {
+        if (light)
+            pending.insert(light->uid(), m_pending.value(light->uid()));
+    }
+    auto* command = new EditLightsCommand(EditLightsCommand::ApplyToLights, lights, m_ui->m_devices,
+                                          &m_changedLights, pending, before, after);
+    // Part of the step, so that redo after undo repeats the first apply.
+    command->setResetLights(serialChanged);
+    m_undoStack->push(command);
+    updateLightEditor();
     applyButtonRule();
+}
+
+void EditLightsDialog::resetLightFields()
+{
+    Light* light = currentLight();
+    if (!m_singleLight || !light)
+        return;
+    setSerial(light->serialNumber(), light->getProperty(kDeviceInfo));
+    const bool dmxBlocked = m_ui->m_dmxSpinBox->blockSignals(true);
+    m_ui->m_dmxSpinBox->setValue(light->channel() + 1);
+    m_ui->m_dmxSpinBox->blockSignals(dmxBlocked);
+    const bool portBlocked = m_ui->m_portSpinBox->blockSignals(true);
+    m_ui->m_portSpinBox->setValue(int(light->portNumber()) + 1);
+    m_ui->m_portSpinBox->blockSignals(portBlocked);
+    const bool nameBlocked = m_ui->m_lightName->blockSignals(true);
+    m_ui->m_lightName->setText(light->name());
+    m_ui->m_lightName->blockSignals(nameBlocked);
+}
+
+void EditLightsDialog::resetPropertiesTable()
+{
+    QTableWidget* table = m_ui->m_propertyTable;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        auto* box = qobject_cast<QComboBox*>(table->cellWidget(row, 2));
+        if (!box)
+            continue;
+        const bool blocked = box->blockSignals(true);
+        const int various = box->findText(tr("Various"), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (various >= 0)
+            box->removeItem(various);
+        if (box->findText(tr("No Change"), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            box->insertItem(0, tr("No Change"));
+        box->setCurrentIndex(0);
+        box->blockSignals(blocked);
+    }
 }
 
 void EditLightsDialog::handleReset()
 {
+    resetLightFields();
+    resetPropertiesTable();
+    QHash<quint64, EditLightsData*> before;
+    QHash<quint64, EditLightsData*> after;
+    const QSet<Light*> lights = m_changedLights;
+    for (Light* light : inUidOrder(lights)) {
+        auto* own = new EditLightsData(light);
+        for (const QString& token : getApplicableTokens(light))
+            own->updateTokenValue(token, getLightProperties(light, token));
+        after.insert(light->uid(), own);
+        before.insert(light->uid(), new EditLightsData(m_pending.value(light->uid())));
+    }
+    pushStep(EditLightsCommand::PendingEdit, lights, before, after);
+    m_changedLights.clear();
     m_ui->m_applyButton->setEnabled(false);
     m_ui->m_okButton->setEnabled(false);
     m_ui->m_resetButton->setEnabled(false);
@@ -528,11 +734,14 @@ void EditLightsDialog::handleCancel()
 
 void EditLightsDialog::handleOkButtonClicked()
 {
-    handleApply();
+    if (!m_changedLights.isEmpty())
+        handleApply();
     reject();
 }
 
 void EditLightsDialog::reject()
 {
-    QDialog::reject();
+    if (m_changedLights.isEmpty()
+        || askYesNo(tr("Rigwarden"), tr("Are you sure you want to exit without saving?\n")))
+        QDialog::reject();
 }

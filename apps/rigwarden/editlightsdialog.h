@@ -41,6 +41,8 @@ public:
     void setLightFieldsVisible();
     bool isValidSave() const;
     void populatePropertiesTable();
+    void resetLightFields();
+    void resetPropertiesTable();
     void initializePropertiesTable(int rowCount);
     void updateTokenSet();
     void populatePropertiesTableRows(int row, const QString& token);
@@ -85,7 +87,12 @@ private:
     void fillFixtureTypes();
     void applyButtonRule();
     void createMenus();
-    void deleteHash();
+    static void deleteHash(QHash<quint64, EditLightsData*> records);
+    void prepareSerialChange(Light* light, const QSet<QString>& oldTokens, EditLightsData* before,
+                             EditLightsData* after);
+    void pushStep(quint32 id, const QSet<Light*>& lights, const QHash<quint64, EditLightsData*>& before,
+                  const QHash<quint64, EditLightsData*>& after);
+    bool askYesNo(const QString& title, const QString& text);
 
     std::unique_ptr<Ui::EditLights> m_ui;
     MapModel* m_model;

@@ -500,10 +500,20 @@ void TestEditLightsDialog::buttonRule()
 {
     Light* light = addLight(m_north, 0x101, QStringLiteral("A"), 0x00A10001, 0, 0);
     EditLightsDialog editor(m_model.get(), {light}, nullptr);
-    // Nothing changed: an edit alone enables nothing.
+    auto enabled = [&] {
+        return QList<bool>{field<QPushButton>(editor, "m_applyButton")->isEnabled(),
+                           field<QPushButton>(editor, "m_okButton")->isEnabled(),
+                           field<QPushButton>(editor, "m_resetButton")->isEnabled()};
+    };
+    field<QLineEdit>(editor, "m_lightName")->setText(QStringLiteral("B"));
+    QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+    // A serial of no model is recorded as 0 and cannot be applied.
     field<QLineEdit>(editor, "m_serialNumber")->setText(QStringLiteral("zz"));
-    for (const char* name : {"m_applyButton", "m_okButton", "m_resetButton"})
-        QVERIFY2(!field<QPushButton>(editor, name)->isEnabled(), name);
+    QCOMPARE(editor.pendingRecord(0x101)->getSerial(), quint64(0));
+    QCOMPARE(enabled(), (QList<bool>{false, false, true}));
+    field<QLineEdit>(editor, "m_serialNumber")->setText(QStringLiteral("00A10001"));
+    field<QLineEdit>(editor, "m_lightName")->clear();
+    QCOMPARE(enabled(), (QList<bool>{false, false, true}));
 }
 
 void TestEditLightsDialog::recordCopies()

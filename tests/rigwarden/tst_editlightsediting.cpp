@@ -1,0 +1,487 @@
+#include "controller.h"
+#include "devicedictionary.h"
+#include "deviceview.h"
+#include "editlightsdata.h"
+#include "editlightsdialog.h"
+#include "editlightslight.h"
+#include "light.h"
+#include "mapmodel.h"
+#include "mapmodelfixture.h"
+#include "rigwardenresources.h"
+#include "rigwardentesting.h"
+#include "settingsfolder.h"
+#include "shellhooks.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <memory>
+
+using RigwardenTesting::BoxSeen;
+
+// Editing in the light editor: form edits as undo steps, Apply, Reset and
+// every way of closing, with the questions answered through the hooks.
+// Models: "Test Alpha" 00A1xxxx (resolution, Tintlock), "Test Beta"
+// 00B2xxxx (resolution, dimming curve), "Test Double" 0020xxxx (resolution).
+class TestEditLightsEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void keystrokesAreSteps();
+    void choosingAnOptionMarksLights();
+    void tintlockApplied();
+    void serialOfAnotherModelSwitchesType();
+    void nameEditAfterFixtureTypeChange();
+    void unknownSerialRecordedAsZero();
+    void applyName();
+    void applySerialChange();
+    void applySerialChangeDeclined();
+    void applySerialChangeUndoRedo();
+    void sameModelSerialStillAsks();
+    void reset();
+    void closing_data();
+    void closing();
+    void okAppliesThenCloses();
+    void okWithDeclinedSerialWarning();
+    void cancelAfterApply();
+    void manyStepsThenDestroyed();
+    void propertySignalFromElsewhere();
+
+private:
+    Light* addLight(quint64 uid, const QString& name, quint64 serial, int channel);
+    template <typename T>
+    static T* field(EditLightsDialog& editor, const char* name)
+    {
+        return editor.findChild<T*>(QString::fromLatin1(name));
+    }
+    static QComboBox* box(EditLightsDialog& editor, const QString& token);
+    static void choose(QComboBox* box, const QString& text);
+    static bool italic(EditLightsDialog& editor, quint64 uid);
+    static QList<bool> buttons(EditLightsDialog& editor);
+
+    std::unique_ptr<MapModel> m_model;
+    quint64 m_interface = 0;
+    QList<BoxSeen> m_boxes;
+};
+
+void TestEditLightsEditing::initTestCase()
+{
+    SettingsFolder::isolate();
+    MapModelFixture::setUp();
+    initRigwardenResources();
+    DeviceDictionary::getInstance()->loadJsonData(QStringLiteral(RIGWARDEN_TEST_DATA "/devices"));
+}
+
+void TestEditLightsEditing::init()
+{
+    ShellHooks::reset();
+    m_boxes.clear();
+    RigwardenTesting::recordBoxes(m_boxes, QMessageBox::Yes);
+    m_model = MapModelFixture::newModel();
+    Controller* controller = m_model->createController(PulsorController);
+    controller->setUID(m_model->getUniqueID());
+    controller->setName(QStringLiteral("North"));
+    m_interface = controller->uid();
+    m_model->addController(controller);
+}
+
+void TestEditLightsEditing::cleanup()
+{
+    m_model.reset();
+    ShellHooks::reset();
+}
+
+Light* TestEditLightsEditing::addLight(quint64 uid, const QString& name, quint64 serial, int channel)
+{
+    auto* light = new Light(nullptr);
+    light->setUID(uid);
+    light->setName(name);
+    light->setSerialNumber(serial);
+    light->setChannel(channel);
+    light->setControllerUID(m_interface);
+    light->setResolution(1);
+    m_model->addLight(light);
+    return m_model->getLight(uid);
+}
+
+QComboBox* TestEditLightsEditing::box(EditLightsDialog& editor, const QString& token)
+{
+    auto* table = editor.findChild<QTableWidget*>(QStringLiteral("m_propertyTable"));
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 0)->data(Qt::UserRole).toString() == token)
+            return qobject_cast<QComboBox*>(table->cellWidget(row, 2));
+    }
+    return nullptr;
+}
+
+void TestEditLightsEditing::choose(QComboBox* box, const QString& text)
+{
+    QVERIFY(box);
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+}
+
+bool TestEditLightsEditing::italic(EditLightsDialog& editor, quint64 uid)
+{
+    return editor.deviceView()->lightItem(uid)->font(0).italic();
+}
+
+QList<bool> TestEditLightsEditing::buttons(EditLightsDialog& editor)
+{
+    return {field<QPushButton>(editor, "m_applyButton")->isEnabled(),
+            field<QPushButton>(editor, "m_okButton")->isEnabled(),
+            field<QPushButton>(editor, "m_resetButton")->isEnabled()};
+}
+
+// ---- Form edits ---------------------------------------------------------------------
+
+void TestEditLightsEditing::keystrokesAreSteps()
+{
+    Light* light = addLight(0x101, QString(), 0x00A10001, 0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    auto* name = field<QLineEdit>(editor, "m_lightName");
+    QTest::keyClicks(name, QStringLiteral("abc"));
+    QCOMPARE(editor.undoStack()->count(), 3);
+    QVERIFY(editor.undoAction()->isEnabled());
+    editor.undoAction()->trigger();
+    QCOMPARE(editor.pendingRecord(0x101)->getLightName(), QStringLiteral("ab"));
+    QCOMPARE(name->text(), QStringLiteral("ab"));
+    QVERIFY(editor.redoAction()->isEnabled());
+    QCOMPARE(light->name(), QString());
+}
+
+void TestEditLightsEditing::choosingAnOptionMarksLights()
+{
+    Light* a = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    Light* b = addLight(0x102, QStringLiteral("B"), 0x00A10002, 3);
+    b->setResolution(0);
+    EditLightsDialog editor(m_model.get(), {a, b}, nullptr);
+    choose(box(editor, "INPUT_RESOLUTION"), QStringLiteral("16 bit"));
+    QCOMPARE(editor.undoStack()->count(), 1);
+    QCOMPARE(editor.changedLights(), QSet<Light*>{a});
+    QVERIFY(italic(editor, 0x101));
+    QVERIFY(!italic(editor, 0x102));
+    choose(box(editor, "INPUT_RESOLUTION"), QStringLiteral("No Change"));
+    QVERIFY(editor.changedLights().isEmpty());
+    QVERIFY(!italic(editor, 0x101));
+    QCOMPARE(editor.pendingRecord(0x101)->getTokenValue("INPUT_RESOLUTION"), 1u);
+}
+
+void TestEditLightsEditing::tintlockApplied()
+{
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    light->setTintlockEnabled(0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    choose(box(editor, "TINTLOCK_ENABLED"), QStringLiteral("Enabled"));
+    QVERIFY(italic(editor, 0x101));
+    QCOMPARE(buttons(editor), (QList<bool>{true, true, true}));
+    field<QPushButton>(editor, "m_applyButton")->click();
+    QVERIFY(light->getTintlockEnabled());
+    QVERIFY(editor.changedLights().isEmpty());
+    QVERIFY(!italic(editor, 0x101));
+    QCOMPARE(buttons(editor), (QList<bool>{false, false, false}));
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestEditLightsEditing::serialOfAnotherModelSwitchesType()
+{
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    auto* serial = field<QLineEdit>(editor, "m_serialNumber");
+    serial->setText(QStringLiteral("00B20001"));
+    QCOMPARE(editor.undoStack()->count(), 1);
+    QCOMPARE(field<QComboBox>(editor, "m_fixtureTypeComboBox")->currentText(), QStringLiteral("Test Beta"));
+    QCOMPARE(editor.pendingRecord(0x101)->getSerial(), quint64(0x00B20001));
+    QCOMPARE(editor.pendingRecord(0x101)->getLightNamePrefix(), QStringLiteral("Test Beta"));
+}
+
+void TestEditLightsEditing::nameEditAfterFixtureTypeChange()
+{
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    light->setProperty(QStringLiteral("Device Info"), QStringLiteral("D.own"));
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    auto* type = field<QComboBox>(editor, "m_fixtureTypeComboBox");
+    type->setCurrentIndex(type->findText(QStringLiteral("Test Double")));
+    EditLightsData* pending = editor.pendingRecord(0x101);
+    QCOMPARE(pending->getSerial(), quint64(0x00200001));
+    QCOMPARE(pending->getLightNamePrefix(), QStringLiteral("Test Double"));
+    QCOMPARE(pending->getProductCode(), QString());
+    field<QLineEdit>(editor, "m_lightName")->setText(QStringLiteral("B"));
+    QCOMPARE(pending->getSerial(), quint64(0x00200001));
+    QCOMPARE(pending->getLightNamePrefix(), QStringLiteral("Test Double"));
+    QCOMPARE(pending->getProductCode(), QStringLiteral("D.own"));
+    QCOMPARE(editor.undoStack()->count(), 2);
+}
+
+void TestEditLightsEditing::unknownSerialRecordedAsZero()
+{
+    Light* a = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    Light* b = addLight(0x102, QStringLiteral("B"), 0x00A10002, 3);
+    EditLightsDialog editor(m_model.get(), {a, b}, nullptr);
+    editor.deviceView()->lightItem(0x101)->setSelected(true);
+    field<QLineEdit>(editor, "m_serialNumber")->setText(QStringLiteral("7E000001"));
+    QCOMPARE(editor.pendingRecord(0x101)->getSerial(), quint64(0));
+    QCOMPARE(buttons(editor), (QList<bool>{false, false, true}));
+    editor.deviceView()->clearSelection();
+    editor.deviceView()->lightItem(0x101)->setSelected(true);
+    QCOMPARE(field<QLineEdit>(editor, "m_serialNumber")->text(), QStringLiteral("00000000"));
+    QCOMPARE(field<QComboBox>(editor, "m_fixtureTypeComboBox")->currentText(), QStringLiteral("Generic 3-Ch"));
+}
+
+// ---- Apply --------------------------------------------------------------------------
+
+void TestEditLightsEditing::applyName()
+{
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    field<QLineEdit>(editor, "m_lightName")->setText(QStringLiteral("B"));
+    editor.handleApply();
+    QCOMPARE(light->name(), QStringLiteral("B"));
+    QCOMPARE(editor.undoStack()->count(), 2);
+    editor.undoAction()->trigger();
+    QCOMPARE(light->name(), QStringLiteral("A"));
+    QVERIFY(italic(editor, 0x101));
+    QCOMPARE(field<QLineEdit>(editor, "m_lightName")->text(), QStringLiteral("B"));
+    QVERIFY(field<QPushButton>(editor, "m_applyButton")->isEnabled());
+}
+
+void TestEditLightsEditing::applySerialChange()
+{
+    Light* a = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    Light* b = addLight(0x102, QStringLiteral("B"), 0x00A10002, 3);
+    a->setTintlockEnabled(4);
+    EditLightsDialog editor(m_model.get(), {a, b}, nullptr);
+    choose(box(editor, "INPUT_RESOLUTION"), QStringLiteral("16 bit"));
+    for (quint64 uid : {0x101ull, 0x102ull}) {
+        editor.deviceView()->clearSelection();
+        editor.deviceView()->lightItem(uid)->setSelected(true);
+        field<QLineEdit>(editor, "m_serialNumber")->setText(QStringLiteral("00B2000%1").arg(uid & 0xF));
+    }
+    editor.handleApply();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.at(0).title, QStringLiteral("Warning"));
+    QCOMPARE(m_boxes.at(0).text, QStringLiteral("Properties for devices with given serial number might "
+                                                "be different. Would you like to proceed?"));
+    for (Light* light : {a, b}) {
+        QCOMPARE(light->serialNumber() & 0xFFFF0000, quint64(0x00B20000));
+        QCOMPARE(light->getResolution(), 0u);
+        QCOMPARE(editor.deviceView()->lightItem(light->uid())->parent(),
+                 editor.deviceView()->deviceItem(QStringLiteral("Test Beta")));
+    }
+    // Only the new model's tokens: Tintlock is not one of them.
+    QCOMPARE(editor.pendingRecord(0x101)->getTokens(), QSet<QString>{"INPUT_RESOLUTION"});
+    QVERIFY(editor.changedLights().isEmpty());
+}
+
+void TestEditLightsEditing::applySerialChangeDeclined()
+{
+    RigwardenTesting::recordBoxes(m_boxes, QMessageBox::No);
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    field<QLineEdit>(editor, "m_serialNumber")->setText(QStringLiteral("00B20001"));
+    const int steps = editor.undoStack()->count();
+    editor.handleApply();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(light->serialNumber(), quint64(0x00A10001));
+    QCOMPARE(editor.pendingRecord(0x101)->getSerial(), quint64(0x00B20001));
+    QCOMPARE(editor.changedLights(), QSet<Light*>{light});
+    QCOMPARE(editor.undoStack()->count(), steps);
+}
+
+void TestEditLightsEditing::applySerialChangeUndoRedo()
+{
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    light->setTintlockEnabled(4);
+    light->setDimmingCurve(2);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    field<QLineEdit>(editor, "m_serialNumber")->setText(QStringLiteral("00B20001"));
+    editor.handleApply();
+    auto snapshot = [&] {
+        return QStringList{QString::number(light->serialNumber(), 16), QString::number(light->getResolution()),
+                           QString::number(light->getDimmingCurve()),
+                           QString::number(light->getTintlockEnabled()),
+                           QString::number(light->getLedChemistry()),
+                           QString::number(light->getColorControlMode())};
+    };
+    const QStringList first = snapshot();
+    editor.undoAction()->trigger();
+    QCOMPARE(light->serialNumber(), quint64(0x00A10001));
+    QVERIFY(light->getTintlockEnabled());
+    QVERIFY(italic(editor, 0x101));
+    QCOMPARE(editor.deviceView()->lightItem(0x101)->parent(),
+             editor.deviceView()->deviceItem(QStringLiteral("Test Alpha")));
+    editor.redoAction()->trigger();
+    QCOMPARE(snapshot(), first);
+}
+
+void TestEditLightsEditing::sameModelSerialStillAsks()
+{
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    light->setDimmingCurve(2);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    field<QLineEdit>(editor, "m_serialNumber")->setText(QStringLiteral("00A10009"));
+    editor.handleApply();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(light->serialNumber(), quint64(0x00A10009));
+}
+
+// ---- Reset --------------------------------------------------------------------------
+
+void TestEditLightsEditing::reset()
+{
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    field<QLineEdit>(editor, "m_lightName")->setText(QStringLiteral("B"));
+    field<QSpinBox>(editor, "m_dmxSpinBox")->setValue(40);
+    choose(box(editor, "INPUT_RESOLUTION"), QStringLiteral("16 bit"));
+    field<QPushButton>(editor, "m_resetButton")->click();
+    QCOMPARE(field<QLineEdit>(editor, "m_lightName")->text(), QStringLiteral("A"));
+    QCOMPARE(field<QSpinBox>(editor, "m_dmxSpinBox")->value(), 1);
+    QCOMPARE(box(editor, "INPUT_RESOLUTION")->currentText(), QStringLiteral("No Change"));
+    QCOMPARE(buttons(editor), (QList<bool>{false, false, false}));
+    QVERIFY(editor.changedLights().isEmpty());
+    QVERIFY(!italic(editor, 0x101));
+    QCOMPARE(editor.pendingRecord(0x101)->getLightName(), QStringLiteral("A"));
+    editor.undoAction()->trigger();
+    QCOMPARE(editor.pendingRecord(0x101)->getLightName(), QStringLiteral("B"));
+    QCOMPARE(editor.changedLights(), QSet<Light*>{light});
+    QVERIFY(italic(editor, 0x101));
+    QVERIFY(field<QPushButton>(editor, "m_resetButton")->isEnabled());
+    QCOMPARE(light->name(), QStringLiteral("A"));
+}
+
+// ---- Closing ------------------------------------------------------------------------
+
+void TestEditLightsEditing::closing_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    const char* ways[] = {"cancel", "close action", "close button", "escape"};
+    for (int way = 0; way < 4; ++way) {
+        QTest::addRow("%s, nothing changed", ways[way]) << way << false << int(QMessageBox::No) << true;
+        QTest::addRow("%s, changed, no", ways[way]) << way << true << int(QMessageBox::No) << false;
+        QTest::addRow("%s, changed, yes", ways[way]) << way << true << int(QMessageBox::Yes) << true;
+    }
+}
+
+void TestEditLightsEditing::closing()
+{
+    QFETCH(int, way);
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    RigwardenTesting::recordBoxes(m_boxes, QMessageBox::StandardButton(answer));
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    if (changed)
+        field<QLineEdit>(editor, "m_lightName")->setText(QStringLiteral("B"));
+    editor.show();
+    QVERIFY(editor.isVisible());
+    switch (way) {
+    case 0: field<QPushButton>(editor, "m_cancelButton")->click(); break;
+    case 1: editor.closeAction()->trigger(); break;
+    case 2: editor.close(); break;
+    default: QTest::keyClick(&editor, Qt::Key_Escape); break;
+    }
+    QCOMPARE(!editor.isVisible(), closed);
+    QCOMPARE(m_boxes.size(), changed ? 1 : 0);
+    if (changed) {
+        QCOMPARE(m_boxes.at(0).title, QStringLiteral("Rigwarden"));
+        QCOMPARE(m_boxes.at(0).text, QStringLiteral("Are you sure you want to exit without saving?\n"));
+        QCOMPARE(m_boxes.at(0).buttons.size(), 2);
+        QCOMPARE(m_boxes.at(0).defaultButton, QString());
+        QCOMPARE(editor.pendingRecord(0x101)->getLightName(), QStringLiteral("B"));
+        QCOMPARE(editor.undoStack()->count(), 1);
+    }
+    QCOMPARE(light->name(), QStringLiteral("A"));
+    if (closed)
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+}
+
+void TestEditLightsEditing::okAppliesThenCloses()
+{
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    int result = -1;
+    QTimer::singleShot(0, &editor, [&] {
+        field<QLineEdit>(editor, "m_lightName")->setText(QStringLiteral("B"));
+        field<QPushButton>(editor, "m_okButton")->click();
+    });
+    result = editor.exec();
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(light->name(), QStringLiteral("B"));
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestEditLightsEditing::okWithDeclinedSerialWarning()
+{
+    QStringList answered;
+    ShellHooks::setDialogRunner([&](QMessageBox* box) -> QAbstractButton* {
+        answered << box->windowTitle();
+        return box->button(box->windowTitle() == QLatin1String("Warning") ? QMessageBox::No
+                                                                          : QMessageBox::Yes);
+    });
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    editor.show();
+    field<QLineEdit>(editor, "m_serialNumber")->setText(QStringLiteral("00B20001"));
+    field<QPushButton>(editor, "m_okButton")->click();
+    QCOMPARE(answered, (QStringList{"Warning", "Rigwarden"}));
+    QVERIFY(!editor.isVisible());
+    QCOMPARE(light->serialNumber(), quint64(0x00A10001));
+}
+
+void TestEditLightsEditing::cancelAfterApply()
+{
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    editor.show();
+    field<QLineEdit>(editor, "m_lightName")->setText(QStringLiteral("B"));
+    field<QPushButton>(editor, "m_applyButton")->click();
+    QVERIFY(!field<QPushButton>(editor, "m_okButton")->isEnabled());
+    field<QPushButton>(editor, "m_cancelButton")->click();
+    QVERIFY(!editor.isVisible());
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestEditLightsEditing::manyStepsThenDestroyed()
+{
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    auto editor = std::make_unique<EditLightsDialog>(m_model.get(), QList<Light*>{light}, nullptr);
+    auto* name = field<QLineEdit>(*editor, "m_lightName");
+    for (int i = 0; i < 25; ++i)
+        name->setText(QStringLiteral("N%1").arg(i));
+    editor->handleApply();
+    for (int i = 0; i < 24; ++i)
+        field<QSpinBox>(*editor, "m_dmxSpinBox")->setValue(i + 2);
+    QCOMPARE(editor->undoStack()->count(), 50);
+    for (int i = 0; i < 10; ++i)
+        editor->undoStack()->undo();
+    editor.reset();
+    QCOMPARE(light->name(), QStringLiteral("N24"));
+}
+
+void TestEditLightsEditing::propertySignalFromElsewhere()
+{
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    QMetaObject::invokeMethod(&editor, "handlePropertyValuesChanged");
+    QCOMPARE(editor.undoStack()->count(), 0);
+}
+
+QTEST_MAIN(TestEditLightsEditing)
+#include "tst_editlightsediting.moc"
