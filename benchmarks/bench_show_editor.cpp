@@ -6,6 +6,10 @@
 // show_editor_link_fill: the start and end boxes filled for the last effect
 // of a 500-effect show whose every start and end link to the effect before
 // it (target: under 20 ms a fill).
+//
+// show_editor_paste: one clipboard text of 500 copied effects pasted into a
+// 500-effect show (target: under 1 s a paste); the pasted rows go again
+// between pastes, outside the timing.
 #include "colourresources.h"
 #include "devicesresources.h"
 #include "effectfactory.h"
@@ -15,6 +19,8 @@
 #include "pulsorsocket.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTextStream>
 #include <QHostAddress>
 
 #include <benchmark/benchmark.h>
@@ -80,7 +86,43 @@ void BM_ShowEditorLinkFill(benchmark::State& state)
     state.counters["effects"] = RowCount;
 }
 
+void BM_ShowEditorPaste(benchmark::State& state)
+{
+    MapModel model;
+    MetaEffect root(&model, 0, nullptr);
+    for (int i = 1; i <= RowCount; ++i) {
+        Effect* effect = EffectFactory::effectMaker(QStringLiteral("Fixed Color"), &model, nullptr);
+        effect->setEid(i);
+        effect->setName(QStringLiteral("Effect %1").arg(i));
+        effect->setPriority(quint32(i % 7));
+        root.addChild(effect);
+    }
+    MetaWidget editor(&root, &model, nullptr);
+    editor.refreshMetaWidget();
+    // The clipboard text of all 500, as copy writes it.
+    QString text;
+    {
+        QTextStream stream(&text);
+        for (Effect* effect : root.getEffects()) {
+            stream << "<EFFECT-ENTRY>\n";
+            effect->save(stream);
+        }
+    }
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+
+    for (auto _ : state) {
+        editor.handlePasteEffect();
+        state.PauseTiming();
+        for (unsigned int eid = RowCount + 1; eid <= 2 * RowCount; ++eid)
+            editor.deleteEffect(editor.getEffect(eid));
+        state.ResumeTiming();
+    }
+    state.counters["pasted"] = RowCount;
+}
+
 } // namespace
+
+BENCHMARK(BM_ShowEditorPaste)->Name("show_editor_paste")->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ShowEditorLinkFill)->Name("show_editor_link_fill")->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include "effect.h"
 #include "effectfactory.h"
+#include "effectformfactory.h"
 #include "group.h"
 #include "grouppicker.h"
 #include "linkchains.h"
@@ -11,6 +12,12 @@
 #include "ui_metawidget.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDomDocument>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -150,6 +157,12 @@ MetaWidget::GroupPickerRunner& groupPickerRunner()
     return runner;
 }
 
+MetaWidget::MenuRunner& menuRunner()
+{
+    static MetaWidget::MenuRunner runner;
+    return runner;
+}
+
 int runGroupPicker(GroupPicker& picker)
 {
     if (groupPickerRunner())
@@ -209,6 +222,16 @@ MetaWidget::MetaWidget(MetaEffect* root, MapModel* model, QWidget* parent)
                 handleEffectTypeComboBoxChanged(newEffectCombo->itemText(index));
             });
 
+    m_popupMenu = new QMenu(this);
+    m_cutAction = m_popupMenu->addAction(tr("Cut Selected Effects"), this,
+                                         &MetaWidget::handleCutEffect);
+    m_copyAction = m_popupMenu->addAction(tr("Copy Selected Effects"), this,
+                                          &MetaWidget::handleCopyEffect);
+    m_pasteAction = m_popupMenu->addAction(tr("Paste Selected Effects"), this,
+                                           &MetaWidget::handlePasteEffect);
+    m_deleteAction = m_popupMenu->addAction(tr("Delete Selected Effects"), this,
+                                            &MetaWidget::handleDeleteEffect);
+
     // The rules' radio buttons, each set exclusive; owned by the editor.
     const auto buttonGroup = [this](std::initializer_list<QAbstractButton*> buttons) {
         auto* group = new QButtonGroup(this);
@@ -266,7 +289,8 @@ MetaWidget::~MetaWidget()
     // signals may reach a slot here.
     m_ui->m_effectTable->disconnect(this);
     m_ui->m_effectTable->horizontalHeader()->disconnect(this);
-    delete m_popupMenu;
+    if (m_formEffectGone)
+        disconnect(m_formEffectGone);
     delete m_ui;
 }
 
@@ -285,12 +309,20 @@ void MetaWidget::setGroupPickerRunner(GroupPickerRunner runner)
     groupPickerRunner() = std::move(runner);
 }
 
+void MetaWidget::setMenuRunner(MenuRunner runner)
+{
+    menuRunner() = std::move(runner);
+}
+
 // ---- The root ----------------------------------------------------------
 
 void MetaWidget::connectMetaEffect(MetaEffect* root)
 {
     if (!root)
         return;
+    // The old show's effects go after this: no form may keep one.
+    if (root != m_metaEffect)
+        removeEffectForm();
     m_metaEffect = root;
     connect(root, &QObject::destroyed, this, &MetaWidget::disconnectMetaEffect,
             Qt::UniqueConnection);
@@ -714,6 +746,8 @@ void MetaWidget::handleEffectTypeChanged(Effect* effect, QString newType)
     emit replacement->beginChanged();
     replacement->init();
     const int eid = replacement->getEid();
+    if (m_formEffect == effect)
+        removeEffectForm();
     delete effect;
     effect = nullptr;
 
@@ -1378,22 +1412,209 @@ void MetaWidget::handleEndCyclesChanged(int count)
     m_modified = true;
 }
 
-// ---- Filled by the parameter forms ---------------------------------------------
+// ---- Parameter forms -----------------------------------------------------------
+
+void MetaWidget::removeEffectForm()
+{
+    if (m_formEffectGone)
+        disconnect(m_formEffectGone);
+    m_formEffectGone = {};
+    m_formEffect = nullptr;
+    if (!m_effectWidget)
+        return;
+    QWidget* form = m_effectWidget;
+    m_effectWidget = nullptr;
+    m_ui->m_effectParameterLayout->removeWidget(form);
+    delete form;
+    m_ui->m_effectGroupBox->setTitle(tr("Effect Parameters"));
+}
 
 void MetaWidget::updateEffectPropertiesWidget(Effect* effect)
 {
-    Q_UNUSED(effect);
+    if (!effect)
+        return;
+    const int type = int(effect->effectType());
+    if (!EffectFormFactory::hasForm(type)) {
+        if (type != MetaEffectType)
+            qDebug().noquote() << QStringLiteral("Invalid Effect Type: %1").arg(type);
+        return;
+    }
+    QWidget* form = EffectFormFactory::makeForm(type, effect, m_model);
+    if (!form)
+        return;
+    if (type == AnimationType
+        && form->metaObject()->indexOfSignal("flashEffectPreloadToggled(bool)") >= 0) {
+        connect(form, SIGNAL(flashEffectPreloadToggled(bool)), this,
+                SLOT(handleFlashEffectPreloadToggled(bool)));
+    }
+
+    form->setParent(m_ui->m_effectParameterFrame);
+    QWidget* old = m_effectWidget;
+    if (old) {
+        QLayoutItem* replaced = m_ui->m_effectParameterLayout->replaceWidget(old, form);
+        delete replaced;
+        if (!replaced)
+            m_ui->m_effectParameterLayout->addWidget(form);
+        delete old;
+    } else {
+        m_ui->m_effectParameterLayout->addWidget(form);
+    }
+    m_effectWidget = form;
+
+    // The form goes with its effect at the latest.
+    if (m_formEffectGone)
+        disconnect(m_formEffectGone);
+    m_formEffect = effect;
+    m_formEffectGone = connect(effect, &QObject::destroyed, this, [this] { removeEffectForm(); });
+
+    const QSize minimum = form->minimumSize();
+    m_ui->m_effectGroupBox->setMinimumHeight(minimum.height() + 20);
+    m_ui->m_effectGroupBox->setMinimumWidth(minimum.width() + 20);
+    m_ui->m_effectParameterFrame->setMinimumHeight(minimum.height());
+    m_ui->m_effectParameterFrame->setMinimumWidth(minimum.width());
+    form->show();
 }
 
-void MetaWidget::handleCutEffect() {}
-void MetaWidget::handleCopyEffect() {}
-void MetaWidget::handlePasteEffect() {}
-void MetaWidget::handleDeleteEffect() {}
-void MetaWidget::handleSelectAll() {}
+void MetaWidget::handleFlashEffectPreloadToggled(bool preloading)
+{
+    emit pauseEffectEngine(preloading);
+}
+
+void MetaWidget::enableDemoMode()
+{
+    QTableWidget* table = m_ui->m_effectTable;
+    if (table->rowCount() != 1)
+        return;
+    table->setCurrentCell(0, EidColumn);
+    QCoreApplication::processEvents();
+    QWidget* form = m_effectWidget;
+    if (!form || !m_formEffect || m_formEffect->effectType() != FixedColorType)
+        return;
+    if (form->metaObject()->indexOfMethod("enableDemoMode()") >= 0)
+        QMetaObject::invokeMethod(form, "enableDemoMode", Qt::DirectConnection);
+}
+
+// ---- Whole effects ----------------------------------------------------------------
+
+QString MetaWidget::clipboardText(const QList<Effect*>& effects) const
+{
+    QString text;
+    QTextStream stream(&text);
+    for (Effect* effect : effects) {
+        stream << "<EFFECT-ENTRY>\n";
+        effect->save(stream);
+    }
+    stream.flush();
+    return text;
+}
+
+void MetaWidget::handleCopyEffect()
+{
+    auto* data = new QMimeData;
+    data->setText(clipboardText(selectedEffects()));
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+void MetaWidget::handleCutEffect()
+{
+    QString text;
+    QTextStream stream(&text);
+    const auto effects = selectedEffects();
+    for (Effect* effect : effects) {
+        stream << "<EFFECT-ENTRY>\n";
+        effect->save(stream);
+        stream.flush();
+        deleteEffect(effect);
+    }
+    stream.flush();
+    auto* data = new QMimeData;
+    data->setText(text);
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    m_modified = true;
+}
+
+void MetaWidget::handleDeleteEffect()
+{
+    const auto effects = selectedEffects();
+    for (Effect* effect : effects)
+        deleteEffect(effect);
+}
+
+void MetaWidget::deleteEffect(Effect* effect)
+{
+    if (!effect)
+        return;
+    if (m_formEffect == effect)
+        removeEffectForm();
+    MetaEffect* root = m_metaEffect;
+    if (root)
+        root->removeEffect(effect);
+
+    QTableWidget* table = m_ui->m_effectTable;
+    table->setSortingEnabled(false);
+    const int row = getRow(quint32(effect->getEid()));
+    {
+        // The view would move its selection to a neighbour row; the deleted
+        // effect's selection ends with it instead.
+        const QSignalBlocker blocker(table);
+        if (row >= 0)
+            table->removeRow(row);
+        table->clearSelection();
+    }
+    delete effect;
+    refreshWidgets();
+    resetSorting();
+    if (root)
+        root->init();
+    m_modified = true;
+}
+
+void MetaWidget::handlePasteEffect()
+{
+    MetaEffect* root = m_metaEffect;
+    const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    if (root) {
+        const QStringList parts = text.split(QStringLiteral("<EFFECT-ENTRY>"));
+        for (const QString& part : parts) {
+            if (part.trimmed().isEmpty())
+                continue;
+            // Outside text: parsed only; a part is one element or nothing.
+            // A part that does not parse comes to nothing, unreported.
+            QDomDocument document;
+            if (!document.setContent(part) || document.childNodes().count() != 1)
+                continue;
+            QDomNode node = document.firstChild();
+            Effect* effect = EffectFactory::getEffectFromDom(&node, m_model);
+            if (!effect)
+                continue;
+            effect->setEid(int(getNextEid()));
+            effect->setName(tr("Copy of %1").arg(effect->getName()));
+            root->addChild(effect);
+            appendEffect(effect, groupName(effect->getGid()));
+        }
+        root->updateEffectTimes();
+    }
+    m_modified = true;
+}
+
+void MetaWidget::handleSelectAll()
+{
+    m_ui->m_effectTable->selectAll();
+}
 
 void MetaWidget::handleContextMenuRequested(const QPoint& position)
 {
-    Q_UNUSED(position);
+    if (!m_popupMenu)
+        return;
+    const bool any = !m_ui->m_effectTable->selectedItems().isEmpty();
+    for (QAction* action : {m_cutAction, m_copyAction, m_pasteAction, m_deleteAction})
+        action->setEnabled(any);
+    const QPoint global = mapToGlobal(position);
+    if (menuRunner()) {
+        // exec() runs the chosen action itself; the hook's choice runs here.
+        if (QAction* chosen = menuRunner()(*m_popupMenu, global))
+            chosen->trigger();
+    } else {
+        m_popupMenu->exec(global);
+    }
 }
-
-void MetaWidget::enableDemoMode() {}

@@ -98,8 +98,14 @@ public:
     void refreshEndFixed();
     void refreshEndLinked();
     void refreshEndCycles();
-    // Shows the effect's parameter form (the parameter-form code's).
+    // Shows the parameter form of the effect's type in place of the one
+    // shown before, which is deleted; a type without form keeps it.
     void updateEffectPropertiesWidget(Effect* effect);
+    // The form shown; null before the first and after its effect went.
+    QWidget* effectWidget() const { return m_effectWidget; }
+    // Removes the effect from the show and the table and deletes it (its
+    // form first); null does nothing.
+    void deleteEffect(Effect* effect);
     // Replaces the effect by a new one of the type, keeping its identity,
     // group, priority, times and rules; asks first unless told not to.
     void handleEffectTypeChanged(Effect* effect, QString newType);
@@ -109,6 +115,11 @@ public:
     using GroupPickerRunner = std::function<int(GroupPicker& picker)>;
     // An empty runner restores the default.
     static void setGroupPickerRunner(GroupPickerRunner runner);
+    // Test seam: the context menu runs through this hook (default:
+    // exec() at the position); it returns the chosen action or null.
+    using MenuRunner = std::function<QAction*(QMenu& menu, const QPoint& globalPosition)>;
+    static void setMenuRunner(MenuRunner runner);
+    QMenu* popupMenu() const { return m_popupMenu; }
 
     QTableWidget* effectTable() const;
     MetaEffect* metaEffect() const;
@@ -131,8 +142,7 @@ public slots:
     void handleInternalUpdateLightsComplete();
     void handleClicked(int row, int column, int button, const QPoint& position);
 
-    // Clipboard, deleting, the context menu and demo mode (the clipboard
-    // and parameter-form code fills these).
+    // Clipboard, deleting, the context menu and demo mode.
     void handleCutEffect();
     void handleCopyEffect();
     void handlePasteEffect();
@@ -159,6 +169,9 @@ public slots:
     void handleEndLinkOffsetChanged(const QString& text);
     void handleEndCyclesChanged(int count);
 
+    // An animation form reloads its frames: playback pauses meanwhile.
+    void handleFlashEffectPreloadToggled(bool preloading);
+
 signals:
     void pauseEffectEngine(bool paused);
 
@@ -181,12 +194,19 @@ private:
     // returns whether there is any.
     bool fillLinkCandidates(Effect* effect, QComboBox* combo, QList<Effect*>& candidates,
                             quint32 storedEid);
+    // Deletes the form shown, before its effect goes.
+    void removeEffectForm();
+    // The effects as clipboard text, in row order.
+    QString clipboardText(const QList<Effect*>& effects) const;
     // Asks whether to change the type; false for "No".
     bool confirmTypeChange();
     // getIcon as a cell icon, made once per editor.
     QIcon rowIcon(const QString& name);
 
     QWidget* m_effectWidget = nullptr;
+    // The effect whose form is shown, and the watch on its going.
+    QPointer<Effect> m_formEffect;
+    QMetaObject::Connection m_formEffectGone;
     QPointer<MetaEffect> m_metaEffect;
     MapModel* m_model = nullptr;
     QList<Effect*> m_startLinkEffects;

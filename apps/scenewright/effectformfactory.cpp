@@ -1,0 +1,102 @@
+#include "effectformfactory.h"
+
+#include "effect.h"
+#include "effectfactory.h"
+#include "standinform.h"
+
+#include <QHash>
+
+namespace {
+
+constexpr int TypeCount = 18;
+
+struct Makers
+{
+    QHash<int, EffectFormFactory::MapFormMaker> withMap;
+    QHash<int, EffectFormFactory::FormMaker> effectOnly;
+};
+
+Makers& makers()
+{
+    static Makers instance;
+    return instance;
+}
+
+QString typeNameOf(int type)
+{
+    const auto names = EffectFactory::getEffectNames();
+    for (const QString& name : names) {
+        if (int(EffectFactory::getEffectType(name)) == type)
+            return name;
+    }
+    return QString();
+}
+
+QWidget* standIn(int type, Effect* effect)
+{
+    const QString name = effect ? effect->getType() : QString();
+    return new StandInForm(name.isEmpty() ? typeNameOf(type) : name);
+}
+
+} // namespace
+
+bool EffectFormFactory::takesMap(int type)
+{
+    switch (type) {
+    case WhiteFixedColorType:
+    case SparkleGroupType:
+    case WhiteCrossFadeType:
+    case XYBurstType:
+    case XYSpiralType:
+    case TextType:
+    case SelectionType:
+        return false;
+    default:
+        return hasForm(type);
+    }
+}
+
+bool EffectFormFactory::hasForm(int type)
+{
+    return type >= 0 && type < TypeCount && type != MetaEffectType;
+}
+
+QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
+{
+    if (!hasForm(type))
+        return nullptr;
+    if (takesMap(type)) {
+        const auto maker = makers().withMap.value(type);
+        return maker ? maker(effect, model) : standIn(type, effect);
+    }
+    const auto maker = makers().effectOnly.value(type);
+    return maker ? maker(effect) : standIn(type, effect);
+}
+
+bool EffectFormFactory::setMaker(int type, MapFormMaker maker)
+{
+    if (!takesMap(type))
+        return false;
+    if (maker)
+        makers().withMap.insert(type, std::move(maker));
+    else
+        makers().withMap.remove(type);
+    return true;
+}
+
+bool EffectFormFactory::setMaker(int type, FormMaker maker)
+{
+    if (!hasForm(type) || takesMap(type))
+        return false;
+    if (maker)
+        makers().effectOnly.insert(type, std::move(maker));
+    else
+        makers().effectOnly.remove(type);
+    return true;
+}
+
+void EffectFormFactory::reset()
+{
+    makers().withMap.clear();
+    makers().effectOnly.clear();
+}

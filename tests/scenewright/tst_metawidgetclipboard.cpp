@@ -1,0 +1,673 @@
+#include "editortesting.h"
+#include "effectformfactory.h"
+#include "effectengine.h"
+#include "fixedcoloreffect.h"
+#include "mapmodelfixture.h"
+#include "settingsfolder.h"
+#include "shellhooks.h"
+#include "showfixture.h"
+#include "standinform.h"
+#include "windowtesting.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace EditorTesting;
+
+// A parameter form that records how it was made and what it was asked.
+class RecordingForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Made
+    {
+        int type;
+        Effect* effect;
+        MapModel* model;
+        bool tookMap;
+    };
+    static QList<Made> s_made;
+    static int s_demoCalls;
+    static QList<QPointer<RecordingForm>> s_forms;
+
+    RecordingForm()
+    {
+        setMinimumSize(300, 200);
+        s_forms << this;
+    }
+
+    static void registerForEveryType()
+    {
+        for (int type = 0; type < 18; ++type) {
+            if (EffectFormFactory::takesMap(type)) {
+                EffectFormFactory::setMaker(type, EffectFormFactory::MapFormMaker(
+                                                      [type](Effect* effect, MapModel* model) {
+                                                          s_made << Made{type, effect, model, true};
+                                                          return new RecordingForm;
+                                                      }));
+            } else if (EffectFormFactory::hasForm(type)) {
+                EffectFormFactory::setMaker(type, EffectFormFactory::FormMaker([type](Effect* effect) {
+                                                s_made << Made{type, effect, nullptr, false};
+                                                return new RecordingForm;
+                                            }));
+            }
+        }
+    }
+
+public slots:
+    void enableDemoMode() { ++s_demoCalls; }
+
+signals:
+    void flashEffectPreloadToggled(bool preloading);
+};
+
+QList<RecordingForm::Made> RecordingForm::s_made;
+int RecordingForm::s_demoCalls = 0;
+QList<QPointer<RecordingForm>> RecordingForm::s_forms;
+
+// An effect of a type number no form knows.
+class OddEffect : public FixedColorEffect
+{
+public:
+    explicit OddEffect(MapModel* model) : FixedColorEffect(model, 0xFFFFFFFFu, nullptr) {}
+    EffectType effectType() override { return EffectType(42); }
+};
+
+// The show editor's clipboard, delete, context menu, parameter-form host,
+// preload pause and demo mode.
+class TestMetaWidgetClipboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void copyWritesMarkerAndElement();
+    void cutRemovesAndKeepsTheText();
+    void deleteTakesRowAndEffect_data();
+    void deleteTakesRowAndEffect();
+    void pasteAddsACopy();
+    void pasteGivesTheNextEids();
+    void pasteParts_data();
+    void pasteParts();
+    void pasteKeepsLinks();
+    void pastedAnimationWithoutFiles();
+
+    void menuEnablesFollowTheSelection();
+    void mainWindowActionsReachTheEditor();
+
+    void formsAreMadeByType();
+    void formReplacesTheOneBefore();
+    void formsWithoutMakerKeepTheShownOne();
+    void formNeverOutlivesItsEffect_data();
+    void formNeverOutlivesItsEffect();
+    void formGoesBeforeTheShowIsReplaced_data();
+    void formGoesBeforeTheShowIsReplaced();
+    void standInNamesTheType();
+
+    void preloadPausesTheEngine();
+    void demoMode_data();
+    void demoMode();
+
+private:
+    Editor fixtureEditor() { return makeEditor(m_model.get(), ShowFixture::loadShow(m_model.get())); }
+    static QString clipboard() { return QGuiApplication::clipboard()->text(QClipboard::Clipboard); }
+    static void setClipboard(const QString& text)
+    {
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    }
+    static QString effectText(Effect* effect)
+    {
+        QString text;
+        QTextStream stream(&text);
+        effect->save(stream);
+        stream.flush();
+        return text;
+    }
+    static void select(Editor& e, int eid) { e.table()->selectRow(e.widget->getRow(eid)); }
+    QString writeShow(const QStringList& types);
+
+    std::unique_ptr<MapModel> m_model;
+    QTemporaryDir m_dir;
+};
+
+void TestMetaWidgetClipboard::initTestCase()
+{
+    SettingsFolder::isolate();
+    MapModelFixture::setUp();
+    m_model = ShowFixture::loadMap();
+    QVERIFY(m_model);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestMetaWidgetClipboard::init()
+{
+    ShellHooks::reset();
+    // No modal loop may run here.
+    ShellHooks::setDialogRunner([](QMessageBox* box) -> QAbstractButton* {
+        qWarning("unexpected question: %s", qPrintable(box->text()));
+        return nullptr;
+    });
+    ShellHooks::setModalRunner([](QDialog*) { return 0; });
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright")).clear();
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright"))
+        .setValue(QStringLiteral("askeffectchange"), false);
+    RecordingForm::s_made.clear();
+    RecordingForm::s_demoCalls = 0;
+    RecordingForm::s_forms.clear();
+    RecordingForm::registerForEveryType();
+    setClipboard(QString());
+}
+
+void TestMetaWidgetClipboard::cleanup()
+{
+    ShellHooks::reset();
+    EffectFormFactory::reset();
+    MetaWidget::setMenuRunner({});
+}
+
+QString TestMetaWidgetClipboard::writeShow(const QStringList& types)
+{
+    MetaEffect root(m_model.get(), 0, nullptr);
+    int eid = 0;
+    for (const QString& type : types)
+        root.addChild(makeEffect(m_model.get(), type, ++eid, QStringLiteral("E%1").arg(eid)));
+    const QString path = m_dir.filePath(QStringLiteral("show%1.sho").arg(types.join('_')).remove(' '));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(showText(&root).toUtf8());
+    return path;
+}
+
+void TestMetaWidgetClipboard::copyWritesMarkerAndElement()
+{
+    Editor editor = fixtureEditor();
+    editor.widget->handleCopyEffect();
+    QCOMPARE(clipboard(), QString());
+
+    select(editor, 1);
+    editor.widget->handleCopyEffect();
+    QCOMPARE(clipboard(), "<EFFECT-ENTRY>\n" + effectText(editor.root->getEffect(1)));
+    QVERIFY(!editor.widget->m_modified);
+}
+
+void TestMetaWidgetClipboard::cutRemovesAndKeepsTheText()
+{
+    Editor editor = fixtureEditor();
+    Effect* sweep = editor.root->getEffect(3);
+    const QString text = "<EFFECT-ENTRY>\n" + effectText(sweep);
+    QSignalSpy gone(sweep, &QObject::destroyed);
+    select(editor, 3);
+    editor.widget->handleCutEffect();
+    QCOMPARE(gone.count(), 1);
+    QCOMPARE(editor.table()->rowCount(), 2);
+    QCOMPARE(editor.widget->getRow(3), -1);
+    QCOMPARE(clipboard(), text);
+    QVERIFY(editor.widget->m_modified);
+}
+
+void TestMetaWidgetClipboard::deleteTakesRowAndEffect_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("edit action") << "slot";
+    QTest::newRow("popup action") << "popup";
+    QTest::newRow("button") << "button";
+}
+
+void TestMetaWidgetClipboard::deleteTakesRowAndEffect()
+{
+    QFETCH(QString, way);
+    Editor editor = fixtureEditor();
+    setClipboard(QStringLiteral("kept"));
+    QSignalSpy gone(editor.root->getEffect(2), &QObject::destroyed);
+    select(editor, 2);
+    if (way == "slot") {
+        editor.widget->handleDeleteEffect();
+    } else if (way == "popup") {
+        MetaWidget::setMenuRunner([](QMenu& menu, const QPoint&) {
+            for (QAction* action : menu.actions()) {
+                if (action->text() == QLatin1String("Delete Selected Effects"))
+                    return action;
+            }
+            return static_cast<QAction*>(nullptr);
+        });
+        editor.widget->handleContextMenuRequested(QPoint(5, 5));
+    } else {
+        editor.widget->findChild<QPushButton*>(QStringLiteral("m_deleteEffectButton"))->click();
+    }
+    QCOMPARE(gone.count(), 1);
+    QCOMPARE(editor.table()->rowCount(), 2);
+    QVERIFY(!editor.root->getEffect(2));
+    QCOMPARE(clipboard(), QStringLiteral("kept"));
+    QVERIFY(!editor.widget->findChild<QGroupBox*>(QStringLiteral("m_startButtonGroup"))->isEnabled());
+    QVERIFY(!editor.widget->findChild<QGroupBox*>(QStringLiteral("m_endButtonGroup"))->isEnabled());
+    QVERIFY(editor.widget->findChild<QLineEdit*>(QStringLiteral("m_startFixedLineEdit"))->text().isEmpty());
+    QVERIFY(editor.widget->m_modified);
+}
+
+void TestMetaWidgetClipboard::pasteAddsACopy()
+{
+    Editor editor = fixtureEditor();
+    Effect* wash = editor.root->getEffect(1);
+    select(editor, 1);
+    editor.widget->handleCopyEffect();
+    const QString copied = effectText(wash);
+    QSignalSpy recomputed(editor.root.get(), &MetaEffect::updateEffectTimesComplete);
+    editor.widget->handlePasteEffect();
+    QCOMPARE(recomputed.count(), 1);
+    QVERIFY(editor.widget->m_modified);
+
+    Effect* copy = editor.root->getEffect(4);
+    QVERIFY(copy);
+    QCOMPARE(copy->getName(), QStringLiteral("Copy of Wash"));
+    const int row = editor.widget->getRow(4);
+    QCOMPARE(editor.cell(row, MetaWidget::NameColumn), QStringLiteral("Copy of Wash"));
+    QCOMPARE(editor.cell(row, MetaWidget::GroupColumn),
+             m_model->getGroup(ShowFixture::NorthChase)->name());
+    const auto withoutIdentity = [](QString text) {
+        text.remove(QRegularExpression("<name>[^<]*</name>"));
+        text.remove(QRegularExpression("<eid>[^<]*</eid>"));
+        return text;
+    };
+    QCOMPARE(withoutIdentity(effectText(copy)), withoutIdentity(copied));
+
+    // A group the map lacks shows as "None".
+    setClipboard(QString(copied).replace("<gid>512</gid>", "<gid>999</gid>"));
+    editor.widget->handlePasteEffect();
+    QCOMPARE(editor.cell(editor.widget->getRow(5), MetaWidget::GroupColumn), QStringLiteral("None"));
+}
+
+void TestMetaWidgetClipboard::pasteGivesTheNextEids()
+{
+    Editor editor = fixtureEditor();
+    select(editor, 3);
+    editor.widget->handleCopyEffect();
+    editor.widget->handlePasteEffect();
+    editor.widget->handlePasteEffect();
+    QVERIFY(editor.root->getEffect(4) && editor.root->getEffect(5));
+
+    Editor other = fixtureEditor();
+    select(other, 3);
+    other.widget->handleCutEffect();
+    other.widget->handlePasteEffect();
+    QCOMPARE(other.root->getEffect(3)->getName(), QStringLiteral("Copy of Sweep"));
+}
+
+void TestMetaWidgetClipboard::pasteParts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("added");
+
+    const QString element = QStringLiteral("<effect><type>Fixed Color</type><name>One</name></effect>");
+    QTest::newRow("no marker") << element << QStringList{"Copy of One"};
+    QTest::newRow("three parts, one bogus")
+        << "<EFFECT-ENTRY>\n" + element
+               + "<EFFECT-ENTRY>\n<effect><type>Bogus</type><name>X</name></effect>"
+               + "<EFFECT-ENTRY>\n<effect><type>Sweep</type><name>Two</name></effect>"
+        << QStringList{"Copy of One", "Copy of Two"};
+    QTest::newRow("plain words") << "just some words" << QStringList{};
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("markers only") << "<EFFECT-ENTRY><EFFECT-ENTRY>" << QStringList{};
+    QTest::newRow("unclosed") << "<effect><type>Fixed Color</type>" << QStringList{};
+    QTest::newRow("not an effect") << "<show><type>Fixed Color</type></show>" << QStringList{};
+    QTest::newRow("two elements in a part") << element + element << QStringList{};
+    QByteArray noise(1 << 20, '\0');
+    QRandomGenerator generator(7);
+    for (char& byte : noise)
+        byte = char(generator.bounded(256));
+    QTest::newRow("1 MB of noise") << QString::fromLatin1(noise) << QStringList{};
+}
+
+void TestMetaWidgetClipboard::pasteParts()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, added);
+    Editor editor = fixtureEditor();
+    setClipboard(text);
+    if (text.contains("Bogus"))
+        QTest::ignoreMessage(QtDebugMsg, "Unsupported Effect Type: Bogus");
+    QSignalSpy recomputed(editor.root.get(), &MetaEffect::updateEffectTimesComplete);
+    editor.widget->handlePasteEffect();
+    QCOMPARE(recomputed.count(), 1);
+    QVERIFY(editor.widget->m_modified);
+    QCOMPARE(editor.table()->rowCount(), 3 + added.size());
+    for (int i = 0; i < added.size(); ++i) {
+        Effect* effect = editor.root->getEffect(4 + i);
+        QVERIFY(effect);
+        QCOMPARE(effect->getName(), added.at(i));
+    }
+}
+
+void TestMetaWidgetClipboard::pasteKeepsLinks()
+{
+    Editor editor = fixtureEditor();
+    QCOMPARE(editor.root->getEffect(2)->getStartType(), Effect::StartLinked);
+    select(editor, 2);
+    editor.widget->handleCopyEffect();
+    editor.widget->handlePasteEffect();
+    Effect* copy = editor.root->getEffect(4);
+    QCOMPARE(copy->getStartType(), Effect::StartLinked);
+    QCOMPARE(copy->getStartLinkEid(), 1);
+}
+
+void TestMetaWidgetClipboard::pastedAnimationWithoutFiles()
+{
+    Editor editor = fixtureEditor();
+    setClipboard("<EFFECT-ENTRY>\n<effect><type>Animation</type><name>Film</name>"
+                 "<imagefile>" + m_dir.filePath("missing.png") + "</imagefile></effect>");
+    editor.widget->handlePasteEffect();
+    QVERIFY(editor.root->getEffect(4));
+    select(editor, 4);
+    QVERIFY(editor.widget->effectWidget());
+}
+
+void TestMetaWidgetClipboard::menuEnablesFollowTheSelection()
+{
+    Editor editor = fixtureEditor();
+    QStringList seen;
+    QPoint where;
+    MetaWidget::setMenuRunner([&](QMenu& menu, const QPoint& global) {
+        where = global;
+        seen.clear();
+        for (QAction* action : menu.actions())
+            seen << action->text() + (action->isEnabled() ? ":E" : ":D");
+        return static_cast<QAction*>(nullptr);
+    });
+    editor.widget->handleContextMenuRequested(QPoint(10, 20));
+    QCOMPARE(seen, (QStringList{"Cut Selected Effects:D", "Copy Selected Effects:D",
+                                "Paste Selected Effects:D", "Delete Selected Effects:D"}));
+    QCOMPARE(where, editor.widget->mapToGlobal(QPoint(10, 20)));
+    select(editor, 1);
+    editor.widget->handleContextMenuRequested(QPoint(10, 20));
+    QCOMPARE(seen, (QStringList{"Cut Selected Effects:E", "Copy Selected Effects:E",
+                                "Paste Selected Effects:E", "Delete Selected Effects:E"}));
+    QVERIFY(!editor.widget->m_modified);
+}
+
+void TestMetaWidgetClipboard::mainWindowActionsReachTheEditor()
+{
+    auto window = WindowTesting::newWindow(ShowFixture::dataPath("fixture.map"),
+                                           ShowFixture::dataPath("fixture.sho"));
+    MetaWidget* editor = window->metaWidget();
+    QTableWidget* table = editor->effectTable();
+    QCOMPARE(table->rowCount(), 3);
+    const auto action = [&](const char* name) {
+        return window->findChild<QAction*>(QLatin1String(name));
+    };
+    QCOMPARE(action("cutEffectAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+    QCOMPARE(action("copyEffectAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    QCOMPARE(action("pasteEffectAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+    QCOMPARE(action("selectAllEffectAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+
+    table->selectRow(editor->getRow(1));
+    action("selectAllEffectAction")->trigger();
+    QCOMPARE(table->selectedItems().size(), 8); // single rows only: nothing changes
+    action("copyEffectAction")->trigger();
+    QVERIFY(clipboard().startsWith("<EFFECT-ENTRY>\n<effect>"));
+    action("pasteEffectAction")->trigger();
+    QCOMPARE(table->rowCount(), 4);
+    table->selectRow(editor->getRow(4));
+    action("cutEffectAction")->trigger();
+    QCOMPARE(table->rowCount(), 3);
+    table->selectRow(editor->getRow(3));
+    action("deleteEffectAction")->trigger();
+    QCOMPARE(table->rowCount(), 2);
+
+    // Copied text outlives the show (its changes are not saved).
+    QList<WindowTesting::BoxSeen> seen;
+    WindowTesting::recordBoxes(seen, [](QMessageBox* box) -> QAbstractButton* {
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::NoRole)
+                return button;
+        }
+        return nullptr;
+    });
+    window->handleNewShowAction();
+    QCOMPARE(table->rowCount(), 0);
+    action("pasteEffectAction")->trigger();
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(window->rootEffect()->getEffects().size(), 1);
+}
+
+void TestMetaWidgetClipboard::formsAreMadeByType()
+{
+    Editor editor = makeEditor(m_model.get());
+    const QStringList names = EffectFactory::getEffectNames();
+    int eid = 0;
+    for (const QString& name : names) {
+        Effect* effect = makeEffect(m_model.get(), name, ++eid, name, quint32(eid));
+        editor.root->addChild(effect);
+    }
+    editor.widget->refreshMetaWidget();
+    for (Effect* effect : editor.root->getEffects()) {
+        const int type = int(effect->effectType());
+        if (type == MetaEffectType)
+            continue;
+        RecordingForm::s_made.clear();
+        select(editor, effect->getEid());
+        QCOMPARE(RecordingForm::s_made.size(), 1);
+        const RecordingForm::Made made = RecordingForm::s_made.first();
+        QCOMPARE(made.type, type);
+        QCOMPARE(made.effect, effect);
+        const bool effectOnly = QList<int>{4, 10, 13, 14, 15, 16, 17}.contains(type);
+        QCOMPARE(made.tookMap, !effectOnly);
+        QCOMPARE(made.model, effectOnly ? nullptr : m_model.get());
+        editor.table()->clearSelection();
+    }
+}
+
+void TestMetaWidgetClipboard::formReplacesTheOneBefore()
+{
+    Editor editor = fixtureEditor();
+    auto* frame = editor.widget->findChild<QFrame*>(QStringLiteral("m_effectParameterFrame"));
+    auto* layout = editor.widget->findChild<QLayout*>(QStringLiteral("m_effectParameterLayout"));
+    select(editor, 1);
+    QPointer<QWidget> first = editor.widget->effectWidget();
+    QVERIFY(first);
+    QCOMPARE(first->parentWidget(), frame);
+    QVERIFY(layout->indexOf(first) >= 0);
+    QCOMPARE(editor.widget->findChild<QGroupBox*>(QStringLiteral("m_effectGroupBox"))->minimumSize(),
+             QSize(320, 220));
+    QCOMPARE(frame->minimumSize(), QSize(300, 200));
+
+    // The same row again builds a new form.
+    editor.table()->clearSelection();
+    QCOMPARE(editor.widget->effectWidget(), first.data()); // no row: the form stays
+    select(editor, 1);
+    QVERIFY(!first);
+    QVERIFY(editor.widget->effectWidget());
+    QVERIFY(layout->indexOf(editor.widget->effectWidget()) >= 0);
+    QCOMPARE(RecordingForm::s_made.size(), 2);
+}
+
+void TestMetaWidgetClipboard::formsWithoutMakerKeepTheShownOne()
+{
+    Editor editor = fixtureEditor();
+    editor.root->addChild(new MetaEffect(m_model.get(), 0, nullptr));
+    auto* odd = new OddEffect(m_model.get());
+    odd->setEid(11);
+    editor.root->addChild(odd);
+    editor.widget->refreshMetaWidget();
+    select(editor, 1);
+    QWidget* shown = editor.widget->effectWidget();
+    const int nested = editor.widget->getRow(4);
+    QVERIFY(nested >= 0);
+    editor.table()->selectRow(nested);
+    QCOMPARE(editor.widget->effectWidget(), shown);
+    QTest::ignoreMessage(QtDebugMsg, "Invalid Effect Type: 42");
+    select(editor, 11);
+    QCOMPARE(editor.widget->effectWidget(), shown);
+    QCOMPARE(RecordingForm::s_made.size(), 1);
+}
+
+void TestMetaWidgetClipboard::formNeverOutlivesItsEffect_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("cut") << "cut";
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("type change") << "type";
+    QTest::newRow("effect gone elsewhere") << "elsewhere";
+}
+
+void TestMetaWidgetClipboard::formNeverOutlivesItsEffect()
+{
+    QFETCH(QString, way);
+    Editor editor = fixtureEditor();
+    select(editor, 1);
+    QPointer<QWidget> form = editor.widget->effectWidget();
+    QVERIFY(form);
+    Effect* wash = editor.root->getEffect(1);
+    QStringList order;
+    connect(form, &QObject::destroyed, this, [&order] { order << "form"; });
+    connect(wash, &QObject::destroyed, this, [&order] { order << "effect"; });
+    if (way == "cut") {
+        editor.widget->handleCutEffect();
+    } else if (way == "delete") {
+        editor.widget->handleDeleteEffect();
+    } else if (way == "type") {
+        editor.widget->handleEffectTypeChanged(wash, QStringLiteral("Sweep"));
+    } else {
+        editor.root->removeEffect(wash);
+        delete wash;
+    }
+    QVERIFY(!form);
+    // (Deleted elsewhere, the form goes while the effect's destroyed()
+    // is delivered, before this test's own watch hears it.)
+    QCOMPARE(order, (QStringList{"form", "effect"}));
+    if (way == "type") {
+        // The new effect's form.
+        QVERIFY(editor.widget->effectWidget());
+        QCOMPARE(RecordingForm::s_made.last().effect, editor.root->getEffect(1));
+    } else {
+        QVERIFY(!editor.widget->effectWidget());
+        QCOMPARE(editor.widget->findChild<QGroupBox*>(QStringLiteral("m_effectGroupBox"))->title(),
+                 QStringLiteral("Effect Parameters"));
+    }
+}
+
+void TestMetaWidgetClipboard::formGoesBeforeTheShowIsReplaced_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("new show") << "new";
+    QTest::newRow("open show") << "open";
+    QTest::newRow("clear effects") << "clear";
+}
+
+void TestMetaWidgetClipboard::formGoesBeforeTheShowIsReplaced()
+{
+    QFETCH(QString, way);
+    auto window = WindowTesting::newWindow(ShowFixture::dataPath("fixture.map"),
+                                           ShowFixture::dataPath("fixture.sho"));
+    MetaWidget* editor = window->metaWidget();
+    editor->effectTable()->selectRow(editor->getRow(1));
+    QPointer<QWidget> form = editor->effectWidget();
+    QVERIFY(form);
+    QStringList order;
+    connect(form, &QObject::destroyed, this, [&order] { order << "form"; });
+    connect(window->rootEffect()->getEffect(1), &QObject::destroyed, this,
+            [&order] { order << "effect"; });
+    // Nothing was changed: no question is asked.
+    ShellHooks::setDialogRunner([](QMessageBox* box) -> QAbstractButton* {
+        qWarning("unexpected question: %s", qPrintable(box->text()));
+        return nullptr;
+    });
+    if (way == "new") {
+        window->handleNewShowAction();
+    } else if (way == "open") {
+        window->loadShow(ShowFixture::dataPath("fixture.sho"));
+    } else {
+        QList<WindowTesting::BoxSeen> seen;
+        WindowTesting::recordBoxes(seen, [](QMessageBox* box) {
+            return WindowTesting::buttonNamed(box, QStringLiteral("Yes"));
+        });
+        window->loadMap(ShowFixture::dataPath("fixture.map"));
+        QVERIFY(!seen.isEmpty());
+    }
+    QCOMPARE(order, (QStringList{"form", "effect"}));
+    QVERIFY(!editor->effectWidget());
+}
+
+void TestMetaWidgetClipboard::standInNamesTheType()
+{
+    EffectFormFactory::reset();
+    Editor editor = fixtureEditor();
+    select(editor, 3);
+    auto* form = qobject_cast<StandInForm*>(editor.widget->effectWidget());
+    QVERIFY(form);
+    QCOMPARE(form->typeName(), QStringLiteral("Sweep"));
+    QVERIFY(!form->minimumSize().isEmpty());
+}
+
+void TestMetaWidgetClipboard::preloadPausesTheEngine()
+{
+    auto window = WindowTesting::newWindow(ShowFixture::dataPath("fixture.map"),
+                                           ShowFixture::dataPath("fixture.sho"));
+    MetaWidget* editor = window->metaWidget();
+    setClipboard("<effect><type>Animation</type><name>Film</name></effect>");
+    editor->handlePasteEffect();
+    editor->effectTable()->selectRow(editor->getRow(4));
+    auto* form = qobject_cast<RecordingForm*>(editor->effectWidget());
+    QVERIFY(form);
+    window->pause(false);
+    QVERIFY(!window->engine()->getPaused());
+    emit form->flashEffectPreloadToggled(true);
+    QVERIFY(window->engine()->getPaused());
+    emit form->flashEffectPreloadToggled(false);
+    QVERIFY(!window->engine()->getPaused());
+
+    // A form signalling with no show left.
+    Editor bare = fixtureEditor();
+    setClipboard("<effect><type>Animation</type><name>Film</name></effect>");
+    bare.widget->handlePasteEffect();
+    select(bare, 4);
+    auto* lone = qobject_cast<RecordingForm*>(bare.widget->effectWidget());
+    QVERIFY(lone);
+    QSignalSpy paused(bare.widget.get(), &MetaWidget::pauseEffectEngine);
+    bare.widget.reset();
+    bare.root.reset();
+    QCOMPARE(paused.count(), 0);
+}
+
+void TestMetaWidgetClipboard::demoMode_data()
+{
+    QTest::addColumn<QStringList>("types"); // empty: no show given
+    QTest::addColumn<int>("calls");
+    QTest::newRow("one Fixed Color") << QStringList{"Fixed Color"} << 1;
+    QTest::newRow("two effects") << QStringList{"Fixed Color", "Fixed Color"} << 0;
+    QTest::newRow("one Sweep") << QStringList{"Sweep"} << 0;
+    QTest::newRow("no show") << QStringList{} << 0;
+}
+
+void TestMetaWidgetClipboard::demoMode()
+{
+    QFETCH(QStringList, types);
+    QFETCH(int, calls);
+    const QString show = types.isEmpty() ? QString() : writeShow(types);
+    DaroRaredodu window(ShowFixture::dataPath("fixture.map"), show, true);
+    QCOMPARE(RecordingForm::s_demoCalls, calls);
+    if (calls) {
+        QTableWidget* table = window.metaWidget()->effectTable();
+        QCOMPARE(table->currentRow(), 0);
+        QCOMPARE(table->currentColumn(), int(MetaWidget::EidColumn));
+        QVERIFY(window.metaWidget()->effectWidget());
+    }
+}
+
+QTEST_MAIN(TestMetaWidgetClipboard)
+#include "tst_metawidgetclipboard.moc"
