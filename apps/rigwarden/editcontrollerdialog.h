@@ -1,23 +1,58 @@
 #pragma once
 
-#include "unbuiltdialog.h"
+#include "controller.h"
 
-class Controller;
+#include <QDialog>
+#include <QHostAddress>
+
 class MapModel;
+class Ui_EditController;
 
-// Stands in for the dialog of this name until it is built: it shows that
-// it is not available and changes nothing. Tests read its arguments back.
-class EditControllerDialog : public UnbuiltDialog
+// The modal "Interface Editor" for one interface of the map. OK writes the
+// edited fields back into the controller; Cancel, Escape and closing write
+// nothing. The views learn of the change through the controller's signals.
+class EditControllerDialog : public QDialog
 {
     Q_OBJECT
 
 public:
+    // controller must not be null.
     EditControllerDialog(MapModel* model, Controller* controller, QWidget* parent);
+    ~EditControllerDialog() override;
 
     MapModel* model() const { return m_model; }
     Controller* controller() const { return m_controller; }
 
+    void setName(const QString& name);
+    void setUid(quint64 uid);
+    void setType(ControllerTypeEnum type);
+    void setIpAddress(const QString& text);
+    void setUniverse(const QString& text);
+    void setMACAddress(const QString& text);
+    void setNumberPorts(int count);
+    // Selects the version's name for 1, 2 and 3; other values leave the
+    // selection as it is.
+    void setVersion(unsigned short version);
+    void setSerial(quint64 serial);
+    // 1, 2 or 3 by the selected name (case ignored), 0 for none.
+    unsigned short getVersion() const;
+
+    // The box texts OK shows for a field it refuses.
+    static QString invalidIpText(const QString& text);
+    static QString invalidUniverseText(const QString& text);
+    static QString invalidSerialText(const QString& text);
+
+public slots:
+    void handleAccept();
+    void handleReject();
+
 private:
+    // Four dot-separated decimal numbers of 0 to 255; ok false otherwise.
+    static QHostAddress parseIpText(const QString& text, bool* ok);
+    static bool parseSerialText(const QString& text, quint64* serial);
+    void refuse(const QString& message);
+
+    Ui_EditController* m_ui;
     MapModel* m_model;
     Controller* m_controller;
 };

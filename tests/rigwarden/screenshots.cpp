@@ -15,7 +15,7 @@
 #include "discoverlightsreadpage.h"
 #include "discoverlightswizard.h"
 #include "discoverytimings.h"
-#include "shellhooks.h"
+#include "editcontrollerdialog.h"
 #include "editpreferencesdialog.h"
 #include "fakepulsorinterface.h"
 #include "layoutview.h"
@@ -25,6 +25,7 @@
 #include "mapmodel.h"
 #include "rezoriza.h"
 #include "rigwardenresources.h"
+#include "shellhooks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -202,6 +203,42 @@ int main(int argc, char** argv)
         settle(100);
         ok = wizard.grab().save(output.filePath(QStringLiteral("discoverlights_read.png"))) && ok;
         wizard.accept();
+    }
+
+    // The interface editor on a simulated-looking interface.
+    {
+        Controller controller(PulsorController);
+        controller.setUID(0x0001000012345678ULL);
+        controller.setName(QStringLiteral("Atrium"));
+        controller.setSerialNumber(0x10ABCD);
+        controller.setIPAddress(QHostAddress(QStringLiteral("127.0.0.7")));
+        controller.setUniverseNumber(3);
+        controller.setPortCount(2);
+        controller.setVersion(2);
+        EditControllerDialog editor(window.mapModel(), &controller, &window);
+        editor.show();
+        settle(100);
+        ok = editor.grab().save(output.filePath(QStringLiteral("interfaceeditor.png"))) && ok;
+    }
+
+    // The preferences dialog, once per tab.
+    {
+        EditPreferencesDialog preferences(&window);
+        preferences.setFrameRate(window.frameRate());
+        preferences.setCanvasWidth(window.canvasWidth());
+        preferences.setCanvasHeight(window.canvasHeight());
+        preferences.setGridSpacing(window.gridSpacing());
+        preferences.setRecentMapsEnabled(window.recentMapsEnabled());
+        preferences.setNumRecentMaps(window.numRecentMaps());
+        preferences.show();
+        auto* tabs = preferences.findChild<QTabWidget*>(QStringLiteral("tabWidget4"));
+        for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            settle(100);
+            ok = preferences.grab().save(
+                     output.filePath(QStringLiteral("preferences_tab%1.png").arg(tab + 1)))
+                 && ok;
+        }
     }
     qDeleteAll(fakes);
     return ok ? 0 : 1;

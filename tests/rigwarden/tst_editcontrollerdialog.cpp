@@ -1,0 +1,314 @@
+#include "controller.h"
+#include "editcontrollerdialog.h"
+#include "mapmodel.h"
+#include "mapmodelfixture.h"
+#include "rigwardentesting.h"
+#include "settingsfolder.h"
+#include "shellhooks.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <memory>
+
+using namespace RigwardenTesting;
+
+// The interface editor: fields shown, what OK writes back (and what it
+// refuses), and that every other way out writes nothing.
+class TestEditControllerDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fieldsOfAController();
+    void typeTexts_data();
+    void typeTexts();
+    void unknownVersionStoresOne();
+    void okKeepsTheIdTextOfAnUntouchedAddress();
+    void anotherFormOfTheAddressCountsAsChanged();
+    void anUnaddressedControllerStaysUnaddressed();
+    void okKeepsThePortsOfAnUnchangedCount();
+    void okRebuildsThePortsOfANewCount();
+    void portCountIsHeldToItsRange();
+    void waysOutWriteNothing_data();
+    void waysOutWriteNothing();
+    void badTextsAreRefused_data();
+    void badTextsAreRefused();
+    void okWritesTheEditedFields();
+
+private:
+    std::unique_ptr<Controller> newController();
+    template <typename T>
+    static T* field(EditControllerDialog& dialog, const char* name)
+    {
+        return dialog.findChild<T*>(QLatin1String(name));
+    }
+    QList<BoxSeen> m_boxes;
+};
+
+void TestEditControllerDialog::initTestCase()
+{
+    SettingsFolder::isolate();
+    MapModelFixture::setUpLoopbackOnly();
+}
+
+void TestEditControllerDialog::init()
+{
+    m_boxes.clear();
+    recordBoxes(m_boxes);
+}
+
+void TestEditControllerDialog::cleanup()
+{
+    ShellHooks::reset();
+}
+
+std::unique_ptr<Controller> TestEditControllerDialog::newController()
+{
+    auto controller = std::make_unique<Controller>(PulsorController);
+    controller->setUID(0x0001000012345678ULL);
+    controller->setName(QStringLiteral("Atrium"));
+    controller->setSerialNumber(0x10ABCD);
+    controller->setIPAddress(QHostAddress(QStringLiteral("127.0.0.7")));
+    controller->setIdString(QStringLiteral("Atrium id"));
+    controller->setUniverseNumber(3);
+    controller->setPortCount(2);
+    controller->setVersion(2);
+    return controller;
+}
+
+void TestEditControllerDialog::fieldsOfAController()
+{
+    auto controller = newController();
+    EditControllerDialog dialog(nullptr, controller.get(), nullptr);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Interface Editor"));
+    QCOMPARE(dialog.size(), QSize(676, 394));
+    QVERIFY(dialog.isSizeGripEnabled());
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(field<QLineEdit>(dialog, "m_nameLineEdit")->text(), QStringLiteral("Atrium"));
+    QCOMPARE(field<QLabel>(dialog, "m_typeLabel")->text(), QStringLiteral("Pulsor Interface"));
+    // The raw form: the high half 0x00010000, then the low half in eight digits.
+    QCOMPARE(field<QLabel>(dialog, "m_uidLabel")->text(), QStringLiteral("1000012345678"));
+    QCOMPARE(field<QLineEdit>(dialog, "m_serialLineEdit")->text(), QStringLiteral("0010ABCD"));
+    QCOMPARE(field<QLineEdit>(dialog, "ipBox")->text(), QStringLiteral("127.0.0.7"));
+    QCOMPARE(field<QLineEdit>(dialog, "uniBox")->text(), QStringLiteral("3"));
+    QCOMPARE(field<QSpinBox>(dialog, "numPortsBox")->value(), 2);
+    QCOMPARE(field<QComboBox>(dialog, "version")->currentText(), QStringLiteral("Pulsor v2"));
+    QCOMPARE(field<QComboBox>(dialog, "version")->count(), 3);
+    QVERIFY(qobject_cast<QLabel*>(field<QWidget>(dialog, "macAddress")));
+    QVERIFY(field<QPushButton>(dialog, "buttonOk")->isDefault());
+}
+
+void TestEditControllerDialog::typeTexts_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("2") << 2 << "Pulsor Interface";
+    QTest::newRow("3") << 3 << "Pulsor Broadcast Interface";
+    QTest::newRow("7") << 7 << "Unknown Interface Type";
+}
+
+void TestEditControllerDialog::typeTexts()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    Controller controller{ControllerTypeEnum(kind)};
+    EditControllerDialog dialog(nullptr, &controller, nullptr);
+    QCOMPARE(field<QLabel>(dialog, "m_typeLabel")->text(), text);
+}
+
+void TestEditControllerDialog::unknownVersionStoresOne()
+{
+    auto controller = newController();
+    controller->setVersion(5);
+    EditControllerDialog dialog(nullptr, controller.get(), nullptr);
+    QCOMPARE(field<QComboBox>(dialog, "version")->currentText(), QStringLiteral("Pulsor v1"));
+    dialog.handleAccept();
+    QCOMPARE(int(controller->getVersion()), 1);
+}
+
+void TestEditControllerDialog::okKeepsTheIdTextOfAnUntouchedAddress()
+{
+    auto controller = newController();
+    EditControllerDialog dialog(nullptr, controller.get(), nullptr);
+    QSignalSpy updated(controller.get(), &Controller::updatedController);
+    dialog.handleAccept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(controller->getIdString(), QStringLiteral("Atrium id"));
+    QCOMPARE(controller->getIPAddress(), QStringLiteral("127.0.0.7"));
+    QVERIFY(updated.size() >= 2); // name, then the address set again
+}
+
+void TestEditControllerDialog::anotherFormOfTheAddressCountsAsChanged()
+{
+    auto controller = newController();
+    EditControllerDialog dialog(nullptr, controller.get(), nullptr);
+    field<QLineEdit>(dialog, "ipBox")->setText(QStringLiteral("127.000.000.007"));
+    dialog.handleAccept();
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(controller->getIdString().isEmpty());
+    QCOMPARE(controller->getIPAddress(), QStringLiteral("127.0.0.7"));
+}
+
+void TestEditControllerDialog::anUnaddressedControllerStaysUnaddressed()
+{
+    Controller controller{PulsorController};
+    EditControllerDialog dialog(nullptr, &controller, nullptr);
+    QCOMPARE(field<QLineEdit>(dialog, "ipBox")->text(), QStringLiteral("0.0.0.0"));
+    dialog.handleAccept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!controller.identified());
+    QCOMPARE(controller.getIPAddress(), QStringLiteral("0.0.0.0"));
+}
+
+void TestEditControllerDialog::okKeepsThePortsOfAnUnchangedCount()
+{
+    auto controller = newController();
+    controller->setPortType(0, 3);
+    controller->setPortType(1, 3);
+    const quint32 startCode = controller->getPortStartCode(0);
+    QCOMPARE(startCode, 0xFFF0u);
+    QVERIFY(controller->isGlintra());
+    EditControllerDialog dialog(nullptr, controller.get(), nullptr);
+    dialog.handleAccept();
+    QCOMPARE(int(controller->getPortCount()), 2);
+    for (unsigned i = 0; i < 2; ++i) {
+        QCOMPARE(int(controller->getPortType(i)), 3);
+        QCOMPARE(controller->getPortStartCode(i), startCode);
+    }
+    QVERIFY(controller->isGlintra());
+}
+
+void TestEditControllerDialog::okRebuildsThePortsOfANewCount()
+{
+    auto controller = newController();
+    controller->setPortType(0, 3);
+    controller->setPortType(1, 3);
+    EditControllerDialog dialog(nullptr, controller.get(), nullptr);
+    field<QSpinBox>(dialog, "numPortsBox")->setValue(3);
+    dialog.handleAccept();
+    QCOMPARE(int(controller->getPortCount()), 3);
+    for (unsigned i = 0; i < 3; ++i) {
+        QCOMPARE(int(controller->getPortNumber(i)), int(i + 1));
+        QCOMPARE(int(controller->getPortType(i)), 1);
+    }
+}
+
+void TestEditControllerDialog::portCountIsHeldToItsRange()
+{
+    auto controller = newController();
+    controller->setPortCount(40);
+    EditControllerDialog dialog(nullptr, controller.get(), nullptr);
+    QCOMPARE(field<QSpinBox>(dialog, "numPortsBox")->value(), 32);
+    dialog.handleAccept();
+    QCOMPARE(int(controller->getPortCount()), 32);
+}
+
+void TestEditControllerDialog::waysOutWriteNothing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("cancel") << "cancel";
+    QTest::newRow("escape") << "escape";
+    QTest::newRow("close") << "close";
+}
+
+void TestEditControllerDialog::waysOutWriteNothing()
+{
+    QFETCH(QString, way);
+    auto controller = newController();
+    EditControllerDialog dialog(nullptr, controller.get(), nullptr);
+    QSignalSpy updated(controller.get(), &Controller::updatedController);
+    field<QLineEdit>(dialog, "m_nameLineEdit")->setText(QStringLiteral("Changed"));
+    field<QLineEdit>(dialog, "ipBox")->setText(QStringLiteral("127.0.0.8"));
+    field<QLineEdit>(dialog, "uniBox")->setText(QStringLiteral("9"));
+    field<QLineEdit>(dialog, "m_serialLineEdit")->setText(QStringLiteral("ABC"));
+    field<QSpinBox>(dialog, "numPortsBox")->setValue(5);
+    field<QComboBox>(dialog, "version")->setCurrentIndex(2);
+    dialog.show();
+    if (way == QLatin1String("cancel"))
+        field<QPushButton>(dialog, "buttonCancel")->click();
+    else if (way == QLatin1String("escape"))
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    else
+        dialog.close();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(updated.isEmpty());
+    QCOMPARE(controller->name(), QStringLiteral("Atrium"));
+    QCOMPARE(controller->getIPAddress(), QStringLiteral("127.0.0.7"));
+    QCOMPARE(controller->getIdString(), QStringLiteral("Atrium id"));
+    QCOMPARE(controller->getUniverseNumber(), 3u);
+    QCOMPARE(controller->getSerialNumber(), quint64(0x10ABCD));
+    QCOMPARE(int(controller->getPortCount()), 2);
+    QCOMPARE(int(controller->getVersion()), 2);
+}
+
+void TestEditControllerDialog::badTextsAreRefused_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    for (const char* ip : {"127.0.0", "127.0.0.256", "abc", ""})
+        QTest::newRow(qPrintable(QStringLiteral("ip '%1'").arg(QLatin1String(ip))))
+            << "ipBox" << ip << QStringLiteral("Invalid IP address: %1").arg(QLatin1String(ip));
+    for (const char* universe : {"x", "-1", "4294967296"})
+        QTest::newRow(qPrintable(QStringLiteral("universe '%1'").arg(QLatin1String(universe))))
+            << "uniBox" << universe
+            << QStringLiteral("Invalid universe: %1").arg(QLatin1String(universe));
+    QTest::newRow("serial XYZ") << "m_serialLineEdit" << "XYZ"
+                                << "Invalid serial number: XYZ";
+}
+
+void TestEditControllerDialog::badTextsAreRefused()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    auto controller = newController();
+    EditControllerDialog dialog(nullptr, controller.get(), nullptr);
+    dialog.show();
+    QSignalSpy updated(controller.get(), &Controller::updatedController);
+    field<QLineEdit>(dialog, "m_nameLineEdit")->setText(QStringLiteral("Changed"));
+    field<QLineEdit>(dialog, qPrintable(fieldName))->setText(text);
+    field<QPushButton>(dialog, "buttonOk")->click();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.at(0).title, QStringLiteral("Interface Editor"));
+    QCOMPARE(m_boxes.at(0).text, message);
+    QCOMPARE(m_boxes.at(0).icon, QMessageBox::Critical);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(updated.isEmpty());
+    QCOMPARE(controller->name(), QStringLiteral("Atrium"));
+    QCOMPARE(controller->getIPAddress(), QStringLiteral("127.0.0.7"));
+    QCOMPARE(controller->getUniverseNumber(), 3u);
+    QCOMPARE(controller->getSerialNumber(), quint64(0x10ABCD));
+}
+
+void TestEditControllerDialog::okWritesTheEditedFields()
+{
+    auto controller = newController();
+    EditControllerDialog dialog(nullptr, controller.get(), nullptr);
+    field<QLineEdit>(dialog, "m_nameLineEdit")->setText(QStringLiteral("Cove"));
+    field<QLineEdit>(dialog, "ipBox")->setText(QStringLiteral("127.0.0.9"));
+    field<QLineEdit>(dialog, "uniBox")->setText(QStringLiteral("4294967295"));
+    field<QLineEdit>(dialog, "m_serialLineEdit")->setText(QStringLiteral("0001:0010ABCE"));
+    field<QComboBox>(dialog, "version")->setCurrentIndex(2);
+    dialog.handleAccept();
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(controller->name(), QStringLiteral("Cove"));
+    QCOMPARE(controller->getIPAddress(), QStringLiteral("127.0.0.9"));
+    QVERIFY(controller->getIdString().isEmpty());
+    QCOMPARE(controller->getUniverseNumber(), 4294967295u);
+    QCOMPARE(controller->getSerialNumber(), quint64(0x00010010ABCEULL));
+    QCOMPARE(int(controller->getVersion()), 3);
+    QCOMPARE(controller->uid(), quint64(0x0001000012345678ULL));
+}
+
+QTEST_MAIN(TestEditControllerDialog)
+#include "tst_editcontrollerdialog.moc"
