@@ -2,7 +2,8 @@
 // popped up, for a person to look at, and prints the window title (a bare X
 // server draws no title bar). Given a map file (examples/example.map), also
 // the window with that map opened: the layout fitted and three steps closer,
-// the tree expanded and its two context menus. Settings are kept in a temporary folder
+// the tree expanded and its two context menus, and the light editor on
+// one light and on all lights of the first interface. Settings are kept in a temporary folder
 // and the network stays on loopback.
 //
 // Run from the build folder, inside the private network namespace:
@@ -16,11 +17,15 @@
 #include "discoverlightswizard.h"
 #include "discoverytimings.h"
 #include "editcontrollerdialog.h"
+#include "editlightsdialog.h"
+#include "light.h"
 #include "editpreferencesdialog.h"
 #include "fakepulsorinterface.h"
 #include "layoutview.h"
 #include "lightview.h"
 #include "lightviewinterface.h"
+#include "lightviewlight.h"
+#include "lightviewrows.h"
 #include "loopbacknetwork.h"
 #include "mapmodel.h"
 #include "rezoriza.h"
@@ -145,6 +150,29 @@ int main(int argc, char** argv)
             ok = both.save(output.filePath(QStringLiteral("lighttree_menu%1.png").arg(++index))) && ok;
             entry.first->hide();
             settle(100);
+        }
+
+        // The light editor on the first light, then on every light of the
+        // first interface.
+        if (QTreeWidgetItem* row = tree->topLevelItem(0)) {
+            QList<Light*> lights;
+            for (int i = 0; i < row->childCount(); ++i) {
+                if (row->child(i)->type() == LightViewRows::LightType)
+                    lights << static_cast<LightViewLight*>(row->child(i))->light();
+            }
+            lights.removeAll(nullptr);
+            if (!lights.isEmpty()) {
+                EditLightsDialog one(window.mapModel(), {lights.first()}, &window);
+                one.show();
+                settle(200);
+                ok = one.grab().save(output.filePath(QStringLiteral("lighteditor_one.png"))) && ok;
+                one.hide();
+                EditLightsDialog all(window.mapModel(), lights, &window);
+                all.show();
+                settle(200);
+                ok = all.grab().save(output.filePath(QStringLiteral("lighteditor_interface.png"))) && ok;
+                all.hide();
+            }
         }
     }
 
