@@ -152,6 +152,8 @@ bool LightSim::drawing() const
 
 void LightSim::updateScreenColourDemand()
 {
+    // Every frame, also those the throttle skips: a frame's screen colours
+    // are what the simulation shows and may be read between drawn frames.
     if (m_model)
         m_model->setScreenColoursWanted(drawing());
 }

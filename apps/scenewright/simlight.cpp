@@ -68,8 +68,10 @@ const QPen& outline()
 
 // One brush per colour, shared by every disc of that colour, so a recolour
 // makes no new brush for a colour seen before. Only plain RGB colours are
-// kept (a colour keeps its own spec, which its comparisons see); the table
-// starts again once it holds as many colours as a large map has discs.
+// kept (a colour keeps its own spec, which its comparisons see). Once the
+// table holds as many colours as a large map has discs it keeps what it
+// has: a show of ever new colours (fades) would otherwise empty and refill
+// it every frame.
 QBrush fillBrush(const QColor& colour)
 {
     static QHash<QRgb, QBrush> brushes;
@@ -80,7 +82,7 @@ QBrush fillBrush(const QColor& colour)
     if (found != brushes.constEnd())
         return *found;
     if (brushes.size() >= 16384)
-        brushes.clear();
+        return QBrush(colour, Qt::SolidPattern);
     return *brushes.insert(key, QBrush(colour, Qt::SolidPattern));
 }
 
