@@ -5,18 +5,40 @@
 #include "light.h"
 #include "mapmodel.h"
 #include "selectioneffect.h"
+#include "sorthelper.h"
 
 #include <QAction>
+#include <QGraphicsLineItem>
+#include <QGraphicsPolygonItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 using LayoutCoordinates::roundHalfUp;
 using LayoutCoordinates::toScene;
 
 namespace {
+
+QPen toolPen()
+{
+    QPen pen(Qt::DashLine);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+// Adding 0.5 and truncating toward zero: -1.7 gives -1.
+double roundTowardZeroFromHalf(double value)
+{
+    return std::trunc(value + 0.5);
+}
 
 QCursor centredCursor(const QString& image)
 {
@@ -138,7 +160,7 @@ void LayoutView::handleUpdatedLight(quint64 uid)
     Light* light = m_model->getLight(uid);
     if (item && light) {
         item->updateToolTip(light->name());
-        item->setBrush(m_selectedLights.contains(uid) ? Qt::red : Qt::black);
+        item->setBrush(isLightInSelection(uid) ? Qt::red : Qt::black);
     }
     emit setDirty(true);
 }
@@ -321,19 +343,301 @@ void LayoutView::handleContextMenuRequested(QPoint point)
     m_popupMenu->exec(mapToGlobal(point));
 }
 
-// The selection tools and the layout edits come with the next layout work;
-// until then the view only shows and navigates.
+// ---- The selection list ------------------------------------------------------
+
+QList<quint64> LayoutView::selectedLights() const
+{
+    if (m_deadSlots == 0)
+        return m_selectedLights;
+    QList<quint64> live;
+    live.reserve(m_selectedIndex.size());
+    for (int i = 0; i < m_selectedLights.size(); ++i) {
+        const quint64 uid = m_selectedLights.at(i);
+        if (m_selectedIndex.value(uid, -1) == i)
+            live.append(uid);
+    }
+    return live;
+}
+
+void LayoutView::appendToSelection(quint64 uid)
+{
+    if (m_selectedIndex.contains(uid))
+        return;
+    m_selectedIndex.insert(uid, m_selectedLights.size());
+    m_selectedLights.append(uid);
+}
+
+void LayoutView::removeFromSelection(quint64 uid)
+{
+    if (m_selectedIndex.remove(uid) == 0)
+        return;
+    ++m_deadSlots;
+    if (m_selectedIndex.isEmpty())
+        emptySelectionList();
+    else if (m_deadSlots > m_selectedLights.size() / 2)
+        compactSelection();
+}
+
+void LayoutView::emptySelectionList()
+{
+    m_selectedLights.clear();
+    m_selectedIndex.clear();
+    m_deadSlots = 0;
+}
+
+void LayoutView::compactSelection()
+{
+    m_selectedLights = selectedLights();
+    m_deadSlots = 0;
+    for (int i = 0; i < m_selectedLights.size(); ++i)
+        m_selectedIndex[m_selectedLights.at(i)] = i;
+}
+
+void LayoutView::selectLight(quint64 uid)
+{
+    if (m_selectionEffect)
+        m_selectionEffect->setLightSelected(uid, true);
+}
+
+void LayoutView::deselectLight(quint64 uid)
+{
+    if (m_selectionEffect)
+        m_selectionEffect->setLightSelected(uid, false);
+}
+
+void LayoutView::addToSelection(quint64 uid)
+{
+    appendToSelection(uid);
+    selectLight(uid);
+}
+
+void LayoutView::clearSelectionAll()
+{
+    if (m_selectionEffect)
+        m_selectionEffect->clearSelection();
+    emptySelectionList();
+    enableContextMenu(false);
+}
+
+void LayoutView::clearSelectedItems()
+{
+    clearSelectionAll();
+}
+
 void LayoutView::handleLightSelectionChanged(quint64 uid, bool selected)
 {
-    Q_UNUSED(uid);
-    Q_UNUSED(selected);
+    LayoutViewLight* item = m_lightItems.value(uid);
+    if (selected) {
+        appendToSelection(uid);
+        if (item)
+            item->setBrush(Qt::red);
+    } else {
+        removeFromSelection(uid);
+        if (item)
+            item->setBrush(Qt::black);
+    }
+    enableContextMenu(!m_selectedIndex.isEmpty());
 }
+
+// ---- Selection tools ----------------------------------------------------------
+
+QList<quint64> LayoutView::lightsUnder(const QGraphicsItem& tool) const
+{
+    QList<quint64> uids;
+    if (!tool.scene())
+        return uids;
+    const QList<QGraphicsItem*> items = tool.collidingItems(Qt::IntersectsItemShape);
+    uids.reserve(items.size());
+    for (QGraphicsItem* item : items) {
+        if (auto* light = dynamic_cast<LayoutViewLight*>(item))
+            uids.append(light->getUID());
+    }
+    return uids;
+}
+
+void LayoutView::createSelectionTools()
+{
+    deleteSelectionToolsAll();
+    if (m_altAtPress || m_interactiveGroupMode) {
+        m_selectionLine = new QGraphicsLineItem(QLineF(m_pressPos, m_pressPos));
+        m_selectionLine->setPen(toolPen());
+        m_scene->addItem(m_selectionLine);
+        m_selectionLine->show();
+        m_sweepPolygon = new QGraphicsPolygonItem(
+            QPolygonF({m_pressPos, QPointF(m_currentPoint), QPointF(m_lastPoint)}));
+        m_sweepPolygon->setPen(Qt::NoPen);
+        m_sweepPolygon->setBrush(Qt::NoBrush);
+        m_scene->addItem(m_sweepPolygon);
+        m_hasSelectionLine = true;
+        m_hasSweepPolygon = true;
+    } else {
+        m_selectionRect = new QGraphicsRectItem(QRectF(m_pressPos.x(), m_pressPos.y(), 0, 0));
+        m_selectionRect->setPen(toolPen());
+        m_selectionRect->show();
+        m_hasSelectionRect = true;
+    }
+}
+
+void LayoutView::deleteSelectionToolsAll()
+{
+    if (m_hasSelectionLine) {
+        delete m_selectionLine;
+        m_selectionLine = nullptr;
+        m_hasSelectionLine = false;
+    }
+    if (m_hasSelectionRect) {
+        delete m_selectionRect;
+        m_selectionRect = nullptr;
+        m_hasSelectionRect = false;
+    }
+    if (m_hasSweepPolygon) {
+        delete m_sweepPolygon;
+        m_sweepPolygon = nullptr;
+        m_hasSweepPolygon = false;
+    }
+}
+
+void LayoutView::deleteLineTools()
+{
+    if (m_hasSelectionLine) {
+        delete m_selectionLine;
+        m_selectionLine = nullptr;
+        m_hasSelectionLine = false;
+    }
+    if (m_hasSweepPolygon) {
+        delete m_sweepPolygon;
+        m_sweepPolygon = nullptr;
+        m_hasSweepPolygon = false;
+    }
+}
+
+void LayoutView::deleteSelectionTools()
+{
+    if (m_altAtPress || m_interactiveGroupMode) {
+        deleteLineTools();
+    } else if (m_hasSelectionRect) {
+        delete m_selectionRect;
+        m_selectionRect = nullptr;
+        m_hasSelectionRect = false;
+    }
+}
+
+void LayoutView::updateSelectionTools()
+{
+    if (m_altAtPress || m_interactiveGroupMode) {
+        if (m_hasSelectionLine) {
+            m_selectionLine->setLine(QLineF(m_pressPos, QPointF(m_currentPoint)));
+            if (m_hasSweepPolygon)
+                m_sweepPolygon->setPolygon(
+                    QPolygonF({m_pressPos, QPointF(m_currentPoint), QPointF(m_lastPoint)}));
+            if (!m_interactiveGroupMode) {
+                clearSelectionAll();
+                calculateLineSelection();
+            }
+        }
+    } else if (m_hasSelectionRect) {
+        clearSelectionAll();
+        const double left = std::trunc(qMin(m_pressPos.x(), double(m_currentPoint.x())));
+        const double top = std::trunc(qMin(m_pressPos.y(), double(m_currentPoint.y())));
+        const double width = std::trunc(qAbs(m_pressPos.x() - m_currentPoint.x()));
+        const double height = std::trunc(qAbs(m_pressPos.y() - m_currentPoint.y()));
+        m_selectionRect->setRect(QRectF(left, top, width, height));
+        calculateRectSelection(*m_selectionRect);
+        if (!m_selectionRect->scene())
+            m_scene->addItem(m_selectionRect);
+    }
+    m_lastPoint = m_currentPoint;
+}
+
+void LayoutView::calculateRectSelection(QGraphicsRectItem& r)
+{
+    const QList<quint64> h = lightsUnder(r);
+    const QSet<quint64> inH(h.cbegin(), h.cend());
+    const QSet<quint64> inP(m_selectionAtPress.cbegin(), m_selectionAtPress.cend());
+    const QSet<quint64> inM(m_selectionBeforeMove.cbegin(), m_selectionBeforeMove.cend());
+    for (quint64 uid : m_selectionAtPress) {
+        if (!inH.contains(uid))
+            addToSelection(uid);
+    }
+    if (m_shiftAtPress) {
+        for (quint64 uid : h)
+            addToSelection(uid);
+        return;
+    }
+    for (quint64 uid : m_selectionBeforeMove) {
+        if (inH.contains(uid) && !inP.contains(uid))
+            addToSelection(uid);
+    }
+    for (quint64 uid : h) {
+        if (!inP.contains(uid) && !inM.contains(uid))
+            addToSelection(uid);
+    }
+}
+
+void LayoutView::calculateLineSelection()
+{
+    const QList<quint64> h = m_hasSweepPolygon ? lightsUnder(*m_sweepPolygon) : QList<quint64>();
+    const QSet<quint64> inH(h.cbegin(), h.cend());
+    const QSet<quint64> inP(m_selectionAtPress.cbegin(), m_selectionAtPress.cend());
+    const QSet<quint64> inM(m_selectionBeforeMove.cbegin(), m_selectionBeforeMove.cend());
+    for (quint64 uid : m_selectionAtPress) {
+        if (!inH.contains(uid))
+            addToSelection(uid);
+    }
+    for (quint64 uid : m_selectionBeforeMove) {
+        if (!inP.contains(uid))
+            addToSelection(uid);
+    }
+    for (quint64 uid : h) {
+        if (!inP.contains(uid) && !inM.contains(uid))
+            addToSelection(uid);
+    }
+}
+
+void LayoutView::calculatePointSelection(QPointF& p1, QPointF& p2)
+{
+    const double theta = std::atan2(p2.y() - p1.y(), p2.x() - p1.x());
+    std::vector<SortHelper> records;
+    records.reserve(m_lightItems.size());
+    const QList<QGraphicsItem*> items = m_scene->items(Qt::DescendingOrder);
+    for (QGraphicsItem* item : items) {
+        auto* light = dynamic_cast<LayoutViewLight*>(item);
+        if (!light)
+            continue;
+        const double dx = light->pos().x() - p1.x();
+        const double dy = light->pos().y() - p1.y();
+        const double phi = std::atan2(dy, dx);
+        const double r = std::sqrt(dx * dx + dy * dy);
+        records.emplace_back(roundTowardZeroFromHalf(r * std::cos(theta - phi)),
+                             roundTowardZeroFromHalf(r * std::sin(theta - phi)), light->getUID());
+    }
+    // Stable, so lights equal in both distances keep the scene's order.
+    std::stable_sort(records.begin(), records.end());
+    for (const SortHelper& record : records)
+        addToSelection(record.uid);
+}
+
+// ---- Commands of the context menu ---------------------------------------------
 
 void LayoutView::handleEditLights() {}
 
 void LayoutView::handleCreateGroupFromSelection() {}
 
-void LayoutView::handleCreateGroupInteractively() {}
+void LayoutView::handleCreateGroupInteractively()
+{
+    clearSelectionAll();
+    m_interactiveGroupMode = true;
+}
+
+void LayoutView::handleCreatePointGroup() {}
+
+void LayoutView::moveSelectedItems(int dx, int dy)
+{
+    Q_UNUSED(dx);
+    Q_UNUSED(dy);
+}
+
+void LayoutView::updateSelectedLightPositions() {}
 
 void LayoutView::handleDeleteSelection() {}
 
@@ -345,27 +649,184 @@ void LayoutView::handleFlipSelectionVertically() {}
 
 void LayoutView::handleFlipSelectionHorizontally() {}
 
+// ---- Mouse and keys -------------------------------------------------------------
+
 void LayoutView::mousePressEvent(QMouseEvent* event)
 {
-    Q_UNUSED(event);
-}
+    setFocus();
+    m_panning = false;
+    m_zooming = false;
+    m_pressedOnLight = false;
 
-void LayoutView::mouseReleaseEvent(QMouseEvent* event)
-{
-    Q_UNUSED(event);
+    m_pressPos = mapToScene(event->pos());
+    m_lastPoint = QPoint(roundHalfUp(m_pressPos.x()), roundHalfUp(m_pressPos.y()));
+    m_currentPoint = m_lastPoint;
+
+    if (m_interactiveGroupMode) {
+        createSelectionTools();
+        return;
+    }
+    if (m_controlDown && m_spaceDown) {
+        m_zooming = true;
+        if (event->button() == Qt::LeftButton) {
+            if (m_altDown)
+                zoomOutAt(event->pos());
+            else
+                zoomInAt(event->pos());
+        }
+        return;
+    }
+    if (m_spaceDown) {
+        m_panning = true;
+        m_lastPoint = QPoint(roundHalfUp(event->screenPos().x()), roundHalfUp(event->screenPos().y()));
+        return;
+    }
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
+        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    m_controlAtPress = modifiers & Qt::ControlModifier;
+    m_altAtPress = modifiers & Qt::AltModifier;
+    m_shiftAtPress = modifiers & Qt::ShiftModifier;
+
+    const QList<QGraphicsItem*> hits = m_scene->items(m_pressPos, Qt::IntersectsItemShape,
+                                                      Qt::DescendingOrder, transform());
+    for (QGraphicsItem* item : hits) {
+        if (item->acceptedMouseButtons() == Qt::NoButton)
+            continue;
+        if (auto* light = dynamic_cast<LayoutViewLight*>(item)) {
+            m_pressedLightUid = light->getUID();
+            m_pressedOnLight = true;
+            break;
+        }
+    }
+
+    if (m_controlAtPress || m_shiftAtPress)
+        m_selectionAtPress = selectedLights();
+    else
+        m_selectionAtPress.clear();
+
+    if (!m_pressedOnLight) {
+        if (event->button() == Qt::LeftButton) {
+            if (!m_controlAtPress && !m_shiftAtPress)
+                clearSelectionAll();
+            createSelectionTools();
+            m_selectAllLights = false;
+        }
+        return;
+    }
+
+    const quint64 uid = m_pressedLightUid;
+    const bool selected = isLightInSelection(uid);
+    if (m_controlAtPress) {
+        if (selected) {
+            removeFromSelection(uid);
+            deselectLight(uid);
+        } else {
+            addToSelection(uid);
+        }
+    } else if (m_shiftAtPress) {
+        if (!selected)
+            addToSelection(uid);
+    } else if (!selected) {
+        clearSelectionAll();
+        addToSelection(uid);
+        if (LayoutViewLight* item = m_lightItems.value(uid))
+            item->setBrush(Qt::red);
+        enableContextMenu(true);
+    }
+    // A right click's menu comes from the context-menu request, which runs
+    // after this press: one right click shows it once.
 }
 
 void LayoutView::mouseMoveEvent(QMouseEvent* event)
 {
-    Q_UNUSED(event);
+    if (m_panning) {
+        const QPoint g(roundHalfUp(event->screenPos().x()), roundHalfUp(event->screenPos().y()));
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + m_lastPoint.x() - g.x());
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + m_lastPoint.y() - g.y());
+        m_lastPoint = g;
+    } else if (!m_zooming) {
+        const QPointF scenePoint = mapToScene(event->pos());
+        m_currentPoint = QPoint(roundHalfUp(scenePoint.x()), roundHalfUp(scenePoint.y()));
+        updateScrollPosition(event);
+        m_selectionBeforeMove = selectedLights();
+        if (m_pressedOnLight) {
+            const QPoint d = m_currentPoint - m_lastPoint;
+            m_lastPoint = m_currentPoint;
+            if (!d.isNull())
+                moveSelectedItems(d.x(), d.y());
+        } else {
+            updateSelectionTools();
+        }
+    }
+    repaint();
+}
+
+void LayoutView::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_releasePos = mapToScene(event->pos());
+    m_lastPoint = QPoint(roundHalfUp(m_releasePos.x()), roundHalfUp(m_releasePos.y()));
+    m_currentPoint = m_lastPoint;
+
+    if (m_interactiveGroupMode) {
+        deleteLineTools();
+        m_interactiveGroupMode = false;
+        calculatePointSelection(m_pressPos, m_releasePos);
+        handleCreatePointGroup();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_pressedOnLight) {
+        const double dx = std::trunc(m_pressPos.x() - m_releasePos.x());
+        const double dy = std::trunc(m_pressPos.y() - m_releasePos.y());
+        if (dx != 0 || dy != 0)
+            updateSelectedLightPositions();
+        return;
+    }
+    if (m_altAtPress) {
+        deleteLineTools();
+    } else if (m_hasSelectionRect) {
+        delete m_selectionRect;
+        m_selectionRect = nullptr;
+        m_hasSelectionRect = false;
+    }
+}
+
+void LayoutView::updateMouseCursor()
+{
+    if (m_spaceDown && m_controlDown)
+        setCursor(m_altDown ? m_zoomOutCursor : m_zoomInCursor);
+    else if (m_spaceDown)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
 }
 
 void LayoutView::keyPressEvent(QKeyEvent* event)
 {
-    Q_UNUSED(event);
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    if (event->key() == Qt::Key_Space)
+        m_spaceDown = true;
+    else if (event->key() == Qt::Key_Alt)
+        m_altDown = true;
+    else if (event->key() == Qt::Key_Control)
+        m_controlDown = true;
+    updateMouseCursor();
 }
 
 void LayoutView::keyReleaseEvent(QKeyEvent* event)
 {
-    Q_UNUSED(event);
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    if (event->key() == Qt::Key_Space)
+        m_spaceDown = false;
+    else if (event->key() == Qt::Key_Alt)
+        m_altDown = false;
+    else if (event->key() == Qt::Key_Control)
+        m_controlDown = false;
+    updateMouseCursor();
 }

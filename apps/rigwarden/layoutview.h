@@ -9,10 +9,12 @@
 #include <QList>
 #include <QPoint>
 #include <QPointF>
+#include <QSet>
 
 class LayoutViewLight;
 class MapModel;
 class QAction;
+class QGraphicsItem;
 class QGraphicsLineItem;
 class QGraphicsPolygonItem;
 class QGraphicsRectItem;
@@ -51,7 +53,6 @@ public:
     void setUpdatePaused(bool paused) { m_updatePaused = paused; }
     bool getUpdatePaused() const { return m_updatePaused; }
     bool updatePaused() const { return m_updatePaused; }
-    void setSelectAllLights(bool all) { m_selectAllLights = all; }
     bool selectAllLights() const { return m_selectAllLights; }
 
     LayoutViewLight* getLayoutViewLight(quint64 uid) const { return m_lightItems.value(uid); }
@@ -66,7 +67,9 @@ public:
 
     void enableContextMenu(bool enable);
     QMenu* popupMenu() const { return m_popupMenu; }
-    QList<quint64> selectedLights() const { return m_selectedLights; }
+    // The selection in selection order.
+    QList<quint64> selectedLights() const;
+    bool isLightInSelection(quint64 uid) const { return m_selectedIndex.contains(uid); }
     QCursor zoomInCursor() const { return m_zoomInCursor; }
     QCursor zoomOutCursor() const { return m_zoomOutCursor; }
 
@@ -88,6 +91,11 @@ public slots:
     void zoomOut();
     void handleContextMenuRequested(QPoint point);
     void handleLightSelectionChanged(quint64 uid, bool selected);
+    void clearSelectedItems();
+    void setSelectAllLights(bool selected) { m_selectAllLights = selected; }
+    void calculateRectSelection(QGraphicsRectItem& r);
+    void calculateLineSelection();
+    void calculatePointSelection(QPointF& p1, QPointF& p2);
 
     // The context menu's commands and the main window's add-group command.
     void handleEditLights();
@@ -98,6 +106,8 @@ public slots:
     void handleRotateSelectionCCW();
     void handleFlipSelectionVertically();
     void handleFlipSelectionHorizontally();
+    // Made by the layout editing work; the gestures call them.
+    virtual void handleCreatePointGroup();
 
 signals:
     void statusMsg(const QString& message, int timeout);
@@ -112,11 +122,36 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
+    // Made by the layout editing work; the light drag calls them.
+    virtual void moveSelectedItems(int dx, int dy);
+    virtual void updateSelectedLightPositions();
+
+    void updateMouseCursor();
+    void createSelectionTools();
+    void updateSelectionTools();
+    void deleteSelectionTools();
+    void deleteSelectionToolsAll();
+    void deleteLineTools();
+    void selectLight(quint64 uid);
+    void deselectLight(quint64 uid);
+
 private:
     // Asks for one repaint of the viewport unless the update pause is on.
     void repaint();
     void requestRepaint();
     void growSceneFor(const Geometry& g);
+
+    // The ordered list with a hash index beside it, so that membership,
+    // append and removal stay O(1) at thousands of lights: a removed uid
+    // leaves a dead slot until the list is compacted.
+    void appendToSelection(quint64 uid);
+    void removeFromSelection(quint64 uid);
+    void emptySelectionList();
+    void compactSelection();
+    // Selects a uid: into the list when missing, then the effect's flag.
+    void addToSelection(quint64 uid);
+    void clearSelectionAll();
+    QList<quint64> lightsUnder(const QGraphicsItem& tool) const;
 
     MapModel* m_model;
     SelectionEffect* m_selectionEffect;
@@ -143,6 +178,8 @@ private:
     bool m_spaceDown = false;
     bool m_selectAllLights = false;
     QList<quint64> m_selectedLights;
+    QHash<quint64, int> m_selectedIndex;
+    int m_deadSlots = 0;
     QList<quint64> m_selectionAtPress;
     QList<quint64> m_selectionBeforeMove;
     QGraphicsRectItem* m_selectionRect = nullptr;
