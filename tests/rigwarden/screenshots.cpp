@@ -22,6 +22,7 @@
 #include "editpreferencesdialog.h"
 #include "fakepulsorinterface.h"
 #include "layoutview.h"
+#include "layoutviewlight.h"
 #include "lightview.h"
 #include "lightviewinterface.h"
 #include "lightviewlight.h"
@@ -33,6 +34,8 @@
 #include "shellhooks.h"
 
 #include <QApplication>
+#include <QAction>
+#include <QMouseEvent>
 #include <QDir>
 #include <QListWidget>
 #include <QMessageBox>
@@ -116,6 +119,54 @@ int main(int argc, char** argv)
             window.layoutView()->zoomIn();
         settle(300);
         ok = window.grab().save(output.filePath(QStringLiteral("layout_zoomin3.png"))) && ok;
+
+        // Selecting on the layout: a light clicked red, a rubber band and an
+        // Alt line sweep caught between two moves, then Select All Lights.
+        LayoutView* layout = window.layoutView();
+        QWidget* viewport = layout->viewport();
+        const auto send = [&](QEvent::Type type, QPoint pos, Qt::KeyboardModifiers modifiers) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            const Qt::MouseButtons buttons =
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, pos, pos, viewport->mapToGlobal(pos), button, buttons, modifiers);
+            QApplication::sendEvent(viewport, &event);
+        };
+        QList<LayoutViewLight*> squares;
+        for (QGraphicsItem* item : layout->items(viewport->rect())) {
+            if (auto* square = dynamic_cast<LayoutViewLight*>(item))
+                squares << square;
+        }
+        if (!squares.isEmpty()) {
+            const QPoint light = layout->mapFromScene(squares.first()->sceneBoundingRect().center());
+            send(QEvent::MouseButtonPress, light, Qt::NoModifier);
+            send(QEvent::MouseButtonRelease, light, Qt::NoModifier);
+            settle(100);
+            ok = window.grab().save(output.filePath(QStringLiteral("layout_clicked.png"))) && ok;
+        }
+        const QPoint corner(60, 60);
+        const QPoint across(viewport->width() / 2, viewport->height() / 2);
+        send(QEvent::MouseButtonPress, corner, Qt::NoModifier);
+        send(QEvent::MouseMove, across - QPoint(1, 1), Qt::NoModifier);
+        send(QEvent::MouseMove, across, Qt::NoModifier);
+        settle(100);
+        ok = window.grab().save(output.filePath(QStringLiteral("layout_rubberband.png"))) && ok;
+        send(QEvent::MouseButtonRelease, across, Qt::NoModifier);
+        const QPoint hub(viewport->width() / 2, viewport->height() / 2);
+        send(QEvent::MouseButtonPress, hub, Qt::AltModifier);
+        send(QEvent::MouseMove, hub + QPoint(200, -60), Qt::AltModifier);
+        send(QEvent::MouseMove, hub + QPoint(200, 60), Qt::AltModifier);
+        send(QEvent::MouseMove, hub + QPoint(60, 200), Qt::AltModifier);
+        settle(100);
+        ok = window.grab().save(output.filePath(QStringLiteral("layout_linesweep.png"))) && ok;
+        send(QEvent::MouseButtonRelease, hub + QPoint(60, 200), Qt::AltModifier);
+        for (QAction* action : window.findChildren<QAction*>()) {
+            if (action->text().remove('&') == QStringLiteral("Select All Lights")) {
+                action->trigger();
+                break;
+            }
+        }
+        settle(100);
+        ok = window.grab().save(output.filePath(QStringLiteral("layout_selectall.png"))) && ok;
 
         // The tree with its interfaces expanded (the first one shown as not
         // identified), then its two menus opened on rows.
