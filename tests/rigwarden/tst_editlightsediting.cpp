@@ -49,6 +49,8 @@ private slots:
     void applySerialChangeDeclined();
     void applySerialChangeUndoRedo();
     void sameModelSerialStillAsks();
+    void serialChangeChemistryAndStaticValues();
+    void serialChangeToStrideCarriesChemistry();
     void reset();
     void closing_data();
     void closing();
@@ -335,6 +337,36 @@ void TestEditLightsEditing::sameModelSerialStillAsks()
     editor.handleApply();
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(light->serialNumber(), quint64(0x00A10009));
+}
+
+void TestEditLightsEditing::serialChangeChemistryAndStaticValues()
+{
+    // "Test Gamma" offers RGBW and RGBA, not the light's RGB, and holds the
+    // dimming curve at 2.
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    light->setLedChemistry(0);
+    light->setDimmingCurve(0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    field<QLineEdit>(editor, "m_serialNumber")->setText(QStringLiteral("00C30001"));
+    editor.handleApply();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(light->serialNumber(), quint64(0x00C30001));
+    const QString first = DeviceDictionary::getInstance()->getLEDChemistries(0x00C30001).value(0);
+    QVERIFY(first == QLatin1String("RGBW") || first == QLatin1String("RGBA"));
+    QCOMPARE(light->getLedChemistry(), first == QLatin1String("RGBW") ? 2u : 1u);
+    QCOMPARE(light->getDimmingCurve(), 2u);
+    QVERIFY(editor.changedLights().isEmpty());
+}
+
+void TestEditLightsEditing::serialChangeToStrideCarriesChemistry()
+{
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    field<QLineEdit>(editor, "m_serialNumber")->setText(QStringLiteral("00D40001"));
+    editor.handleApply();
+    QCOMPARE(light->serialNumber(), quint64(0x00D40001));
+    QVERIFY(editor.pendingRecord(0x101)->containsToken(QStringLiteral("LED_CHEMISTRY")));
+    QVERIFY(editor.pendingRecord(0x101)->containsToken(QStringLiteral("STRIDE_MULTI_CH_ENABLE")));
 }
 
 // ---- Reset --------------------------------------------------------------------------

@@ -41,6 +41,7 @@ private slots:
     void sharedSecondaryRangeKeepsEachModelsRows_data();
     void sharedSecondaryRangeKeepsEachModelsRows();
     void tintlockReadsAsItsOptions();
+    void lightOnASupplyTakesTheChainedModelsTokens();
     void writeAndRead_data();
     void writeAndRead();
     void records();
@@ -286,6 +287,28 @@ void TestEditLightsTable::sharedSecondaryRangeKeepsEachModelsRows()
     QCOMPARE(table(editor)->rowCount(), 1);
     QCOMPARE(table(editor)->item(0, 0)->data(Qt::UserRole).toString(),
              second == one ? QStringLiteral("RDM_DIMMING_CURVE") : QStringLiteral("RDM_DMX_PERSONALITY"));
+}
+
+void TestEditLightsTable::lightOnASupplyTakesTheChainedModelsTokens()
+{
+    Controller* supply = m_model->createController(PulsorController);
+    supply->setUID(m_model->getUniqueID());
+    supply->setName(QStringLiteral("Supply"));
+    supply->setSerialNumber(0x39020001);
+    supply->setPortCount(1);
+    supply->setPortType(0, 3);
+    m_model->addController(supply);
+    QVERIFY(supply->isGlintra());
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x7E000001, 0);
+    light->setControllerUID(supply->uid());
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    QCOMPARE(editor.getBaseSerialForLight(light), quint64(0xFDAC0000));
+    QCOMPARE(editor.tokenSet(), (QSet<QString>{"LED_CHEMISTRY", "DIMMING_CURVE", "INPUT_RESOLUTION",
+                                              "TINTLOCK_ENABLED", "TINTLOCK_INPUT_MODE"}));
+    // Off the supply the same light has no rows.
+    light->setControllerUID(m_interface);
+    editor.populatePropertiesTable();
+    QVERIFY(editor.tokenSet().isEmpty());
 }
 
 void TestEditLightsTable::tintlockReadsAsItsOptions()
