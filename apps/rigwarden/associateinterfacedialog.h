@@ -1,26 +1,65 @@
 #pragma once
 
-#include "unbuiltdialog.h"
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
 
 class Controller;
+class DiscoveryEngine;
 class EffectEngine;
+class Light;
+class LightView;
 class MapModel;
+class QListWidget;
+class Ui_AssociateInterfaceDialog;
 
-// Stands in for the dialog of this name until it is built: it shows that
-// it is not available and changes nothing. Tests read its arguments back.
-class AssociateInterfaceDialog : public UnbuiltDialog
+// Binds an interface of the map to one found on the network: on OK the
+// found interface takes the map interface's place and its lights, and the
+// map interface is deleted. The parent is the light view, which it calls
+// back to move the tree rows.
+class AssociateInterfaceDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    AssociateInterfaceDialog(MapModel* model, EffectEngine* engine, Controller* controller, QWidget* parent);
+    static const QString SETTINGS_BASE;
+    static const QString KEY_SHOW_ASSOCIATED_INTERFACES;
+
+    AssociateInterfaceDialog(MapModel* model, EffectEngine* engine, Controller* controller,
+                             QWidget* parent);
+    ~AssociateInterfaceDialog() override;
 
     MapModel* model() const { return m_model; }
-    EffectEngine* engine() const { return m_engine; }
+    EffectEngine* engine() const { return m_effectEngine; }
     Controller* controller() const { return m_controller; }
 
+    // The uid of the entry at row, read from its text; 0xFFFFFFFF for none.
+    static quint64 getUID(QListWidget* list, int row);
+
+public slots:
+    void refreshButtonClicked();
+    void okButtonClicked();
+    void handleDiscoverSelectionChanged();
+    void handleDiscoveredController(Controller* c);
+    void handleDiscoveredPorts(qulonglong uid, uint portCount);
+
 private:
+    static QString entryText(quint64 uid, const QString& name);
+    // The scans' lights are not used: they are freed once the engine's
+    // emission is over.
+    void dropScannedLight(Light* light);
+
+    Ui_AssociateInterfaceDialog* m_ui;
     MapModel* m_model;
-    EffectEngine* m_engine;
+    EffectEngine* m_effectEngine;
     Controller* m_controller;
+    LightView* m_lightView;
+    DiscoveryEngine* m_engine = nullptr;
+    // Keyed by the low 32 bits of the uid.
+    QHash<qint32, Controller*> m_discovered;
+    QMap<qint32, int> m_rows;
+    // Every record the engine announced, to free those the map did not take.
+    QList<Controller*> m_announced;
 };

@@ -10,6 +10,7 @@
 //   bash ../scripts/netns.sh xvfb-run -a -s "-screen 0 1400x1000x24"
 //       tests/rigwarden/rigwarden_screenshots <output folder> [map]
 // (QT_QPA_PLATFORM=offscreen works too, without xvfb-run.)
+#include "associateinterfacedialog.h"
 #include "controller.h"
 #include "discoverinterfaceswizard.h"
 #include "discoverlightsdiscoverpage.h"
@@ -298,6 +299,24 @@ int main(int argc, char** argv)
         editor.show();
         settle(100);
         ok = editor.grab().save(output.filePath(QStringLiteral("interfaceeditor.png"))) && ok;
+    }
+
+    // The associate-interface dialog after a query, one entry chosen.
+    {
+        Controller old(PulsorController);
+        old.setName(QStringLiteral("Old"));
+        AssociateInterfaceDialog associate(window.mapModel(), window.engine(), &old,
+                                           window.lightView());
+        associate.show();
+        associate.refreshButtonClicked();
+        settle(600);
+        auto* list = associate.findChild<QListWidget*>(QStringLiteral("m_discoverListBox"));
+        if (list && list->count() > 0)
+            list->item(0)->setSelected(true);
+        settle(100);
+        ok = associate.grab().save(output.filePath(QStringLiteral("associateinterface.png"))) && ok;
+        if (list)
+            list->clearSelection();
     }
 
     // The preferences dialog, once per tab.
