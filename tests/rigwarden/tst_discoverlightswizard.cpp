@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLoggingCategory>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QtTest>
 
@@ -53,6 +54,8 @@ private slots:
     void chainedListsOnEveryPortEndTheDiscovery();
     void aSilentLightFailsAndTheReadGoesOn();
     void nonFixturesAreDroppedAfterTheRead();
+    void sharedAddressesAreNotUnique();
+    void cancellingTheReadEnablesFinish();
 
 private:
     Controller* addInterface(quint64 uid, const QString& name, int host);
@@ -466,6 +469,46 @@ void TestDiscoverLightsWizard::nonFixturesAreDroppedAfterTheRead()
     QCOMPARE(wizard.discoveredCount(), 2);
     QCOMPARE(wizard.findChild<QLabel*>("m_lightCountLabel")->text(), QStringLiteral("2"));
     QCOMPARE(wizard.readPage()->lights().size(), 2);
+}
+
+void TestDiscoverLightsWizard::sharedAddressesAreNotUnique()
+{
+    m_fake->setMemoryByte(0xA10003, 65, 3);  // the same channel as 0xA10002
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    wizard.next();
+    QVERIFY(QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 20000));
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(wizard.findChild<QLabel*>("m_uniqueLabel")->text(),
+             QStringLiteral("The lights are NOT uniquely addressed.\nUse Tagwell Pro to assign them unique addresses."));
+}
+
+void TestDiscoverLightsWizard::cancellingTheReadEnablesFinish()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    m_fake->setSilent(true);
+    wizard.next();
+    QVERIFY(wizard.isReading());
+    auto* progress = wizard.findChild<QProgressDialog*>();
+    QVERIFY(progress);
+    QCOMPARE(progress->labelText(), QStringLiteral("Reading Existing Addresses..."));
+    QCOMPARE(progress->maximum(), 3);
+    emit progress->canceled();  // its Cancel button
+    QVERIFY(!wizard.isReading());
+    QVERIFY(!m_model->getSim());
+    QCOMPARE(wizard.findChild<QLabel*>("m_uniqueLabel")->text(),
+             QStringLiteral("The lights are NOT uniquely addressed.\nUse Tagwell Pro to assign them unique addresses."));
+    QVERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+    // Late replies and time-outs after the cancel start no further read.
+    QTest::qWait(200);
+    QVERIFY(!wizard.isReading());
 }
 
 QTEST_MAIN(TestDiscoverLightsWizard)
