@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class DeviceDictionary;
+class Light;
+class PropertyMapper;
+class QComboBox;
+class QLabel;
+
+// The "Fixture Properties" box that the light-creation dialogs share: the
+// fixture-type list from the device dictionary, one row per light setting
+// (shown only when the selected type has that setting), the values each row
+// starts on, and what a new light gets from the box. Kept in one class so
+// that both dialogs follow the same cascades.
+class FixturePropertyFamily : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Row = QPair<QLabel*, QComboBox*>;
+
+    // The widgets come from the dialog's form; fixtureType may be null.
+    // With keepUnilockMode set, "Unilock Mode" is kept under its own
+    // property name on the light instead of "Color Control Mode".
+    FixturePropertyFamily(DeviceDictionary* dictionary, PropertyMapper* mapper,
+                          QComboBox* fixtureType, const QMap<QString, Row>& rows,
+                          bool keepUnilockMode, QObject* parent = nullptr);
+
+    // The order the rows are walked in, when shown or hidden and when a new
+    // light is set up.
+    static const QStringList& fixturePropertyList();
+
+    void initializeFixtureProperties();
+    void setFixtureProperties(Light* light);
+    void setLightProperties(Light* light, const QString& name, unsigned int value);
+
+    QString namePrefix() const { return m_namePrefix; }
+    const QMap<QString, Row>& rowTable() const { return m_rows; }
+    const QHash<QString, unsigned int>& fallbackTable() const { return m_fallbacks; }
+
+public slots:
+    void handleFixtureTypeChanged(const QString& type);
+    void handleStrideModeChanged(const QString& mode);
+    void handleLedChemistryChanged(const QString& ledChemistry);
+
+private:
+    QComboBox* rowCombo(const QString& property) const;
+    QStringList tokensOf(quint64 serial, const QString& code) const;
+    // Value names of a property, in ascending device value (equal values by name).
+    QStringList valueNames(const QString& property) const;
+
+    DeviceDictionary* m_dictionary;
+    PropertyMapper* m_mapper;
+    QComboBox* m_fixtureType;
+    QMap<QString, Row> m_rows;
+    QHash<QString, unsigned int> m_fallbacks;
+    QString m_namePrefix;
+    bool m_keepUnilockMode;
+};

@@ -1,0 +1,663 @@
+#include "cataloguenames.h"
+#include "controller.h"
+#include "createlights.h"
+#include "devicedictionary.h"
+#include "fixturepropertyfamily.h"
+#include "group.h"
+#include "light.h"
+#include "mapmodel.h"
+#include "mapmodelfixture.h"
+#include "propertymapper.h"
+#include "propertynames.h"
+#include "rigwardentesting.h"
+#include "settingsfolder.h"
+#include "shellhooks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+using namespace RigwardenTesting;
+
+// The run-of-lights dialog and the fixture-property box it shares with the
+// string dialog: the type list, the rows each type shows, what a new light
+// gets, the run's names, channels and places, and the remembered choices.
+class TestCreateLights : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fixtureTypeList();
+    void genericThreeChannelRows();
+    void staticChemistryHasNoRowButApplies();
+    void strideHalfAndFull();
+    void genericLightGetsThreeChannelInput();
+    void talloInputModes_data();
+    void talloInputModes();
+    void strideHalfAppliesPickedChemistry();
+    void tintlockFromDictionary();
+
+    void runOnNewInterface_data();
+    void runOnNewInterface();
+    void numbering_data();
+    void numbering();
+    void emptyBaseName();
+    void runBesideExistingLights_data();
+    void runBesideExistingLights();
+    void interfaceItemText();
+    void autoSet_data();
+    void autoSet();
+    void cancelStopsTheRun();
+
+    void okWritesSettingsCancelWritesNone();
+    void restoredPort_data();
+    void restoredPort();
+    void horizontalWinsOverVertical();
+    void mapWithoutInterfaces();
+    void autoSetFollowsRaisedPort();
+    void badStoredSettings();
+
+    void badInterfaceChoice_data();
+    void badInterfaceChoice();
+
+private:
+    static void store(const QString& key, const QVariant& value)
+    {
+        QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).setValue(key, value);
+    }
+    template <typename T>
+    static T* child(CreateLights& dialog, const char* name)
+    {
+        T* widget = dialog.findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+    static QStringList items(QComboBox* box)
+    {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    }
+    static QStringList shownRows(CreateLights& dialog)
+    {
+        QStringList shown;
+        for (auto it = dialog.fixtureProperties()->rowTable().constBegin();
+             it != dialog.fixtureProperties()->rowTable().constEnd(); ++it) {
+            if (!it.value().first->isHidden())
+                shown << it.value().first->text();
+        }
+        shown.sort();
+        return shown;
+    }
+    static void selectType(CreateLights& dialog, const QString& type)
+    {
+        auto* box = child<QComboBox>(dialog, "m_fixtureType");
+        const int index = box->findText(type);
+        QVERIFY2(index >= 0, qPrintable(type));
+        box->setCurrentIndex(index);
+    }
+    static void selectText(QComboBox* box, const QString& text)
+    {
+        const int index = box->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        box->setCurrentIndex(index);
+    }
+    Controller* addInterface(MapModel& model, quint64 uid, const QString& name)
+    {
+        Controller* controller = model.createController(PulsorController);
+        controller->setUID(uid);
+        controller->setName(name);
+        model.addController(controller);
+        return controller;
+    }
+    // A light of the generic three-channel type on the interface.
+    Light* addLight(MapModel& model, Controller* controller, int port, int channel)
+    {
+        auto* light = new Light(nullptr);
+        const quint64 uid = model.getUniqueID();
+        light->setUID(uid);
+        light->setControllerUID(controller->uid());
+        light->setSerialNumber(CatalogueNames::GenericThreeChannelBase);
+        light->setPortNumber(uchar(port));
+        light->setChannel(channel);
+        model.addLight(light);
+        controller->addLight(uid);
+        return light;
+    }
+    QList<Light*> lightsByChannel(MapModel& model)
+    {
+        QList<Light*> lights = model.getLights().values();
+        std::sort(lights.begin(), lights.end(),
+                  [](Light* a, Light* b) { return a->uid() < b->uid(); });
+        return lights;
+    }
+};
+
+void TestCreateLights::initTestCase()
+{
+    SettingsFolder::isolate();
+    MapModelFixture::setUpLoopbackOnly();
+}
+
+void TestCreateLights::init()
+{
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).clear();
+    store(QStringLiteral("/grid"), 12);
+}
+
+void TestCreateLights::cleanup()
+{
+    ShellHooks::reset();
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).clear();
+}
+
+void TestCreateLights::fixtureTypeList()
+{
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    auto* box = child<QComboBox>(dialog, "m_fixtureType");
+    const QStringList types = items(box);
+    QVERIFY(types.size() > 3);
+    QStringList sorted = types;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(types, sorted);
+    // Case-sensitive code-unit order: any upper-case initial before a lower-case one.
+    for (int i = 1; i < types.size(); ++i)
+        QVERIFY(types[i - 1] < types[i] || types[i - 1] == types[i]);
+    QCOMPARE(box->currentText(), QStringLiteral("Generic 3-Ch"));
+    QCOMPARE(dialog.fixtureProperties()->namePrefix(), QStringLiteral("Generic 3-Ch"));
+}
+
+void TestCreateLights::genericThreeChannelRows()
+{
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    QCOMPARE(shownRows(dialog),
+             (QStringList{QStringLiteral("Input Resolution : "), QStringLiteral("LED Chemistry : ")}));
+    auto* chemistry = child<QComboBox>(dialog, "m_ledChemistry");
+    const QString sixName = PropertyMapper::getInstance()->toTokenUserFormat(
+        QStringLiteral("LED_CHEMISTRY"), QStringLiteral("6"));
+    QVERIFY(chemistry->findText(sixName) >= 0);
+    selectText(chemistry, sixName);
+    QCOMPARE(shownRows(dialog),
+             (QStringList{QStringLiteral("Input Resolution : "), QStringLiteral("LED Chemistry : "),
+                          QStringLiteral("Tallo Input Mode : ")}));
+    selectText(chemistry, QStringLiteral("RGB"));
+    QVERIFY(child<QLabel>(dialog, "m_talloInputModeLabel")->isHidden());
+
+    // Value names in ascending device value.
+    QCOMPARE(items(child<QComboBox>(dialog, "m_tintlock")),
+             (QStringList{QStringLiteral("Disabled"), QStringLiteral("Enabled")}));
+    QCOMPARE(items(child<QComboBox>(dialog, "m_inputResolution")),
+             (QStringList{QStringLiteral("16 bit"), QStringLiteral("8 bit")}));
+    QCOMPARE(child<QComboBox>(dialog, "m_inputResolution")->currentText(), QStringLiteral("8 bit"));
+}
+
+void TestCreateLights::staticChemistryHasNoRowButApplies()
+{
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    selectType(dialog, QStringLiteral("Linear White Fixed"));
+    QVERIFY(child<QLabel>(dialog, "m_ledChemistryLabel")->isHidden());
+    QVERIFY(child<QComboBox>(dialog, "m_ledChemistry")->isHidden());
+    Light light;
+    dialog.setFixtureProperties(&light);
+    QCOMPARE(light.getLedChemistry(), 11u);
+}
+
+void TestCreateLights::strideHalfAndFull()
+{
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    selectType(dialog, CatalogueNames::StrideFixtureName);
+    auto* stride = child<QComboBox>(dialog, "m_stride");
+    auto* chemistry = child<QComboBox>(dialog, "m_ledChemistry");
+    QVERIFY(!stride->isHidden());
+    selectText(stride, QStringLiteral("Half Fixture"));
+    QVERIFY(!chemistry->isHidden());
+    QCOMPARE(items(chemistry), (QStringList{QStringLiteral("RGB-RGB"), QStringLiteral("RGB-WWW")}));
+    QCOMPARE(chemistry->currentIndex(), 0);
+    selectText(stride, QStringLiteral("Full Fixture"));
+    QVERIFY(chemistry->isHidden());
+    QCOMPARE(items(chemistry), QStringList{QStringLiteral("RGB")});
+}
+
+void TestCreateLights::genericLightGetsThreeChannelInput()
+{
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    auto* tallo = child<QComboBox>(dialog, "m_talloInputMode");
+    for (int i = 0; i < tallo->count(); ++i) {
+        tallo->setCurrentIndex(i);
+        Light light;
+        dialog.setFixtureProperties(&light);
+        QCOMPARE(light.serialNumber(), CatalogueNames::GenericThreeChannelBase);
+        QCOMPARE(light.getLedChemistry(), 0u);
+        QCOMPARE(light.getTalloInputMode(), 1);
+    }
+    dialog.setFixtureProperties(nullptr);
+}
+
+void TestCreateLights::talloInputModes_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<uint>("value");
+    QTest::addColumn<int>("inputMode");
+    QTest::newRow("tallo 0") << QString(PropertyNames::TalloInputMode) << 0u << 1;
+    QTest::newRow("tallo 1") << QString(PropertyNames::TalloInputMode) << 1u << 0;
+    QTest::newRow("tallo/brio 0") << QString(PropertyNames::TalloBrioInputMode) << 0u << 0;
+    QTest::newRow("tallo/brio 1") << QString(PropertyNames::TalloBrioInputMode) << 1u << 1;
+}
+
+void TestCreateLights::talloInputModes()
+{
+    QFETCH(QString, property);
+    QFETCH(uint, value);
+    QFETCH(int, inputMode);
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    Light light;
+    light.setTalloInputMode(7);
+    dialog.setLightProperties(&light, property, value);
+    QCOMPARE(light.getTalloInputMode(), inputMode);
+}
+
+void TestCreateLights::strideHalfAppliesPickedChemistry()
+{
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    selectType(dialog, CatalogueNames::StrideFixtureName);
+    selectText(child<QComboBox>(dialog, "m_stride"), QStringLiteral("Half Fixture"));
+    selectText(child<QComboBox>(dialog, "m_ledChemistry"), QStringLiteral("RGB-WWW"));
+    Light half;
+    dialog.setFixtureProperties(&half);
+    QCOMPARE(half.getLedChemistry(), 254u);
+    QVERIFY(half.getStrideMultiChannelEnabled());
+
+    selectText(child<QComboBox>(dialog, "m_stride"), QStringLiteral("Full Fixture"));
+    Light full;
+    dialog.setFixtureProperties(&full);
+    QCOMPARE(full.getLedChemistry(), 0u);
+    QVERIFY(!full.getStrideMultiChannelEnabled());
+}
+
+void TestCreateLights::tintlockFromDictionary()
+{
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    selectType(dialog, QStringLiteral("Linear White Fixed"));
+    Light light;
+    dialog.setFixtureProperties(&light);
+    DeviceDictionary* dictionary = DeviceDictionary::getInstance();
+    const quint64 serial = light.serialNumber();
+    const QString chemistry = PropertyMapper::getInstance()->toTokenUserFormat(
+        QStringLiteral("LED_CHEMISTRY"), QStringLiteral("11"));
+    QCOMPARE(quint64(light.getTintlockProfileId()),
+             dictionary->getTintlockProfileId(serial, QString(), chemistry));
+    QCOMPARE(quint64(light.getTintlockIoMode()),
+             dictionary->getTintlockIoMode(serial, QString(), chemistry,
+                                           light.getColorControlMode()));
+}
+
+void TestCreateLights::runOnNewInterface_data()
+{
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<QList<QPoint>>("positions");
+    QTest::newRow("horizontal") << false << QList<QPoint>{{12, 24}, {24, 24}, {36, 24}};
+    QTest::newRow("vertical") << true << QList<QPoint>{{24, 12}, {24, 24}, {24, 36}};
+}
+
+void TestCreateLights::runOnNewInterface()
+{
+    QFETCH(bool, vertical);
+    QFETCH(QList<QPoint>, positions);
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    child<QSpinBox>(dialog, "m_countSpinBox")->setValue(3);
+    child<QRadioButton>(dialog, vertical ? "m_verticalRadioButton" : "m_horizontalRadioButton")
+        ->setChecked(true);
+    QVERIFY(child<QRadioButton>(dialog, "m_newInterfaceRadioButton")->isChecked());
+    dialog.handleOkButtonClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+    QCOMPARE(model->getControllers().size(), 1);
+    Controller* controller = model->getControllers().values().first();
+    QCOMPARE(controller->name(), QStringLiteral("Light  Interface"));
+    QCOMPARE(int(controller->type()), 2);
+    QCOMPARE(int(controller->getVersion()), 2);
+    QCOMPARE(int(controller->getPortCount()), 1);
+
+    const QList<Light*> lights = lightsByChannel(*model);
+    QCOMPARE(lights.size(), 3);
+    QSet<quint64> fixtures;
+    for (int i = 0; i < 3; ++i) {
+        Light* light = lights[i];
+        const QString name = QStringLiteral("Light Generic 3-Ch 01-00%1").arg(i + 1);
+        QCOMPARE(light->name(), name);
+        QCOMPARE(light->channel(), 3 * i);
+        QCOMPARE(QPoint(int(light->geometry().x), int(light->geometry().y)), positions[i]);
+        QCOMPARE(light->controllerUID(), controller->uid());
+        QCOMPARE(int(light->portNumber()), 0);
+        QCOMPARE(light->fixtureUID(), light->uid());
+        fixtures.insert(light->fixtureUID());
+        QVERIFY(model->getGroup(light->uid()));
+        QCOMPARE(model->getGroup(light->uid())->name(), name);
+        QVERIFY(controller->getLights().contains(light->uid()));
+    }
+    QCOMPARE(fixtures.size(), 3);
+}
+
+void TestCreateLights::numbering_data()
+{
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("resolution");
+    QTest::addColumn<QList<int>>("channels");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("address 1") << 1 << "8 bit" << QList<int>{0, 3, 6}
+                               << QStringList{"001", "002", "003"};
+    QTest::newRow("address 10") << 10 << "8 bit" << QList<int>{9, 12, 15}
+                                << QStringList{"004", "005", "006"};
+    QTest::newRow("address 2") << 2 << "8 bit" << QList<int>{1, 4, 7}
+                               << QStringList{"001", "002", "003"};
+    QTest::newRow("16 bit") << 1 << "16 bit" << QList<int>{0, 6, 12}
+                            << QStringList{"001", "002", "003"};
+}
+
+void TestCreateLights::numbering()
+{
+    QFETCH(int, address);
+    QFETCH(QString, resolution);
+    QFETCH(QList<int>, channels);
+    QFETCH(QStringList, numbers);
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    child<QSpinBox>(dialog, "m_countSpinBox")->setValue(3);
+    child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->setValue(address);
+    selectText(child<QComboBox>(dialog, "m_inputResolution"), resolution);
+    dialog.handleOkButtonClicked();
+    const QList<Light*> lights = lightsByChannel(*model);
+    QCOMPARE(lights.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(lights[i]->channel(), channels[i]);
+        QCOMPARE(lights[i]->name(), QStringLiteral("Light Generic 3-Ch 01-") + numbers[i]);
+    }
+}
+
+void TestCreateLights::emptyBaseName()
+{
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    child<QLineEdit>(dialog, "m_nameLineEdit")->clear();
+    child<QSpinBox>(dialog, "m_portNumberSpinBox")->setValue(7);
+    dialog.handleOkButtonClicked();
+    QCOMPARE(model->getControllers().values().first()->name(), QStringLiteral(" Interface"));
+    Light* light = model->getLights().values().first();
+    QCOMPARE(light->name(), QStringLiteral("Generic 3-Ch 07-001"));
+    QCOMPARE(int(light->portNumber()), 6);
+}
+
+void TestCreateLights::runBesideExistingLights_data()
+{
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<QPoint>("firstPosition");
+    QTest::newRow("horizontal") << false << QPoint(12, 324);
+    QTest::newRow("vertical") << true << QPoint(524, 12);
+}
+
+void TestCreateLights::runBesideExistingLights()
+{
+    QFETCH(bool, vertical);
+    QFETCH(QPoint, firstPosition);
+    auto model = MapModelFixture::newModel();
+    Controller* controller = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    for (const QPoint& p : {QPoint(0, 0), QPoint(500, 300)}) {
+        Light* light = addLight(*model, controller, 0, 0);
+        Geometry g;
+        g.x = p.x();
+        g.y = p.y();
+        light->setGeometry(g);
+    }
+    const QSet<quint64> before = QSet<quint64>::fromList(model->getLights().keys());
+    CreateLights dialog(model.get(), nullptr);
+    child<QRadioButton>(dialog, vertical ? "m_verticalRadioButton" : "m_horizontalRadioButton")
+        ->setChecked(true);
+    dialog.handleOkButtonClicked();
+    QCOMPARE(model->getLights().size(), 3);
+    for (Light* light : model->getLights()) {
+        if (before.contains(light->uid()))
+            continue;
+        QCOMPARE(QPoint(int(light->geometry().x), int(light->geometry().y)), firstPosition);
+        QCOMPARE(light->controllerUID(), quint64(0x10ABCD));
+    }
+}
+
+void TestCreateLights::interfaceItemText()
+{
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    CreateLights dialog(model.get(), nullptr);
+    QCOMPARE(items(child<QComboBox>(dialog, "m_controllerComboBox")),
+             QStringList{QStringLiteral("10ABCD Atrium")});
+    QVERIFY(child<QRadioButton>(dialog, "m_existingInterfaceRadioButton")->isChecked());
+}
+
+void TestCreateLights::autoSet_data()
+{
+    QTest::addColumn<int>("existingLight"); // 0 none, 1 three channels, 2 one channel
+    QTest::addColumn<bool>("newInterface");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("three-channel light at 1") << 1 << false << "4";
+    QTest::newRow("empty port") << 0 << false << "1";
+    QTest::newRow("new interface") << 1 << true << "1";
+    QTest::newRow("one-channel light at 1") << 2 << false << "2";
+}
+
+void TestCreateLights::autoSet()
+{
+    QFETCH(int, existingLight);
+    QFETCH(bool, newInterface);
+    QFETCH(QString, expected);
+    auto model = MapModelFixture::newModel();
+    Controller* controller = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    if (existingLight) {
+        Light* light = addLight(*model, controller, 0, 0);
+        if (existingLight == 2) {
+            CreateLights maker(model.get(), nullptr);
+            selectType(maker, QStringLiteral("Linear White Fixed"));
+            maker.setFixtureProperties(light);
+            QCOMPARE(light->getChannelCount(), 1);
+        }
+    }
+    CreateLights dialog(model.get(), nullptr);
+    child<QRadioButton>(dialog, newInterface ? "m_newInterfaceRadioButton"
+                                             : "m_existingInterfaceRadioButton")
+        ->setChecked(true);
+    child<QCheckBox>(dialog, "m_dmxAutoSetCheckBox")->setChecked(true);
+    QCOMPARE(child<QLineEdit>(dialog, "m_dmxAutoSetValue")->text(), expected);
+    QCOMPARE(child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->value(), expected.toInt());
+}
+
+void TestCreateLights::cancelStopsTheRun()
+{
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    child<QSpinBox>(dialog, "m_countSpinBox")->setValue(1000);
+    QProgressDialog* shown = nullptr;
+    ShellHooks::setProgressShower([&shown](QProgressDialog* progress) { shown = progress; });
+    QTimer presser;
+    presser.setInterval(0);
+    connect(&presser, &QTimer::timeout, this, [&]() {
+        if (shown && shown->value() == 10)
+            shown->cancel();
+    });
+    presser.start();
+    dialog.handleOkButtonClicked();
+    presser.stop();
+    QVERIFY(shown);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(model->getLights().size(), 10);
+    for (Light* light : model->getLights()) {
+        QVERIFY(model->getGroup(light->uid()));
+        QCOMPARE(model->getGroup(light->uid())->name(), light->name());
+    }
+}
+
+void TestCreateLights::okWritesSettingsCancelWritesNone()
+{
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    {
+        CreateLights dialog(model.get(), nullptr);
+        child<QSpinBox>(dialog, "m_countSpinBox")->setValue(5);
+        QTest::mouseClick(child<QPushButton>(dialog, "buttonCancel"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+    QSettings settings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden"));
+    QCOMPARE(settings.allKeys(), QStringList{QStringLiteral("grid")});
+
+    CreateLights dialog(model.get(), nullptr);
+    child<QSpinBox>(dialog, "m_countSpinBox")->setValue(2);
+    child<QRadioButton>(dialog, "m_verticalRadioButton")->setChecked(true);
+    child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->setValue(40);
+    child<QSpinBox>(dialog, "m_portNumberSpinBox")->setValue(3);
+    child<QCheckBox>(dialog, "m_portNumberAutoIncrement")->setChecked(true);
+    child<QLineEdit>(dialog, "m_nameLineEdit")->setText(QStringLiteral("Hall"));
+    // Refused interface: the settings are written all the same.
+    model->deleteController(0x10ABCD, true);
+    QList<BoxSeen> boxes;
+    recordBoxes(boxes);
+    dialog.handleOkButtonClicked();
+    QCOMPARE(boxes.size(), 1);
+    settings.sync();
+    QCOMPARE(settings.value(CreateLights::KEY_COUNT).toInt(), 2);
+    QCOMPARE(settings.value(CreateLights::KEY_LAYOUTVERTICALLY).toBool(), true);
+    QCOMPARE(settings.value(CreateLights::KEY_LAYOUTHORIZONTALLY).toBool(), false);
+    QCOMPARE(settings.value(CreateLights::KEY_INTERFACE).toString(), QStringLiteral("10ABCD Atrium"));
+    QCOMPARE(settings.value(CreateLights::KEY_NEWINTERFACE).toBool(), false);
+    QCOMPARE(settings.value(CreateLights::KEY_BASEDMXADDR).toInt(), 40);
+    QCOMPARE(settings.value(CreateLights::KEY_DMXAUTOSET).toBool(), false);
+    QCOMPARE(settings.value(CreateLights::KEY_PORTNUMBER).toInt(), 3);
+    QCOMPARE(settings.value(CreateLights::KEY_PORTNUMBERAUTOINCREMENT).toBool(), true);
+    QCOMPARE(settings.value(CreateLights::KEY_BASENAME).toString(), QStringLiteral("Hall"));
+    QCOMPARE(CreateLights::KEY_PORTNUMBER, QStringLiteral("/CreateLights/portnum"));
+}
+
+void TestCreateLights::restoredPort_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("32 stays") << 32 << 32;
+    QTest::newRow("3 raised") << 3 << 4;
+}
+
+void TestCreateLights::restoredPort()
+{
+    QFETCH(int, stored);
+    QFETCH(int, shown);
+    store(CreateLights::KEY_PORTNUMBER, stored);
+    store(CreateLights::KEY_PORTNUMBERAUTOINCREMENT, true);
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    QCOMPARE(child<QSpinBox>(dialog, "m_portNumberSpinBox")->value(), shown);
+}
+
+void TestCreateLights::horizontalWinsOverVertical()
+{
+    store(CreateLights::KEY_LAYOUTVERTICALLY, true);
+    store(CreateLights::KEY_LAYOUTHORIZONTALLY, true);
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    QVERIFY(child<QRadioButton>(dialog, "m_horizontalRadioButton")->isChecked());
+}
+
+void TestCreateLights::mapWithoutInterfaces()
+{
+    store(CreateLights::KEY_NEWINTERFACE, false);
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    QVERIFY(!child<QRadioButton>(dialog, "m_existingInterfaceRadioButton")->isEnabled());
+    QVERIFY(child<QRadioButton>(dialog, "m_newInterfaceRadioButton")->isChecked());
+}
+
+void TestCreateLights::autoSetFollowsRaisedPort()
+{
+    auto model = MapModelFixture::newModel();
+    Controller* controller = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    addLight(*model, controller, 1, 0); // port 2 in the dialog's counting
+    store(CreateLights::KEY_PORTNUMBER, 1);
+    store(CreateLights::KEY_PORTNUMBERAUTOINCREMENT, true);
+    store(CreateLights::KEY_DMXAUTOSET, true);
+    CreateLights dialog(model.get(), nullptr);
+    QCOMPARE(child<QSpinBox>(dialog, "m_portNumberSpinBox")->value(), 2);
+    QCOMPARE(child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->value(), 4);
+}
+
+void TestCreateLights::badStoredSettings()
+{
+    store(CreateLights::KEY_COUNT, QStringLiteral("abc"));
+    store(CreateLights::KEY_PORTNUMBER, -5);
+    store(CreateLights::KEY_BASEDMXADDR, 600);
+    store(CreateLights::KEY_INTERFACE, QStringLiteral("FFFF Nowhere"));
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    CreateLights dialog(model.get(), nullptr);
+    QCOMPARE(child<QSpinBox>(dialog, "m_countSpinBox")->value(), 1);
+    QCOMPARE(child<QSpinBox>(dialog, "m_portNumberSpinBox")->value(), 1);
+    QCOMPARE(child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->value(), 512);
+    QCOMPARE(child<QComboBox>(dialog, "m_controllerComboBox")->currentText(),
+             QStringLiteral("10ABCD Atrium"));
+}
+
+void TestCreateLights::badInterfaceChoice_data()
+{
+    QTest::addColumn<bool>("removeController");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unparsable") << false << "Parse Error"
+                                << "Unable to parse serial number of selected controller";
+    QTest::newRow("removed") << true << "Find Failure"
+                             << "Unable to find specified controller in map";
+}
+
+void TestCreateLights::badInterfaceChoice()
+{
+    QFETCH(bool, removeController);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    CreateLights dialog(model.get(), nullptr);
+    auto* box = child<QComboBox>(dialog, "m_controllerComboBox");
+    if (removeController) {
+        model->deleteController(0x10ABCD, true);
+    } else {
+        box->addItem(QStringLiteral("XYZ Hall"));
+        box->setCurrentIndex(1);
+    }
+    QList<BoxSeen> boxes;
+    recordBoxes(boxes);
+    dialog.handleOkButtonClicked();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, title);
+    QCOMPARE(boxes[0].text, text);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(model->getLights().size(), 0);
+    QCOMPARE(model->getControllers().size(), removeController ? 0 : 1);
+    QCOMPARE(dialog.result(), 0);
+}
+
+QTEST_MAIN(TestCreateLights)
+#include "tst_createlights.moc"
