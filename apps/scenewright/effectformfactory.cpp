@@ -2,6 +2,7 @@
 
 #include "effect.h"
 #include "effectfactory.h"
+#include "fixedcolorwidget.h"
 #include "standinform.h"
 
 #include <QHash>
@@ -67,7 +68,11 @@ QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
         return nullptr;
     if (takesMap(type)) {
         const auto maker = makers().withMap.value(type);
-        return maker ? maker(effect, model) : standIn(type, effect);
+        if (maker)
+            return maker(effect, model);
+        if (type == FixedColorType)
+            return new FixedColorWidget(effect, model);
+        return standIn(type, effect);
     }
     const auto maker = makers().effectOnly.value(type);
     return maker ? maker(effect) : standIn(type, effect);

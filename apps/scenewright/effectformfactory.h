@@ -12,7 +12,8 @@ class QWidget;
 // one maker: the kinds whose forms look their group up in the map get the
 // effect and the map, the others the effect only. "Meta Effect" and numbers
 // outside the known types have no form. Until a type's real form is plugged
-// in with setMaker, its maker builds a StandInForm naming the type.
+// in (built in: "Fixed Color"), or replaced with setMaker, its maker builds a
+// StandInForm naming the type.
 class EffectFormFactory
 {
 public:
@@ -29,9 +30,9 @@ public:
 
     // Replace a type's maker; false (and nothing changes) when the type
     // has no form or its form takes the other set of arguments. An empty
-    // maker puts the stand-in back.
+    // maker puts the built-in form or the stand-in back.
     static bool setMaker(int type, MapFormMaker maker);
     static bool setMaker(int type, FormMaker maker);
-    // Every type back to its stand-in.
+    // Every type back to its built-in form or stand-in.
     static void reset();
 };

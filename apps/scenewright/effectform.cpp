@@ -1,0 +1,94 @@
+#include "effectform.h"
+
+#include "colorpickerwidget.h"
+#include "group.h"
+#include "mapmodel.h"
+#include "vtcolorpickerutils.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLocale>
+
+namespace EffectForm {
+
+void updateSwatch(QFrame* swatch, const VtColor& color)
+{
+    QPalette palette = swatch->palette();
+    palette.setBrush(QPalette::All, swatch->backgroundRole(),
+                     QBrush(VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(color)));
+    swatch->setPalette(palette);
+    swatch->setAutoFillBackground(true);
+}
+
+int runColourDialog(const ColourDialogOptions& options, const std::function<void(const VtColor&)>& live)
+{
+    const VtColor saved = options.savedColor;
+    // Declared in this order so that they end picker, grid, dialog: the grid
+    // hands the picker to the dialog, and any other order deletes it twice.
+    QDialog dialog(nullptr);
+    dialog.setWindowTitle(QObject::tr("Select Color"));
+    if (options.demo) {
+        dialog.setWindowState(Qt::WindowMaximized);
+        dialog.setWindowFlags(dialog.windowFlags() & Qt::FramelessWindowHint);
+    } else if (!options.keepContextHelp) {
+        dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    }
+    QGridLayout grid;
+
+    QList<FixtureProfile> profiles;
+    FixtureProfile common(ColorUtils::TintlockProfileID(-1), false);
+    if (options.model) {
+        if (Group* group = options.model->getGroup(options.groupUid)) {
+            profiles = group->getLightProfiles();
+            common = group->getMostCommonLightProfile();
+        }
+    }
+
+    ColorPickerWidget picker(nullptr);
+    if (!options.demo)
+        picker.setMinimumSize(800, 600);
+    grid.addWidget(&picker, 0, 0, 1, grid.columnCount());
+    QObject::connect(&picker, &ColorPickerWidget::accepted, &dialog, &QDialog::accept);
+    QObject::connect(&picker, &ColorPickerWidget::rejected, &dialog, &QDialog::reject);
+    if (!profiles.isEmpty()) {
+        picker.setFixtureProfiles(profiles);
+        picker.setSelectedProfile(common.profileId, common.tintlockEnabled);
+    }
+    picker.setColor(saved);
+    dialog.setLayout(&grid);
+    // Only now: the colour set above is not written back.
+    const QMetaObject::Connection liveConnection =
+        QObject::connect(&picker, &ColorPickerWidget::mainColorChanged, [&live](VtColor c) { live(c); });
+    const int result = dialog.exec();
+    if (result != QDialog::Accepted)
+        live(saved);
+    QObject::disconnect(liveConnection);
+    return result;
+}
+
+QString formatNumber(double value, int digits)
+{
+    return QString::number(value, 'g', digits);
+}
+
+QString formatWholeSeconds(unsigned int milliseconds)
+{
+    return QString::number(milliseconds / 1000);
+}
+
+double readDouble(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    return ok ? value : 0.0;
+}
+
+unsigned int readUnsigned(const QString& text)
+{
+    bool ok = false;
+    const unsigned int value = QLocale::c().toUInt(text, &ok);
+    return ok ? value : 0u;
+}
+
+} // namespace EffectForm

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "vtcolor.h"
+
+#include <QString>
+
+#include <functional>
+
+class MapModel;
+class QFrame;
+
+// What every effect parameter form shares: the swatch of a colour field, the
+// "Select Color" dialog run for a field, and the conversions of numbers
+// between the form's controls and the effect.
+namespace EffectForm {
+
+// Shows the colour on the swatch: its background role, in every colour
+// group, becomes a solid brush of the colour's screen colour.
+void updateSwatch(QFrame* swatch, const VtColor& color);
+
+struct ColourDialogOptions
+{
+    // The colour the field shows now; put back when the dialog is not accepted.
+    VtColor savedColor;
+    // Where the effect's group and its fixture profiles are looked up; null
+    // for the forms that take no map.
+    MapModel* model = nullptr;
+    quint64 groupUid = 0;
+    // The random-colour and selection forms keep the context-help button.
+    bool keepContextHelp = false;
+    // Demo mode: maximised, an ordinary top-level window, no minimum size.
+    bool demo = false;
+};
+
+// Runs the modal "Select Color" dialog for one colour field. Every colour
+// picked while it is open goes to live (the field's swatch update and the
+// effect's setter); a dialog not accepted gives live the saved colour again.
+// Returns the dialog's result.
+int runColourDialog(const ColourDialogOptions& options, const std::function<void(const VtColor&)>& live);
+
+// A double shown with up to `digits` significant digits, shortest form.
+QString formatNumber(double value, int digits = 6);
+// Whole seconds of a cycle time in milliseconds (fractions dropped).
+QString formatWholeSeconds(unsigned int milliseconds);
+// C-locale reading; text that does not convert gives 0.
+double readDouble(const QString& text);
+// A decimal unsigned integer; text that does not convert gives 0.
+unsigned int readUnsigned(const QString& text);
+
+} // namespace EffectForm
