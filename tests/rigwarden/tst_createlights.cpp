@@ -41,6 +41,7 @@ private slots:
     void fixtureTypeList();
     void genericThreeChannelRows();
     void staticChemistryHasNoRowButApplies();
+    void deviceDefaultBeatsFallback();
     void strideHalfAndFull();
     void genericLightGetsThreeChannelInput();
     void talloInputModes_data();
@@ -216,6 +217,18 @@ void TestCreateLights::staticChemistryHasNoRowButApplies()
     Light light;
     dialog.setFixtureProperties(&light);
     QCOMPARE(light.getLedChemistry(), 11u);
+}
+
+void TestCreateLights::deviceDefaultBeatsFallback()
+{
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    // Brio Downlight 2 gives Tintlock the default 4; the fallback is 0.
+    selectType(dialog, QStringLiteral("Generic 3-Ch"));
+    selectText(child<QComboBox>(dialog, "m_tintlock"), QStringLiteral("Disabled"));
+    selectType(dialog, QStringLiteral("Brio Downlight 2"));
+    QVERIFY(!child<QComboBox>(dialog, "m_tintlock")->isHidden());
+    QCOMPARE(child<QComboBox>(dialog, "m_tintlock")->currentText(), QStringLiteral("Enabled"));
 }
 
 void TestCreateLights::strideHalfAndFull()
