@@ -22,6 +22,7 @@
 #include "light.h"
 #include "editpreferencesdialog.h"
 #include "fakepulsorinterface.h"
+#include "groupview.h"
 #include "layoutview.h"
 #include "layoutviewlight.h"
 #include "lightview.h"
@@ -35,6 +36,7 @@
 #include "shellhooks.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QAction>
 #include <QMouseEvent>
 #include <QDir>
@@ -201,6 +203,27 @@ int main(int argc, char** argv)
             painter.end();
             ok = both.save(output.filePath(QStringLiteral("lighttree_menu%1.png").arg(++index))) && ok;
             entry.first->hide();
+            settle(100);
+        }
+
+        // The group pane, then its menu on two selected rows.
+        GroupView* groups = window.groupView();
+        ok = groups->grab().save(output.filePath(QStringLiteral("grouppane.png"))) && ok;
+        if (groups->topLevelItemCount() > 1) {
+            groups->topLevelItem(0)->setSelected(true);
+            groups->topLevelItem(1)->setSelected(true);
+            QMenu* menu = groups->groupPopupMenu();
+            const QPoint centre = groups->visualItemRect(groups->topLevelItem(1)).center();
+            QTimer::singleShot(300, menu, [&] {
+                QPixmap both = window.grab();
+                QPainter painter(&both);
+                painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+                painter.end();
+                ok = both.save(output.filePath(QStringLiteral("grouppane_menu.png"))) && ok;
+                menu->close();
+            });
+            groups->handleContextMenuRequested(centre);
+            groups->clearSelection();
             settle(100);
         }
 
