@@ -1,3 +1,4 @@
+#include "controller.h"
 #include "group.h"
 #include "layoutview.h"
 #include "layoutviewlight.h"
@@ -646,6 +647,25 @@ void TestLayoutSelection::otherViewsPaintTheSquares()
     m_effect->setLightSelected(uids.at(5), true);
     QCOMPARE(m_view->selectedLights(), (QList<quint64>{uids.at(1), uids.at(3), uids.at(5)}));
     QVERIFY(isRed(uids.at(5)));
+
+    // The light tree's interface row.
+    m_effect->clearSelection();
+    Controller* controller = m_model->createController(PulsorController);
+    controller->setUID(m_model->getUniqueID());
+    const quint64 controllerUid = controller->uid();
+    m_model->addController(controller);
+    m_model->getController(controllerUid)->addLight(uids.at(0));
+    m_model->getController(controllerUid)->addLight(uids.at(4));
+    m_effect->setControllerSelected(controllerUid, true);
+    // In the controller's own order.
+    QList<quint64> fromController = m_view->selectedLights();
+    QCOMPARE(fromController, m_model->getController(controllerUid)->getLights());
+    QList<quint64> named{uids.at(0), uids.at(4)};
+    std::sort(fromController.begin(), fromController.end());
+    std::sort(named.begin(), named.end());
+    QCOMPARE(fromController, named);
+    for (int i = 0; i < uids.size(); ++i)
+        QCOMPARE(isRed(uids.at(i)), i == 0 || i == 4);
 
     m_effect->selectAll();
     QCOMPARE(m_view->selectedLights().size(), uids.size());
