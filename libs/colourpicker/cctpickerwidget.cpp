@@ -4,7 +4,6 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -23,15 +22,8 @@ constexpr int StepsPerNotch = 5;
 } // namespace
 
 CCTPickerWidget::CCTPickerWidget(QWidget* parent)
-    : ColorSelectorWidget(parent)
+    : SliderSelectorWidget(parent)
 {
-    setMouseTracking(true);
-}
-
-void CCTPickerWidget::setGradient(QLinearGradient& gradient)
-{
-    m_gradient = gradient;
-    update();
 }
 
 int CCTPickerWidget::setCCT(int cct)
@@ -39,12 +31,6 @@ int CCTPickerWidget::setCCT(int cct)
     m_cct = qBound(m_minimum, cct, m_maximum);
     update();
     return m_cct;
-}
-
-void CCTPickerWidget::setRange(int minimum, int maximum)
-{
-    m_minimum = minimum;
-    m_maximum = maximum;
 }
 
 void CCTPickerWidget::setStep(int step)
@@ -95,28 +81,6 @@ int CCTPickerWidget::getPositionIndicatorYPosition() const
     return int(height() * 0.75);
 }
 
-void CCTPickerWidget::adjustBorderForOutline(QRect& rect)
-{
-    rect.setRight(rect.right() - 1);
-    rect.setBottom(rect.bottom() - 1);
-}
-
-QRect CCTPickerWidget::frameRect() const
-{
-    return QRect(QPoint(0, 0), QPoint(width() - 2, height() - 2));
-}
-
-void CCTPickerWidget::drawSelectedHighlightBorder(QPainter& painter, QRect r)
-{
-    if (getHighlightEnabled())
-        Geometry::drawFocusRings(painter, r);
-}
-
-void CCTPickerWidget::drawBackground(QPainter& painter)
-{
-    Geometry::drawBackground(painter, size(), m_gradient);
-}
-
 void CCTPickerWidget::drawCCTText(QPainter& painter)
 {
     painter.save();
@@ -164,16 +128,6 @@ void CCTPickerWidget::drawPositionIndicator(QPainter& painter, QPoint point)
     Geometry::drawIndicator(painter, point, QColor(255, 255, 255, 170));
 }
 
-void CCTPickerWidget::drawOutline(QPainter& painter)
-{
-    Geometry::drawOutline(painter, frameRect());
-}
-
-void CCTPickerWidget::drawDisabledOverlay(QPainter& painter)
-{
-    Geometry::drawDisabledOverlay(painter, frameRect());
-}
-
 void CCTPickerWidget::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event)
@@ -183,32 +137,12 @@ void CCTPickerWidget::paintEvent(QPaintEvent* event)
     drawPositionIndicatorLine(painter);
     drawCCTLines(painter);
     drawPositionIndicator(painter, getPointFromCCT(m_cct));
-    if (hasFocus())
-        drawSelectedHighlightBorder(painter, frameRect());
-    else
-        drawOutline(painter);
-    if (!isEnabled())
-        drawDisabledOverlay(painter);
+    drawFrame(painter);
 }
 
-void CCTPickerWidget::mousePressEvent(QMouseEvent* event)
+void CCTPickerWidget::pickAt(QPoint point)
 {
-    if (getEditingEnabled())
-        updateCCTFromPosition(event->localPos().toPoint());
-    event->ignore();
-}
-
-void CCTPickerWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    setEditingEnabled(true);
-    event->ignore();
-}
-
-void CCTPickerWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (event->buttons() == Qt::LeftButton)
-        updateCCTFromPosition(event->localPos().toPoint());
-    event->ignore();
+    updateCCTFromPosition(point);
 }
 
 void CCTPickerWidget::stepBy(int delta)

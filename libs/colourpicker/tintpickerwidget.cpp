@@ -3,7 +3,6 @@
 #include "sliderselectorgeometry.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -21,15 +20,8 @@ constexpr int StepsPerNotch = 5;
 } // namespace
 
 TintPickerWidget::TintPickerWidget(QWidget* parent)
-    : ColorSelectorWidget(parent)
+    : SliderSelectorWidget(parent)
 {
-    setMouseTracking(true);
-}
-
-void TintPickerWidget::setGradient(QLinearGradient& gradient)
-{
-    m_gradient = gradient;
-    update();
 }
 
 int TintPickerWidget::setTint(int tint)
@@ -37,12 +29,6 @@ int TintPickerWidget::setTint(int tint)
     m_tint = qBound(m_minimum, tint, m_maximum);
     update();
     return m_tint;
-}
-
-void TintPickerWidget::setRange(int minimum, int maximum)
-{
-    m_minimum = minimum;
-    m_maximum = maximum;
 }
 
 void TintPickerWidget::eventTintChanged(int tint)
@@ -65,28 +51,6 @@ void TintPickerWidget::updateTintFromPosition(QPoint point)
 QPoint TintPickerWidget::getPointFromTint(int tint) const
 {
     return QPoint(width() / 2, Geometry::positionFromValue(height(), tint, m_minimum, m_maximum));
-}
-
-void TintPickerWidget::adjustBorderForOutline(QRect& rect)
-{
-    rect.setRight(rect.right() - 1);
-    rect.setBottom(rect.bottom() - 1);
-}
-
-QRect TintPickerWidget::frameRect() const
-{
-    return QRect(QPoint(0, 0), QPoint(width() - 2, height() - 2));
-}
-
-void TintPickerWidget::drawSelectedHighlightBorder(QPainter& painter, QRect r)
-{
-    if (getHighlightEnabled())
-        Geometry::drawFocusRings(painter, r);
-}
-
-void TintPickerWidget::drawBackground(QPainter& painter)
-{
-    Geometry::drawBackground(painter, size(), m_gradient);
 }
 
 void TintPickerWidget::drawCenterLine(QPainter& painter)
@@ -115,16 +79,6 @@ void TintPickerWidget::drawPositionIndicator(QPainter& painter, QPoint point)
     Geometry::drawIndicator(painter, point, QColor(255, 255, 255, 255));
 }
 
-void TintPickerWidget::drawOutline(QPainter& painter)
-{
-    Geometry::drawOutline(painter, frameRect());
-}
-
-void TintPickerWidget::drawDisabledOverlay(QPainter& painter)
-{
-    Geometry::drawDisabledOverlay(painter, frameRect());
-}
-
 void TintPickerWidget::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event)
@@ -133,32 +87,12 @@ void TintPickerWidget::paintEvent(QPaintEvent* event)
     drawCenterLine(painter);
     drawTickMarks(painter);
     drawPositionIndicator(painter, getPointFromTint(m_tint));
-    if (hasFocus())
-        drawSelectedHighlightBorder(painter, frameRect());
-    else
-        drawOutline(painter);
-    if (!isEnabled())
-        drawDisabledOverlay(painter);
+    drawFrame(painter);
 }
 
-void TintPickerWidget::mousePressEvent(QMouseEvent* event)
+void TintPickerWidget::pickAt(QPoint point)
 {
-    if (getEditingEnabled())
-        updateTintFromPosition(event->localPos().toPoint());
-    event->ignore();
-}
-
-void TintPickerWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    setEditingEnabled(true);
-    event->ignore();
-}
-
-void TintPickerWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (event->buttons() == Qt::LeftButton)
-        updateTintFromPosition(event->localPos().toPoint());
-    event->ignore();
+    updateTintFromPosition(point);
 }
 
 void TintPickerWidget::stepBy(int delta)
