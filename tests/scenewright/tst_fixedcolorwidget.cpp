@@ -1,4 +1,6 @@
 #include "colourdialogdriver.h"
+#include "editortesting.h"
+#include "metawidget.h"
 #include "colourpickerresources.h"
 #include "effectform.h"
 #include "effectformfactory.h"
@@ -25,6 +27,7 @@
 Q_DECLARE_METATYPE(VtColor)
 
 using namespace ColourDialogDriver;
+using namespace EditorTesting;
 
 class TestFixedColorWidget : public QObject
 {
@@ -39,6 +42,7 @@ private slots:
     void formLooksAsItShould();
     void swatchShowsScreenColour();
     void factoryMakesTheForm();
+    void showEditorShowsTheForm();
     void dialogShape();
     void liveChangesReachTheEffect();
     void notAcceptedRestores_data();
@@ -145,6 +149,27 @@ void TestFixedColorWidget::factoryMakesTheForm()
     std::unique_ptr<QWidget> form(EffectFormFactory::makeForm(FixedColorType, effect.get(), m_model.get()));
     QVERIFY(qobject_cast<FixedColorWidget*>(form.get()));
     QVERIFY(form->metaObject()->indexOfMethod("enableDemoMode()") >= 0);
+}
+
+void TestFixedColorWidget::showEditorShowsTheForm()
+{
+    auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
+    Effect* fixed = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 1, QStringLiteral("Wash"), 0,
+                               ShowFixture::NorthChase);
+    Effect* other = makeEffect(m_model.get(), QStringLiteral("Sweep"), 2, QStringLiteral("Sweep"), 1,
+                               ShowFixture::NorthChase);
+    QVERIFY(fixed && other);
+    const VtColor colour = VtColor::fromRgb8(40, 50, 60);
+    static_cast<FixedColorEffect*>(fixed)->setColor(colour);
+    root->addChild(fixed);
+    root->addChild(other);
+    Editor editor = makeEditor(m_model.get(), std::move(root));
+    editor.table()->selectRow(editor.widget->getRow(1));
+    QPointer<QWidget> form = editor.widget->effectWidget();
+    QVERIFY(qobject_cast<FixedColorWidget*>(form.data()));
+    editor.table()->selectRow(editor.widget->getRow(2));
+    QVERIFY(!form);
+    QCOMPARE(static_cast<FixedColorEffect*>(fixed)->getColor().aName(), colour.aName());
 }
 
 void TestFixedColorWidget::dialogShape()
