@@ -2,26 +2,14 @@
 
 #include "cctpickerwidget.h"
 #include "colorscreenrepresentation.h"
+#include "sliderselectorgeometry.h"
 #include "ui_colortempsliderwidget.h"
 
 #include <QLinearGradient>
 
-#include <cmath>
-
 namespace VtColorPickerLib {
 
-namespace {
-
-// An HSV value scaled by the intensity, truncated, within 0..255 (NaN 0).
-int scaledValue(int value, double intensity)
-{
-    const double scaled = value * intensity;
-    if (!(scaled > 0.0))
-        return 0;
-    return qMin(255, int(scaled));
-}
-
-} // namespace
+namespace Geometry = SliderSelectorGeometry;
 
 ColorTempSliderWidget::ColorTempSliderWidget(QWidget* parent)
     : QWidget(parent)
@@ -102,10 +90,8 @@ void ColorTempSliderWidget::setGradientBackground(CCTPickerWidget* slider, doubl
 QGradientStops ColorTempSliderWidget::getGradientStops(double intensity)
 {
     QGradientStops stops = ColorScreenRepresentation::instance()->getBBCGradient().stops();
-    for (QGradientStop& stop : stops) {
-        const QColor& c = stop.second;
-        stop.second = QColor::fromHsv(c.hsvHue(), c.hsvSaturation(), scaledValue(c.value(), intensity), 255);
-    }
+    for (QGradientStop& stop : stops)
+        stop.second = Geometry::scaledByIntensity(stop.second, intensity);
     return stops;
 }
 

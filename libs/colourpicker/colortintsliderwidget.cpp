@@ -1,6 +1,7 @@
 #include "colortintsliderwidget.h"
 
 #include "colorscreenrepresentation.h"
+#include "sliderselectorgeometry.h"
 #include "tintpickerwidget.h"
 #include "ui_colortintsliderwidget.h"
 
@@ -10,18 +11,7 @@
 
 namespace VtColorPickerLib {
 
-namespace {
-
-// An HSV value scaled by the intensity, truncated, within 0..255 (NaN 0).
-int scaledValue(int value, double intensity)
-{
-    const double scaled = value * intensity;
-    if (!(scaled > 0.0))
-        return 0;
-    return qMin(255, int(scaled));
-}
-
-} // namespace
+namespace Geometry = SliderSelectorGeometry;
 
 ColorTintSliderWidget::ColorTintSliderWidget(QWidget* parent)
     : QWidget(parent)
@@ -128,8 +118,7 @@ QGradientStops ColorTintSliderWidget::getGradientStops(QColor top, QColor middle
 
 QGradientStop ColorTintSliderWidget::getGradientStop(double position, QColor colour, double intensity)
 {
-    return {position, QColor::fromHsv(colour.hsvHue(), colour.hsvSaturation(),
-                                      scaledValue(colour.value(), intensity), 255)};
+    return {position, Geometry::scaledByIntensity(colour, intensity)};
 }
 
 void ColorTintSliderWidget::onTintPickerWidgetTintChanged(int tint)

@@ -94,5 +94,12 @@ void drawDisabledOverlay(QPainter& painter, QRect r)
     painter.restore();
 }
 
+QColor scaledByIntensity(const QColor& colour, double intensity)
+{
+    const double scaled = colour.value() * intensity;
+    const int value = scaled > 0.0 ? qMin(255, int(scaled)) : 0;
+    return QColor::fromHsv(colour.hsvHue(), colour.hsvSaturation(), value, 255);
+}
+
 } // namespace SliderSelectorGeometry
 } // namespace VtColorPickerLib

@@ -36,6 +36,10 @@ void drawFocusRings(QPainter& painter, QRect r);
 void drawOutline(QPainter& painter, QRect r);
 void drawDisabledOverlay(QPainter& painter, QRect r);
 
+// A gradient colour darkened for the intensity: its HSV value scaled by
+// it, truncated, within 0..255 (NaN gives 0); opaque.
+QColor scaledByIntensity(const QColor& colour, double intensity);
+
 } // namespace SliderSelectorGeometry
 
 } // namespace VtColorPickerLib
