@@ -545,25 +545,7 @@ void BlackBodyCurveWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void BlackBodyCurveWidget::keyPressEvent(QKeyEvent* event)
 {
-    // Modifiers are not consulted: Shift moves like the bare key.
-    switch (event->key()) {
-    case Qt::Key_Left:
-        moveLeft();
-        break;
-    case Qt::Key_Up:
-        moveUp();
-        break;
-    case Qt::Key_Right:
-        moveRight();
-        break;
-    case Qt::Key_Down:
-        moveDown();
-        break;
-    default:
-        event->ignore();
-        return;
-    }
-    event->accept();
+    moveByArrowKey(event);
 }
 
 } // namespace VtColorPickerLib

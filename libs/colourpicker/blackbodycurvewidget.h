@@ -43,10 +43,10 @@ public:
     // A Yxy colour of Y 0 at the current chromaticity, profile 0, Tintlock on.
     VtColor currentColor() const;
 
-    void moveLeft();
-    void moveRight();
-    void moveUp();
-    void moveDown();
+    void moveLeft() override;
+    void moveRight() override;
+    void moveUp() override;
+    void moveDown() override;
     void increaseRed();
     void decreaseRed();
     void increaseGreen();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace VtColorPickerLib {
@@ -25,6 +26,28 @@ bool ColorSelectorWidget::editingShouldBeEnabled(QFocusEvent* event)
     if (QApplication::keyboardModifiers() == Qt::ControlModifier)
         return false;
     return true;
+}
+
+void ColorSelectorWidget::moveByArrowKey(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveLeft();
+        break;
+    case Qt::Key_Up:
+        moveUp();
+        break;
+    case Qt::Key_Right:
+        moveRight();
+        break;
+    case Qt::Key_Down:
+        moveDown();
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 void ColorSelectorWidget::drawSelectedHighlightBorder(QPainter& painter, QRect r)

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QFocusEvent;
+class QKeyEvent;
 class QPainter;
 
 namespace VtColorPickerLib {
@@ -35,7 +36,18 @@ public:
     // highlight off.
     virtual void drawSelectedHighlightBorder(QPainter& painter, QRect r);
 
+    // One step of a selector's position; none by default.
+    virtual void moveLeft() {}
+    virtual void moveRight() {}
+    virtual void moveUp() {}
+    virtual void moveDown() {}
+
 protected:
+    // For a selector the arrow keys move: calls the arrow's move and accepts
+    // the event; ignores any other key. Modifiers are not consulted, so
+    // Shift moves like the bare key.
+    void moveByArrowKey(QKeyEvent* event);
+
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

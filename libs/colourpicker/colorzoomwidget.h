@@ -52,10 +52,10 @@ public:
     // Rings one pixel further out than other selectors', around the panel.
     void drawSelectedHighlightBorder(QPainter& painter, QRect r) override;
 
-    virtual void moveUp() = 0;
-    virtual void moveDown() = 0;
-    virtual void moveLeft() = 0;
-    virtual void moveRight() = 0;
+    void moveUp() override = 0;
+    void moveDown() override = 0;
+    void moveLeft() override = 0;
+    void moveRight() override = 0;
     virtual QRectF getZoomArea() = 0;
     virtual void gridClicked(QPoint point) = 0;
     virtual bool isValidSquareAt(QPoint point) = 0;

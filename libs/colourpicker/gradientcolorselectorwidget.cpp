@@ -190,24 +190,7 @@ void GradientColorSelectorWidget::mouseMoveEvent(QMouseEvent* event)
 
 void GradientColorSelectorWidget::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Left:
-        moveLeft();
-        break;
-    case Qt::Key_Up:
-        moveUp();
-        break;
-    case Qt::Key_Right:
-        moveRight();
-        break;
-    case Qt::Key_Down:
-        moveDown();
-        break;
-    default:
-        event->ignore();
-        return;
-    }
-    event->accept();
+    moveByArrowKey(event);
 }
 
 void GradientColorSelectorWidget::resizeEvent(QResizeEvent* event)

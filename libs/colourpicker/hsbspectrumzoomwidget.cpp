@@ -233,24 +233,7 @@ void HsbSpectrumZoomWidget::paintEvent(QPaintEvent* event)
 
 void HsbSpectrumZoomWidget::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Left:
-        moveLeft();
-        break;
-    case Qt::Key_Up:
-        moveUp();
-        break;
-    case Qt::Key_Right:
-        moveRight();
-        break;
-    case Qt::Key_Down:
-        moveDown();
-        break;
-    default:
-        event->ignore();
-        return;
-    }
-    event->accept();
+    moveByArrowKey(event);
 }
 
 void HsbSpectrumZoomWidget::mousePressEvent(QMouseEvent* event)
