@@ -235,6 +235,20 @@ void GradientColorSelectorWidget::drawAfterIndicator(QPainter& painter)
     Q_UNUSED(painter)
 }
 
+void GradientColorSelectorWidget::getFractionsFromPoint(QPoint point, double maxAcross, double& across,
+                                                        double& up) const
+{
+    const int bw = m_imageBorder.width();
+    const int bh = m_imageBorder.height();
+    if (bw <= 0 || bh <= 0) {
+        across = 0.0;
+        up = 0.0;
+        return;
+    }
+    across = qBound(0.0, double(qMin(point.x() - m_imageBorder.left(), bw)) / bw, maxAcross);
+    up = qBound(0.0, 1.0 - double(qMin(point.y() - m_imageBorder.top(), bh)) / bh, 1.0);
+}
+
 int GradientColorSelectorWidget::roundCoordinate(double value)
 {
     return toIntGuarded(std::floor(value + 0.5));

@@ -88,6 +88,10 @@ protected:
     static int roundCoordinate(double value);
     // Like a cast to int (toward zero), with the same guards.
     static int truncateCoordinate(double value);
+    // The point's place in the image: the fraction across (from the left,
+    // at most maxAcross) and up (from the bottom), each from 0; both 0 for
+    // an empty image.
+    void getFractionsFromPoint(QPoint point, double maxAcross, double& across, double& up) const;
 
 private:
     double m_hue = 0.0;

@@ -55,16 +55,7 @@ void HsbSpectrumWidget::moveRight()
 
 void HsbSpectrumWidget::getHueAndSaturationFromPoint(QPoint point, double& hue, double& saturation)
 {
-    const QRect border = getImageBorder();
-    const int bw = border.width();
-    const int bh = border.height();
-    if (bw <= 0 || bh <= 0) {
-        hue = 0.0;
-        saturation = 0.0;
-        return;
-    }
-    hue = qBound(0.0, double(qMin(point.x() - border.left(), bw)) / bw, MaxPointHue);
-    saturation = qBound(0.0, 1.0 - double(qMin(point.y() - border.top(), bh)) / bh, 1.0);
+    getFractionsFromPoint(point, MaxPointHue, hue, saturation);
 }
 
 void HsbSpectrumWidget::updateHsbFromPoint(QPoint point)

@@ -41,16 +41,7 @@ void HsbTintsAndShadesWidget::moveRight()
 void HsbTintsAndShadesWidget::getSaturationAndBrightnessFromPoint(QPoint point, double& saturation,
                                                                   double& brightness)
 {
-    const QRect border = getImageBorder();
-    const int bw = border.width();
-    const int bh = border.height();
-    if (bw <= 0 || bh <= 0) {
-        saturation = 0.0;
-        brightness = 0.0;
-        return;
-    }
-    saturation = qBound(0.0, 1.0 - double(qMin(point.y() - border.top(), bh)) / bh, 1.0);
-    brightness = qBound(0.0, double(qMin(point.x() - border.left(), bw)) / bw, MaxPointBrightness);
+    getFractionsFromPoint(point, MaxPointBrightness, brightness, saturation);
 }
 
 void HsbTintsAndShadesWidget::updateHsbFromPoint(QPoint point)
