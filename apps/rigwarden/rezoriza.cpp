@@ -638,14 +638,6 @@ void RezoRiza::handleAddLightsAction()
     setWindowCaption();
 }
 
-void RezoRiza::reportNotAvailable(const QString& command)
-{
-    QMessageBox box(QMessageBox::Information, tr(ProgramTitle),
-                    tr("%1 is not available in this version.").arg(command), QMessageBox::Ok,
-                    this);
-    runBox(&box);
-}
-
 // ---- Map file commands --------------------------------------------------------------
 
 QString RezoRiza::withMapExtension(const QString& fileName)
@@ -764,13 +756,6 @@ bool RezoRiza::confirmReplace(const QString& fileName)
     return box.standardButton(runBox(&box)) == QMessageBox::Yes;
 }
 
-// These commands come with the printing and template work; until then they
-// say so.
-void RezoRiza::handlePrintAction()
-{
-    reportNotAvailable(tr("Print Map"));
-}
-
 void RezoRiza::handleEditPreferencesAction()
 {
     EditPreferencesDialog dialog(this);
@@ -797,18 +782,6 @@ void RezoRiza::handleEditPreferencesAction()
     updateRecentMapsMenu();
     saveSettings();
 }
-
-void RezoRiza::handleCreateAnimationTemplateAction()
-{
-    reportNotAvailable(tr("Create Animation Template"));
-}
-
-void RezoRiza::handleAddBackgroundImageAction()
-{
-    reportNotAvailable(tr("Add Background Image"));
-}
-
-void RezoRiza::handleNewImageFile() {}
 
 // ---- Saving -------------------------------------------------------------------------
 

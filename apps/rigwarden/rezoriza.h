@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CommLibrary;
@@ -19,6 +20,7 @@ class QGraphicsScene;
 class QLabel;
 class QMenu;
 class QMessageBox;
+class QPrinter;
 class QProgressDialog;
 class QStatusBar;
 class SelectionEffect;
@@ -80,6 +82,18 @@ public:
     bool recentMapsEnabled() const { return m_recentMapsEnabled; }
     int numRecentMaps() const { return m_numRecentMaps; }
 
+    // Runs the print dialog for printer; true when it was accepted. Tests
+    // replace it to print to a PDF file; an empty runner restores the
+    // default.
+    using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
+    static void setPrintDialogRunner(PrintDialogRunner runner);
+    // Renders the whole layout scene onto one page of printer, aspect ratio
+    // kept.
+    void printLayout(QPrinter& printer);
+    // Shows the map's background image under the lights; nothing when the
+    // map names none or it does not read as an image.
+    void loadBackgroundImage();
+
 public slots:
     void handleNewMapAction();
     void handleOpenMapAction();
@@ -128,8 +142,6 @@ private:
     QAbstractButton* runBox(QMessageBox* box);
     // Deletes a progress dialog the model's reports did not close.
     void deleteProgressDialog();
-    // Says that a command's dialog is not available in this version.
-    void reportNotAvailable(const QString& command);
     void connectActions();
     void connectViewsDirty();
     // Empties the model and the layout scene, back to the canvas size.
