@@ -2,6 +2,7 @@
 #include "colourpickerresources.h"
 #include "dmxsliderswidget.h"
 #include "dmxsliderwidget.h"
+#include "dropevents.h"
 #include "nchannelpickerwidget.h"
 #include "profileselector.h"
 #include "settingsfolder.h"
@@ -97,19 +98,7 @@ struct ColourLog
     QList<QPair<VtColor, QString>> entries;
 };
 
-
-// A drop as the window system delivers it: a drag enter first (which makes
-// the widget the drag's target when it accepts), then the drop.
-bool dropOn(QWidget* widget, const QMimeData* data)
-{
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &drop);
-    return drop.isAccepted();
-}
+using DropEvents::dropOn;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "colorscreenrepresentation.h"
 #include "colorviewwidget.h"
 #include "colourpickerresources.h"
+#include "dropevents.h"
 #include "settingsfolder.h"
 #include "vtcolorlibrary.h"
 
@@ -50,17 +51,7 @@ std::unique_ptr<QMimeData> colourData(const VtColor& colour, const QString& id =
     return data;
 }
 
-// A drop as the window system delivers it: an accepted drag enter first.
-bool dropOn(QWidget* widget, const QMimeData* data)
-{
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &drop);
-    return drop.isAccepted();
-}
+using DropEvents::dropOn;
 
 QStringList menuTexts(ColorViewWidget& swatch, const QString& choose = QString())
 {

@@ -2,6 +2,7 @@
 #include "colorscreenrepresentation.h"
 #include "colorviewwidget.h"
 #include "colourpickerresources.h"
+#include "dropevents.h"
 #include "intensitysliderwidget.h"
 #include "nchannelpickerwidget.h"
 #include "opacitysliderwidget.h"
@@ -68,13 +69,7 @@ int alpha8(const VtColor& colour)
 
 bool dropOn(QWidget* widget, const QMimeData* data)
 {
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &drop);
-    return drop.isAccepted();
+    return DropEvents::dropOn(widget, data, QPoint(5, 5));
 }
 
 std::unique_ptr<QMimeData> colourData(const VtColor& colour, const QString& id = QString())

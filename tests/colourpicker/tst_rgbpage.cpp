@@ -1,5 +1,6 @@
 #include "colordrag.h"
 #include "colourpickerresources.h"
+#include "dropevents.h"
 #include "hsbsliderswidget.h"
 #include "hsbspectrumwidget.h"
 #include "hsbspectrumzoomwidget.h"
@@ -92,19 +93,7 @@ VtColor nChannel(int display)
     return colour;
 }
 
-
-// A drop as the window system delivers it: a drag enter first (which makes
-// the widget the drag's target when it accepts), then the drop.
-bool dropOn(QWidget* widget, const QMimeData* data)
-{
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &drop);
-    return drop.isAccepted();
-}
+using DropEvents::dropOn;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "colortempsliderwidget.h"
 #include "colortintsliderwidget.h"
 #include "colourpickerresources.h"
+#include "dropevents.h"
 #include "settingsfolder.h"
 #include "tintpickerwidget.h"
 #include "vtcolorlibrary.h"
@@ -71,19 +72,7 @@ VtColor nChannel(int display)
     return colour;
 }
 
-
-// A drop as the window system delivers it: a drag enter first (which makes
-// the widget the drag's target when it accepts), then the drop.
-bool dropOn(QWidget* widget, const QMimeData* data)
-{
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &drop);
-    return drop.isAccepted();
-}
+using DropEvents::dropOn;
 
 } // namespace
 
