@@ -7,6 +7,7 @@
 #include "cctutils.h"
 #include "colorscreenrepresentation.h"
 #include "colourpickerresources.h"
+#include "focuswindow.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -76,25 +77,14 @@ int grey(QRgb pixel)
 }
 
 // A shown, active window holding a line edit and the selector.
-struct SelectorWindow
+struct SelectorWindow : FocusWindow
 {
     explicit SelectorWindow(QSize size)
+        : FocusWindow(new BlackBodyCurveWidget, size, 60)
+        , selector(static_cast<BlackBodyCurveWidget*>(widget))
     {
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(60, 60, 60, 60);
-        layout->addWidget(lineEdit = new QLineEdit);
-        layout->addWidget(selector = new BlackBodyCurveWidget);
-        selector->setFocusPolicy(Qt::StrongFocus);
-        selector->setFixedSize(size);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ok = QTest::qWaitForWindowActive(&window);
-        lineEdit->setFocus();
     }
-    QWidget window;
-    QLineEdit* lineEdit = nullptr;
-    BlackBodyCurveWidget* selector = nullptr;
-    bool ok = false;
+    BlackBodyCurveWidget* selector;
 };
 
 } // namespace

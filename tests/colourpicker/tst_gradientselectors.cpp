@@ -3,6 +3,7 @@
 // handler sees.
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include "focuswindow.h"
 #include "hsbspectrumwidget.h"
 #include "hsbtintsandshadeswidget.h"
 
@@ -37,26 +38,14 @@ protected:
 
 // A window holding a line edit and one selector below it, shown and active,
 // with room around the selector for drags past its edges.
-struct SelectorWindow
+struct SelectorWindow : FocusWindow
 {
     explicit SelectorWindow(GradientColorSelectorWidget* selector, QSize size = QSize(200, 150))
-        : selector(selector)
+        : FocusWindow(selector, size, 100)
+        , selector(selector)
     {
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(100, 100, 100, 100);
-        layout->addWidget(lineEdit = new QLineEdit);
-        layout->addWidget(selector);
-        selector->setFocusPolicy(Qt::StrongFocus);
-        selector->setFixedSize(size);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ok = QTest::qWaitForWindowActive(&window);
-        lineEdit->setFocus();
     }
-    QWidget window;
-    QLineEdit* lineEdit = nullptr;
     GradientColorSelectorWidget* selector;
-    bool ok = false;
 };
 
 // A hidden widget gets its resize event only when shown; lay it out now.

@@ -3,6 +3,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "colordrag.h"
+#include "focuswindow.h"
 #include "hsbspectrumzoomwidget.h"
 
 #include <QDrag>
@@ -31,25 +32,14 @@ QPoint squareCentre(const ColorZoomWidget& grid, int x, int y)
 }
 
 // A shown, active window with a line edit and the grid.
-struct GridWindow
+struct GridWindow : FocusWindow
 {
     explicit GridWindow(QSize size)
+        : FocusWindow(new HsbSpectrumZoomWidget, size, 40)
+        , grid(static_cast<HsbSpectrumZoomWidget*>(widget))
     {
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(40, 40, 40, 40);
-        layout->addWidget(lineEdit = new QLineEdit);
-        layout->addWidget(grid = new HsbSpectrumZoomWidget);
-        grid->setFocusPolicy(Qt::StrongFocus);
-        grid->setFixedSize(size);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ok = QTest::qWaitForWindowActive(&window);
-        lineEdit->setFocus();
     }
-    QWidget window;
-    QLineEdit* lineEdit = nullptr;
-    HsbSpectrumZoomWidget* grid = nullptr;
-    bool ok = false;
+    HsbSpectrumZoomWidget* grid;
 };
 
 } // namespace
