@@ -13,6 +13,7 @@
 #include "lightviewlight.h"
 #include "lightviewrows.h"
 #include "mapmodel.h"
+#include "mapprogressdialog.h"
 #include "selectioneffect.h"
 #include "shellhooks.h"
 #include "syncinterface.h"
@@ -48,6 +49,7 @@ LightView::LightView(MapModel* model, EffectEngine* engine, QWidget* parent, con
 {
     Q_UNUSED(name);
     Q_UNUSED(flags);
+    m_progress = new MapProgressDialog(m_model, MapProgressDialog::NoOptions, this);
     m_lightItems.reserve(ReservedRows);
     m_interfaceItems.reserve(ReservedRows);
 
@@ -626,39 +628,27 @@ void LightView::handleDeleteLight()
 
 // ---- Progress of Delete Interface ------------------------------------------------------------
 
+QProgressDialog* LightView::progressDialog() const
+{
+    return m_progress->dialog();
+}
+
 void LightView::initializeProgressDialog()
 {
-    deleteProgressDialog();
-    m_progressDialog = new QProgressDialog();
-    connect(m_model, &MapModel::progressUpdated, this, &LightView::handleProgressUpdated,
-            Qt::UniqueConnection);
-    connect(m_model, &MapModel::progressStarted, this, &LightView::handleProgressStarted,
-            Qt::UniqueConnection);
+    m_progress->initialize();
 }
 
 void LightView::deleteProgressDialog()
 {
-    delete m_progressDialog;
-    m_progressDialog = nullptr;
+    m_progress->remove();
 }
 
 void LightView::handleProgressStarted(int min, int max, QString windowText)
 {
-    if (!m_progressDialog)
-        return;
-    m_progressDialog->setModal(true);
-    m_progressDialog->show();
-    m_progressDialog->setRange(min, max);
-    m_progressDialog->setWindowTitle(windowText);
-    QCoreApplication::processEvents();
+    m_progress->handleProgressStarted(min, max, windowText);
 }
 
 void LightView::handleProgressUpdated(int current)
 {
-    if (!m_progressDialog)
-        return;
-    m_progressDialog->setValue(current);
-    if (current == m_progressDialog->maximum())
-        deleteProgressDialog();
-    QCoreApplication::processEvents();
+    m_progress->handleProgressUpdated(current);
 }

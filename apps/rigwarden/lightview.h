@@ -9,6 +9,7 @@ class EffectEngine;
 class LightViewInterface;
 class LightViewLight;
 class MapModel;
+class MapProgressDialog;
 class QAction;
 class QMenu;
 class QMessageBox;
@@ -55,7 +56,7 @@ public:
     // Test seam: the row the next menu command works on, as a right click
     // on it would set it.
     void setContextItem(QTreeWidgetItem* item) { m_contextItem = item; }
-    QProgressDialog* progressDialog() const { return m_progressDialog; }
+    QProgressDialog* progressDialog() const;
     // Shows or hides the interface menu's entries for a row, as a right click does.
     void prepareInterfaceMenu(LightViewInterface* row);
 
@@ -131,5 +132,5 @@ private:
     QAction* m_deleteInterfaceAction = nullptr;
     QAction* m_cloneInterfaceAction = nullptr;
     QAction* m_syncInterfaceAction = nullptr;
-    QProgressDialog* m_progressDialog = nullptr;
+    MapProgressDialog* m_progress = nullptr;
 };

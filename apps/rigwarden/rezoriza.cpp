@@ -15,6 +15,7 @@
 #include "layoutview.h"
 #include "lightview.h"
 #include "mapmodel.h"
+#include "mapprogressdialog.h"
 #include "mrulist.h"
 #include "selectioneffect.h"
 #include "settingsvalues.h"
@@ -111,6 +112,9 @@ RezoRiza::RezoRiza(QWidget* parent, const char* name, Qt::WindowFlags flags)
     setWindowCaption();
 
     m_mapModel = new MapModel();
+    m_progress = new MapProgressDialog(
+        m_mapModel,
+        MapProgressDialog::FollowText | MapProgressDialog::ProcessEventsWithoutDialog, this);
     QList<Effect*> effects;
     m_engine = new EffectEngine(m_mapModel, &effects, unsigned(1000 / m_frameRate));
     m_selectionEffect = new SelectionEffect(m_mapModel, SelectionGroupUid, nullptr);
@@ -427,52 +431,34 @@ void RezoRiza::resetNodeCount()
 
 // ---- Progress dialog -----------------------------------------------------------
 
+QProgressDialog* RezoRiza::progressDialog() const
+{
+    return m_progress->dialog();
+}
+
 void RezoRiza::initializeProgressDialog()
 {
-    deleteProgressDialog();
-    m_progressDialog = new QProgressDialog();
-    // Once: the model's reports reach the dialog held at the time.
-    connect(m_mapModel, &MapModel::progressUpdated, this, &RezoRiza::handleProgressUpdated,
-            Qt::UniqueConnection);
-    connect(m_mapModel, &MapModel::progressStarted, this, &RezoRiza::handleProgressStarted,
-            Qt::UniqueConnection);
-    connect(m_mapModel, &MapModel::progressTextChanged, this, &RezoRiza::handleProgressTextChanged,
-            Qt::UniqueConnection);
+    m_progress->initialize();
 }
 
 void RezoRiza::deleteProgressDialog()
 {
-    delete m_progressDialog;
-    m_progressDialog = nullptr;
+    m_progress->remove();
 }
 
 void RezoRiza::handleProgressStarted(int min, int max, QString windowText)
 {
-    if (m_progressDialog) {
-        m_progressDialog->setModal(true);
-        m_progressDialog->show();
-        m_progressDialog->setRange(min, max);
-        m_progressDialog->setWindowTitle(windowText);
-    }
-    QCoreApplication::processEvents();
+    m_progress->handleProgressStarted(min, max, windowText);
 }
 
 void RezoRiza::handleProgressUpdated(int current)
 {
-    if (!m_progressDialog)
-        return;
-    m_progressDialog->setValue(current);
-    if (current == m_progressDialog->maximum())
-        deleteProgressDialog();
-    QCoreApplication::processEvents();
+    m_progress->handleProgressUpdated(current);
 }
 
 void RezoRiza::handleProgressTextChanged(QString text)
 {
-    if (text.isEmpty() || !m_progressDialog)
-        return;
-    m_progressDialog->setWindowTitle(text);
-    QCoreApplication::processEvents();
+    m_progress->handleProgressTextChanged(text);
 }
 
 // ---- Live play, layout and selection ------------------------------------------

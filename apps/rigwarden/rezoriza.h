@@ -12,6 +12,7 @@ class GroupView;
 class LayoutView;
 class LightView;
 class MapModel;
+class MapProgressDialog;
 class MRUList;
 class QActionGroup;
 class QAbstractButton;
@@ -68,7 +69,7 @@ public:
     QMenu* recentMapsMenu() const { return m_recentMapsMenu; }
     QActionGroup* recentMapsActionGroup() const { return m_recentMapsActionGroup; }
     MRUList* recentMapList() const { return m_recentMaps.get(); }
-    QProgressDialog* progressDialog() const { return m_progressDialog; }
+    QProgressDialog* progressDialog() const;
     QLabel* nodeCountLabel() const { return m_nodeCountLabel; }
     int nodeCount() const { return m_nodeCount; }
     QString mapFile() const { return m_mapFileName; }
@@ -188,5 +189,5 @@ private:
     QString m_backgroundImagePath;
     QLabel* m_nodeCountLabel = nullptr;
     int m_nodeCount = 0;
-    QProgressDialog* m_progressDialog = nullptr;
+    MapProgressDialog* m_progress = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "effectfactory.h"
 #include "lightsim.h"
 #include "mapmodel.h"
+#include "mapprogressdialog.h"
 #include "metaeffect.h"
 #include "metawidget.h"
 #include "playbackwidget.h"
@@ -124,6 +125,7 @@ DaroRaredodu::DaroRaredodu(QString mapFile, QString showFile, bool demoMode, QWi
     m_updatingSlider = false;
 
     m_mapModel = new MapModel();
+    m_progress = new MapProgressDialog(m_mapModel, MapProgressDialog::NoOptions, this);
     QList<Effect*> effects;
     m_engine = new EffectEngine(m_mapModel, &effects, unsigned(1000 / m_frameRate));
 
@@ -546,40 +548,29 @@ void DaroRaredodu::installRootEffect(MetaEffect* root, bool blockRootSignals, bo
     delete old;
 }
 
+QProgressDialog* DaroRaredodu::progressDialog() const
+{
+    return m_progress->dialog();
+}
+
 void DaroRaredodu::initializeProgressDialog()
 {
-    m_progressDialog = new QProgressDialog(nullptr, Qt::WindowFlags());
-    connect(m_mapModel, &MapModel::progressUpdated, this, &DaroRaredodu::handleProgressUpdated,
-            Qt::UniqueConnection);
-    connect(m_mapModel, &MapModel::progressStarted, this, &DaroRaredodu::handleProgressStarted,
-            Qt::UniqueConnection);
+    m_progress->initialize();
 }
 
 void DaroRaredodu::deleteProgressDialog()
 {
-    delete m_progressDialog;
-    m_progressDialog = nullptr;
+    m_progress->remove();
 }
 
 void DaroRaredodu::handleProgressStarted(int minimum, int maximum, QString windowText)
 {
-    if (!m_progressDialog)
-        return;
-    m_progressDialog->setModal(true);
-    m_progressDialog->show();
-    m_progressDialog->setRange(minimum, maximum);
-    m_progressDialog->setWindowTitle(windowText);
-    QCoreApplication::processEvents();
+    m_progress->handleProgressStarted(minimum, maximum, windowText);
 }
 
 void DaroRaredodu::handleProgressUpdated(int current)
 {
-    if (!m_progressDialog)
-        return;
-    m_progressDialog->setValue(current);
-    if (current == m_progressDialog->maximum())
-        deleteProgressDialog();
-    QCoreApplication::processEvents();
+    m_progress->handleProgressUpdated(current);
 }
 
 // ---- Demo mode (the show editor does nothing with it yet) ------------------

@@ -11,6 +11,7 @@ class CommLibrary;
 class EffectEngine;
 class LightSim;
 class MapModel;
+class MapProgressDialog;
 class MetaEffect;
 class MetaWidget;
 class PlaybackWidget;
@@ -72,7 +73,7 @@ public:
     int frameRate() const { return m_frameRate; }
     QColor simulationBackground() const { return m_simBackground; }
     LightSim* lightSim() const { return m_lightSim; }
-    QProgressDialog* progressDialog() const { return m_progressDialog; }
+    QProgressDialog* progressDialog() const;
     QString mapFile() const { return m_mapFile; }
     QString mapFolder() const { return m_mapPath; }
     QString dmxFolder() const { return m_dmxPath; }
@@ -184,6 +185,6 @@ private:
     QString m_showFile;
     QString m_dmxPath;
     QString m_dmxBaseFile;
-    QProgressDialog* m_progressDialog = nullptr;
+    MapProgressDialog* m_progress = nullptr;
     std::function<QDateTime()> m_clock;
 };

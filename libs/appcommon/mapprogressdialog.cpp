@@ -1,0 +1,67 @@
+#include "mapprogressdialog.h"
+
+#include "mapmodel.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+MapProgressDialog::MapProgressDialog(MapModel* model, Options options, QObject* parent)
+    : QObject(parent), m_model(model), m_options(options)
+{
+}
+
+MapProgressDialog::~MapProgressDialog()
+{
+    remove();
+}
+
+void MapProgressDialog::initialize()
+{
+    remove();
+    m_dialog = new QProgressDialog(nullptr, Qt::WindowFlags());
+    // Once: the model's reports reach the dialog held at the time.
+    connect(m_model, &MapModel::progressUpdated, this, &MapProgressDialog::handleProgressUpdated,
+            Qt::UniqueConnection);
+    connect(m_model, &MapModel::progressStarted, this, &MapProgressDialog::handleProgressStarted,
+            Qt::UniqueConnection);
+    if (m_options.testFlag(FollowText))
+        connect(m_model, &MapModel::progressTextChanged, this,
+                &MapProgressDialog::handleProgressTextChanged, Qt::UniqueConnection);
+}
+
+void MapProgressDialog::remove()
+{
+    delete m_dialog;
+    m_dialog = nullptr;
+}
+
+void MapProgressDialog::handleProgressStarted(int minimum, int maximum, QString windowText)
+{
+    if (m_dialog) {
+        m_dialog->setModal(true);
+        m_dialog->show();
+        m_dialog->setRange(minimum, maximum);
+        m_dialog->setWindowTitle(windowText);
+    } else if (!m_options.testFlag(ProcessEventsWithoutDialog)) {
+        return;
+    }
+    QCoreApplication::processEvents();
+}
+
+void MapProgressDialog::handleProgressUpdated(int current)
+{
+    if (!m_dialog)
+        return;
+    m_dialog->setValue(current);
+    if (current == m_dialog->maximum())
+        remove();
+    QCoreApplication::processEvents();
+}
+
+void MapProgressDialog::handleProgressTextChanged(QString text)
+{
+    if (text.isEmpty() || !m_dialog)
+        return;
+    m_dialog->setWindowTitle(text);
+    QCoreApplication::processEvents();
+}
