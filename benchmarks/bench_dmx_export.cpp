@@ -4,15 +4,13 @@
 // under 60 s). dmx_export/1 runs first with a 1-minute show: peak_rss_mb
 // after the long export should be no higher than after the short one,
 // as the controllers spool frames to disk instead of holding them.
-#include "colorscreenrepresentation.h"
 #include "daroraredodu.h"
 #include "effect.h"
 #include "effectengine.h"
 #include "effectfactory.h"
-#include "loopbacknetwork.h"
 #include "mapmodel.h"
 #include "metaeffect.h"
-#include "scenewrightresources.h"
+#include "scenewrightbench.h"
 #include "shellhooks.h"
 
 #include <QApplication>
@@ -174,19 +172,5 @@ BENCHMARK(dmx_export)->Arg(1)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    // Settings in a folder of their own; protocol traffic on loopback.
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    LoopbackNetwork::confine();
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
-    QApplication app(argc, argv);
-    initScenewrightResources();
-    VtColorPickerLib::ColorScreenRepresentation::instance();
-    QTemporaryDir files;
-    s_files = &files;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    s_files = nullptr;
-    return 0;
+    return ScenewrightBench::runWithFiles(argc, argv, s_files);
 }

@@ -4,13 +4,11 @@
 // alone, without painting (simulation_recolour_only); and loading a map of
 // that size into the main window with its progress dialog and the
 // simulation's rebuild (map_load_with_progress, target under 2 s).
-#include "colorscreenrepresentation.h"
 #include "daroraredodu.h"
 #include "light.h"
 #include "lightsim.h"
-#include "loopbacknetwork.h"
 #include "mapmodel.h"
-#include "scenewrightresources.h"
+#include "scenewrightbench.h"
 #include "vtcolor.h"
 
 #include <QApplication>
@@ -142,18 +140,5 @@ BENCHMARK(map_load_with_progress)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    // Settings in a folder of their own; protocol traffic on loopback.
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    LoopbackNetwork::confine();
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
-    QApplication app(argc, argv);
-    initScenewrightResources();
-    VtColorPickerLib::ColorScreenRepresentation::instance();
-    QTemporaryDir files;
-    s_files = &files;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ScenewrightBench::runWithFiles(argc, argv, s_files);
 }

@@ -3,16 +3,14 @@
 // transport_seek/0: live play off, simulation window at refresh count 1
 // (target under 25 ms per step, one frame at 40 fps); transport_seek/1: the
 // same with live play on, the frames sent to controllers on loopback.
-#include "colorscreenrepresentation.h"
 #include "daroraredodu.h"
 #include "effect.h"
 #include "effectengine.h"
 #include "effectfactory.h"
 #include "lightsim.h"
-#include "loopbacknetwork.h"
 #include "mapmodel.h"
 #include "metaeffect.h"
-#include "scenewrightresources.h"
+#include "scenewrightbench.h"
 #include "simlight.h"
 
 #include <QAction>
@@ -163,19 +161,5 @@ BENCHMARK(transport_seek)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    // Settings in a folder of their own; protocol traffic on loopback.
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    LoopbackNetwork::confine();
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
-    QApplication app(argc, argv);
-    initScenewrightResources();
-    VtColorPickerLib::ColorScreenRepresentation::instance();
-    QTemporaryDir files;
-    s_files = &files;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    s_files = nullptr;
-    return 0;
+    return ScenewrightBench::runWithFiles(argc, argv, s_files);
 }
