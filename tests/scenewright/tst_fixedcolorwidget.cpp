@@ -53,6 +53,7 @@ private slots:
     void missingGroupStillWrites();
     void favouriteGoesToProjectSwatches();
     void demoModeDialog();
+    void demoModeFromTheShowEditor();
     void conversions();
 
 private:
@@ -350,6 +351,31 @@ void TestFixedColorWidget::demoModeDialog()
     form.enableDemoMode();
     QVERIFY(seen);
     QCOMPARE(effect->getColor().aName(), original.aName());
+}
+
+void TestFixedColorWidget::demoModeFromTheShowEditor()
+{
+    auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
+    Effect* fixed = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 1, QStringLiteral("Wash"), 0,
+                               ShowFixture::NorthChase);
+    QVERIFY(fixed);
+    const VtColor colour = VtColor::fromRgb8(70, 60, 50);
+    static_cast<FixedColorEffect*>(fixed)->setColor(colour);
+    root->addChild(fixed);
+    Editor editor = makeEditor(m_model.get(), std::move(root));
+    bool seen = false;
+    whenOpen([&](QDialog* dialog, ColorPickerWidget* body) {
+        QVERIFY(body);
+        seen = true;
+        QVERIFY(dialog->windowState() & Qt::WindowMaximized);
+        QCOMPARE(dialog->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+        pickMain(body, VtColor(Qt::red));
+        QCOMPARE(static_cast<FixedColorEffect*>(fixed)->getColor().getQColor(), QColor(Qt::red));
+        end(dialog, body, Close::Escape);
+    });
+    editor.widget->enableDemoMode();
+    QVERIFY(seen);
+    QCOMPARE(static_cast<FixedColorEffect*>(fixed)->getColor().aName(), colour.aName());
 }
 
 void TestFixedColorWidget::conversions()

@@ -24,10 +24,16 @@ namespace ColourDialogDriver {
 using Step = std::function<void(QDialog* dialog, ColorPickerWidget* body)>;
 
 // Runs step from a zero-delay timer, that is inside the dialog's own loop.
-inline void whenOpen(Step step)
+// Events processed before the dialog opens may fire the timer early: then
+// it is armed again, a bounded number of times.
+inline void whenOpen(Step step, int triesLeft = 100)
 {
-    QTimer::singleShot(0, [step] {
+    QTimer::singleShot(0, [step, triesLeft] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog && triesLeft > 0) {
+            whenOpen(step, triesLeft - 1);
+            return;
+        }
         ColorPickerWidget* body = dialog ? dialog->findChild<ColorPickerWidget*>() : nullptr;
         step(dialog, body);
         // A step that found no dialog must not leave one open.
