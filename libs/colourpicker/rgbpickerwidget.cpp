@@ -358,6 +358,16 @@ bool RgbPickerWidget::acceptsColour(const VtColor& color)
            (color.spec == VtColor::NChannel && color.ct.nch.nChannelDisplay == 0);
 }
 
+void RgbPickerWidget::acceptDrag(QDropEvent* event)
+{
+    if (event->source() == this) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
 void RgbPickerWidget::dragEnterEvent(QDragEnterEvent* event)
 {
     const QMimeData* data = event->mimeData();
@@ -365,12 +375,7 @@ void RgbPickerWidget::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
         return;
     }
-    if (event->source() == this) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->acceptProposedAction();
-    }
+    acceptDrag(event);
 }
 
 void RgbPickerWidget::dropEvent(QDropEvent* event)
@@ -385,12 +390,7 @@ void RgbPickerWidget::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    if (event->source() == this) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->acceptProposedAction();
-    }
+    acceptDrag(event);
     const QString uid = ColorDrag::getColorUidFromMimeData(data);
     setColor(color);
     eventColorChanged(color, uid);

@@ -89,6 +89,8 @@ private:
     int shownSelectors() const;
     // Whether a dragged or dropped colour may land on this page.
     static bool acceptsColour(const VtColor& color);
+    // The move action for a drag from this page, else the proposed one.
+    void acceptDrag(QDropEvent* event);
 
     ::Ui::RgbPickerWidget* m_ui;
     bool m_spectrumEnabled = true;
