@@ -3,8 +3,10 @@
 // server draws no title bar). Given a map file (examples/example.map), also
 // the window with that map opened: the layout fitted and three steps closer,
 // the tree expanded and its two context menus, and the light editor on
-// one light and on all lights of the first interface. Settings are kept in a temporary folder
-// and the network stays on loopback.
+// one light and on all lights of the first interface, the layout on a
+// background picture and page 1 of the layout printed to a PDF file (turned
+// into a picture by pdftoppm, from poppler-utils). Settings are kept in a
+// temporary folder and the network stays on loopback.
 //
 // Run from the build folder, inside the private network namespace:
 //   bash ../scripts/netns.sh xvfb-run -a -s "-screen 0 1400x1000x24"
@@ -40,15 +42,21 @@
 #include <QAction>
 #include <QMouseEvent>
 #include <QDir>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QtMath>
 
 namespace {
 
@@ -249,6 +257,58 @@ int main(int argc, char** argv)
                 all.hide();
             }
         }
+
+        // A floor plan under the lights, reaching a little beyond the last
+        // light (the scene takes the picture's size), fitted; then the layout
+        // printed to a PDF file and its page 1 turned into a picture by
+        // pdftoppm.
+        QTemporaryDir pictures;
+        const QRectF extent = window.layoutScene()->itemsBoundingRect();
+        QImage plan(qMax(1, qCeil(extent.right()) + 48), qMax(1, qCeil(extent.bottom()) + 48),
+                    QImage::Format_RGB32);
+        plan.fill(QColor(214, 208, 192));
+        {
+            QPainter painter(&plan);
+            painter.setPen(QPen(QColor(90, 90, 100), 4));
+            for (int x = 0; x < plan.width(); x += 160)
+                painter.drawLine(x, 0, x, plan.height());
+            for (int y = 0; y < plan.height(); y += 120)
+                painter.drawLine(0, y, plan.width(), y);
+        }
+        const QString planFile = pictures.filePath(QStringLiteral("plan.png"));
+        ok = plan.save(planFile, "PNG") && ok;
+        ShellHooks::setOpenFileChooser(
+            [planFile](QWidget*, const QString&, const QString&, const QString&) { return planFile; });
+        window.handleAddBackgroundImageAction();
+        // Adding a background marks the map changed; the harness never saves
+        // it, and nothing may ask about it when the window goes.
+        window.setDirty(false);
+        window.layoutView()->autoZoom();
+        settle(300);
+        ok = window.grab().save(output.filePath(QStringLiteral("layout_background.png"))) && ok;
+
+        const QString pdf = output.filePath(QStringLiteral("layout_print.pdf"));
+        QFile::remove(pdf);
+        RezoRiza::setPrintDialogRunner([pdf](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        window.handlePrintAction();
+        RezoRiza::setPrintDialogRunner({});
+        ok = QFile::exists(pdf) && ok;
+        QProcess pdftoppm;
+        pdftoppm.start(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                        QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                        QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                        output.filePath(QStringLiteral("layout_print"))});
+        if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitStatus() != QProcess::NormalExit
+            || pdftoppm.exitCode() != 0) {
+            out << "pdftoppm failed (install poppler-utils): layout_print.png not made\n";
+            ok = false;
+        }
+        ShellHooks::setOpenFileChooser({});
     }
 
     // The interface discovery wizard with two simulated interfaces listed
