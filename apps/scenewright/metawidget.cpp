@@ -1161,50 +1161,46 @@ void MetaWidget::refreshEndTimeEditor(Effect* effect)
 
 void MetaWidget::refreshStartFixed()
 {
-    m_ui->m_startLinkStartRadioButton->setEnabled(false);
-    m_ui->m_startLinkEndRadioButton->setEnabled(false);
-    m_ui->m_startLinkEffectComboBox->setEnabled(false);
-    m_ui->m_startLinkOffsetLineEdit->setEnabled(false);
-    m_ui->m_startFixedLineEdit->setEnabled(true);
+    enableStartRule(false);
 }
 
 void MetaWidget::refreshStartLinked()
 {
-    m_ui->m_startLinkStartRadioButton->setEnabled(true);
-    m_ui->m_startLinkEndRadioButton->setEnabled(true);
-    m_ui->m_startLinkEffectComboBox->setEnabled(true);
-    m_ui->m_startLinkOffsetLineEdit->setEnabled(true);
-    m_ui->m_startFixedLineEdit->setEnabled(false);
+    enableStartRule(true);
 }
 
 void MetaWidget::refreshEndFixed()
 {
-    m_ui->m_endLinkStartRadioButton->setEnabled(false);
-    m_ui->m_endLinkEndRadioButton->setEnabled(false);
-    m_ui->m_endLinkEffectComboBox->setEnabled(false);
-    m_ui->m_endLinkOffsetLineEdit->setEnabled(false);
-    m_ui->m_endFixedLineEdit->setEnabled(true);
-    m_ui->m_endCyclesSpinBox->setEnabled(false);
+    enableEndRule(true, false, false);
 }
 
 void MetaWidget::refreshEndLinked()
 {
-    m_ui->m_endLinkStartRadioButton->setEnabled(true);
-    m_ui->m_endLinkEndRadioButton->setEnabled(true);
-    m_ui->m_endLinkEffectComboBox->setEnabled(true);
-    m_ui->m_endLinkOffsetLineEdit->setEnabled(true);
-    m_ui->m_endFixedLineEdit->setEnabled(false);
-    m_ui->m_endCyclesSpinBox->setEnabled(false);
+    enableEndRule(false, true, false);
 }
 
 void MetaWidget::refreshEndCycles()
 {
-    m_ui->m_endLinkStartRadioButton->setEnabled(false);
-    m_ui->m_endLinkEndRadioButton->setEnabled(false);
-    m_ui->m_endLinkEffectComboBox->setEnabled(false);
-    m_ui->m_endLinkOffsetLineEdit->setEnabled(false);
-    m_ui->m_endFixedLineEdit->setEnabled(false);
-    m_ui->m_endCyclesSpinBox->setEnabled(true);
+    enableEndRule(false, false, true);
+}
+
+void MetaWidget::enableStartRule(bool linked)
+{
+    m_ui->m_startLinkStartRadioButton->setEnabled(linked);
+    m_ui->m_startLinkEndRadioButton->setEnabled(linked);
+    m_ui->m_startLinkEffectComboBox->setEnabled(linked);
+    m_ui->m_startLinkOffsetLineEdit->setEnabled(linked);
+    m_ui->m_startFixedLineEdit->setEnabled(!linked);
+}
+
+void MetaWidget::enableEndRule(bool fixed, bool linked, bool cycles)
+{
+    m_ui->m_endLinkStartRadioButton->setEnabled(linked);
+    m_ui->m_endLinkEndRadioButton->setEnabled(linked);
+    m_ui->m_endLinkEffectComboBox->setEnabled(linked);
+    m_ui->m_endLinkOffsetLineEdit->setEnabled(linked);
+    m_ui->m_endFixedLineEdit->setEnabled(fixed);
+    m_ui->m_endCyclesSpinBox->setEnabled(cycles);
 }
 
 // The handlers write the user's edit into every selected effect, recompute

@@ -176,6 +176,9 @@ signals:
     void pauseEffectEngine(bool paused);
 
 private:
+    // Enables the controls of the chosen start or end rule, disables the rest.
+    void enableStartRule(bool linked);
+    void enableEndRule(bool fixed, bool linked, bool cycles);
     // The type choices of a row whose effect has the given type.
     QStringList rowTypeChoices(const QString& effectType) const;
     void handleTypeComboChanged(QComboBox* combo, const QString& newType);
