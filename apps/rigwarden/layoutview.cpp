@@ -480,21 +480,8 @@ void LayoutView::createSelectionTools()
 
 void LayoutView::deleteSelectionToolsAll()
 {
-    if (m_hasSelectionLine) {
-        delete m_selectionLine;
-        m_selectionLine = nullptr;
-        m_hasSelectionLine = false;
-    }
-    if (m_hasSelectionRect) {
-        delete m_selectionRect;
-        m_selectionRect = nullptr;
-        m_hasSelectionRect = false;
-    }
-    if (m_hasSweepPolygon) {
-        delete m_sweepPolygon;
-        m_sweepPolygon = nullptr;
-        m_hasSweepPolygon = false;
-    }
+    deleteLineTools();
+    deleteSelectionRect();
 }
 
 void LayoutView::deleteLineTools()
@@ -511,15 +498,21 @@ void LayoutView::deleteLineTools()
     }
 }
 
-void LayoutView::deleteSelectionTools()
+void LayoutView::deleteSelectionRect()
 {
-    if (m_altAtPress || m_interactiveGroupMode) {
-        deleteLineTools();
-    } else if (m_hasSelectionRect) {
+    if (m_hasSelectionRect) {
         delete m_selectionRect;
         m_selectionRect = nullptr;
         m_hasSelectionRect = false;
     }
+}
+
+void LayoutView::deleteSelectionTools()
+{
+    if (m_altAtPress || m_interactiveGroupMode)
+        deleteLineTools();
+    else
+        deleteSelectionRect();
 }
 
 void LayoutView::updateSelectionTools()

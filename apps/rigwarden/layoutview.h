@@ -132,6 +132,7 @@ protected:
     void deleteSelectionTools();
     void deleteSelectionToolsAll();
     void deleteLineTools();
+    void deleteSelectionRect();
     void selectLight(quint64 uid);
     void deselectLight(quint64 uid);
 
