@@ -11,28 +11,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "iconstyle.h"
+
 #include <functional>
 
 namespace {
 
-constexpr int kSide = 32;
-
-const QColor kInk(44, 48, 62);
-const QColor kPaper(246, 247, 250);
-const QColor kBlue(52, 120, 214);
-const QColor kGreen(40, 160, 96);
-const QColor kAmber(236, 150, 30);
-const QColor kRed(212, 58, 58);
-const QColor kMagenta(206, 60, 190);
-const QColor kCyan(40, 190, 230);
-
-QPen ink(double width = 1.6)
-{
-    QPen pen(kInk, width);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    return pen;
-}
+using namespace IconStyle;
 
 // A sheet of paper with a folded top-right corner.
 void drawSheet(QPainter& p, const QRectF& r)
@@ -286,16 +271,6 @@ void drawPause(QPainter& p)
     p.drawRoundedRect(QRectF(18, 5, 6, 22), 1.5, 1.5);
 }
 
-bool save(const QString& folder, const QString& name, const std::function<void(QPainter&)>& draw)
-{
-    QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p);
-    p.end();
-    return image.save(QDir(folder).filePath(name));
-}
 
 } // namespace
 
@@ -304,21 +279,21 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(folder.path());
     bool ok = true;
-    ok &= save(folder, QStringLiteral("open_map.png"), drawOpenMap);
-    ok &= save(folder, QStringLiteral("new_show.png"), drawNewShow);
-    ok &= save(folder, QStringLiteral("open_show.png"), drawOpenShow);
-    ok &= save(folder, QStringLiteral("save_show.png"), drawSaveShow);
-    ok &= save(folder, QStringLiteral("write_DMX.png"), drawWriteDmx);
-    ok &= save(folder, QStringLiteral("show_simulation.png"), drawShowSimulation);
-    ok &= save(folder, QStringLiteral("cut_effect.png"), drawScissors);
-    ok &= save(folder, QStringLiteral("copy_effect.png"), drawCopy);
-    ok &= save(folder, QStringLiteral("paste_effect.png"), drawPaste);
-    ok &= save(folder, QStringLiteral("delete_effect.png"), drawDelete);
-    ok &= save(folder, QStringLiteral("zoom_in.png"), [](QPainter& p) { drawMagnifier(p, true); });
-    ok &= save(folder, QStringLiteral("zoom_out.png"), [](QPainter& p) { drawMagnifier(p, false); });
-    ok &= save(folder, QStringLiteral("pause.png"), drawPause);
+    ok &= saveIcon(folder, QStringLiteral("open_map.png"), drawOpenMap);
+    ok &= saveIcon(folder, QStringLiteral("new_show.png"), drawNewShow);
+    ok &= saveIcon(folder, QStringLiteral("open_show.png"), drawOpenShow);
+    ok &= saveIcon(folder, QStringLiteral("save_show.png"), drawSaveShow);
+    ok &= saveIcon(folder, QStringLiteral("write_DMX.png"), drawWriteDmx);
+    ok &= saveIcon(folder, QStringLiteral("show_simulation.png"), drawShowSimulation);
+    ok &= saveIcon(folder, QStringLiteral("cut_effect.png"), drawScissors);
+    ok &= saveIcon(folder, QStringLiteral("copy_effect.png"), drawCopy);
+    ok &= saveIcon(folder, QStringLiteral("paste_effect.png"), drawPaste);
+    ok &= saveIcon(folder, QStringLiteral("delete_effect.png"), drawDelete);
+    ok &= saveIcon(folder, QStringLiteral("zoom_in.png"), [](QPainter& p) { drawMagnifier(p, true); });
+    ok &= saveIcon(folder, QStringLiteral("zoom_out.png"), [](QPainter& p) { drawMagnifier(p, false); });
+    ok &= saveIcon(folder, QStringLiteral("pause.png"), drawPause);
     return ok ? 0 : 1;
 }

@@ -16,29 +16,13 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
+#include "iconstyle.h"
+
 #include <functional>
 
 namespace {
 
-constexpr int kSide = 32;
-
-const QColor kInk(44, 48, 62);
-const QColor kPaper(246, 247, 250);
-const QColor kBlue(52, 120, 214);
-const QColor kGreen(40, 160, 96);
-const QColor kAmber(236, 150, 30);
-const QColor kRed(212, 58, 58);
-const QColor kMagenta(206, 60, 190);
-const QColor kCyan(40, 190, 230);
-const QColor kGrey(150, 154, 166);
-
-QPen ink(double width = 1.6)
-{
-    QPen pen(kInk, width);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    return pen;
-}
+using namespace IconStyle;
 
 // A small light: a coloured dot with a dark rim.
 void drawLight(QPainter& p, QPointF centre, double radius, const QColor& colour)
@@ -295,16 +279,6 @@ void drawWindowIcon(QPainter& p)
     p.drawEllipse(QPointF(12, 20), 1.4, 1.4);
 }
 
-bool saveIcon(const QDir& folder, const QString& name, const std::function<void(QPainter&)>& draw)
-{
-    QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
-    painter.end();
-    return image.save(folder.filePath(name));
-}
 
 // The splash: a plan of an installation seen from above at night, lights on
 // a grid with cables back to their interfaces; the bottom band is near black.
