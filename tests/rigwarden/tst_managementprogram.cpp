@@ -1,6 +1,7 @@
 #include "effectengine.h"
 #include "managementprogram.h"
 #include "mapmodelfixture.h"
+#include "messagelog.h"
 #include "rezoriza.h"
 #include "settingsfolder.h"
 #include "splashscreen.h"
@@ -33,13 +34,6 @@ private:
 
 namespace {
 
-QStringList s_messages;
-
-void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    s_messages << message;
-}
-
 struct Seen
 {
     bool highDpiDisabled = false;
@@ -64,7 +58,6 @@ void TestManagementProgram::initTestCase()
 void TestManagementProgram::cleanup()
 {
     ManagementProgram::setWindowShownHook({});
-    qInstallMessageHandler(nullptr);
 }
 
 int TestManagementProgram::runWith(const QStringList& arguments)
@@ -90,8 +83,7 @@ void TestManagementProgram::startsAndEndsWithTheLastWindow()
 {
     QFETCH(QStringList, arguments);
     s_seen = Seen();
-    s_messages.clear();
-    qInstallMessageHandler(recordMessage);
+    MessageLog log;
     ManagementProgram::setWindowShownHook([](RezoRiza& window) {
         QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).clear();
         s_seen.highDpiDisabled = QCoreApplication::testAttribute(Qt::AA_DisableHighDpiScaling);
@@ -130,7 +122,7 @@ void TestManagementProgram::startsAndEndsWithTheLastWindow()
     QVERIFY(s_seen.splashClosedByItself);
     QCOMPARE(s_seen.title, QStringLiteral("Orvane Rigwarden "));
     QVERIFY(s_seen.engineRunning);
-    for (const QString& message : qAsConst(s_messages))
+    for (const QString& message : qAsConst(log.messages))
         QVERIFY2(!message.contains(QLatin1String("must be set before QCoreApplication")),
                  qPrintable(message));
     // The close stored the options.

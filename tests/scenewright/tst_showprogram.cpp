@@ -2,6 +2,7 @@
 #include "daroraredodu.h"
 #include "effectengine.h"
 #include "mapmodelfixture.h"
+#include "messagelog.h"
 #include "metaeffect.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
@@ -36,13 +37,6 @@ private:
 
 namespace {
 
-QStringList s_messages;
-
-void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    s_messages << message;
-}
-
 struct Seen
 {
     bool highDpiDisabled = false;
@@ -69,7 +63,6 @@ void TestShowProgram::initTestCase()
 void TestShowProgram::cleanup()
 {
     ShowProgram::setWindowShownHook({});
-    qInstallMessageHandler(nullptr);
 }
 
 int TestShowProgram::runWith(const QStringList& arguments)
@@ -98,8 +91,7 @@ void TestShowProgram::startsAndEndsWithTheLastWindow()
     QFETCH(QStringList, arguments);
     QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright")).clear();
     s_seen = Seen();
-    s_messages.clear();
-    qInstallMessageHandler(recordMessage);
+    MessageLog log;
     ShowProgram::setWindowShownHook([](DaroRaredodu& window) {
         s_seen.highDpiDisabled = QCoreApplication::testAttribute(Qt::AA_DisableHighDpiScaling);
         s_seen.resources = QFile::exists(QStringLiteral(":/RGBGamut.png"))
@@ -126,7 +118,7 @@ void TestShowProgram::startsAndEndsWithTheLastWindow()
     QCOMPARE(s_seen.title, QStringLiteral("Orvane Scenewright"));
     QVERIFY(s_seen.rootEmpty);
     QVERIFY(s_seen.engineRunning);
-    for (const QString& message : qAsConst(s_messages))
+    for (const QString& message : qAsConst(log.messages))
         QVERIFY2(!message.contains(QLatin1String("must be set before QCoreApplication")),
                  qPrintable(message));
     // The close stored the settings.
