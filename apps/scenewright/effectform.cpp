@@ -10,6 +10,8 @@
 #include <QGridLayout>
 #include <QLocale>
 
+#include <cmath>
+
 namespace EffectForm {
 
 void updateSwatch(QFrame* swatch, const VtColor& color)
@@ -21,7 +23,7 @@ void updateSwatch(QFrame* swatch, const VtColor& color)
     swatch->setAutoFillBackground(true);
 }
 
-int runColourDialog(const ColourDialogOptions& options, const std::function<void(const VtColor&)>& live)
+int runColourDialog(const ColourDialogOptions& options, const LiveColour& live)
 {
     const VtColor saved = options.savedColor;
     // Declared in this order so that they end picker, grid, dialog: the grid
@@ -58,13 +60,24 @@ int runColourDialog(const ColourDialogOptions& options, const std::function<void
     picker.setColor(saved);
     dialog.setLayout(&grid);
     // Only now: the colour set above is not written back.
-    const QMetaObject::Connection liveConnection =
-        QObject::connect(&picker, &ColorPickerWidget::mainColorChanged, [&live](VtColor c) { live(c); });
+    QMetaObject::Connection liveConnection;
+    if (live)
+        liveConnection = QObject::connect(&picker, &ColorPickerWidget::mainColorChanged, [&live](VtColor c) { live(c); });
     const int result = dialog.exec();
-    if (result != QDialog::Accepted)
+    if (result != QDialog::Accepted && live)
         live(saved);
-    QObject::disconnect(liveConnection);
+    if (liveConnection)
+        QObject::disconnect(liveConnection);
     return result;
+}
+
+int runKeyedColourDialog(const ColourDialogOptions& options, const QString& which, const QList<KeyedField>& fields)
+{
+    for (const KeyedField& field : fields) {
+        if (field.key.compare(which, Qt::CaseSensitive) == 0)
+            return runColourDialog(options, field.live);
+    }
+    return runColourDialog(options, LiveColour());
 }
 
 QString formatNumber(double value, int digits)
@@ -89,6 +102,15 @@ unsigned int readUnsigned(const QString& text)
     bool ok = false;
     const unsigned int value = QLocale::c().toUInt(text, &ok);
     return ok ? value : 0u;
+}
+
+bool isPlayableSeconds(double seconds, bool zeroAllowed)
+{
+    if (!std::isfinite(seconds))
+        return false;
+    if (seconds == 0.0)
+        return zeroAllowed;
+    return std::fabs(seconds) >= 0.001;
 }
 
 } // namespace EffectForm

@@ -32,11 +32,28 @@ struct ColourDialogOptions
     bool demo = false;
 };
 
+using LiveColour = std::function<void(const VtColor&)>;
+
 // Runs the modal "Select Color" dialog for one colour field. Every colour
 // picked while it is open goes to live (the field's swatch update and the
 // effect's setter); a dialog not accepted gives live the saved colour again.
-// Returns the dialog's result.
-int runColourDialog(const ColourDialogOptions& options, const std::function<void(const VtColor&)>& live);
+// An empty live is connected to nothing and restores nothing. Returns the
+// dialog's result.
+int runColourDialog(const ColourDialogOptions& options, const LiveColour& live);
+
+// One colour field of a form whose fields share one dialog flow.
+struct KeyedField
+{
+    QString key;
+    LiveColour live;
+};
+
+// The shared flow of such a form (its chooseColorClicked(colour, key)): the
+// field whose key equals `which` (case-sensitive) gets the live colours and
+// the restore; a key that matches none opens the dialog without either.
+// options.savedColor is the colour handed in.
+int runKeyedColourDialog(const ColourDialogOptions& options, const QString& which,
+                         const QList<KeyedField>& fields);
 
 // A double shown with up to `digits` significant digits, shortest form.
 QString formatNumber(double value, int digits = 6);
@@ -46,5 +63,11 @@ QString formatWholeSeconds(unsigned int milliseconds);
 double readDouble(const QString& text);
 // A decimal unsigned integer; text that does not convert gives 0.
 unsigned int readUnsigned(const QString& text);
+
+// Whether a time in seconds read from a field is worth writing to an effect
+// that counts in whole milliseconds: finite and at least 1 ms in magnitude,
+// or exactly 0 where the effect takes 0. The forms leave the effect's last
+// time in place otherwise, so clearing a field to type anew keeps it playing.
+bool isPlayableSeconds(double seconds, bool zeroAllowed = false);
 
 } // namespace EffectForm

@@ -41,6 +41,7 @@ public:
 
     void setColor(VtColor& color, QString& id, bool isNChannel);
     void setFixtureDataList(QList<FixtureData> list);
+    QList<FixtureData> fixtureDataList() const { return m_fixtureList; }
     void setSelectedProfile(ColorUtils::TintlockProfileID id, bool tintlock);
     void setDisplayedColorSpec(VtColor::Spec spec);
     // True when channel colours are shown as whites.

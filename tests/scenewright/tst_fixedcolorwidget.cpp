@@ -7,6 +7,8 @@
 #include "fixedcoloreffect.h"
 #include "fixedcolorwidget.h"
 #include "group.h"
+#include "light.h"
+#include "mapmodelfixture.h"
 #include "profileselector.h"
 #include "nchannelpickerwidget.h"
 #include "settingsfolder.h"
@@ -50,6 +52,10 @@ private slots:
     void okWithoutTouching();
     void comparisonAndTreeReachTheEffect();
     void groupProfilesReachThePicker();
+    void profileRecordsOfARealGroup_data();
+    void profileRecordsOfARealGroup();
+    void largeGroupProfilesAreComputedOnce();
+    void invalidColourOpensTheDialog();
     void missingGroupStillWrites();
     void favouriteGoesToProjectSwatches();
     void demoModeDialog();
@@ -58,6 +64,9 @@ private slots:
 
 private:
     std::unique_ptr<FixedColorEffect> newEffect(quint64 group, const VtColor& colour);
+    // A map of its own whose one group holds lights of the given (profile
+    // id, Tintlock) pairs, in order; the group's uid goes to groupUid.
+    static std::unique_ptr<MapModel> profiledMap(const QList<QPair<int, bool>>& lights, quint64& groupUid);
 
     QTemporaryDir m_home;
     std::unique_ptr<MapModel> m_model;
@@ -184,6 +193,9 @@ void TestFixedColorWidget::dialogShape()
         QCOMPARE(dialog->parent(), nullptr);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Color"));
         QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
+        // Modal: a second click on "Choose Color" cannot reach the form.
+        QVERIFY(dialog->isModal());
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
         QCOMPARE(body->minimumSize(), QSize(800, 600));
         auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
         QVERIFY(grid);
@@ -298,6 +310,110 @@ void TestFixedColorWidget::groupProfilesReachThePicker()
         ids.insert(int(profile.profileId));
     if (!profiles.isEmpty())
         QCOMPARE(shown, ids.size());
+}
+
+std::unique_ptr<MapModel> TestFixedColorWidget::profiledMap(const QList<QPair<int, bool>>& lights,
+                                                            quint64& groupUid)
+{
+    auto model = MapModelFixture::newModel();
+    QList<quint64> uids;
+    for (const auto& profile : lights) {
+        auto* light = new Light(nullptr);
+        light->setUID(model->getUniqueID());
+        light->setTintlockProfileId(profile.first);
+        light->setTintlockEnabled(profile.second ? 4u : 0u);
+        model->addLight(light);
+        uids << light->uid();
+    }
+    auto* group = new Group(SynchronizedGroup, model->getUniqueID(), QStringLiteral("Mixed"));
+    group->appendChildren(uids);
+    model->addGroup(group);
+    groupUid = group->uid();
+    return model;
+}
+
+void TestFixedColorWidget::profileRecordsOfARealGroup_data()
+{
+    using Lights = QList<QPair<int, bool>>;
+    QTest::addColumn<Lights>("lights");
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("one id both ways") << Lights{{5, true}, {7, false}, {5, false}} << "7:0 5:2" << 5;
+    QTest::newRow("both on") << Lights{{5, true}, {7, true}} << "5:1 7:1" << 5;
+    QTest::newRow("most common later") << Lights{{5, true}, {7, false}, {7, false}} << "5:1 7:0" << 7;
+}
+
+void TestFixedColorWidget::profileRecordsOfARealGroup()
+{
+    using Lights = QList<QPair<int, bool>>;
+    QFETCH(Lights, lights);
+    QFETCH(QString, records);
+    QFETCH(int, selected);
+    quint64 groupUid = 0;
+    std::unique_ptr<MapModel> model = profiledMap(lights, groupUid);
+    FixedColorEffect effect(model.get(), groupUid, nullptr);
+    effect.setColor(VtColor(Qt::green));
+    FixedColorWidget form(&effect, model.get());
+    QStringList handed;
+    int shownProfile = -1;
+    whenOpen([&](QDialog* dialog, ColorPickerWidget* body) {
+        QVERIFY(body);
+        auto* page = picker(body)->body()->rgbChannelPage();
+        for (const VtColorPickerLib::FixtureData& record : page->fixtureDataList())
+            handed << QStringLiteral("%1:%2").arg(int(record.profile)).arg(record.state);
+        shownProfile = int(page->findChild<VtColorPickerLib::ProfileSelector*>()->currentProfile());
+        end(dialog, body, Close::Cancel);
+    });
+    form.chooseStartColorClicked();
+    QCOMPARE(handed.join(QLatin1Char(' ')), records);
+    QCOMPARE(shownProfile, selected);
+}
+
+void TestFixedColorWidget::largeGroupProfilesAreComputedOnce()
+{
+    QList<QPair<int, bool>> lights;
+    for (int i = 0; i < 15000; ++i)
+        lights << qMakePair(i % 3 == 0 ? 5 : 7, i % 2 == 0);
+    quint64 groupUid = 0;
+    std::unique_ptr<MapModel> model = profiledMap(lights, groupUid);
+    Group* group = model->getGroup(groupUid);
+    QVERIFY(group);
+    // The group's own list, kept alive here: a second computation would
+    // give the group a list of its own again.
+    const QList<FixtureProfile> first = group->getLightProfiles();
+    QCOMPARE(first.size(), 4);
+    FixedColorEffect effect(model.get(), groupUid, nullptr);
+    FixedColorWidget form(&effect, model.get());
+    int opened = 0;
+    for (int round = 0; round < 2; ++round) {
+        whenOpen([&](QDialog* dialog, ColorPickerWidget* body) {
+            QVERIFY(body);
+            ++opened;
+            QCOMPARE(picker(body)->body()->rgbChannelPage()->fixtureDataList().size(), 2);
+            end(dialog, body, Close::Cancel);
+        });
+        form.chooseStartColorClicked();
+    }
+    QCOMPARE(opened, 2);
+    QVERIFY(group->getLightProfiles().isSharedWith(first));
+}
+
+void TestFixedColorWidget::invalidColourOpensTheDialog()
+{
+    auto effect = newEffect(ShowFixture::NorthChase, VtColor());
+    FixedColorWidget form(effect.get(), m_model.get());
+    const QColor screen = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(VtColor());
+    QCOMPARE(form.swatch()->palette().brush(QPalette::Active, form.swatch()->backgroundRole()).color(), screen);
+    bool seen = false;
+    whenOpen([&](QDialog* dialog, ColorPickerWidget* body) {
+        QVERIFY(body);
+        seen = true;
+        QCOMPARE(picker(body)->getColor().aName(), VtColor().aName());
+        end(dialog, body, Close::Ok);
+    });
+    form.chooseStartColorClicked();
+    QVERIFY(seen);
+    QCOMPARE(effect->getColor().aName(), VtColor().aName());
 }
 
 void TestFixedColorWidget::missingGroupStillWrites()
