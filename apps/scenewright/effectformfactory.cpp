@@ -3,6 +3,8 @@
 #include "effect.h"
 #include "effectfactory.h"
 #include "fixedcolorwidget.h"
+#include "sparklegroupwidget.h"
+#include "sparklewidget.h"
 #include "standinform.h"
 
 #include <QHash>
@@ -72,10 +74,16 @@ QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
             return maker(effect, model);
         if (type == FixedColorType)
             return new FixedColorWidget(effect, model);
+        if (type == SparkleType)
+            return new SparkleWidget(effect, model);
         return standIn(type, effect);
     }
     const auto maker = makers().effectOnly.value(type);
-    return maker ? maker(effect) : standIn(type, effect);
+    if (maker)
+        return maker(effect);
+    if (type == SparkleGroupType)
+        return new SparkleGroupWidget(effect);
+    return standIn(type, effect);
 }
 
 bool EffectFormFactory::setMaker(int type, MapFormMaker maker)
