@@ -1,26 +1,49 @@
 #pragma once
 
-#include "unbuiltdialog.h"
+#include <QDialog>
+
+#include <functional>
 
 class MapModel;
+class QButtonGroup;
+class QProgressDialog;
+class Ui_CloneInterface;
 
-// Stands in for the dialog of this name until it is built: it shows that
-// it is not available and changes nothing. Tests read its arguments back.
-class CloneInterface : public UnbuiltDialog
+// "Clone Interface": copies one interface of the map with all its lights
+// into a row, a column or a grid of new interfaces, laid out below every
+// light the map holds. Each copy is named after the interface and its place
+// number; the layout canvas is held back while a copy is made and redrawn
+// once after it.
+class CloneInterface : public QDialog
 {
     Q_OBJECT
 
 public:
+    // Sees the progress dialog of each OK before the first copy; tests read
+    // and press its Cancel through it. Empty by default: the toolkit decides
+    // when the progress dialog shows.
+    using ProgressHook = std::function<void(QProgressDialog* progress)>;
+    static void setProgressHook(ProgressHook hook);
+
     CloneInterface(quint64 controllerUid, MapModel* model, QWidget* parent);
+    ~CloneInterface() override;
 
     quint64 controllerUid() const { return m_controllerUid; }
-    MapModel* model() const { return m_model; }
+    MapModel* model() const { return m_mapModel; }
+
+public slots:
+    virtual void handleOrderSelected();
+    virtual void handleOkSelected();
 
 signals:
     void pauseUpdate(bool paused);
     void updateNow();
 
 private:
+    void reportMissingInterface();
+
     quint64 m_controllerUid;
-    MapModel* m_model;
+    MapModel* m_mapModel;
+    QButtonGroup* m_orderGroup;
+    Ui_CloneInterface* ui;
 };

@@ -58,9 +58,9 @@ QStringList FixturePropertyFamily::tokensOf(quint64 serial, const QString& code)
            + m_dictionary->getStaticTokenList(serial);
 }
 
-QStringList FixturePropertyFamily::valueNames(const QString& property) const
+QStringList FixturePropertyFamily::valueNames(const PropertyMapper* mapper, const QString& property)
 {
-    const QHash<QString, QString> values = m_mapper->getPropertyValues(property);
+    const QHash<QString, QString> values = mapper->getPropertyValues(property);
     QList<QPair<quint64, QString>> ordered;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         ordered.append({it.value().toULongLong(), it.key()});

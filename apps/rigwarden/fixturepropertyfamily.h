@@ -40,6 +40,9 @@ public:
     void setFixtureProperties(Light* light);
     void setLightProperties(Light* light, const QString& name, unsigned int value);
 
+    // Value names of a property, in ascending device value (equal values by name).
+    static QStringList valueNames(const PropertyMapper* mapper, const QString& property);
+
     QString namePrefix() const { return m_namePrefix; }
     const QMap<QString, Row>& rowTable() const { return m_rows; }
     const QHash<QString, unsigned int>& fallbackTable() const { return m_fallbacks; }
@@ -52,8 +55,7 @@ public slots:
 private:
     QComboBox* rowCombo(const QString& property) const;
     QStringList tokensOf(quint64 serial, const QString& code) const;
-    // Value names of a property, in ascending device value (equal values by name).
-    QStringList valueNames(const QString& property) const;
+    QStringList valueNames(const QString& property) const { return valueNames(m_mapper, property); }
 
     DeviceDictionary* m_dictionary;
     PropertyMapper* m_mapper;
