@@ -149,17 +149,12 @@ void SparkleWidget::handleGotNewBgColor(VtColor color)
 
 void SparkleWidget::chooseColorClicked(VtColor colour, QString which)
 {
-    // The key picks the field that follows the dialog and is put back when
-    // it is not accepted; an unknown key touches neither.
-    std::function<void(const VtColor&)> live = [](const VtColor&) {};
-    if (which == SparkleKey)
-        live = [this](const VtColor& c) { handleGotNewSparkleColor(c); };
-    else if (which == BackgroundKey)
-        live = [this](const VtColor& c) { handleGotNewBgColor(c); };
-
     EffectForm::ColourDialogOptions options;
     options.savedColor = colour;
     options.model = m_model;
     options.groupUid = m_effect ? m_effect->getGid() : 0;
-    EffectForm::runColourDialog(options, live);
+    EffectForm::runKeyedColourDialog(
+        options, which,
+        {{SparkleKey, [this](const VtColor& c) { handleGotNewSparkleColor(c); }},
+         {BackgroundKey, [this](const VtColor& c) { handleGotNewBgColor(c); }}});
 }
