@@ -113,4 +113,15 @@ bool isPlayableSeconds(double seconds, bool zeroAllowed)
     return std::fabs(seconds) >= 0.001;
 }
 
+int truncateToRange(double value, int minimum, int maximum)
+{
+    if (std::isnan(value))
+        value = 0.0;
+    if (value <= double(minimum))
+        return minimum;
+    if (value >= double(maximum))
+        return maximum;
+    return int(std::trunc(value));
+}
+
 } // namespace EffectForm

@@ -70,4 +70,8 @@ unsigned int readUnsigned(const QString& text);
 // time in place otherwise, so clearing a field to type anew keeps it playing.
 bool isPlayableSeconds(double seconds, bool zeroAllowed = false);
 
+// A stored double shown in a spin box: truncated toward zero and held to
+// [minimum, maximum]; NaN counts as 0. Never converts an out-of-range double.
+int truncateToRange(double value, int minimum, int maximum);
+
 } // namespace EffectForm

@@ -3,6 +3,7 @@
 #include "effect.h"
 #include "effectfactory.h"
 #include "fixedcolorwidget.h"
+#include "flasheffectwidget.h"
 #include "sparklegroupwidget.h"
 #include "sparklewidget.h"
 #include "standinform.h"
@@ -76,6 +77,8 @@ QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
             return new FixedColorWidget(effect, model);
         if (type == SparkleType)
             return new SparkleWidget(effect, model);
+        if (type == AnimationType)
+            return new FlashEffectWidget(effect, model);
         return standIn(type, effect);
     }
     const auto maker = makers().effectOnly.value(type);

@@ -14,6 +14,7 @@ struct Hooks
     ShellHooks::DialogRunner dialogRunner;
     ShellHooks::FileChooser openFileChooser;
     ShellHooks::FileChooser saveFileChooser;
+    ShellHooks::FolderChooser folderChooser;
     ShellHooks::ExitHandler exitHandler;
     ShellHooks::ItemChooser itemChooser;
     ShellHooks::ModalRunner modalRunner;
@@ -52,6 +53,14 @@ QString ShellHooks::getSaveFileName(QWidget* parent, const QString& caption, con
     if (hooks().saveFileChooser)
         return hooks().saveFileChooser(parent, caption, folder, filter);
     return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+}
+
+QString ShellHooks::getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,
+                                         QFileDialog::Options options)
+{
+    if (hooks().folderChooser)
+        return hooks().folderChooser(parent, caption, folder, options);
+    return QFileDialog::getExistingDirectory(parent, caption, folder, options);
 }
 
 QString ShellHooks::getItem(QWidget* parent, const QString& title, const QString& label,
@@ -115,6 +124,11 @@ void ShellHooks::setOpenFileChooser(FileChooser chooser)
 void ShellHooks::setSaveFileChooser(FileChooser chooser)
 {
     hooks().saveFileChooser = std::move(chooser);
+}
+
+void ShellHooks::setFolderChooser(FolderChooser chooser)
+{
+    hooks().folderChooser = std::move(chooser);
 }
 
 void ShellHooks::setExitHandler(ExitHandler handler)

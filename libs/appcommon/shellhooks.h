@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QString>
 #include <Qt>
 
@@ -24,6 +25,9 @@ public:
     using DialogRunner = std::function<QAbstractButton*(QMessageBox* box)>;
     using FileChooser = std::function<QString(QWidget* parent, const QString& caption,
                                               const QString& folder, const QString& filter)>;
+    // Arguments as QFileDialog::getExistingDirectory takes them.
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& caption,
+                                                const QString& folder, QFileDialog::Options options)>;
     using ExitHandler = std::function<void(int code)>;
     // Arguments as QInputDialog::getItem takes them; ok reports OK (true) or
     // Cancel (false).
@@ -49,6 +53,9 @@ public:
                                    const QString& filter);
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                    const QString& filter);
+    // The folder chosen, or a null text when the user cancelled.
+    static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,
+                                        QFileDialog::Options options);
     static QString getItem(QWidget* parent, const QString& title, const QString& label,
                            const QStringList& items, int current, bool editable, bool* ok,
                            Qt::WindowFlags flags);
@@ -68,6 +75,7 @@ public:
     static void setDialogRunner(DialogRunner runner);
     static void setOpenFileChooser(FileChooser chooser);
     static void setSaveFileChooser(FileChooser chooser);
+    static void setFolderChooser(FolderChooser chooser);
     static void setExitHandler(ExitHandler handler);
     static void setItemChooser(ItemChooser chooser);
     static void setModalRunner(ModalRunner runner);

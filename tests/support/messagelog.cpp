@@ -15,13 +15,15 @@ MessageLog::~MessageLog()
     qInstallMessageHandler(m_previous);
 }
 
-void MessageLog::handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+void MessageLog::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (!s_current)
         return;
     s_current->messages << message;
-    if (type == QtWarningMsg)
+    if (type == QtWarningMsg) {
         s_current->warnings << message;
-    else if (type == QtDebugMsg)
+        s_current->warningCategories << QString::fromLatin1(context.category ? context.category : "");
+    } else if (type == QtDebugMsg) {
         s_current->debugs << message;
+    }
 }

@@ -15,6 +15,7 @@ public:
 
     QStringList messages;  // every message, whatever its type
     QStringList warnings;  // qWarning
+    QStringList warningCategories; // the category of each of warnings
     QStringList debugs;    // qDebug
 
 private:
