@@ -5,6 +5,12 @@
 // simulation window. Settings are kept in a temporary folder and the network
 // stays on loopback.
 //
+// Always also: a show of one "Fixed Color" effect on a group whose lights
+// have two fixture profiles (the map and show are saved beside the pictures),
+// the window with the effect's form in the parameter box, the form alone,
+// and the "Select Color" dialog opened from its "Choose Color" button, also
+// with its fixture-channel picker showing the group's profiles.
+//
 // Run from the build folder, inside the private network namespace:
 //   bash ../scripts/netns.sh xvfb-run -a -s "-screen 0 1400x1000x24"
 //       tests/scenewright/scenewright_screenshots <output folder> [map [show]]
@@ -13,12 +19,23 @@
 #include "daroraredodu.h"
 #include "effectengine.h"
 #include "effectfactory.h"
+#include "fixedcoloreffect.h"
+#include "group.h"
+#include "light.h"
+#include "mapmodel.h"
+#include "metawidget.h"
 #include "lightsim.h"
 #include "metaeffect.h"
 #include "loopbacknetwork.h"
 #include "scenewrightresources.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +52,105 @@ void settle(int milliseconds)
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
+}
+
+// A map whose one group holds a wash light with Tintlock (profile 5) and a
+// graze light without (profile 7), and a show of one "Fixed Color" effect
+// on it, both written by the program's own classes.
+bool writeTwoProfileShow(const QString& mapFile, const QString& showFile)
+{
+    MapModel map;
+    MapModel* model = &map;
+    QList<quint64> uids;
+    const struct
+    {
+        quint64 serial;
+        uint chemistry;
+        uint controlMode;
+        double x;
+    } lights[] = {{0x70120001u, 1, 2, 0}, {0x70010001u, 0, 0, 24}};
+    for (const auto& spec : lights) {
+        auto* light = new Light(nullptr);
+        light->setUID(model->getUniqueID());
+        light->setSerialNumber(spec.serial);
+        light->setLedChemistry(spec.chemistry);
+        light->setColorControlMode(spec.controlMode);
+        light->recomputeLightConfiguration();
+        Geometry g;
+        g.x = spec.x;
+        light->setGeometry(g);
+        model->addLight(light);
+        uids << light->uid();
+    }
+    auto* group = new Group(SynchronizedGroup, model->getUniqueID(), QStringLiteral("Wash and Graze"));
+    group->appendChildren(uids);
+    model->addGroup(group);
+    if (!model->saveToFile(mapFile))
+        return false;
+
+    MetaEffect root(model, 0, nullptr);
+    Effect* effect = EffectFactory::effectMaker(QStringLiteral("Fixed Color"), model, nullptr);
+    effect->setEid(1);
+    effect->setName(QStringLiteral("Wash"));
+    effect->setGid(group->uid());
+    effect->setEndFixedTime(4000);
+    static_cast<FixedColorEffect*>(effect)->setColor(VtColor::fromRgb8(40, 160, 220));
+    effect->init();
+    root.addChild(effect);
+    QString text;
+    QTextStream stream(&text);
+    root.save(stream);
+    stream.flush();
+    QFile file(showFile);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+// The fixed-colour form in the show editor's parameter box, then its colour
+// dialog, grabbed once open and cancelled.
+bool shootFixedColourForm(DaroRaredodu& window, const QDir& output)
+{
+    const QString mapFile = output.filePath(QStringLiteral("two_profiles.map"));
+    const QString showFile = output.filePath(QStringLiteral("fixed_colour.sho"));
+    if (!writeTwoProfileShow(mapFile, showFile))
+        return false;
+    window.loadMap(mapFile);
+    window.loadShow(showFile);
+    MetaWidget* editor = window.metaWidget();
+    editor->effectTable()->selectRow(editor->getRow(1));
+    settle(300);
+    QWidget* form = editor->effectWidget();
+    if (!form)
+        return false;
+    bool ok = window.grab().save(output.filePath(QStringLiteral("mainwindow_fixedcolor.png")));
+    ok = form->grab().save(output.filePath(QStringLiteral("fixedcolor_form.png"))) && ok;
+
+    bool dialogSeen = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        watch.stop();
+        settle(700);
+        dialogSeen = true;
+        ok = dialog->grab().save(output.filePath(QStringLiteral("colour_dialog.png"))) && ok;
+        // The fixture-channel picker, where the group's two profiles are offered.
+        if (auto* channels = dialog->findChild<QToolButton*>(QStringLiteral("showNChannelPickerButton"))) {
+            channels->click();
+            settle(500);
+            ok = dialog->grab().save(output.filePath(QStringLiteral("colour_dialog_profiles.png"))) && ok;
+        } else {
+            ok = false;
+        }
+        dialog->reject();
+    });
+    watch.start();
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("m_startColorButton"));
+    if (!button)
+        return false;
+    button->click();
+    return ok && dialogSeen;
 }
 
 } // namespace
@@ -118,6 +234,10 @@ int main(int argc, char** argv)
         }
         window.engine()->removeEffect(show);
         delete show;
+    }
+    if (!shootFixedColourForm(window, output)) {
+        out << "the fixed-colour form or its colour dialog could not be shown\n";
+        ok = false;
     }
     out << (ok ? "saved to " : "could not save all pictures to ") << output.absolutePath() << '\n';
     return ok ? 0 : 1;
