@@ -4,6 +4,7 @@
 #include "effectfactory.h"
 #include "fixedcolorwidget.h"
 #include "flasheffectwidget.h"
+#include "imagewidget.h"
 #include "sparklegroupwidget.h"
 #include "sparklewidget.h"
 #include "standinform.h"
@@ -79,6 +80,8 @@ QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
             return new SparkleWidget(effect, model);
         if (type == AnimationType)
             return new FlashEffectWidget(effect, model);
+        if (type == ImageScrollType)
+            return new ImageWidget(effect, model);
         return standIn(type, effect);
     }
     const auto maker = makers().effectOnly.value(type);
