@@ -8,6 +8,9 @@
 #include "sparklegroupwidget.h"
 #include "sparklewidget.h"
 #include "standinform.h"
+#include "xyburstwidget.h"
+#include "xyspiralwidget.h"
+#include "xytextwidget.h"
 
 #include <QHash>
 
@@ -89,6 +92,12 @@ QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
         return maker(effect);
     if (type == SparkleGroupType)
         return new SparkleGroupWidget(effect);
+    if (type == XYBurstType)
+        return new XYBurstWidget(effect);
+    if (type == XYSpiralType)
+        return new XYSpiralWidget(effect);
+    if (type == TextType)
+        return new XYTextWidget(effect);
     return standIn(type, effect);
 }
 

@@ -1,0 +1,140 @@
+#include "xyburstwidget.h"
+
+#include "effectform.h"
+#include "xybursteffect.h"
+
+#include "ui_xyburstwidget.h"
+
+#include <QLocale>
+
+namespace {
+
+XYBurstEffect* burst(Effect* effect)
+{
+    return static_cast<XYBurstEffect*>(effect);
+}
+
+// A decimal integer, negative ones included; 0 when the text is not one.
+int readInt(const QString& text)
+{
+    bool ok = false;
+    const int value = QLocale::c().toInt(text, &ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+XYBurstWidget::XYBurstWidget(Effect* effect, QWidget* parent)
+    : QWidget(parent, Qt::WindowStaysOnTopHint)
+    , m_ui(new Ui_XYBurstWidget)
+{
+    m_ui->setupUi(this);
+    Q_CHECK_PTR(effect);
+    m_effect = effect;
+
+    // Load first, then connect: loading writes nothing back.
+    XYBurstEffect* target = burst(m_effect);
+    m_ui->m_cycleTimeEdit->setText(EffectForm::formatWholeSeconds(target->getCycleTime()));
+    m_ui->m_widthSpinBox->setValue(int(qMin(target->getWidth(), uint(m_ui->m_widthSpinBox->maximum()))));
+    m_ui->m_centerXSpinBox->setValue(EffectForm::truncateToRange(
+        target->getCenterX(), m_ui->m_centerXSpinBox->minimum(), m_ui->m_centerXSpinBox->maximum()));
+    m_ui->m_centerYSpinBox->setValue(EffectForm::truncateToRange(
+        target->getCenterY(), m_ui->m_centerYSpinBox->minimum(), m_ui->m_centerYSpinBox->maximum()));
+    m_ui->m_cycleDirCheckbox->setChecked(target->getCycleDir());
+    m_ui->m_rainbowDirCheckbox->setChecked(target->getRainbowDir());
+    setOutputSizeLabel(target->getOutputSize());
+
+    connect(m_ui->m_cycleTimeEdit, &QLineEdit::textChanged, this, &XYBurstWidget::handleCycleTimeEditChanged);
+    // A spin box's textChanged carries its value's text at every value change.
+    connect(m_ui->m_widthSpinBox, &QSpinBox::textChanged, this, &XYBurstWidget::handleWidthSpinBoxChanged);
+    connect(m_ui->m_centerXSpinBox, &QSpinBox::textChanged, this, &XYBurstWidget::handleCenterXChanged);
+    connect(m_ui->m_centerYSpinBox, &QSpinBox::textChanged, this, &XYBurstWidget::handleCenterYChanged);
+    connect(m_ui->m_cycleDirCheckbox, &QCheckBox::toggled, this, &XYBurstWidget::handleCycleDirCheckboxChanged);
+    connect(m_ui->m_rainbowDirCheckbox, &QCheckBox::toggled, this,
+            &XYBurstWidget::handleRainbowDirCheckboxChanged);
+    connect(target, &XYBurstEffect::updateOutputSizeLabel, this, &XYBurstWidget::handleUpdateOutputSizeLabel);
+}
+
+XYBurstWidget::~XYBurstWidget()
+{
+    m_effect = nullptr;
+    delete m_ui;
+}
+
+void XYBurstWidget::setCycleTime(QString text)
+{
+    m_ui->m_cycleTimeEdit->setText(text);
+}
+
+void XYBurstWidget::setWidth(int width)
+{
+    m_ui->m_widthSpinBox->setValue(width);
+}
+
+void XYBurstWidget::setCenterX(int x)
+{
+    m_ui->m_centerXSpinBox->setValue(x);
+}
+
+void XYBurstWidget::setCenterY(int y)
+{
+    m_ui->m_centerYSpinBox->setValue(y);
+}
+
+void XYBurstWidget::setDirection(bool reverse)
+{
+    m_ui->m_cycleDirCheckbox->setChecked(reverse);
+}
+
+void XYBurstWidget::setRainbow(bool reverse)
+{
+    m_ui->m_rainbowDirCheckbox->setChecked(reverse);
+}
+
+void XYBurstWidget::setOutputSizeLabel(const QString& text)
+{
+    m_ui->m_outputSizeLabel->setText(text);
+}
+
+void XYBurstWidget::handleCycleTimeEditChanged(QString text)
+{
+    // A text that is not a whole number writes 0 s; the effect draws
+    // nothing for a cycle under 1 ms.
+    if (m_effect)
+        burst(m_effect)->setCycleTime(double(EffectForm::readUnsigned(text)));
+}
+
+void XYBurstWidget::handleWidthSpinBoxChanged(QString text)
+{
+    if (m_effect)
+        burst(m_effect)->setWidth(EffectForm::readUnsigned(text));
+}
+
+void XYBurstWidget::handleCenterXChanged(QString text)
+{
+    if (m_effect)
+        burst(m_effect)->setCenterX(double(readInt(text)));
+}
+
+void XYBurstWidget::handleCenterYChanged(QString text)
+{
+    if (m_effect)
+        burst(m_effect)->setCenterY(double(readInt(text)));
+}
+
+void XYBurstWidget::handleCycleDirCheckboxChanged(bool on)
+{
+    if (m_effect)
+        burst(m_effect)->setCycleDir(on);
+}
+
+void XYBurstWidget::handleRainbowDirCheckboxChanged(bool on)
+{
+    if (m_effect)
+        burst(m_effect)->setRainbowDir(on);
+}
+
+void XYBurstWidget::handleUpdateOutputSizeLabel(QString text)
+{
+    m_ui->m_outputSizeLabel->setText(text);
+}

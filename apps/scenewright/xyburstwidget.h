@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class Effect;
+class Ui_XYBurstWidget;
+
+// The parameter form of an "XYBurst" effect: cycle time in whole seconds,
+// ring width, centre point and the two direction boxes. The output-size
+// label follows the effect's reports.
+class XYBurstWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit XYBurstWidget(Effect* effect, QWidget* parent = nullptr);
+    ~XYBurstWidget() override;
+
+    // Single controls; all but the label go on to the effect through their
+    // controls' change signals.
+    void setCycleTime(QString text);
+    void setWidth(int width);
+    void setCenterX(int x);
+    void setCenterY(int y);
+    void setDirection(bool reverse);
+    void setRainbow(bool reverse);
+    void setOutputSizeLabel(const QString& text);
+
+signals:
+    void valueChanged(QString name, QString value);
+
+public slots:
+    void handleCycleTimeEditChanged(QString text);
+    void handleWidthSpinBoxChanged(QString text);
+    void handleCenterXChanged(QString text);
+    void handleCenterYChanged(QString text);
+    void handleCycleDirCheckboxChanged(bool on);
+    void handleRainbowDirCheckboxChanged(bool on);
+    void handleUpdateOutputSizeLabel(QString text);
+
+private:
+    Ui_XYBurstWidget* m_ui;
+    Effect* m_effect = nullptr;
+};
