@@ -1,0 +1,668 @@
+#include "cataloguenames.h"
+#include "controller.h"
+#include "createstringdialog.h"
+#include "devicedictionary.h"
+#include "group.h"
+#include "light.h"
+#include "lightspinbox.h"
+#include "mapmodel.h"
+#include "mapmodelfixture.h"
+#include "propertynames.h"
+#include "rigwardentesting.h"
+#include "settingsfolder.h"
+#include "shellhooks.h"
+#include "stringlayoutwidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace RigwardenTesting;
+
+using Grid = QList<QList<int>>;
+
+// The string and grid dialog: layout types and count fields, numbering,
+// placement, what a run creates, and its failures.
+class TestCreateStringDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layoutButtons_data();
+    void layoutButtons();
+    void unknownLayoutPressesHorizontal();
+    void tileNumbering_data();
+    void tileNumbering();
+    void lineNumbering_data();
+    void lineNumbering();
+    void countsStayWithinBound_data();
+    void countsStayWithinBound();
+    void placement_data();
+    void placement();
+    void tileBelowLights();
+
+    void namesAndAddresses_data();
+    void namesAndAddresses();
+    void emptyBaseNameOnNewInterface();
+    void newInterface();
+    void unilockModeKeptUnderItsName();
+    void runsShareOneFixtureUid();
+    void cancelKeepsWhatWasMade();
+    void badInterfaceChoice_data();
+    void badInterfaceChoice();
+    void autoSet_data();
+    void autoSet();
+    void channelsRunPastThePort();
+
+private:
+    static void store(const QString& key, const QVariant& value)
+    {
+        QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).setValue(key, value);
+    }
+    template <typename T>
+    static T* child(QWidget& dialog, const char* name)
+    {
+        T* widget = dialog.findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+    static QSpinBox* rowsField(QWidget& d) { return child<QSpinBox>(d, "m_numRowsSpinBox"); }
+    static QSpinBox* columnsField(QWidget& d) { return child<QSpinBox>(d, "m_numColumnsSpinBox"); }
+    static void selectType(CreateStringDialog& dialog, const QString& type)
+    {
+        auto* box = child<QComboBox>(dialog, "m_fixtureType");
+        const int index = box->findText(type);
+        QVERIFY2(index >= 0, qPrintable(type));
+        box->setCurrentIndex(index);
+    }
+    static Controller* addInterface(MapModel& model, quint64 uid, const QString& name,
+                                    int ports = 1)
+    {
+        Controller* controller = model.createController(PulsorController);
+        controller->setUID(uid);
+        controller->setName(name);
+        controller->setPortCount(uchar(ports));
+        model.addController(controller);
+        return controller;
+    }
+    static Light* addLight(MapModel& model, Controller* controller, int port, int channel,
+                           QPointF at = QPointF())
+    {
+        auto* light = new Light(nullptr);
+        const quint64 uid = model.getUniqueID();
+        light->setUID(uid);
+        light->setControllerUID(controller->uid());
+        light->setSerialNumber(CatalogueNames::GenericThreeChannelBase);
+        light->setPortNumber(uchar(port));
+        light->setChannel(channel);
+        Geometry g;
+        g.x = at.x();
+        g.y = at.y();
+        light->setGeometry(g);
+        model.addLight(light);
+        controller->addLight(uid);
+        return light;
+    }
+    // The lights the run made, by their place: rows top to bottom, cells
+    // left to right.
+    static QList<Light*> madeLights(MapModel& model, const QSet<quint64>& before = {})
+    {
+        QList<Light*> lights;
+        for (Light* light : model.getLights()) {
+            if (!before.contains(light->uid()))
+                lights << light;
+        }
+        std::sort(lights.begin(), lights.end(), [](Light* a, Light* b) {
+            return qMakePair(a->geometry().y, a->geometry().x)
+                   < qMakePair(b->geometry().y, b->geometry().x);
+        });
+        return lights;
+    }
+    static QPoint at(const Light* light)
+    {
+        return QPoint(int(light->geometry().x), int(light->geometry().y));
+    }
+};
+
+void TestCreateStringDialog::initTestCase()
+{
+    SettingsFolder::isolate();
+    MapModelFixture::setUpLoopbackOnly();
+}
+
+void TestCreateStringDialog::init()
+{
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).clear();
+    store(QStringLiteral("/grid"), 12);
+    // Runs show their progress without a window.
+    ShellHooks::setProgressShower([](QProgressDialog*) {});
+}
+
+void TestCreateStringDialog::cleanup()
+{
+    ShellHooks::reset();
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).clear();
+}
+
+void TestCreateStringDialog::layoutButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("rowsEnabled");
+    QTest::addColumn<bool>("columnsEnabled");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("horizontal") << "m_horizontalButton" << 0 << false << true << 0
+                                << "m_numColumnsSpinBox";
+    QTest::newRow("vertical") << "m_verticalButton" << 1 << true << false << 1
+                              << "m_numRowsSpinBox";
+    QTest::newRow("falling") << "m_backSlashButton" << 2 << false << true << 0
+                             << "m_numColumnsSpinBox";
+    QTest::newRow("rising") << "m_fwdSlashButton" << 3 << false << true << 0
+                            << "m_numColumnsSpinBox";
+    QTest::newRow("tile") << "m_tileButton" << 4 << true << true << 2 << "m_numRowsSpinBox";
+}
+
+void TestCreateStringDialog::layoutButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(int, type);
+    QFETCH(bool, rowsEnabled);
+    QFETCH(bool, columnsEnabled);
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    auto model = MapModelFixture::newModel();
+    CreateStringDialog dialog(model.get(), nullptr);
+    // Start from another type, so that the click changes something.
+    dialog.pressLayoutButton(type == 4 ? CreateStringDialog::Vertical : CreateStringDialog::Tile);
+    child<QToolButton>(dialog, button.toLatin1().constData())->click();
+    QCOMPARE(int(dialog.layoutType()), type);
+    QCOMPARE(rowsField(dialog)->isEnabled(), rowsEnabled);
+    QCOMPARE(columnsField(dialog)->isEnabled(), columnsEnabled);
+    QCOMPARE(child<QStackedWidget>(dialog, "m_widgetStack")->currentIndex(), page);
+    QVERIFY(dialog.focusWidget());
+    QCOMPARE(dialog.focusWidget()->objectName(), focus);
+    // Icons are drawn, 24 x 24.
+    QVERIFY(!child<QToolButton>(dialog, button.toLatin1().constData())->icon().isNull());
+}
+
+void TestCreateStringDialog::unknownLayoutPressesHorizontal()
+{
+    auto model = MapModelFixture::newModel();
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.pressLayoutButton(CreateStringDialog::Tile);
+    dialog.pressLayoutButton(CreateStringDialog::LayoutType(9));
+    QVERIFY(child<QToolButton>(dialog, "m_horizontalButton")->isChecked());
+    QCOMPARE(dialog.layoutType(), CreateStringDialog::Horizontal);
+}
+
+void TestCreateStringDialog::tileNumbering_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("raster");
+    QTest::addColumn<Grid>("numbers");
+    QTest::newRow("0 raster") << 0 << true << Grid{{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}};
+    QTest::newRow("0 serpentine") << 0 << false
+                                  << Grid{{0, 1, 2, 3}, {7, 6, 5, 4}, {8, 9, 10, 11}};
+    QTest::newRow("1 raster") << 1 << true << Grid{{0, 3, 6, 9}, {1, 4, 7, 10}, {2, 5, 8, 11}};
+    QTest::newRow("1 serpentine") << 1 << false
+                                  << Grid{{0, 5, 6, 11}, {1, 4, 7, 10}, {2, 3, 8, 9}};
+    QTest::newRow("2 raster") << 2 << true << Grid{{9, 6, 3, 0}, {10, 7, 4, 1}, {11, 8, 5, 2}};
+    QTest::newRow("2 serpentine") << 2 << false
+                                  << Grid{{11, 6, 5, 0}, {10, 7, 4, 1}, {9, 8, 3, 2}};
+    QTest::newRow("3 raster") << 3 << true << Grid{{3, 2, 1, 0}, {7, 6, 5, 4}, {11, 10, 9, 8}};
+    QTest::newRow("3 serpentine") << 3 << false
+                                  << Grid{{3, 2, 1, 0}, {4, 5, 6, 7}, {11, 10, 9, 8}};
+    QTest::newRow("4 raster") << 4 << true << Grid{{11, 10, 9, 8}, {7, 6, 5, 4}, {3, 2, 1, 0}};
+    QTest::newRow("4 serpentine") << 4 << false
+                                  << Grid{{11, 10, 9, 8}, {4, 5, 6, 7}, {3, 2, 1, 0}};
+    QTest::newRow("5 raster") << 5 << true << Grid{{11, 8, 5, 2}, {10, 7, 4, 1}, {9, 6, 3, 0}};
+    QTest::newRow("5 serpentine") << 5 << false
+                                  << Grid{{9, 8, 3, 2}, {10, 7, 4, 1}, {11, 6, 5, 0}};
+    QTest::newRow("6 raster") << 6 << true << Grid{{2, 5, 8, 11}, {1, 4, 7, 10}, {0, 3, 6, 9}};
+    QTest::newRow("6 serpentine") << 6 << false
+                                  << Grid{{2, 3, 8, 9}, {1, 4, 7, 10}, {0, 5, 6, 11}};
+    QTest::newRow("7 raster") << 7 << true << Grid{{8, 9, 10, 11}, {4, 5, 6, 7}, {0, 1, 2, 3}};
+    QTest::newRow("7 serpentine") << 7 << false
+                                  << Grid{{8, 9, 10, 11}, {7, 6, 5, 4}, {0, 1, 2, 3}};
+    QTest::newRow("9: rows") << 9 << false << Grid{{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}};
+}
+
+void TestCreateStringDialog::tileNumbering()
+{
+    QFETCH(int, order);
+    QFETCH(bool, raster);
+    QFETCH(Grid, numbers);
+    auto model = MapModelFixture::newModel();
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.pressLayoutButton(CreateStringDialog::Tile);
+    if (order < 8)
+        dialog.layoutWidget()->restoreState(StringLayoutWidget::LayoutOrder(order), raster);
+    else
+        dialog.handleStringLayoutChanged(StringLayoutWidget::LayoutOrder(order), raster);
+    QCOMPARE(int(dialog.layoutOrder()), order);
+    Grid got;
+    for (int r = 0; r < 3; ++r) {
+        got.append(QList<int>());
+        for (int c = 0; c < 4; ++c)
+            got[r].append(dialog.transform(r, c, 3, 4));
+    }
+    QCOMPARE(got, numbers);
+}
+
+void TestCreateStringDialog::lineNumbering_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<QList<int>>("addresses"); // by place: left to right, top to bottom
+    QTest::newRow("left-to-right") << 0 << "m_leftToRight" << QList<int>{1, 4, 7};
+    QTest::newRow("right-to-left") << 0 << "m_rightToLeft" << QList<int>{7, 4, 1};
+    QTest::newRow("falling, right-to-left") << 2 << "m_rightToLeft" << QList<int>{7, 4, 1};
+    QTest::newRow("top-to-bottom") << 1 << "m_topToBottom" << QList<int>{1, 4, 7};
+    QTest::newRow("bottom-to-top") << 1 << "m_bottomToTop" << QList<int>{7, 4, 1};
+}
+
+void TestCreateStringDialog::lineNumbering()
+{
+    QFETCH(int, type);
+    QFETCH(QString, direction);
+    QFETCH(QList<int>, addresses);
+    auto model = MapModelFixture::newModel();
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.pressLayoutButton(CreateStringDialog::LayoutType(type));
+    rowsField(dialog)->setValue(3);
+    columnsField(dialog)->setValue(3);
+    child<QRadioButton>(dialog, direction.toLatin1().constData())->setChecked(true);
+    dialog.handleAddRightClicked();
+    QList<Light*> lights = model->getLights().values();
+    std::sort(lights.begin(), lights.end(), [](Light* a, Light* b) {
+        return a->geometry().x + a->geometry().y < b->geometry().x + b->geometry().y;
+    });
+    QCOMPARE(lights.size(), 3);
+    QList<int> got;
+    for (Light* light : lights)
+        got << light->channel() + 1;
+    QCOMPARE(got, addresses);
+}
+
+void TestCreateStringDialog::countsStayWithinBound_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rowsAfter");
+    QTest::addColumn<int>("columnsAfter");
+    QTest::newRow("tile: rows 1000, columns 100") << 4 << 1000 << 100 << 1000 << 65;
+    QTest::newRow("horizontal, 1000 left in rows") << 0 << 1000 << 100 << 1000 << 65;
+    QTest::newRow("tile: rows 1000, columns 1000") << 4 << 1000 << 1000 << 1000 << 65;
+    QTest::newRow("tile: 250 x 260 fits") << 4 << 250 << 260 << 250 << 260;
+}
+
+void TestCreateStringDialog::countsStayWithinBound()
+{
+    QFETCH(int, type);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(int, rowsAfter);
+    QFETCH(int, columnsAfter);
+    auto model = MapModelFixture::newModel();
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.pressLayoutButton(CreateStringDialog::Tile);
+    columnsField(dialog)->setValue(1);
+    rowsField(dialog)->setValue(rows);
+    dialog.pressLayoutButton(CreateStringDialog::LayoutType(type));
+    columnsField(dialog)->setValue(columns);
+    QCOMPARE(rowsField(dialog)->value(), rowsAfter);
+    QCOMPARE(columnsField(dialog)->value(), columnsAfter);
+    // Raising the rows cuts the columns as well.
+    rowsField(dialog)->setValue(1000);
+    QVERIFY(rowsField(dialog)->value() * columnsField(dialog)->value() <= 65000);
+}
+
+void TestCreateStringDialog::placement_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("below");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<QPointF>>("existing");
+    QTest::addColumn<QList<QPoint>>("positions"); // in numbering (column) order
+    QTest::newRow("empty map, right") << 0 << false << 2 << QList<QPointF>{}
+                                      << QList<QPoint>{{24, 12}, {36, 12}};
+    QTest::newRow("empty map, below") << 0 << true << 2 << QList<QPointF>{}
+                                      << QList<QPoint>{{12, 24}, {24, 24}};
+    QTest::newRow("falling, empty map, right") << 2 << false << 3 << QList<QPointF>{}
+                                               << QList<QPoint>{{24, 12}, {36, 24}, {48, 36}};
+    QTest::newRow("rising, right of top 100")
+        << 3 << false << 5 << QList<QPointF>{{0, 100}, {40, 200}}
+        << QList<QPoint>{{64, 148}, {76, 136}, {88, 124}, {100, 112}, {112, 100}};
+    QTest::newRow("rising, below largest y 300")
+        << 3 << true << 5 << QList<QPointF>{{20, 100}, {40, 300}}
+        << QList<QPoint>{{20, 372}, {32, 360}, {44, 348}, {56, 336}, {68, 324}};
+    QTest::newRow("vertical, right") << 1 << false << 2 << QList<QPointF>{{0, 0}, {500, 300}}
+                                     << QList<QPoint>{{524, 12}, {524, 24}};
+}
+
+void TestCreateStringDialog::placement()
+{
+    QFETCH(int, type);
+    QFETCH(bool, below);
+    QFETCH(int, count);
+    QFETCH(QList<QPointF>, existing);
+    QFETCH(QList<QPoint>, positions);
+    auto model = MapModelFixture::newModel();
+    QSet<quint64> before;
+    if (!existing.isEmpty()) {
+        Controller* controller = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+        for (const QPointF& p : existing)
+            before.insert(addLight(*model, controller, 1, 0, p)->uid());
+    }
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.pressLayoutButton(CreateStringDialog::LayoutType(type));
+    rowsField(dialog)->setValue(count);
+    columnsField(dialog)->setValue(count);
+    if (below)
+        dialog.handleAddBelowClicked();
+    else
+        dialog.handleAddRightClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.defaultAddButton(), below ? 1 : 0);
+    QList<Light*> lights = madeLights(*model, before);
+    std::sort(lights.begin(), lights.end(),
+              [](Light* a, Light* b) { return a->channel() < b->channel(); });
+    QList<QPoint> got;
+    for (Light* light : lights)
+        got << at(light);
+    QCOMPARE(got, positions);
+}
+
+void TestCreateStringDialog::tileBelowLights()
+{
+    auto model = MapModelFixture::newModel();
+    Controller* controller = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    QSet<quint64> before{addLight(*model, controller, 1, 0, {30, 40})->uid(),
+                         addLight(*model, controller, 1, 3, {90, 100})->uid()};
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.pressLayoutButton(CreateStringDialog::Tile);
+    rowsField(dialog)->setValue(3);
+    columnsField(dialog)->setValue(4);
+    dialog.handleAddBelowClicked();
+    const QList<Light*> lights = madeLights(*model, before);
+    QCOMPARE(lights.size(), 12);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(at(lights[r * 4 + c]), QPoint(30 + 12 * c, 124 + 12 * r));
+    }
+}
+
+void TestCreateStringDialog::namesAndAddresses_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("addresses");
+    QTest::newRow("first address 1")
+        << 1 << QStringList{"Cove Generic 3-Ch Light 02-001", "Cove Generic 3-Ch Light 02-002"}
+        << QList<int>{1, 4};
+    QTest::newRow("first address 4")
+        << 4 << QStringList{"Cove Generic 3-Ch Light 02-002", "Cove Generic 3-Ch Light 02-003"}
+        << QList<int>{4, 7};
+}
+
+void TestCreateStringDialog::namesAndAddresses()
+{
+    QFETCH(int, first);
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, addresses);
+    auto model = MapModelFixture::newModel();
+    Controller* cove = addInterface(*model, 0xC0FE, QStringLiteral("Cove"), 2);
+    CreateStringDialog dialog(model.get(), nullptr);
+    columnsField(dialog)->setValue(2);
+    child<QSpinBox>(dialog, "m_portNumberSpinBox")->setValue(2);
+    child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->setValue(first);
+    dialog.handleAddRightClicked();
+    const QList<Light*> lights = madeLights(*model);
+    QCOMPARE(lights.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(lights[i]->name(), names[i]);
+        QCOMPARE(lights[i]->channel() + 1, addresses[i]);
+        QCOMPARE(int(lights[i]->portNumber()), 1);
+        QCOMPARE(lights[i]->controllerUID(), cove->uid());
+        QCOMPARE(lights[i]->getLightNamePrefix(), QStringLiteral("Generic 3-Ch"));
+        QVERIFY(cove->getLights().contains(lights[i]->uid()));
+        QCOMPARE(model->getGroup(lights[i]->uid())->name(), names[i]);
+    }
+}
+
+void TestCreateStringDialog::emptyBaseNameOnNewInterface()
+{
+    auto model = MapModelFixture::newModel();
+    CreateStringDialog dialog(model.get(), nullptr);
+    QVERIFY(child<QRadioButton>(dialog, "m_newInterfaceRadioButton")->isChecked());
+    child<QLineEdit>(dialog, "m_nameLineEdit")->clear();
+    columnsField(dialog)->setValue(1);
+    dialog.handleAddRightClicked();
+    const QList<Light*> lights = madeLights(*model);
+    QCOMPARE(lights.size(), 1);
+    QCOMPARE(model->getControllers().values().first()->name(), QStringLiteral(" Interface"));
+    // The interface's name leads, with its own leading blank.
+    QCOMPARE(lights[0]->name(), QStringLiteral(" Interface Generic 3-Ch 01-001"));
+
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).clear();
+    auto model2 = MapModelFixture::newModel();
+    addInterface(*model2, 0xC0FE, QStringLiteral("Cove"));
+    CreateStringDialog onCove(model2.get(), nullptr);
+    child<QLineEdit>(onCove, "m_nameLineEdit")->clear();
+    columnsField(onCove)->setValue(1);
+    onCove.handleAddRightClicked();
+    QCOMPARE(madeLights(*model2).value(0)->name(), QStringLiteral("Cove Generic 3-Ch 01-001"));
+}
+
+void TestCreateStringDialog::newInterface()
+{
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0xC0FE, QStringLiteral("Cove"));
+    CreateStringDialog dialog(model.get(), nullptr);
+    auto* ports = child<QSpinBox>(dialog, "m_numPortsSpinBox");
+    auto* port = child<QSpinBox>(dialog, "m_portNumberSpinBox");
+    QVERIFY(!ports->isEnabled());
+    child<QRadioButton>(dialog, "m_newInterfaceRadioButton")->click();
+    QVERIFY(ports->isEnabled());
+    ports->setValue(4);
+    QCOMPARE(port->maximum(), 4);
+    port->setValue(9);
+    QCOMPARE(port->value(), 4);
+    columnsField(dialog)->setValue(3);
+    dialog.handleAddRightClicked();
+    Controller* made = nullptr;
+    for (Controller* controller : model->getControllers()) {
+        if (controller->uid() != 0xC0FE)
+            made = controller;
+    }
+    QVERIFY(made);
+    QCOMPARE(made->name(), QStringLiteral("Light  Interface"));
+    QCOMPARE(int(made->type()), 2);
+    QCOMPARE(int(made->getVersion()), 2);
+    QCOMPARE(int(made->getPortCount()), 4);
+    const QList<Light*> lights = madeLights(*model);
+    QCOMPARE(lights.size(), 3);
+    for (Light* light : lights) {
+        QCOMPARE(light->controllerUID(), made->uid());
+        QCOMPARE(int(light->portNumber()), 3);
+        QVERIFY(made->getLights().contains(light->uid()));
+    }
+}
+
+void TestCreateStringDialog::unilockModeKeptUnderItsName()
+{
+    // No compiled-in type offers the setting; the light is given it as the
+    // run would.
+    auto model = MapModelFixture::newModel();
+    CreateStringDialog dialog(model.get(), nullptr);
+    Light light;
+    light.setColorControlMode(1);
+    QVERIFY(light.hasProperty(PropertyNames::ColorControlMode));
+    dialog.setLightProperties(&light, PropertyNames::UnilockMode, 5);
+    QCOMPARE(light.getProperty(PropertyNames::UnilockMode), QStringLiteral("3-Ch In/4-Ch Out"));
+    QVERIFY(!light.hasProperty(PropertyNames::ColorControlMode));
+    QCOMPARE(light.getColorControlMode(), 5u);
+}
+
+void TestCreateStringDialog::runsShareOneFixtureUid()
+{
+    auto model = MapModelFixture::newModel();
+    QSet<quint64> fixtures;
+    QSet<quint64> before;
+    for (int run = 0; run < 2; ++run) {
+        CreateStringDialog dialog(model.get(), nullptr);
+        dialog.pressLayoutButton(CreateStringDialog::Tile);
+        rowsField(dialog)->setValue(2);
+        columnsField(dialog)->setValue(3);
+        dialog.handleAddBelowClicked();
+        const QList<Light*> lights = madeLights(*model, before);
+        QCOMPARE(lights.size(), 6);
+        const quint64 fixture = lights[0]->fixtureUID();
+        // The first cell's light carries the run's fixture uid as its own uid.
+        QCOMPARE(lights[0]->uid(), fixture);
+        for (Light* light : lights) {
+            QCOMPARE(light->fixtureUID(), fixture);
+            before.insert(light->uid());
+        }
+        fixtures.insert(fixture);
+    }
+    QCOMPARE(fixtures.size(), 2);
+}
+
+void TestCreateStringDialog::cancelKeepsWhatWasMade()
+{
+    auto model = MapModelFixture::newModel();
+    CreateStringDialog dialog(model.get(), nullptr);
+    columnsField(dialog)->setValue(50);
+    QProgressDialog* shown = nullptr;
+    ShellHooks::setProgressShower([&shown](QProgressDialog* progress) { shown = progress; });
+    QTimer presser;
+    presser.setInterval(0);
+    connect(&presser, &QTimer::timeout, this, [&]() {
+        if (shown && shown->value() == 10)
+            shown->cancel();
+    });
+    presser.start();
+    dialog.handleAddRightClicked();
+    presser.stop();
+    QVERIFY(shown);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(model->getLights().size(), 10);
+    QCOMPARE(model->getControllers().size(), 1);
+    Controller* controller = model->getControllers().values().first();
+    QCOMPARE(controller->getLights().size(), 10);
+    for (Light* light : model->getLights()) {
+        QVERIFY(model->getGroup(light->uid()));
+        QCOMPARE(model->getGroup(light->uid())->name(), light->name());
+    }
+}
+
+void TestCreateStringDialog::badInterfaceChoice_data()
+{
+    QTest::addColumn<bool>("removeController");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unparsable") << false << "Parse Error"
+                                << "Unable to parse serial number of selected controller";
+    QTest::newRow("removed") << true << "Find Failure"
+                             << "Unable to find specified controller in map";
+}
+
+void TestCreateStringDialog::badInterfaceChoice()
+{
+    QFETCH(bool, removeController);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    CreateStringDialog dialog(model.get(), nullptr);
+    auto* box = child<QComboBox>(dialog, "m_controllerComboBox");
+    if (removeController) {
+        model->deleteController(0x10ABCD, true);
+    } else {
+        box->addItem(QStringLiteral("XYZ Hall"));
+        box->setCurrentIndex(1);
+    }
+    QList<BoxSeen> boxes;
+    recordBoxes(boxes);
+    dialog.handleAddRightClicked();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, title);
+    QCOMPARE(boxes[0].text, text);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(model->getLights().size(), 0);
+    QCOMPARE(model->getControllers().size(), removeController ? 0 : 1);
+    QCOMPARE(dialog.result(), 0);
+    QVERIFY(!child<QPushButton>(dialog, "buttonAddRight")->isEnabled());
+    QVERIFY(!child<QPushButton>(dialog, "buttonAddBelow")->isEnabled());
+    QVERIFY(child<QPushButton>(dialog, "buttonCancel")->isEnabled());
+}
+
+void TestCreateStringDialog::autoSet_data()
+{
+    QTest::addColumn<int>("existingLight"); // 0 none, 1 three channels, 2 one channel
+    QTest::addColumn<bool>("newInterface");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty port") << 0 << false << "1";
+    QTest::newRow("three-channel light at 1") << 1 << false << "4";
+    QTest::newRow("one-channel light at 1") << 2 << false << "2";
+    QTest::newRow("new interface") << 1 << true << "1";
+}
+
+void TestCreateStringDialog::autoSet()
+{
+    QFETCH(int, existingLight);
+    QFETCH(bool, newInterface);
+    QFETCH(QString, expected);
+    auto model = MapModelFixture::newModel();
+    Controller* controller = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    if (existingLight) {
+        Light* light = addLight(*model, controller, 0, 0);
+        if (existingLight == 2) {
+            CreateStringDialog maker(model.get(), nullptr);
+            selectType(maker, QStringLiteral("Linear White Fixed"));
+            maker.setFixtureProperties(light);
+            QCOMPARE(light->getChannelCount(), 1);
+        }
+    }
+    CreateStringDialog dialog(model.get(), nullptr);
+    child<QRadioButton>(dialog, newInterface ? "m_newInterfaceRadioButton"
+                                             : "m_existingInterfaceRadioButton")
+        ->click();
+    child<QCheckBox>(dialog, "m_dmxAutoSetCheckBox")->setChecked(true);
+    QCOMPARE(child<QLineEdit>(dialog, "m_dmxAutoSetValue")->text(), expected);
+    QCOMPARE(child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->value(), expected.toInt());
+    QCOMPARE(child<QSpinBox>(dialog, "m_numPortsSpinBox")->isEnabled(), newInterface);
+}
+
+void TestCreateStringDialog::channelsRunPastThePort()
+{
+    auto model = MapModelFixture::newModel();
+    CreateStringDialog dialog(model.get(), nullptr);
+    columnsField(dialog)->setValue(3);
+    child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->setValue(512);
+    dialog.handleAddRightClicked();
+    QList<Light*> lights = madeLights(*model);
+    QCOMPARE(lights.size(), 3);
+    QCOMPARE(lights[0]->channel(), 511);
+    QCOMPARE(lights[2]->channel(), 517);
+}
+
+QTEST_MAIN(TestCreateStringDialog)
+#include "tst_createstringdialog.moc"
