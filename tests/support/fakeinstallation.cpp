@@ -93,6 +93,8 @@ bool FakeInstallation::loadJson(const QJsonObject& root, QString* error)
             responder.productCategory = quint16(hexNumber(ro.value(QLatin1String("category"))));
             responder.footprint = quint16(ro.value(QLatin1String("footprint")).toInt());
             responder.startAddress = quint16(ro.value(QLatin1String("startAddress")).toInt(1));
+            if (ro.contains(QLatin1String("modelDescription")))
+                responder.modelDescription = ro.value(QLatin1String("modelDescription")).toString().toLatin1();
             const QJsonObject parameters = ro.value(QLatin1String("parameters")).toObject();
             for (auto it = parameters.begin(); it != parameters.end(); ++it)
                 responder.parameters.insert(quint16(it.key().toUInt()), hexBytes(it.value()));

@@ -19,7 +19,8 @@ class QTextStream;
 //     "chainScanCounts": [2, 3], "deviceVariables": {"100": 0},
 //     "memory": {"000D0001": {"64": 0, "65": 12}},
 //     "rdm": [{"uid": "7FF600000011", "port": 1, "deviceModel": "0512", "category": "7104",
-//              "footprint": 4, "startAddress": 1, "parameters": {"240": "0001"}}],
+//              "footprint": 4, "startAddress": 1, "modelDescription": "Tessaline RDM RGBW",
+//              "parameters": {"240": "0001"}}],
 //     "silentMemoryAddresses": [68], "silentPids": [224]}]}
 class FakeInstallation : public QObject
 {

@@ -15,6 +15,7 @@ private slots:
 
     void exampleInstallationAnswersADiscovery();
     void refusesAnAddressOffThisMachine();
+    void exampleRdmLightIsRead();
 
 private:
     DiscoveryFixture f;
@@ -41,6 +42,43 @@ void TestPulsorSim::refusesAnAddressOffThisMachine()
     QJsonObject one{{"address", "192.0.2.1"}};
     QVERIFY(!installation.loadJson(QJsonObject{{"interfaces", QJsonArray{one}}}, &error));
     QVERIFY(error.contains(QStringLiteral("192.0.2.1")));
+}
+
+// The RDM light of the example interface "Atrium" answers every parameter
+// the engine asks for, so its read completes without giving anything up.
+void TestPulsorSim::exampleRdmLightIsRead()
+{
+    FakeInstallation installation;
+    QString error;
+    QVERIFY2(installation.load(QStringLiteral(VT_SOURCE_DIR "/examples/installation.json"), &error),
+             qPrintable(error));
+    QVERIFY(installation.start());
+    QVERIFY(f.discover(4));
+    Controller* atrium = f.controllerAt(QStringLiteral("127.0.0.2"));
+    QVERIFY(atrium);
+    const quint64 uid = 0x7FF600000011ull;
+    f.engine->discoverLights(atrium);
+    QVERIFY(QTest::qWaitFor([&] { return f.engine->getDiscoveredLight(uid) != nullptr; }, 3000));
+    Light* light = f.engine->getDiscoveredLight(uid);
+    QSignalSpy failed(f.engine.get(), &DiscoveryEngine::readFailed);
+    QSignalSpy complete(f.engine.get(), &DiscoveryEngine::lightDataReadComplete);
+    FakePulsorInterface* fake = installation.interfaces().first();
+    fake->clearRequests();
+    QVERIFY(f.engine->getLightData(light, atrium->getIPAddress()));
+    QVERIFY(QTest::qWaitFor([&] { return complete.count() > 0; }, 10000));
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(complete.count(), 1);
+    // Each parameter asked once: nothing was refused and asked again.
+    QVector<quint16> pids;
+    for (const FakePulsorInterface::Request& req : fake->requestsOfType(PulsorWire::Type::RdmGet))
+        pids.append(PulsorWire::getU16BE(reinterpret_cast<const uchar*>(req.bytes.constData()) + PulsorWire::Rdm::Message,
+                                         PulsorWire::Rdm::ParameterId));
+    QVERIFY(pids.size() > 1);
+    QCOMPARE(pids.first(), PulsorWire::Rdm::PidDeviceInfo);
+    QCOMPARE(QSet<quint16>(pids.cbegin(), pids.cend()).size(), pids.size());
+    QCOMPARE(light->channel(), 24);
+    QCOMPARE(light->getLightNamePrefix(), QStringLiteral("Tessaline RDM RGBW"));
+    QVERIFY(light->isFixture());
 }
 
 QTEST_MAIN(TestPulsorSim)
