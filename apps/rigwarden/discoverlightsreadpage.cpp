@@ -94,6 +94,15 @@ void DiscoverLightsReadPage::sortLights()
     m_lights = sorted;
 }
 
+QString DiscoverLightsReadPage::lightName(const QString& interfaceName, const QString& prefix, int port, uint number)
+{
+    QString name = interfaceName;
+    if (!prefix.isEmpty())
+        name += QLatin1Char(' ') + prefix;
+    return name + QStringLiteral(" Light ") + QStringLiteral("%1").arg(port + 1, 2, 10, QLatin1Char('0'))
+           + QLatin1Char('-') + QStringLiteral("%1").arg(qulonglong(number) + 1, 3, 10, QLatin1Char('0'));
+}
+
 bool DiscoverLightsReadPage::validatePage()
 {
     if (!m_controller) {
@@ -116,12 +125,8 @@ bool DiscoverLightsReadPage::validatePage()
         geometry.y = y;
         geometry.z = 0.0;
         light->setGeometry(geometry);
-        QString name = interfaceName;
-        const QString prefix = light->getLightNamePrefix();
-        if (!prefix.isEmpty())
-            name += QLatin1Char(' ') + prefix;
-        name += QStringLiteral(" Light ") + QStringLiteral("%1").arg(int(light->portNumber()) + 1, 2, 10, QLatin1Char('0'))
-                + QLatin1Char('-') + QStringLiteral("%1").arg(int(light->lightNumber()) + 1, 3, 10, QLatin1Char('0'));
+        const QString name =
+            lightName(interfaceName, light->getLightNamePrefix(), light->portNumber(), light->lightNumber());
         light->setName(name);
         if (Group* group = m_model->getGroup(light->uid()))
             group->setName(name);

@@ -27,6 +27,8 @@ public:
     bool isComplete() const override;
     bool validatePage() override;
     void sortLights();
+    // "<interface>[ <prefix>] Light <port + 1, two digits>-<number + 1, three digits>"
+    static QString lightName(const QString& interfaceName, const QString& prefix, int port, uint number);
 
     const QList<Light*>& lights() const { return m_lights; }
     int grid() const { return m_grid; }

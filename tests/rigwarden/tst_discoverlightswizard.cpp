@@ -24,6 +24,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <functional>
+
 #include <memory>
 
 using namespace RigwardenTesting;
@@ -56,6 +58,11 @@ private slots:
     void nonFixturesAreDroppedAfterTheRead();
     void sharedAddressesAreNotUnique();
     void cancellingTheReadEnablesFinish();
+    void everyFindRestartsTheWindow();
+    void twoThousandLightsAreAllRead();
+    void lightNames_data();
+    void lightNames();
+    void finishNumbersPastNineHundredNinetyNine();
 
 private:
     Controller* addInterface(quint64 uid, const QString& name, int host);
@@ -509,6 +516,150 @@ void TestDiscoverLightsWizard::cancellingTheReadEnablesFinish()
     // Late replies and time-outs after the cancel start no further read.
     QTest::qWait(200);
     QVERIFY(!wizard.isReading());
+}
+
+// The window starts again with every find, whatever was found: a new light,
+// one found before, nothing, or a chained list.
+void TestDiscoverLightsWizard::everyFindRestartsTheWindow()
+{
+    DiscoveryTimings timings = DiscoveryTimings::shortened();
+    timings.lightWindowMs = 5000;
+    DiscoveryTimings::setForTests(timings);
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    atrium->setPortCount(2);  // a list from one port leaves the window as it is
+    atrium->setPortNumber(1, 2);
+    m_fake->setSilent(true);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(wizard.isDiscovering());
+    auto* timer = wizard.findChild<QTimer*>();
+    QVERIFY(timer);
+    auto* light = new Light(nullptr);
+    light->setUID(0xA10009);
+    light->setSerialNumber(0xA10009);
+    light->setControllerUID(atrium->uid());
+    auto* chained = new Light(nullptr);
+    chained->setUID(0xB1);
+    QList<Light*> list{chained};
+    const QList<std::function<void()>> finds{
+        [&] { emit wizard.discoveryEngine()->discoveredLight(light); },
+        [&] { emit wizard.discoveryEngine()->discoveredLight(light); },
+        [&] { emit wizard.discoveryEngine()->discoveredLight(nullptr); },
+        [&] { emit wizard.discoveryEngine()->discoveredLights(list); },
+    };
+    for (const auto& find : finds) {
+        QVERIFY(QTest::qWaitFor([&] { return timer->remainingTime() < timings.lightWindowMs - 300; }, 5000));
+        const int before = timer->remainingTime();
+        find();
+        QVERIFY(wizard.isDiscovering());
+        QCOMPARE(wizard.findChild<QTimer*>(), timer);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), timings.lightWindowMs);
+        QVERIFY(timer->remainingTime() > before);
+    }
+    QCOMPARE(wizard.discoveredCount(), 1);
+    QCOMPARE(m_model->getLight(0xA10009), light);
+    QCOMPARE(wizard.findChild<QLabel*>("m_lightCountLabel")->text(), QStringLiteral("2"));
+    DiscoveryTimings::setForTests(DiscoveryTimings::shortened());
+}
+
+// An interface that answers at once: the lights are read one after another
+// from the event loop, never inside the reply that ended the one before.
+void TestDiscoverLightsWizard::twoThousandLightsAreAllRead()
+{
+    const int count = 2000;
+    QVector<quint32> serials;
+    for (int i = 0; i < count; ++i) {
+        const quint32 serial = 0x000D0000 + quint32(i);  // "Generic 3-Ch": five reads each
+        serials.append(serial);
+        const int channel = 3 * i;
+        m_fake->setMemoryByte(serial, 64, quint8(channel >> 8));
+        m_fake->setMemoryByte(serial, 65, quint8(channel & 0xFF));
+        m_fake->setMemoryByte(serial, 66, 0);
+        m_fake->setMemoryByte(serial, 68, 1);
+        m_fake->setMemoryByte(serial, 72, 1);
+    }
+    m_fake->config().ports[0].serials = serials;
+    m_fake->setReplyDelay(0);
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    QCOMPARE(wizard.discoveredCount(), count);
+    // Depth of completions being handled: the wizard's handler runs between
+    // the two counters; a read started inside it would nest a completion.
+    int depth = 0;
+    int deepest = 0;
+    int completions = 0;
+    connect(wizard.discoveryEngine(), &DiscoveryEngine::lightDataReadComplete, this, [&] {
+        deepest = qMax(deepest, ++depth);
+        ++completions;
+    });
+    wizard.next();
+    connect(wizard.discoveryEngine(), &DiscoveryEngine::lightDataReadComplete, this, [&] { --depth; });
+    // A plain event loop, as the program runs: qWaitFor would sleep between
+    // its rounds, once per request.
+    QEventLoop loop;
+    connect(wizard.readPage(), &QWizardPage::completeChanged, &loop, [&] {
+        if (wizard.readPage()->isComplete())
+            loop.quit();
+    });
+    QTimer::singleShot(240000, &loop, &QEventLoop::quit);
+    if (!wizard.readPage()->isComplete())
+        loop.exec();
+    QVERIFY(wizard.readPage()->isComplete());
+    QCOMPARE(completions, count);
+    QCOMPARE(deepest, 1);
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(wizard.findChild<QLabel*>("m_uniqueLabel")->text(), QStringLiteral("The lights are uniquely addressed."));
+    QCOMPARE(m_model->getLight(serials.last())->channel(), 3 * (count - 1));
+}
+
+void TestDiscoverLightsWizard::lightNames_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<uint>("number");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("prefix") << "Spot" << 0 << 4u << "Atrium Spot Light 01-005";
+    QTest::newRow("no prefix") << "" << 0 << 4u << "Atrium Light 01-005";
+    QTest::newRow("port 9") << "" << 9 << 0u << "Atrium Light 10-001";
+    QTest::newRow("port 99") << "" << 99 << 0u << "Atrium Light 100-001";
+    QTest::newRow("number 98") << "" << 0 << 98u << "Atrium Light 01-099";
+    QTest::newRow("number 999") << "" << 0 << 999u << "Atrium Light 01-1000";
+}
+
+void TestDiscoverLightsWizard::lightNames()
+{
+    QFETCH(QString, prefix);
+    QFETCH(int, port);
+    QFETCH(uint, number);
+    QFETCH(QString, name);
+    QCOMPARE(DiscoverLightsReadPage::lightName(QStringLiteral("Atrium"), prefix, port, number), name);
+}
+
+// Numbers run on past the three digits, and a port of two digits keeps both.
+void TestDiscoverLightsWizard::finishNumbersPastNineHundredNinetyNine()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsReadPage page(m_model.get(), nullptr);
+    page.handleSelectedControllerChanged(atrium);
+    QList<Light*> lights;
+    for (int i = 0; i < 1001; ++i) {
+        Light* light = addMapLight(0x700 + quint64(i), atrium, 0, 0);
+        light->setPortNumber(9);
+        light->setChannel(i);
+        lights << light;
+        page.handleDiscoveredLight(light);
+    }
+    QVERIFY(page.validatePage());
+    QCOMPARE(lights.first()->name(), QStringLiteral("Atrium Light 10-001"));
+    QCOMPARE(lights.at(998)->name(), QStringLiteral("Atrium Light 10-999"));
+    QCOMPARE(lights.at(999)->name(), QStringLiteral("Atrium Light 10-1000"));
+    QCOMPARE(lights.at(1000)->name(), QStringLiteral("Atrium Light 10-1001"));
+    QCOMPARE(m_model->getGroup(lights.at(999)->uid())->name(), QStringLiteral("Atrium Light 10-1000"));
 }
 
 QTEST_MAIN(TestDiscoverLightsWizard)

@@ -259,8 +259,22 @@ void FakePulsorInterface::answer(const Request& request)
             if (!port.chainCounts.isEmpty())
                 entries.append(PulsorPackets::serialEntry(port.number, BlinkScan2Reply::KindCaSerials,
                                                           port.chainCounts));
-        if (!entries.isEmpty())
-            reply(request, PulsorPackets::blinkScan2Reply(ownIp(), quint8(entries.size()), entries));
+        // The client reads at most ReceiveBufferSize bytes of a datagram, so
+        // a long list goes out in several replies, each of whole entries.
+        QVector<PulsorPackets::BlinkEntry> batch;
+        int batchSize = BlinkScan2Reply::Entries;
+        for (const PulsorPackets::BlinkEntry& entry : qAsConst(entries)) {
+            const int entrySize = BlinkScan2Reply::HeadSize + entry.body.size();
+            if (!batch.isEmpty() && (batchSize + entrySize > ReceiveBufferSize || batch.size() == 255)) {
+                reply(request, PulsorPackets::blinkScan2Reply(ownIp(), quint8(batch.size()), batch));
+                batch.clear();
+                batchSize = BlinkScan2Reply::Entries;
+            }
+            batch.append(entry);
+            batchSize += entrySize;
+        }
+        if (!batch.isEmpty())
+            reply(request, PulsorPackets::blinkScan2Reply(ownIp(), quint8(batch.size()), batch));
         QHash<quint8, QVector<quint64>> rdmByPort;
         QVector<quint8> portOrder;
         for (const RdmResponder& r : qAsConst(m_config.rdmResponders)) {

@@ -73,6 +73,7 @@ private slots:
     void scanRequestByVersion();
     void earlierRegistrationOfAnAddressStays();
     void serialListedTwiceGivesTwoLights();
+    void twoThousandSerialsArriveWhole();
     void rdmUidsOnceAndWithoutRegistration();
     void scanEmptiesTheTableAndDeleteFreesOne();
 
@@ -213,6 +214,23 @@ void TestDiscoveryScans::serialListedTwiceGivesTwoLights()
     QCOMPARE(int(f.lights.at(0)->portNumber()), 1);
     QCOMPARE(int(f.lights.at(1)->portNumber()), 1);
     QCOMPARE(f.engine->getDiscoveredLight(0x00A10005), f.lights.at(1));
+}
+
+// More serials than one received datagram holds: the interface answers in
+// several replies, and every light arrives, in the interface's order.
+void TestDiscoveryScans::twoThousandSerialsArriveWhole()
+{
+    FakePulsorInterface* big = fake(2, UnknownInterface);
+    QVector<quint32> serials;
+    for (quint32 i = 0; i < 2000; ++i)
+        serials.append(0x00C00000 + i);
+    big->config().ports.first().serials = serials;
+    Controller* c = found(2);
+    QVERIFY(c);
+    f.engine->discoverLights(c);
+    QVERIFY(QTest::qWaitFor([&] { return f.lights.size() == 2000; }, 10000));
+    for (int i = 0; i < serials.size(); ++i)
+        QCOMPARE(f.lights.at(i)->uid(), quint64(serials.at(i)));
 }
 
 void TestDiscoveryScans::rdmUidsOnceAndWithoutRegistration()
