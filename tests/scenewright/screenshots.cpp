@@ -11,6 +11,10 @@
 // and the "Select Color" dialog opened from its "Choose Color" button, also
 // with its fixture-channel picker showing the group's profiles.
 //
+// Then, on the same show: the animation form while its effect preloads a
+// folder of frames (the progress dialog at mid-range) and after it, and the
+// image-scroll form after Browse and after Load.
+//
 // Run from the build folder, inside the private network namespace:
 //   bash ../scripts/netns.sh xvfb-run -a -s "-screen 0 1400x1000x24"
 //       tests/scenewright/scenewright_screenshots <output folder> [map [show]]
@@ -20,6 +24,11 @@
 #include "effectengine.h"
 #include "effectfactory.h"
 #include "fixedcoloreffect.h"
+#include "flasheffect.h"
+#include "flasheffectwidget.h"
+#include "imageeffect.h"
+#include "imagewidget.h"
+#include "shellhooks.h"
 #include "group.h"
 #include "light.h"
 #include "mapmodel.h"
@@ -40,6 +49,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -153,6 +163,95 @@ bool shootFixedColourForm(DaroRaredodu& window, const QDir& output)
     return ok && dialogSeen;
 }
 
+// A picture of w x h: a diagonal gradient turned by `turn` (0 to 1).
+QImage gradientPicture(int w, int h, double turn)
+{
+    QImage picture(w, h, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, w, h);
+    gradient.setColorAt(0, QColor::fromHsvF(turn, 1, 1));
+    gradient.setColorAt(1, QColor::fromHsvF(turn < 0.5 ? turn + 0.5 : turn - 0.5, 1, 1));
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
+}
+
+// A new effect of the kind on the group of the show's effect 1, added to the
+// show and selected in the show editor; its form, or null.
+QWidget* showNewEffect(DaroRaredodu& window, const QString& kind, int eid, Effect** made)
+{
+    Effect* first = window.rootEffect()->getEffect(1);
+    Effect* effect = EffectFactory::effectMaker(kind, window.mapModel(), nullptr);
+    if (!first || !effect)
+        return nullptr;
+    effect->setEid(eid);
+    effect->setName(kind);
+    effect->setGid(first->getGid());
+    effect->setEndFixedTime(4000);
+    effect->init();
+    window.rootEffect()->addChild(effect);
+    MetaWidget* editor = window.metaWidget();
+    editor->refreshMetaWidget();
+    editor->effectTable()->selectRow(editor->getRow(eid));
+    settle(300);
+    *made = effect;
+    return editor->effectWidget();
+}
+
+// The animation form while its effect preloads twelve frames, with the
+// progress dialog at mid-range, and after; then the image-scroll form after
+// Browse and after Load.
+bool shootAnimationAndImageForms(DaroRaredodu& window, const QDir& output)
+{
+    const QDir frames(output.filePath(QStringLiteral("animation_frames")));
+    QDir().mkpath(frames.path());
+    const int count = 12;
+    for (int i = 1; i <= count; ++i)
+        gradientPicture(64, 48, double(i) / count).save(frames.filePath(QStringLiteral("frame%1.png").arg(i)));
+
+    Effect* effect = nullptr;
+    auto* flashForm = qobject_cast<FlashEffectWidget*>(showNewEffect(window, QStringLiteral("Animation"), 2, &effect));
+    if (!flashForm)
+        return false;
+    auto* flash = static_cast<FlashEffect*>(effect);
+    ShellHooks::setFolderChooser(
+        [&frames](QWidget*, const QString&, const QString&, QFileDialog::Options) { return frames.path(); });
+    flashForm->browseButtonClicked();
+    bool ok = true;
+    bool midSeen = false;
+    const QMetaObject::Connection mid =
+        QObject::connect(flash, &FlashEffect::updateProgressDialog, [&](int value) {
+            QProgressDialog* dialog = flashForm->progressDialog();
+            if (value != count / 2 || !dialog)
+                return;
+            midSeen = true;
+            settle(200);
+            ok = dialog->grab().save(output.filePath(QStringLiteral("animation_preload_progress.png"))) && ok;
+            ok = window.grab().save(output.filePath(QStringLiteral("mainwindow_animation_preload.png"))) && ok;
+        });
+    flashForm->setPreloadCheckBox(true);
+    QObject::disconnect(mid);
+    settle(300);
+    ok = midSeen && ok;
+    ok = flashForm->grab().save(output.filePath(QStringLiteral("animation_form_loaded.png"))) && ok;
+
+    const QString picture = output.filePath(QStringLiteral("scroll_picture.png"));
+    gradientPicture(40, 30, 0.6).save(picture);
+    auto* imageForm = qobject_cast<ImageWidget*>(showNewEffect(window, QStringLiteral("Image Scroll"), 3, &effect));
+    if (!imageForm)
+        return false;
+    ShellHooks::setOpenFileChooser(
+        [&picture](QWidget*, const QString&, const QString&, const QString&) { return picture; });
+    imageForm->handleBrowseButtonClicked();
+    settle(200);
+    ok = imageForm->grab().save(output.filePath(QStringLiteral("image_scroll_form_browsed.png"))) && ok;
+    imageForm->handleLoadButtonClicked();
+    settle(200);
+    ok = imageForm->grab().save(output.filePath(QStringLiteral("image_scroll_form_loaded.png"))) && ok;
+    ok = window.grab().save(output.filePath(QStringLiteral("mainwindow_image_scroll.png"))) && ok;
+    ShellHooks::reset();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -237,6 +336,9 @@ int main(int argc, char** argv)
     }
     if (!shootFixedColourForm(window, output)) {
         out << "the fixed-colour form or its colour dialog could not be shown\n";
+        ok = false;
+    } else if (!shootAnimationAndImageForms(window, output)) {
+        out << "the animation or image-scroll form could not be shown\n";
         ok = false;
     }
     out << (ok ? "saved to " : "could not save all pictures to ") << output.absolutePath() << '\n';
