@@ -2,6 +2,7 @@
 #include "controller.h"
 #include "createstringdialog.h"
 #include "devicedictionary.h"
+#include "fixturepropertyfamily.h"
 #include "group.h"
 #include "light.h"
 #include "lightspinbox.h"
@@ -66,6 +67,24 @@ private slots:
     void autoSet_data();
     void autoSet();
     void channelsRunPastThePort();
+
+    void settingsRoundTrip();
+    void writtenOnRefusalNotOnCancel();
+    void badStoredSettings_data();
+    void badStoredSettings();
+    void restoringFollowsInterfaceAndPort();
+
+    void presetLightsOnALine();
+    void presetLightsInATile_data();
+    void presetLightsInATile();
+    void presetFirstAddress();
+    void presetInterface_data();
+    void presetInterface();
+    void presetFixtureType_data();
+    void presetFixtureType();
+    void presetsWinOverSettings();
+    void emptyLightListPresetsNothing();
+    void foundLightAlreadyInMapIsLeftOut();
 
 private:
     static void store(const QString& key, const QVariant& value)
@@ -662,6 +681,441 @@ void TestCreateStringDialog::channelsRunPastThePort()
     QCOMPARE(lights.size(), 3);
     QCOMPARE(lights[0]->channel(), 511);
     QCOMPARE(lights[2]->channel(), 517);
+}
+
+void TestCreateStringDialog::settingsRoundTrip()
+{
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0xAAAA, QStringLiteral("Other"), 1);
+    addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 3);
+    {
+        CreateStringDialog dialog(model.get(), nullptr);
+        dialog.pressLayoutButton(CreateStringDialog::Tile);
+        rowsField(dialog)->setValue(3);
+        columnsField(dialog)->setValue(4);
+        child<QRadioButton>(dialog, "m_rightToLeft")->setChecked(true);
+        child<QRadioButton>(dialog, "m_bottomToTop")->setChecked(true);
+        dialog.layoutWidget()->restoreState(StringLayoutWidget::BottomRightColumns, true);
+        auto* box = child<QComboBox>(dialog, "m_controllerComboBox");
+        box->setCurrentIndex(box->findText(QStringLiteral("10ABCD Atrium")));
+        dialog.handleControllerChanged();
+        child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->setValue(7);
+        child<QSpinBox>(dialog, "m_portNumberSpinBox")->setValue(2);
+        child<QCheckBox>(dialog, "m_portNumberAutoIncrement")->setChecked(true);
+        child<QLineEdit>(dialog, "m_nameLineEdit")->setText(QStringLiteral("Bay"));
+        dialog.handleAddBelowClicked();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QSettings settings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden"));
+    const QList<QPair<QString, QVariant>> written{
+        {CreateStringDialog::KEY_LAYOUT, 4},
+        {CreateStringDialog::KEY_ROWS, 3},
+        {CreateStringDialog::KEY_COLUMNS, 4},
+        {CreateStringDialog::KEY_NUMBERING_LR, 1},
+        {CreateStringDialog::KEY_NUMBERING_TB, 1},
+        {CreateStringDialog::KEY_LAYOUTORDER, 5},
+        {CreateStringDialog::KEY_RASTERMODE, true},
+        {CreateStringDialog::KEY_INTERFACE, QStringLiteral("10ABCD Atrium")},
+        {CreateStringDialog::KEY_NEWINTERFACE, false},
+        {CreateStringDialog::KEY_BASEDMXADDR, 7},
+        {CreateStringDialog::KEY_DMXAUTOSET, false},
+        {CreateStringDialog::KEY_PORTNUMBER, 2},
+        {CreateStringDialog::KEY_PORTNUMBERAUTOINCREMENT, true},
+        {CreateStringDialog::KEY_BASENAME, QStringLiteral("Bay")},
+        {CreateStringDialog::KEY_DEFAULTADDBUTTON, 1}};
+    for (const auto& key : written) {
+        QVERIFY2(key.first.startsWith(QStringLiteral("/CreateString/")), qPrintable(key.first));
+        QCOMPARE(settings.value(key.first).toString(), key.second.toString());
+    }
+    QCOMPARE(CreateStringDialog::KEY_PORTNUMBER, QStringLiteral("/CreateString/portnum"));
+    QCOMPARE(settings.value(QStringLiteral("/grid")).toInt(), 12);
+
+    CreateStringDialog dialog(model.get(), nullptr);
+    QVERIFY(child<QToolButton>(dialog, "m_tileButton")->isChecked());
+    QCOMPARE(dialog.layoutType(), CreateStringDialog::Tile);
+    QCOMPARE(rowsField(dialog)->value(), 3);
+    QCOMPARE(columnsField(dialog)->value(), 4);
+    QVERIFY(child<QRadioButton>(dialog, "m_rightToLeft")->isChecked());
+    QVERIFY(child<QRadioButton>(dialog, "m_bottomToTop")->isChecked());
+    QCOMPARE(dialog.layoutOrder(), StringLayoutWidget::BottomRightColumns);
+    QVERIFY(dialog.raster());
+    QCOMPARE(dialog.layoutWidget()->corner(), 2);
+    QCOMPARE(child<QComboBox>(dialog, "m_controllerComboBox")->currentText(),
+             QStringLiteral("10ABCD Atrium"));
+    QVERIFY(child<QRadioButton>(dialog, "m_existingInterfaceRadioButton")->isChecked());
+    QCOMPARE(child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->value(), 7);
+    QCOMPARE(child<QSpinBox>(dialog, "m_portNumberSpinBox")->value(), 3);
+    QVERIFY(child<QCheckBox>(dialog, "m_portNumberAutoIncrement")->isChecked());
+    QCOMPARE(child<QLineEdit>(dialog, "m_nameLineEdit")->text(), QStringLiteral("Bay"));
+    QVERIFY(child<QPushButton>(dialog, "buttonAddBelow")->isDefault());
+    QVERIFY(!child<QPushButton>(dialog, "buttonAddRight")->isDefault());
+}
+
+void TestCreateStringDialog::writtenOnRefusalNotOnCancel()
+{
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    {
+        CreateStringDialog dialog(model.get(), nullptr);
+        columnsField(dialog)->setValue(5);
+        QTest::mouseClick(child<QPushButton>(dialog, "buttonCancel"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+    QSettings settings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden"));
+    QCOMPARE(settings.allKeys(), QStringList{QStringLiteral("grid")});
+
+    CreateStringDialog dialog(model.get(), nullptr);
+    columnsField(dialog)->setValue(6);
+    model->deleteController(0x10ABCD, true);
+    QList<BoxSeen> boxes;
+    recordBoxes(boxes);
+    dialog.handleAddRightClicked();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Find Failure"));
+    settings.sync();
+    QCOMPARE(settings.allKeys().size(), 16);
+    QCOMPARE(settings.value(CreateStringDialog::KEY_COLUMNS).toInt(), 6);
+    QCOMPARE(settings.value(CreateStringDialog::KEY_DEFAULTADDBUTTON).toInt(), 0);
+}
+
+void TestCreateStringDialog::badStoredSettings_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("rows never written") << CreateStringDialog::KEY_ROWS << QVariant(-1)
+                                        << "m_numRowsSpinBox" << 50;
+    QTest::newRow("rows abc") << CreateStringDialog::KEY_ROWS << QVariant(QStringLiteral("abc"))
+                              << "m_numRowsSpinBox" << 50;
+    QTest::newRow("columns 5000") << CreateStringDialog::KEY_COLUMNS << QVariant(5000)
+                                  << "m_numColumnsSpinBox" << 1000;
+    QTest::newRow("port 40") << CreateStringDialog::KEY_PORTNUMBER << QVariant(40)
+                             << "m_portNumberSpinBox" << 2;
+    QTest::newRow("address 600") << CreateStringDialog::KEY_BASEDMXADDR << QVariant(600)
+                                 << "m_dmxAddressSpinBox" << 512;
+}
+
+void TestCreateStringDialog::badStoredSettings()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, field);
+    QFETCH(int, shown);
+    store(key, value);
+    store(CreateStringDialog::KEY_LAYOUT, 9);
+    store(CreateStringDialog::KEY_INTERFACE, QStringLiteral("FFFF Nowhere"));
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 2);
+    CreateStringDialog dialog(model.get(), nullptr);
+    QCOMPARE(child<QSpinBox>(dialog, field.toLatin1().constData())->value(), shown);
+    QVERIFY(child<QToolButton>(dialog, "m_horizontalButton")->isChecked());
+    QCOMPARE(dialog.layoutType(), CreateStringDialog::Horizontal);
+    QCOMPARE(child<QComboBox>(dialog, "m_controllerComboBox")->currentText(),
+             QStringLiteral("10ABCD Atrium"));
+}
+
+void TestCreateStringDialog::restoringFollowsInterfaceAndPort()
+{
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0xAAAA, QStringLiteral("Other"), 8);
+    Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 3);
+    addLight(*model, atrium, 1, 9); // port 2, address 10 to 12
+    store(CreateStringDialog::KEY_INTERFACE, QStringLiteral("10ABCD Atrium"));
+    store(CreateStringDialog::KEY_PORTNUMBER, 2);
+    store(CreateStringDialog::KEY_DMXAUTOSET, true);
+    CreateStringDialog dialog(model.get(), nullptr);
+    QCOMPARE(child<QSpinBox>(dialog, "m_numPortsSpinBox")->value(), 3);
+    QVERIFY(!child<QSpinBox>(dialog, "m_numPortsSpinBox")->isEnabled());
+    QCOMPARE(child<QSpinBox>(dialog, "m_portNumberSpinBox")->maximum(), 3);
+    QCOMPARE(child<QLineEdit>(dialog, "m_dmxAutoSetValue")->text(), QStringLiteral("13"));
+    QCOMPARE(child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->value(), 13);
+}
+
+namespace {
+
+// Lights as a scan hands them over: uid, fixture uid, port and interface set,
+// not in the map. Those the map does not take are deleted with the list.
+struct FoundLights
+{
+    FoundLights(MapModel& model, Controller* controller, int count, int port)
+        : model(model)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto* light = new Light(nullptr);
+            light->setUID(0xF00D0000u + quint64(i));
+            light->setFixtureUID(0xFEED0000u + quint64(i));
+            light->setPortNumber(uchar(port));
+            light->setControllerUID(controller->uid());
+            lights << light;
+        }
+    }
+    ~FoundLights()
+    {
+        for (Light* light : lights) {
+            if (model.getLight(light->uid()) != light)
+                delete light;
+        }
+    }
+    MapModel& model;
+    QList<Light*> lights;
+};
+
+} // namespace
+
+void TestCreateStringDialog::presetLightsOnALine()
+{
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0xAAAA, QStringLiteral("Other"), 1);
+    Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 4);
+    FoundLights found(*model, atrium, 30, 2);
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.setLights(found.lights);
+    dialog.setController(atrium->uid());
+    dialog.setBaseDmxAddress(1);
+    dialog.setTitleBar(QStringLiteral("Found 30 lights on port 3"));
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Found 30 lights on port 3"));
+    auto* port = child<QSpinBox>(dialog, "m_portNumberSpinBox");
+    QCOMPARE(port->value(), 3);
+    QVERIFY(!port->isEnabled());
+    QVERIFY(!child<QCheckBox>(dialog, "m_portNumberAutoIncrement")->isEnabled());
+    QCOMPARE(rowsField(dialog)->value(), 1);
+    QCOMPARE(columnsField(dialog)->value(), 30);
+    QVERIFY(!rowsField(dialog)->isEnabled());
+    QVERIFY(!columnsField(dialog)->isEnabled());
+    QVERIFY(child<QPushButton>(dialog, "buttonAddRight")->isEnabled());
+    QVERIFY(child<QPushButton>(dialog, "buttonAddBelow")->isEnabled());
+    QVERIFY(child<QLabel>(dialog, "m_labelNote")->isHidden());
+
+    dialog.handleAddRightClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(model->getLights().size(), 30);
+    const quint64 serial =
+        DeviceDictionary::getInstance()->getBaseSerialNumberForDevice(QStringLiteral("Generic 3-Ch"));
+    for (int i = 0; i < 30; ++i) {
+        Light* light = found.lights[i];
+        QCOMPARE(model->getLight(light->uid()), light);
+        QCOMPARE(light->uid(), 0xF00D0000u + quint64(i));
+        QCOMPARE(light->fixtureUID(), 0xFEED0000u + quint64(i));
+        QCOMPARE(int(light->portNumber()), 2);
+        QCOMPARE(light->controllerUID(), atrium->uid());
+        QCOMPARE(light->serialNumber(), serial);
+        QCOMPARE(light->channel(), 3 * i);
+        QCOMPARE(light->name(), QStringLiteral("Atrium Generic 3-Ch Light 03-%1")
+                                    .arg(i + 1, 3, 10, QLatin1Char('0')));
+        QCOMPARE(light->getLightNamePrefix(), QStringLiteral("Generic 3-Ch"));
+        QCOMPARE(at(light), QPoint(24 + 12 * i, 12));
+        QVERIFY(atrium->getLights().contains(light->uid()));
+    }
+    // The presets are what is stored.
+    QSettings settings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden"));
+    QCOMPARE(settings.value(CreateStringDialog::KEY_PORTNUMBER).toInt(), 3);
+    QCOMPARE(settings.value(CreateStringDialog::KEY_INTERFACE).toString(),
+             QStringLiteral("10ABCD Atrium"));
+}
+
+void TestCreateStringDialog::presetLightsInATile_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("match");
+    QTest::newRow("5 x 6") << 5 << 6 << true;
+    QTest::newRow("5 x 5") << 5 << 5 << false;
+    QTest::newRow("6 x 5") << 6 << 5 << true;
+    QTest::newRow("30 x 1") << 30 << 1 << true;
+}
+
+void TestCreateStringDialog::presetLightsInATile()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(bool, match);
+    store(CreateStringDialog::KEY_LAYOUT, 4);
+    store(CreateStringDialog::KEY_ROWS, 7);
+    store(CreateStringDialog::KEY_COLUMNS, 8);
+    auto model = MapModelFixture::newModel();
+    Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 4);
+    FoundLights found(*model, atrium, 30, 2);
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.setLights(found.lights);
+    dialog.setController(atrium->uid());
+    dialog.show();
+    QVERIFY(rowsField(dialog)->isEnabled());
+    QVERIFY(columnsField(dialog)->isEnabled());
+    QCOMPARE(rowsField(dialog)->value(), 7);
+    QCOMPARE(columnsField(dialog)->value(), 8);
+    QVERIFY(!child<QPushButton>(dialog, "buttonAddRight")->isEnabled());
+    QVERIFY(!child<QLabel>(dialog, "m_labelNote")->isHidden());
+    QCOMPARE(child<QLabel>(dialog, "m_labelNote")->text(),
+             QStringLiteral("Adjust Rows and Columns to match the # of lights found, or pick "
+                            "another layout."));
+    rowsField(dialog)->setValue(rows);
+    columnsField(dialog)->setValue(columns);
+    QCOMPARE(child<QPushButton>(dialog, "buttonAddRight")->isEnabled(), match);
+    QCOMPARE(child<QPushButton>(dialog, "buttonAddBelow")->isEnabled(), match);
+    QCOMPARE(child<QLabel>(dialog, "m_labelNote")->isHidden(), match);
+    // A line layout forces the counts again.
+    child<QToolButton>(dialog, "m_verticalButton")->click();
+    QCOMPARE(rowsField(dialog)->value(), 30);
+    QCOMPARE(columnsField(dialog)->value(), 1);
+    QVERIFY(child<QPushButton>(dialog, "buttonAddRight")->isEnabled());
+}
+
+void TestCreateStringDialog::presetFirstAddress()
+{
+    auto model = MapModelFixture::newModel();
+    Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 4);
+    FoundLights found(*model, atrium, 3, 0);
+    store(CreateStringDialog::KEY_DMXAUTOSET, true);
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.setLights(found.lights);
+    dialog.setController(atrium->uid());
+    dialog.setBaseDmxAddress(10);
+    dialog.show();
+    auto* address = child<QSpinBox>(dialog, "m_dmxAddressSpinBox");
+    QCOMPARE(address->value(), 10);
+    QVERIFY(!address->isEnabled());
+    QVERIFY(!child<QCheckBox>(dialog, "m_dmxAutoSetCheckBox")->isEnabled());
+    dialog.handleAddRightClicked();
+    QCOMPARE(found.lights[0]->channel() + 1, 10);
+    QVERIFY(found.lights[0]->name().endsWith(QStringLiteral("01-004")));
+    QVERIFY(found.lights[2]->name().endsWith(QStringLiteral("01-006")));
+}
+
+void TestCreateStringDialog::presetInterface_data()
+{
+    QTest::addColumn<int>("which"); // 0 listed, 1 added after the dialog, 2 not in the map
+    QTest::newRow("listed") << 0;
+    QTest::newRow("not listed") << 1;
+    QTest::newRow("not in the map") << 2;
+}
+
+void TestCreateStringDialog::presetInterface()
+{
+    QFETCH(int, which);
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0xAAAA, QStringLiteral("Other"));
+    Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    store(CreateStringDialog::KEY_INTERFACE, QStringLiteral("AAAA Other"));
+    store(CreateStringDialog::KEY_NEWINTERFACE, true);
+    CreateStringDialog dialog(model.get(), nullptr);
+    quint64 uid = atrium->uid();
+    if (which == 1)
+        uid = addInterface(*model, 0xBBBB, QStringLiteral("Late"))->uid();
+    if (which == 2)
+        uid = 0xDEAD;
+    dialog.setController(uid);
+    dialog.show();
+    auto* box = child<QComboBox>(dialog, "m_controllerComboBox");
+    if (which == 2) {
+        QVERIFY(box->isEnabled());
+        QVERIFY(child<QRadioButton>(dialog, "m_newInterfaceRadioButton")->isChecked());
+        QVERIFY(child<QRadioButton>(dialog, "m_newInterfaceRadioButton")->isEnabled());
+        return;
+    }
+    QCOMPARE(box->currentText(), which == 0 ? QStringLiteral("10ABCD Atrium")
+                                            : QStringLiteral("AAAA Other"));
+    QVERIFY(!box->isEnabled());
+    QVERIFY(!child<QRadioButton>(dialog, "m_newInterfaceRadioButton")->isEnabled());
+    QVERIFY(child<QRadioButton>(dialog, "m_existingInterfaceRadioButton")->isEnabled());
+    QVERIFY(child<QRadioButton>(dialog, "m_existingInterfaceRadioButton")->isChecked());
+}
+
+void TestCreateStringDialog::presetFixtureType_data()
+{
+    QTest::addColumn<QString>("device"); // empty: a serial the dictionary does not know
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("resolution"); // empty: not looked at
+    QTest::newRow("unknown device") << QString() << "Generic 3-Ch" << QString();
+    QTest::newRow("supply") << QString(CatalogueNames::NduSupplyName)
+                            << QString(CatalogueNames::ChainedStringName) << "16 bit";
+    QTest::newRow("compact fixture") << "Lumatrel Graze 12"
+                                     << "Lumatrel Graze 12" << "16 bit";
+}
+
+void TestCreateStringDialog::presetFixtureType()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, type);
+    QFETCH(QString, resolution);
+    DeviceDictionary* dictionary = DeviceDictionary::getInstance();
+    auto model = MapModelFixture::newModel();
+    Controller* controller = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    controller->setSerialNumber(device.isEmpty() ? 0x12345678u
+                                                 : dictionary->getBaseSerialNumberForDevice(device));
+    if (!device.isEmpty())
+        QCOMPARE(dictionary->getDeviceName(controller->getSerialNumber()), device);
+    FoundLights found(*model, controller, 2, 0);
+    // Found at 16 bit, which no type starts on.
+    found.lights[0]->setResolution(0);
+    found.lights[0]->setProperty(PropertyNames::Resolution, QStringLiteral("16 bit"));
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.setLights(found.lights);
+    dialog.setController(controller->uid());
+    QCOMPARE(child<QComboBox>(dialog, "m_fixtureType")->currentText(), type);
+    QCOMPARE(dialog.fixtureProperties()->namePrefix(), type);
+    if (!resolution.isEmpty())
+        QCOMPARE(child<QComboBox>(dialog, "m_inputResolution")->currentText(), resolution);
+    else
+        QCOMPARE(child<QComboBox>(dialog, "m_inputResolution")->currentText(),
+                 QStringLiteral("8 bit"));
+}
+
+void TestCreateStringDialog::presetsWinOverSettings()
+{
+    store(CreateStringDialog::KEY_LAYOUT, 4);
+    store(CreateStringDialog::KEY_ROWS, 7);
+    store(CreateStringDialog::KEY_LAYOUTORDER, 3);
+    auto model = MapModelFixture::newModel();
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.setLayoutType(CreateStringDialog::Vertical);
+    dialog.setLayoutOrder(StringLayoutWidget::BottomLeftRows, true);
+    dialog.setRows(12);
+    dialog.setColumns(9);
+    QCOMPARE(dialog.layoutType(), CreateStringDialog::Tile);
+    dialog.show();
+    QCOMPARE(dialog.layoutType(), CreateStringDialog::Vertical);
+    QCOMPARE(dialog.layoutOrder(), StringLayoutWidget::BottomLeftRows);
+    QVERIFY(dialog.raster());
+    QCOMPARE(rowsField(dialog)->value(), 12);
+    QCOMPARE(columnsField(dialog)->value(), 9);
+}
+
+void TestCreateStringDialog::emptyLightListPresetsNothing()
+{
+    auto model = MapModelFixture::newModel();
+    Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 4);
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.setLights({});
+    dialog.setLights({nullptr});
+    dialog.setController(atrium->uid());
+    dialog.show();
+    QVERIFY(child<QSpinBox>(dialog, "m_portNumberSpinBox")->isEnabled());
+    QVERIFY(columnsField(dialog)->isEnabled());
+    QVERIFY(child<QPushButton>(dialog, "buttonAddRight")->isEnabled());
+    QVERIFY(child<QLabel>(dialog, "m_labelNote")->isHidden());
+}
+
+void TestCreateStringDialog::foundLightAlreadyInMapIsLeftOut()
+{
+    auto model = MapModelFixture::newModel();
+    Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 4);
+    FoundLights found(*model, atrium, 3, 0);
+    // The map already holds a light of the second one's uid.
+    auto* known = new Light(nullptr);
+    known->setUID(found.lights[1]->uid());
+    QVERIFY(model->addLight(known));
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.setLights(found.lights);
+    dialog.setController(atrium->uid());
+    dialog.show();
+    dialog.handleAddRightClicked();
+    QCOMPARE(model->getLight(found.lights[0]->uid()), found.lights[0]);
+    QCOMPARE(model->getLight(found.lights[1]->uid()), known);
+    QCOMPARE(model->getLight(found.lights[2]->uid()), found.lights[2]);
+    // The one left out is still the caller's, whole.
+    QCOMPARE(found.lights[1]->channel(), 3);
 }
 
 QTEST_MAIN(TestCreateStringDialog)
