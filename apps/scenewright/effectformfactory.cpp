@@ -8,6 +8,8 @@
 #include "sparklegroupwidget.h"
 #include "sparklewidget.h"
 #include "standinform.h"
+#include "streakwidget.h"
+#include "sweepwidget.h"
 #include "xyburstwidget.h"
 #include "xyspiralwidget.h"
 #include "xytextwidget.h"
@@ -85,6 +87,10 @@ QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
             return new FlashEffectWidget(effect, model);
         if (type == ImageScrollType)
             return new ImageWidget(effect, model);
+        if (type == StreakType)
+            return new StreakWidget(effect, model);
+        if (type == SweepType)
+            return new SweepWidget(effect, model);
         return standIn(type, effect);
     }
     const auto maker = makers().effectOnly.value(type);

@@ -606,12 +606,25 @@ void TestMetaWidgetClipboard::formGoesBeforeTheShowIsReplaced()
 void TestMetaWidgetClipboard::standInNamesTheType()
 {
     EffectFormFactory::reset();
-    Editor editor = fixtureEditor();
-    select(editor, 3);
-    auto* form = qobject_cast<StandInForm*>(editor.widget->effectWidget());
-    QVERIFY(form);
-    QCOMPARE(form->typeName(), QStringLiteral("Sweep"));
-    QVERIFY(!form->minimumSize().isEmpty());
+    // Any kind whose own form is not built in yet shows the stand-in.
+    int shown = 0;
+    for (const QString& type : EffectFactory::getEffectNames()) {
+        Effect* effect = makeEffect(m_model.get(), type, 1, QStringLiteral("One"));
+        if (!effect)
+            continue;
+        auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
+        root->addChild(effect);
+        Editor editor = makeEditor(m_model.get(), std::move(root));
+        select(editor, 1);
+        auto* form = qobject_cast<StandInForm*>(editor.widget->effectWidget());
+        if (!form)
+            continue;
+        ++shown;
+        QCOMPARE(form->typeName(), type);
+        QVERIFY(!form->minimumSize().isEmpty());
+    }
+    if (shown == 0)
+        QSKIP("every kind has its own form");
 }
 
 void TestMetaWidgetClipboard::preloadPausesTheEngine()
