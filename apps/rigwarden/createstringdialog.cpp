@@ -126,7 +126,7 @@ CreateStringDialog::CreateStringDialog(MapModel* model, QWidget* parent)
 
     m_layoutWidget = new StringLayoutWidget(m_ui->m_stringLayoutPlaceholder);
     auto* pickerLayout = new QHBoxLayout(m_ui->m_stringLayoutPlaceholder);
-    pickerLayout->setContentsMargins(1, 1, 1, 1);
+    pickerLayout->setContentsMargins(0, 0, 0, 0);
     pickerLayout->addWidget(m_layoutWidget);
     connect(m_layoutWidget, &StringLayoutWidget::layoutChanged, this,
             &CreateStringDialog::handleStringLayoutChanged);
@@ -815,6 +815,10 @@ void CreateStringDialog::updateSetProperties()
         m_ui->m_dmxAutoSetCheckBox->setEnabled(false);
     }
     if (m_portPreset) {
+        // The lights are on that port whatever the interface reports: the
+        // field must be able to show it, or the names would carry another.
+        if (m_ui->m_portNumberSpinBox->maximum() < m_presetPort)
+            m_ui->m_portNumberSpinBox->setMaximum(m_presetPort);
         m_ui->m_portNumberSpinBox->setValue(m_presetPort);
         m_ui->m_portNumberSpinBox->setEnabled(false);
         m_ui->m_portNumberAutoIncrement->setEnabled(false);

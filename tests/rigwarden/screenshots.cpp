@@ -14,6 +14,7 @@
 // (QT_QPA_PLATFORM=offscreen works too, without xvfb-run.)
 #include "associateinterfacedialog.h"
 #include "controller.h"
+#include "createstringdialog.h"
 #include "discoverinterfaceswizard.h"
 #include "discoverlightsdiscoverpage.h"
 #include "discoverlightsreadpage.h"
@@ -421,6 +422,57 @@ int main(int argc, char** argv)
                  && ok;
         }
     }
+    // The string dialog in each numbering page: a line, a column and a tile.
+    {
+        const QList<QPair<CreateStringDialog::LayoutType, QString>> layouts{
+            {CreateStringDialog::Horizontal, QStringLiteral("createstring_horizontal.png")},
+            {CreateStringDialog::Vertical, QStringLiteral("createstring_vertical.png")},
+            {CreateStringDialog::Tile, QStringLiteral("createstring_tile.png")}};
+        for (const auto& layout : layouts) {
+            CreateStringDialog dialog(window.mapModel(), &window);
+            dialog.pressLayoutButton(layout.first);
+            dialog.show();
+            settle(100);
+            ok = dialog.grab().save(output.filePath(layout.second)) && ok;
+        }
+    }
+
+    // The string dialog preset with 30 lights found on port 3 of an interface.
+    {
+        MapModel* model = window.mapModel();
+        Controller* found = model->createController(PulsorController);
+        found->setUID(0x10ABCD);
+        found->setName(QStringLiteral("Atrium Supply"));
+        found->setPortCount(4);
+        if (!model->addController(found))
+            found = model->getController(0x10ABCD);
+        QList<Light*> lights;
+        for (int i = 0; found && i < 30; ++i) {
+            auto* light = new Light(nullptr);
+            light->setUID(0xF00D0000u + quint64(i));
+            light->setFixtureUID(light->uid());
+            light->setPortNumber(2);
+            light->setControllerUID(found->uid());
+            lights << light;
+        }
+        if (found) {
+            CreateStringDialog dialog(model, &window);
+            dialog.setLights(lights);
+            dialog.setController(found->uid());
+            dialog.setBaseDmxAddress(1);
+            dialog.setTitleBar(QStringLiteral("Found 30 lights on port 3"));
+            dialog.show();
+            settle(100);
+            ok = dialog.grab().save(output.filePath(QStringLiteral("createstring_preset.png"))) && ok;
+            out << "createstring_preset: " << dialog.windowTitle() << Qt::endl;
+            dialog.pressLayoutButton(CreateStringDialog::Tile);
+            settle(100);
+            ok = dialog.grab().save(output.filePath(QStringLiteral("createstring_preset_tile.png")))
+                 && ok;
+        }
+        qDeleteAll(lights);
+    }
+
     qDeleteAll(fakes);
     return ok ? 0 : 1;
 }

@@ -85,6 +85,7 @@ private slots:
     void presetsWinOverSettings();
     void emptyLightListPresetsNothing();
     void foundLightAlreadyInMapIsLeftOut();
+    void presetPortBeyondInterfacePorts();
 
 private:
     static void store(const QString& key, const QVariant& value)
@@ -1116,6 +1117,20 @@ void TestCreateStringDialog::foundLightAlreadyInMapIsLeftOut()
     QCOMPARE(model->getLight(found.lights[2]->uid()), found.lights[2]);
     // The one left out is still the caller's, whole.
     QCOMPARE(found.lights[1]->channel(), 3);
+}
+
+void TestCreateStringDialog::presetPortBeyondInterfacePorts()
+{
+    auto model = MapModelFixture::newModel();
+    Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 1);
+    FoundLights found(*model, atrium, 2, 2);
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.setLights(found.lights);
+    dialog.setController(atrium->uid());
+    dialog.show();
+    QCOMPARE(child<QSpinBox>(dialog, "m_portNumberSpinBox")->value(), 3);
+    dialog.handleAddRightClicked();
+    QCOMPARE(found.lights[0]->name(), QStringLiteral("Atrium Generic 3-Ch Light 03-001"));
 }
 
 QTEST_MAIN(TestCreateStringDialog)
