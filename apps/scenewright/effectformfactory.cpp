@@ -1,10 +1,15 @@
 #include "effectformfactory.h"
 
+#include "chasingrainbowwidget.h"
+#include "crossfadewidget.h"
+#include "customrainbowwidget.h"
 #include "effect.h"
 #include "effectfactory.h"
 #include "fixedcolorwidget.h"
 #include "flasheffectwidget.h"
 #include "imagewidget.h"
+#include "randomcolorwidget.h"
+#include "selectionwidget.h"
 #include "sparklegroupwidget.h"
 #include "sparklewidget.h"
 #include "standinform.h"
@@ -81,6 +86,14 @@ QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
             return maker(effect, model);
         if (type == FixedColorType)
             return new FixedColorWidget(effect, model);
+        if (type == ChasingRainbowType)
+            return new ChasingRainbowWidget(effect, model);
+        if (type == CrossFadeType)
+            return new CrossFadeWidget(effect, model);
+        if (type == CustomRainbowType)
+            return new CustomRainbowWidget(effect, model);
+        if (type == RandomColorType)
+            return new RandomColorWidget(effect, model);
         if (type == SparkleType)
             return new SparkleWidget(effect, model);
         if (type == AnimationType)
@@ -104,6 +117,8 @@ QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
         return new XYSpiralWidget(effect);
     if (type == TextType)
         return new XYTextWidget(effect);
+    if (type == SelectionType)
+        return new SelectionWidget(effect);
     return standIn(type, effect);
 }
 
