@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QWizardPage>
 
 #include <memory>
@@ -13,10 +14,12 @@ namespace Ui {
 class DiscoverLightsLightPage;
 }
 
-// The page that takes over when the interface reports its lights as chained
-// lists. Stands in until the string dialog it hands them to is built: it
-// keeps the lists it is given, frees them with itself, and lets the wizard
-// finish.
+// The last page when the interface reports its lights as chained lists: it
+// files each list under the port of its first light, counts the lights and
+// ports, and on Finish opens the string dialog once per port with lights,
+// in ascending port order, to lay them out. The lists' lights are the
+// page's until a string dialog adds them to the map; the rest are freed
+// with the page.
 class DiscoverLightsLightPage : public QWizardPage
 {
     Q_OBJECT
@@ -27,14 +30,22 @@ public:
 
     bool validatePage() override;
 
+    int lightCount() const { return m_lightCount; }
+    // Port number (from 0) to the last list reported for it.
+    const QMap<uint, QList<Light*>>& portTable() const { return m_ports; }
+
 public slots:
     void handleSelectedControllerChanged(Controller* c);
     void handleDiscoveredLights(QList<Light*>& list);
     void handleDiscoveryStarting();
 
 private:
+    void freeUnplacedLights();
+
     std::unique_ptr<Ui::DiscoverLightsLightPage> m_ui;
     MapModel* m_model;
     Controller* m_controller = nullptr;
-    QList<QList<Light*>> m_lists;  // freed with the page: no dialog takes them yet
+    QMap<uint, QList<Light*>> m_ports;  // ascending, as Finish walks the ports
+    int m_lightCount = 0;
+    QList<Light*> m_received;  // every light handed over, also of replaced lists
 };

@@ -38,6 +38,7 @@
 #include "rigwardenresources.h"
 #include "shellhooks.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 #include <QAction>
@@ -367,6 +368,57 @@ int main(int argc, char** argv)
         settle(100);
         ok = wizard.grab().save(output.filePath(QStringLiteral("discoverlights_read.png"))) && ok;
         wizard.accept();
+    }
+
+    // The light discovery wizard on a supply that reports 30 chained lights
+    // on its third port: its last page, and the string dialog its Finish
+    // opens, preset for that port (cancelled, so nothing is added).
+    {
+        FakePulsorInterface::Config config;
+        config.address = QHostAddress(QStringLiteral("127.0.0.4"));
+        config.serial = 0x39020001;
+        config.protocolVersion = 2;
+        config.idText = "Facade supply";
+        for (quint8 n = 1; n <= 3; ++n) {
+            FakePulsorInterface::Port port;
+            port.number = n;
+            port.type = 3;
+            if (n == 3)
+                port.chainCounts = {30};
+            config.ports.append(port);
+        }
+        config.deviceVariables = {{100, 1}, {101, 0}, {102, 0}, {72, 40}};
+        fakes.append(new FakePulsorInterface(config));
+        fakes.last()->start();
+        auto* supply = new Controller(PulsorController);
+        supply->setUID(0x39020001);
+        supply->setSerialNumber(0x39020001);
+        supply->setName(QStringLiteral("Facade supply"));
+        supply->setVersion(2);
+        supply->setIPAddress(QHostAddress(QStringLiteral("127.0.0.4")));
+        supply->setPortCount(3);
+        for (int i = 0; i < 3; ++i) {
+            supply->setPortNumber(i, uchar(i + 1));
+            supply->setPortType(i, 3);
+        }
+        window.mapModel()->addController(supply);
+        DiscoverLightsWizard wizard(window.mapModel(), window.engine(), window.selectionEffect(), &window);
+        wizard.jumpToDiscover(supply->uid());
+        wizard.show();
+        for (int i = 0; i < 300 && !wizard.discoverPage()->isComplete(); ++i)
+            settle(10);
+        wizard.next();
+        settle(100);
+        ok = wizard.grab().save(output.filePath(QStringLiteral("discoverlights_chained.png"))) && ok;
+        ShellHooks::setModalRunner([&](QDialog* dialog) {
+            dialog->show();
+            settle(200);
+            ok = dialog->grab().save(output.filePath(QStringLiteral("discoverlights_stringdialog.png"))) && ok;
+            dialog->hide();
+            return int(QDialog::Rejected);
+        });
+        wizard.button(QWizard::FinishButton)->click();
+        ShellHooks::setModalRunner({});
     }
 
     // The interface editor on a simulated-looking interface.

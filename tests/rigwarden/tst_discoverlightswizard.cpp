@@ -1,3 +1,4 @@
+#include "cataloguenames.h"
 #include "controller.h"
 #include "discoverlightscontrollerpage.h"
 #include "discoverlightsdiscoverpage.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QProgressDialog>
+#include <QSpinBox>
 #include <QSettings>
 #include <QtTest>
 
@@ -63,6 +65,7 @@ private slots:
     void lightNames_data();
     void lightNames();
     void finishNumbersPastNineHundredNinetyNine();
+    void chainedLightsAreLaidOutThroughTheStringDialog();
 
 private:
     Controller* addInterface(quint64 uid, const QString& name, int host);
@@ -660,6 +663,82 @@ void TestDiscoverLightsWizard::finishNumbersPastNineHundredNinetyNine()
     QCOMPARE(lights.at(999)->name(), QStringLiteral("Atrium Light 10-1000"));
     QCOMPARE(lights.at(1000)->name(), QStringLiteral("Atrium Light 10-1001"));
     QCOMPARE(m_model->getGroup(lights.at(999)->uid())->name(), QStringLiteral("Atrium Light 10-1000"));
+}
+
+// A supply whose ports are of type 3 reports 30 chained lights on its third
+// port: the wizard ends on the chained-light page, whose Finish lays them
+// out through a preset string dialog.
+void TestDiscoverLightsWizard::chainedLightsAreLaidOutThroughTheStringDialog()
+{
+    delete m_fake;
+    FakePulsorInterface::Config c;
+    c.address = QHostAddress(QStringLiteral("127.0.0.2"));
+    c.serial = 0x39020001;
+    c.protocolVersion = 2;
+    c.idText = "Supply";
+    for (quint8 n = 1; n <= 3; ++n) {
+        FakePulsorInterface::Port port;
+        port.number = n;
+        port.type = 3;
+        if (n == 3)
+            port.chainCounts = {30};
+        c.ports.append(port);
+    }
+    c.deviceVariables = {{100, 1}, {101, 0}, {102, 0}, {72, 40}};
+    m_fake = new FakePulsorInterface(c);
+    QVERIFY(m_fake->start());
+    Controller* supply = addInterface(0x39020001, QStringLiteral("Supply"), 2);
+    supply->setPortCount(3);
+    for (int i = 0; i < 3; ++i) {
+        supply->setPortNumber(i, uchar(i + 1));
+        supply->setPortType(i, 3);
+    }
+    QStringList seen;
+    ShellHooks::setModalRunner([&](QDialog* dialog) {
+        seen << dialog->windowTitle();
+        dialog->show();
+        auto* rows = dialog->findChild<QSpinBox*>("m_numRowsSpinBox");
+        auto* columns = dialog->findChild<QSpinBox*>("m_numColumnsSpinBox");
+        auto* port = dialog->findChild<QSpinBox*>("m_portNumberSpinBox");
+        auto* addRight = dialog->findChild<QPushButton*>("buttonAddRight");
+        auto* addBelow = dialog->findChild<QPushButton*>("buttonAddBelow");
+        auto* note = dialog->findChild<QLabel*>("m_labelNote");
+        if (port->value() != 3 || port->isEnabled() || rows->value() != 1 || rows->isEnabled()
+            || columns->value() != 30 || columns->isEnabled() || !addRight->isEnabled() || !addBelow->isEnabled()
+            || !note || note->isVisible()) {
+            seen << QStringLiteral("presets not as expected");
+            return int(QDialog::Rejected);
+        }
+        addRight->click();
+        return dialog->result();
+    });
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(supply->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    wizard.next();
+    QCOMPARE(wizard.currentPage(), static_cast<QWizardPage*>(wizard.lightPage()));
+    QCOMPARE(wizard.currentPage()->title(), QStringLiteral("Add Glintra Lights"));
+    QCOMPARE(wizard.findChild<QLabel*>("m_foundGlintraLightsLabel")->text(),
+             QStringLiteral("Found 30 Lights on 1 Port."));
+    QVERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+    wizard.button(QWizard::FinishButton)->click();
+    QCOMPARE(seen, QStringList{QStringLiteral("Found 30 lights on port 3")});
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+    QList<Light*> laid = supply->getAllLights();
+    QCOMPARE(laid.size(), 30);
+    QCOMPARE(m_model->getLights().size(), 30);
+    std::sort(laid.begin(), laid.end(), [](Light* a, Light* b) { return a->channel() < b->channel(); });
+    const int width = laid.at(1)->channel() - laid.at(0)->channel();
+    QVERIFY(width > 0);
+    for (int i = 0; i < laid.size(); ++i) {
+        Light* light = laid.at(i);
+        QCOMPARE(light->channel(), i * width);  // the interface has no "DMX Address": 1
+        QCOMPARE(int(light->portNumber()), 2);
+        QCOMPARE(light->name(), QStringLiteral("Supply %1 Light 03-%2")
+                                    .arg(QLatin1String(CatalogueNames::ChainedStringName))
+                                    .arg(i + 1, 3, 10, QLatin1Char('0')));
+    }
 }
 
 QTEST_MAIN(TestDiscoverLightsWizard)
