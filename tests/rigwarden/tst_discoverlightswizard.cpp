@@ -58,7 +58,9 @@ private slots:
     void chainedListsOnEveryPortEndTheDiscovery();
     void aSilentLightFailsAndTheReadGoesOn();
     void nonFixturesAreDroppedAfterTheRead();
+    void sharedAddressesAreNotUnique_data();
     void sharedAddressesAreNotUnique();
+    void closingWhileDiscoveringLeavesNothing();
     void cancellingTheReadEnablesFinish();
     void everyFindRestartsTheWindow();
     void twoThousandLightsAreAllRead();
@@ -481,9 +483,27 @@ void TestDiscoverLightsWizard::nonFixturesAreDroppedAfterTheRead()
     QCOMPARE(wizard.readPage()->lights().size(), 2);
 }
 
+void TestDiscoverLightsWizard::sharedAddressesAreNotUnique_data()
+{
+    QTest::addColumn<bool>("otherPort");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("same port") << false
+                               << "The lights are NOT uniquely addressed.\nUse Tagwell Pro to assign them unique addresses.";
+    QTest::newRow("another port") << true << "The lights are uniquely addressed.";
+}
+
 void TestDiscoverLightsWizard::sharedAddressesAreNotUnique()
 {
+    QFETCH(bool, otherPort);
+    QFETCH(QString, verdict);
     m_fake->setMemoryByte(0xA10003, 65, 3);  // the same channel as 0xA10002
+    if (otherPort) {
+        m_fake->config().ports[0].serials = {0xA10001, 0xA10002};
+        FakePulsorInterface::Port second;
+        second.number = 2;
+        second.serials = {0xA10003};
+        m_fake->config().ports.append(second);
+    }
     Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
     DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
     wizard.jumpToDiscover(atrium->uid());
@@ -492,8 +512,9 @@ void TestDiscoverLightsWizard::sharedAddressesAreNotUnique()
     wizard.next();
     QVERIFY(QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 20000));
     QVERIFY(m_boxes.isEmpty());
-    QCOMPARE(wizard.findChild<QLabel*>("m_uniqueLabel")->text(),
-             QStringLiteral("The lights are NOT uniquely addressed.\nUse Tagwell Pro to assign them unique addresses."));
+    QCOMPARE(m_model->getLight(0xA10003)->channel(), 3);
+    QCOMPARE(int(m_model->getLight(0xA10003)->portNumber()), otherPort ? 1 : 0);
+    QCOMPARE(wizard.findChild<QLabel*>("m_uniqueLabel")->text(), verdict);
 }
 
 void TestDiscoverLightsWizard::cancellingTheReadEnablesFinish()
@@ -739,6 +760,30 @@ void TestDiscoverLightsWizard::chainedLightsAreLaidOutThroughTheStringDialog()
                                     .arg(QLatin1String(CatalogueNames::ChainedStringName))
                                     .arg(i + 1, 3, 10, QLatin1Char('0')));
     }
+}
+
+// Escape while the lights come in: the discovery's lights are deleted, the
+// pause state is back, and nothing arrives at the gone wizard afterwards.
+void TestDiscoverLightsWizard::closingWhileDiscoveringLeavesNothing()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    m_effects->setPaused(false);
+    m_fake->setReplyDelay(30);
+    {
+        DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+        wizard.jumpToDiscover(atrium->uid());
+        wizard.show();
+        QVERIFY(QTest::qWaitFor([&] { return wizard.discoveredCount() > 0; }, 5000));
+        QVERIFY(wizard.isDiscovering());
+        QTest::keyClick(&wizard, Qt::Key_Escape);
+        if (wizard.isVisible())
+            wizard.reject();
+        QVERIFY(!wizard.isDiscovering());
+    }
+    QTest::qWait(100);
+    QVERIFY(m_model->getLights().isEmpty());
+    QVERIFY(!m_effects->getPaused());
+    QVERIFY(!m_model->getSim());
 }
 
 QTEST_MAIN(TestDiscoverLightsWizard)
