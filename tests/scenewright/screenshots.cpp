@@ -189,6 +189,7 @@ QWidget* showNewEffect(DaroRaredodu& window, const QString& kind, int eid, Effec
     effect->setEndFixedTime(4000);
     effect->init();
     window.rootEffect()->addChild(effect);
+    window.rootEffect()->updateEffectTimes();
     MetaWidget* editor = window.metaWidget();
     editor->refreshMetaWidget();
     editor->effectTable()->selectRow(editor->getRow(eid));
