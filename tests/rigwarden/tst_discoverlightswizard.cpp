@@ -67,6 +67,7 @@ private slots:
     void lightNames_data();
     void lightNames();
     void finishNumbersPastNineHundredNinetyNine();
+    void finishTakesPortsInAscendingOrder();
     void chainedLightsAreLaidOutThroughTheStringDialog();
 
 private:
@@ -784,6 +785,31 @@ void TestDiscoverLightsWizard::closingWhileDiscoveringLeavesNothing()
     QVERIFY(m_model->getLights().isEmpty());
     QVERIFY(!m_effects->getPaused());
     QVERIFY(!m_model->getSim());
+}
+
+// Lights found on ports 9, 1 and 0 (in that order) are numbered from the
+// lowest port up; the numbers run on from one port to the next.
+void TestDiscoverLightsWizard::finishTakesPortsInAscendingOrder()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsReadPage page(m_model.get(), nullptr);
+    page.handleSelectedControllerChanged(atrium);
+    QList<Light*> lights;
+    const QList<QPair<int, int>> found{{9, 0}, {1, 6}, {0, 3}, {9, 3}, {1, 0}};
+    for (int i = 0; i < found.size(); ++i) {
+        Light* light = addMapLight(0x900 + quint64(i), atrium, 0, 0);
+        light->setPortNumber(uchar(found[i].first));
+        light->setChannel(found[i].second);
+        lights << light;
+        page.handleDiscoveredLight(light);
+    }
+    QVERIFY(page.validatePage());
+    QCOMPARE(page.lights(), (QList<Light*>{lights[2], lights[4], lights[1], lights[0], lights[3]}));
+    QCOMPARE(lights[2]->name(), QStringLiteral("Atrium Light 01-001"));
+    QCOMPARE(lights[4]->name(), QStringLiteral("Atrium Light 02-002"));
+    QCOMPARE(lights[1]->name(), QStringLiteral("Atrium Light 02-003"));
+    QCOMPARE(lights[0]->name(), QStringLiteral("Atrium Light 10-004"));
+    QCOMPARE(lights[3]->name(), QStringLiteral("Atrium Light 10-005"));
 }
 
 QTEST_MAIN(TestDiscoverLightsWizard)
