@@ -6,6 +6,7 @@
 #include "effect.h"
 #include "effectfactory.h"
 #include "fixedcolorwidget.h"
+#include "fixedwhitewidget.h"
 #include "flasheffectwidget.h"
 #include "imagewidget.h"
 #include "randomcolorwidget.h"
@@ -15,6 +16,7 @@
 #include "standinform.h"
 #include "streakwidget.h"
 #include "sweepwidget.h"
+#include "whitecrossfadewidget.h"
 #include "xyburstwidget.h"
 #include "xyspiralwidget.h"
 #include "xytextwidget.h"
@@ -111,6 +113,10 @@ QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
         return maker(effect);
     if (type == SparkleGroupType)
         return new SparkleGroupWidget(effect);
+    if (type == WhiteFixedColorType)
+        return new FixedWhiteWidget(effect);
+    if (type == WhiteCrossFadeType)
+        return new WhiteCrossFadeWidget(effect);
     if (type == XYBurstType)
         return new XYBurstWidget(effect);
     if (type == XYSpiralType)
