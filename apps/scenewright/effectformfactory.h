@@ -11,9 +11,8 @@ class QWidget;
 // Makes the parameter form of an effect by its type number. Each type has
 // one maker: the kinds whose forms look their group up in the map get the
 // effect and the map, the others the effect only. "Meta Effect" and numbers
-// outside the known types have no form. Until a type's real form is plugged
-// in (built in: "Fixed Color"), or replaced with setMaker, its maker builds a
-// StandInForm naming the type.
+// outside the known types have no form. A type whose real form is not built
+// in yet, and that no setMaker replaced, gets a StandInForm naming the type.
 class EffectFormFactory
 {
 public:
