@@ -19,6 +19,18 @@
 
 #include <memory>
 
+namespace {
+
+// The uids of a record table.
+template <typename Record>
+QSet<quint64> keysSet(const QHash<quint64, Record*>& records)
+{
+    const QList<quint64> keys = records.keys();
+    return QSet<quint64>(keys.begin(), keys.end());
+}
+
+} // namespace
+
 // The create-group dialog: its form, click order, the eight start
 // directions with their lines and subgroups, the rounding of distances,
 // the progress Cancel and the selections that hold odd uids.
@@ -257,7 +269,7 @@ void TestCreateGroupDialog::startDirections()
     for (bool subgroups : {false, true}) {
         CreateGroupDialog dialog(m_model.get(), lights, false, nullptr);
         choose(dialog, start, subgroups);
-        m_before.unite(QSet<quint64>::fromList(m_model->getGroups().keys()));
+        m_before.unite(keysSet(m_model->getGroups()));
         dialog.handleOkButtonClicked();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         MAIN_GROUP(group);
@@ -384,7 +396,7 @@ void TestCreateGroupDialog::groupsAnnouncedBeforeChildren()
     const QList<quint64> lights = grid();
     for (bool reorder : {false, true}) {
         m_events.clear();
-        m_before.unite(QSet<quint64>::fromList(m_model->getGroups().keys()));
+        m_before.unite(keysSet(m_model->getGroups()));
         CreateGroupDialog dialog(m_model.get(), lights, false, nullptr);
         if (reorder)
             choose(dialog, QStringLiteral("m_startLeftRadioButton"), true);
