@@ -19,6 +19,7 @@
 #include "settingsfolder.h"
 #include "shellhooks.h"
 #include "syncinterface.h"
+#include "unbuiltdialog.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -394,7 +395,7 @@ void TestRezoRizaCommands::selectAllLightsSelectsEveryLight()
 void TestRezoRizaCommands::unbuiltDialogsSayWhatIsMissing()
 {
     auto window = newWindow();
-    SyncInterface wizard(window->mapModel(), window->engine(), window->lightView());
+    UnbuiltDialog wizard(QStringLiteral("Not Yet"), window.get());
     QVERIFY(wizard.isModal());
     auto* label = wizard.findChild<QLabel*>(QStringLiteral("m_notBuiltLabel"));
     QVERIFY(label);

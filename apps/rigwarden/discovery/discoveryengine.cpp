@@ -219,7 +219,16 @@ Light* DiscoveryEngine::getDiscoveredLight(quint64 uid) const
 
 void DiscoveryEngine::deleteDiscoveredLight(quint64 uid)
 {
-    delete m_lightsByUid.take(uid);
+    Light* light = m_lightsByUid.take(uid);
+    if (!light)
+        return;
+    // A light that goes is asked nothing more.
+    const quint64 serial = light->serialNumber();
+    if (!m_lightsByUid.contains(serial)) {
+        dropRequest(m_lightRequests, serial);
+        m_pendingLightTokens.remove(serial);
+    }
+    delete light;
 }
 
 void DiscoveryEngine::forgetController(Controller* controller)
