@@ -37,6 +37,8 @@
 #include "rezoriza.h"
 #include "rigwardenresources.h"
 #include "shellhooks.h"
+#include "syncinterface.h"
+#include "syncwarning.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -523,6 +525,19 @@ int main(int argc, char** argv)
                  && ok;
         }
         qDeleteAll(lights);
+    }
+
+    // The network sync, ready, and its overlap warning.
+    {
+        SyncInterface sync(window.mapModel(), window.engine(), window.lightView());
+        sync.show();
+        settle(100);
+        ok = sync.grab().save(output.filePath(QStringLiteral("networksync.png"))) && ok;
+        SyncWarning warning(QStringLiteral("North : \n    North Light 01-001\n    North Light 01-002\n\n"),
+                            &window);
+        warning.show();
+        settle(100);
+        ok = warning.grab().save(output.filePath(QStringLiteral("syncwarning.png"))) && ok;
     }
 
     qDeleteAll(fakes);
