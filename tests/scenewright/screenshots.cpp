@@ -15,6 +15,10 @@
 // folder of frames (the progress dialog at mid-range) and after it, and the
 // image-scroll form after Browse and after Load.
 //
+// And the sparkle, group sparkle, streak, sweep, fixed white and white
+// cross-fade forms, each in the parameter box and alone, and the group
+// sparkle form's colour dialog (Qt's own).
+//
 // Run from the build folder, inside the private network namespace:
 //   bash ../scripts/netns.sh xvfb-run -a -s "-screen 0 1400x1000x24"
 //       tests/scenewright/scenewright_screenshots <output folder> [map [show]]
@@ -39,6 +43,7 @@
 #include "scenewrightresources.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
@@ -253,6 +258,53 @@ bool shootAnimationAndImageForms(DaroRaredodu& window, const QDir& output)
     return ok;
 }
 
+// Each of the sparkle, streak and white-light forms in the parameter box and
+// alone, then Qt's colour dialog of the group sparkle form, grabbed once open
+// and cancelled.
+bool shootSparkleStreakAndWhiteForms(DaroRaredodu& window, const QDir& output)
+{
+    const QList<QPair<QString, QString>> kinds{{QStringLiteral("Sparkle"), QStringLiteral("sparkle")},
+                                               {QStringLiteral("Streak"), QStringLiteral("streak")},
+                                               {QStringLiteral("Sweep"), QStringLiteral("sweep")},
+                                               {QStringLiteral("White Fixed Color"), QStringLiteral("fixed_white")},
+                                               {QStringLiteral("White Cross Fade"), QStringLiteral("white_cross_fade")},
+                                               {QStringLiteral("Sparkle Group"), QStringLiteral("sparkle_group")}};
+    bool ok = true;
+    QWidget* form = nullptr;
+    int eid = 20;
+    for (const auto& kind : kinds) {
+        Effect* effect = nullptr;
+        form = showNewEffect(window, kind.first, eid++, &effect);
+        if (!form)
+            return false;
+        ok = window.grab().save(output.filePath(QStringLiteral("mainwindow_") + kind.second
+                                                + QStringLiteral(".png")))
+             && ok;
+        ok = form->grab().save(output.filePath(kind.second + QStringLiteral("_form.png"))) && ok;
+    }
+
+    // The last form shown is the group sparkle form.
+    bool dialogSeen = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        watch.stop();
+        settle(500);
+        dialogSeen = true;
+        ok = dialog->grab().save(output.filePath(QStringLiteral("sparkle_group_colour_dialog.png"))) && ok;
+        dialog->reject();
+    });
+    watch.start();
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("m_fgColorButton"));
+    if (!button)
+        return false;
+    button->click();
+    return ok && dialogSeen;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -340,6 +392,9 @@ int main(int argc, char** argv)
         ok = false;
     } else if (!shootAnimationAndImageForms(window, output)) {
         out << "the animation or image-scroll form could not be shown\n";
+        ok = false;
+    } else if (!shootSparkleStreakAndWhiteForms(window, output)) {
+        out << "a sparkle, streak or white-light form could not be shown\n";
         ok = false;
     }
     out << (ok ? "saved to " : "could not save all pictures to ") << output.absolutePath() << '\n';
