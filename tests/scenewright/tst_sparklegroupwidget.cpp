@@ -294,13 +294,16 @@ void TestSparkleGroupWidget::liveChangesAndAccept()
                 QCOMPARE(background ? target->getBgColor() : target->getSparkleColor(), colour);
                 QCOMPARE(swatchColour(&form, background ? "m_bgColorFrame" : "m_sparkleColorFrame"), colour);
             }
+            // Accepting writes nothing more: a colour put into the effect
+            // behind the form's back stays.
+            background ? target->setBgColor(Qt::darkCyan) : target->setSparkleColor(Qt::darkCyan);
         },
         Close::Ok);
     if (background)
         form.chooseBgColorClicked();
     else
         form.chooseSparkleColorClicked();
-    QCOMPARE(background ? effect->getBgColor() : effect->getSparkleColor(), last);
+    QCOMPARE(background ? effect->getBgColor() : effect->getSparkleColor(), QColor(Qt::darkCyan));
     QCOMPARE(background ? form.bgColor() : form.sparkleColor(), last);
     QCOMPARE(background ? effect->getSparkleColor() : effect->getBgColor(), otherBefore);
 }

@@ -132,9 +132,9 @@ void TestWhiteCrossFadeWidget::formLooksAsItShould()
 
     QList<QWidget*> order{form.findChild<QWidget*>("m_timeEdit")};
     for (const QString& side : {QStringLiteral("Start"), QStringLiteral("End")}) {
-        for (const QString& name : {"m_comboBoxInputType", "m_sliderWarm", "m_sliderCool", "m_spinBoxWarm",
+        for (const char* name : {"m_comboBoxInputType", "m_sliderWarm", "m_sliderCool", "m_spinBoxWarm",
                                     "m_spinBoxCool", "m_sliderColorTemp", "m_sliderIntensity"})
-            order << form.findChild<QWidget*>(name + side);
+            order << form.findChild<QWidget*>(QLatin1String(name) + side);
         order << form.findChild<QWidget*>("m_" + side.toLower() + "TransCheckbox");
     }
     QVERIFY(!order.contains(nullptr));
