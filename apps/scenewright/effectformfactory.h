@@ -11,8 +11,9 @@ class QWidget;
 // Makes the parameter form of an effect by its type number. Each type has
 // one maker: the kinds whose forms look their group up in the map get the
 // effect and the map, the others the effect only. "Meta Effect" and numbers
-// outside the known types have no form. A type whose real form is not built
-// in yet, and that no setMaker replaced, gets a StandInForm naming the type.
+// outside the known types have no form. Every other type has its own form
+// built in, which setMaker can replace (tests); a StandInForm naming the type
+// is only the last resort of a type without one.
 class EffectFormFactory
 {
 public:

@@ -1,0 +1,98 @@
+#include "effectfactory.h"
+#include "effectformfactory.h"
+#include "settingsfolder.h"
+#include "showfixture.h"
+#include "standinform.h"
+
+#include <QWidget>
+#include <QtTest>
+
+// Every effect kind gets its own parameter form from the show editor's
+// factory, with the arguments and window flag of its family.
+class TestEffectFormFamily : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyKindHasItsOwnForm_data();
+    void everyKindHasItsOwnForm();
+
+private:
+    std::unique_ptr<MapModel> m_model;
+};
+
+void TestEffectFormFamily::initTestCase()
+{
+    SettingsFolder::isolate();
+    m_model = ShowFixture::loadMap();
+    QVERIFY(m_model);
+}
+
+void TestEffectFormFamily::everyKindHasItsOwnForm_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("form"); // empty: no form
+    QTest::addColumn<bool>("takesMap");
+    QTest::addColumn<bool>("onTop");
+    const struct
+    {
+        int type;
+        const char* kind;
+        const char* form;
+        bool takesMap;
+        bool onTop;
+    } family[] = {
+        {0, "Fixed Color", "FixedColorWidget", true, true},
+        {1, "Chasing Rainbow", "ChasingRainbowWidget", true, false},
+        {2, "Cross Fade", "CrossFadeWidget", true, true},
+        {3, "Custom Rainbow", "CustomRainbowWidget", true, true},
+        {4, "White Fixed Color", "FixedWhiteWidget", false, true},
+        {5, "Animation", "FlashEffectWidget", true, false},
+        {6, "Image Scroll", "ImageWidget", true, true},
+        {7, "Meta Effect", "", false, false},
+        {8, "Random Color", "RandomColorWidget", true, true},
+        {9, "Sparkle", "SparkleWidget", true, true},
+        {10, "Sparkle Group", "SparkleGroupWidget", false, true},
+        {11, "Streak", "StreakWidget", true, true},
+        {12, "Sweep", "SweepWidget", true, true},
+        {13, "White Cross Fade", "WhiteCrossFadeWidget", false, true},
+        {14, "XYBurst", "XYBurstWidget", false, true},
+        {15, "XYSpiral", "XYSpiralWidget", false, true},
+        {16, "Text", "XYTextWidget", false, true},
+        {17, "Selection", "SelectionWidget", false, false},
+    };
+    for (const auto& member : family)
+        QTest::newRow(member.kind) << member.type << QString::fromLatin1(member.kind)
+                                   << QString::fromLatin1(member.form) << member.takesMap << member.onTop;
+}
+
+void TestEffectFormFamily::everyKindHasItsOwnForm()
+{
+    QFETCH(int, type);
+    QFETCH(QString, kind);
+    QFETCH(QString, form);
+    QFETCH(bool, takesMap);
+    QFETCH(bool, onTop);
+    EffectFormFactory::reset();
+    QCOMPARE(EffectFormFactory::hasForm(type), !form.isEmpty());
+    if (form.isEmpty())
+        return;
+    QCOMPARE(EffectFormFactory::takesMap(type), takesMap);
+    std::unique_ptr<Effect> effect(EffectFactory::effectMaker(kind, m_model.get(), nullptr));
+    QVERIFY(effect);
+    QCOMPARE(int(effect->effectType()), type);
+    effect->setGid(ShowFixture::NorthChase);
+    effect->init();
+    std::unique_ptr<QWidget> made(EffectFormFactory::makeForm(type, effect.get(), m_model.get()));
+    QVERIFY(made);
+    QVERIFY(!qobject_cast<StandInForm*>(made.get()));
+    QCOMPARE(QString::fromLatin1(made->metaObject()->className()), form);
+    QCOMPARE(bool(made->windowFlags() & Qt::WindowStaysOnTopHint), onTop);
+    QVERIFY(!made->parent());
+    QVERIFY(!made->minimumSize().isEmpty());
+}
+
+QTEST_MAIN(TestEffectFormFamily)
+#include "tst_effectformfamily.moc"
