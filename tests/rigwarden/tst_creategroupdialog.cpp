@@ -52,6 +52,7 @@ private slots:
     void rounding_data();
     void rounding();
     void linesByRoundedPrimary();
+    void tiesKeepClickOrder();
     void emptySelectionAndName_data();
     void emptySelectionAndName();
     void groupsAnnouncedBeforeChildren();
@@ -362,6 +363,23 @@ void TestCreateGroupDialog::linesByRoundedPrimary()
         lines << names(m_model->getGroup(uid)->getChildList());
     // Equal in both distances would keep click order; here the secondaries differ.
     QCOMPARE(lines, (QList<QStringList>{{"0,10", "0,-10"}, {"3.4,0", "2.6,0"}, {"3.6,0"}}));
+}
+
+void TestCreateGroupDialog::tiesKeepClickOrder()
+{
+    // Enough equal records that an unstable sort would shuffle them.
+    QList<quint64> stacked;
+    for (int i = 0; i < 40; ++i)
+        stacked << addLight(0, 0);
+    const quint64 right = addLight(12, 0);
+    QList<quint64> clicked{right};
+    for (int i = 0; i < 40; ++i)
+        clicked << stacked.at((i * 17) % 40);
+    CreateGroupDialog dialog(m_model.get(), clicked, false, nullptr);
+    choose(dialog, QStringLiteral("m_startLeftRadioButton"), false);
+    dialog.handleOkButtonClicked();
+    MAIN_GROUP(group);
+    QCOMPARE(group->getChildList(), clicked.mid(1) + QList<quint64>{right});
 }
 
 void TestCreateGroupDialog::emptySelectionAndName_data()
