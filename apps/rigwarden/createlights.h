@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QDialog>
-#include <QList>
 #include <QString>
 
-class Controller;
+#include <memory>
+
 class DeviceDictionary;
 class FixturePropertyFamily;
 class Light;
+class LightRunTarget;
 class MapModel;
 class PropertyMapper;
 class Ui_CreateLights;
@@ -54,12 +55,11 @@ public slots:
 private:
     void restoreSettings();
     void saveSettings();
-    void reportFailure(const QString& title, const QString& text);
 
     Ui_CreateLights* m_ui;
     MapModel* m_model;
     int m_gridStep = 12;
-    QList<Controller*> m_controllers;
+    std::unique_ptr<LightRunTarget> m_target;
     DeviceDictionary* m_dictionary = nullptr;
     PropertyMapper* m_mapper = nullptr;
     FixturePropertyFamily* m_family = nullptr;

@@ -9,6 +9,7 @@
 #include "geometry.h"
 #include "group.h"
 #include "light.h"
+#include "lightruntarget.h"
 #include "mapmodel.h"
 #include "propertymapper.h"
 #include "propertynames.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -29,7 +29,6 @@
 
 using SettingsValues::readBool;
 using SettingsValues::readInt;
-using SettingsValues::readString;
 
 const QString CreateStringDialog::SETTINGS_BASE = QStringLiteral("/CreateString");
 const QString CreateStringDialog::KEY_LAYOUT = SETTINGS_BASE + QStringLiteral("/layout");
@@ -55,8 +54,6 @@ namespace {
 const char* const SettingsOrganisation = "Vantrel";
 const char* const SettingsApplication = "Rigwarden";
 constexpr int MinGrid = 12;
-// A unicast IP interface, as the main window's new interfaces.
-constexpr int NewInterfaceKind = 2;
 // Rows times columns never exceeds this.
 constexpr int MaxLights = 65000;
 const QString InputResolutionToken = QStringLiteral("INPUT_RESOLUTION");
@@ -67,6 +64,14 @@ QSettings openStore()
     return QSettings(QLatin1String(SettingsOrganisation), QLatin1String(SettingsApplication));
 }
 
+LightRunTarget::Keys targetKeys()
+{
+    return {CreateStringDialog::KEY_INTERFACE,  CreateStringDialog::KEY_NEWINTERFACE,
+            CreateStringDialog::KEY_BASEDMXADDR, CreateStringDialog::KEY_DMXAUTOSET,
+            CreateStringDialog::KEY_PORTNUMBER,  CreateStringDialog::KEY_PORTNUMBERAUTOINCREMENT,
+            CreateStringDialog::KEY_BASENAME};
+}
+
 } // namespace
 
 CreateStringDialog::CreateStringDialog(MapModel* model, QWidget* parent)
@@ -75,16 +80,10 @@ CreateStringDialog::CreateStringDialog(MapModel* model, QWidget* parent)
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    for (Controller* controller : m_model->getControllers()) {
-        m_ui->m_controllerComboBox->addItem(QString::number(controller->uid(), 16).toUpper()
-                                            + QLatin1Char(' ') + controller->name());
-        m_controllers.append(controller);
-    }
-    if (m_controllers.isEmpty()) {
-        m_ui->m_existingInterfaceRadioButton->setEnabled(false);
-        m_ui->m_newInterfaceRadioButton->setChecked(true);
+    m_target = std::make_unique<LightRunTarget>(m_model, LightRunTarget::fieldsOf(*m_ui), this);
+    m_target->listInterfaces();
+    if (m_target->interfaces().isEmpty())
         m_ui->m_numPortsSpinBox->setEnabled(true);
-    }
     m_ui->m_dmxAutoSetValue->setText(QStringLiteral("1"));
 
     m_mapper = PropertyMapper::getInstance();
@@ -147,24 +146,9 @@ void CreateStringDialog::initializeFixtureProperties()
 {
     if (m_family)
         return;
-    QMap<QString, FixturePropertyFamily::Row> rows{
-        {PropertyNames::Resolution, {m_ui->m_inputResolutionLabel, m_ui->m_inputResolution}},
-        {PropertyNames::DimmingCurve, {m_ui->m_dimmingCurveLabel, m_ui->m_dimmingCurve}},
-        {PropertyNames::ColorControlMode,
-         {m_ui->m_colorControlModeLabel, m_ui->m_colorControlMode}},
-        {PropertyNames::Tintlock, {m_ui->m_tintlockLabel, m_ui->m_tintlock}},
-        {PropertyNames::UnilockMode,
-         {m_ui->m_colorControlModeUniLockLabel, m_ui->m_colorControlModeUniLock}},
-        {PropertyNames::HalfFullMode, {m_ui->m_strideLabel, m_ui->m_stride}},
-        {PropertyNames::TalloInputMode, {m_ui->m_talloEnableLabel, m_ui->m_talloEnable}},
-        {PropertyNames::TalloBrioInputMode,
-         {m_ui->m_talloInputModeLabel, m_ui->m_talloInputMode}},
-        {PropertyNames::LedChemistry, {m_ui->m_ledChemistryLabel, m_ui->m_ledChemistry}},
-        {PropertyNames::DmxPersonality, {m_ui->m_dmxPersonalityLabel, m_ui->m_dmxPersonality}},
-    };
     // This dialog keeps "Unilock Mode" under its own name on the light.
-    m_family = new FixturePropertyFamily(m_dictionary, m_mapper, m_ui->m_fixtureType, rows,
-                                         true, this);
+    m_family = new FixturePropertyFamily(m_dictionary, m_mapper, m_ui->m_fixtureType,
+                                         FixturePropertyFamily::rowsOf(*m_ui), true, this);
     m_family->initializeFixtureProperties();
 }
 
@@ -383,24 +367,17 @@ void CreateStringDialog::setAddButtonsEnabled(bool enabled)
 
 void CreateStringDialog::refreshDmxAutoSetValue()
 {
+    m_target->refreshAutoSetValue();
+    // A new interface gets the typed port count; an existing one keeps its own.
     if (m_ui->m_newInterfaceRadioButton->isChecked()) {
-        m_ui->m_dmxAutoSetValue->setText(QStringLiteral("1"));
         m_ui->m_numPortsSpinBox->setEnabled(true);
-    } else if (!m_controllers.isEmpty()) {
-        Controller* controller = m_controllers.value(m_ui->m_controllerComboBox->currentIndex());
-        if (controller) {
-            // The address after the port's last used channel; an empty port
-            // (-1) starts at 1.
-            const int last = controller->getPortLastUsedChannel(
-                uchar(m_ui->m_portNumberSpinBox->value() - 1));
-            m_ui->m_dmxAutoSetValue->setText(QString::number(last + 2));
-            m_ui->m_numPortsSpinBox->setValue(controller->getPortCount());
-            m_ui->m_numPortsSpinBox->setEnabled(false);
-        }
+    } else if (Controller* controller = m_target->selectedInterface()) {
+        m_ui->m_numPortsSpinBox->setValue(controller->getPortCount());
+        m_ui->m_numPortsSpinBox->setEnabled(false);
     }
     // A preset first address is fixed; the stored auto-set choice stays.
-    if (m_ui->m_dmxAutoSetCheckBox->isChecked() && !m_dmxAddressPreset)
-        m_ui->m_dmxAddressSpinBox->setValue(m_ui->m_dmxAutoSetValue->text().toInt());
+    if (!m_dmxAddressPreset)
+        m_target->applyAutoSet();
 }
 
 void CreateStringDialog::handleControllerChanged()
@@ -453,24 +430,15 @@ void CreateStringDialog::handleAddBelowClicked()
     handleOkButtonClicked();
 }
 
-void CreateStringDialog::reportFailure(const QString& title, const QString& text)
-{
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
-    ShellHooks::runDialogBox(&box);
-}
-
 void CreateStringDialog::handleOkButtonClicked()
 {
     // Only the light-count check of a preset dialog enables them again, so
     // a run cannot start twice.
     setAddButtonsEnabled(false);
 
-    const bool newInterface = m_ui->m_newInterfaceRadioButton->isChecked();
     const int first = m_ui->m_dmxAddressSpinBox->value();
     const int port = m_ui->m_portNumberSpinBox->value();
-    QString base = m_ui->m_nameLineEdit->text();
-    if (!base.isEmpty())
-        base += QLatin1Char(' ');
+    const QString base = m_target->namePart();
     const QString prefix = m_family->namePrefix() + QLatin1Char(' ');
 
     saveSettings();
@@ -496,31 +464,9 @@ void CreateStringDialog::handleOkButtonClicked()
         break;
     }
 
-    Controller* controller = nullptr;
-    if (newInterface) {
-        const quint64 uid = m_model->getUniqueID();
-        controller = m_model->createController(ControllerTypeEnum(NewInterfaceKind));
-        if (!controller)
-            return;
-        controller->setUID(uid);
-        controller->setName(base + QStringLiteral(" Interface"));
-        controller->setVersion(2);
-        controller->setPortCount(uchar(m_ui->m_numPortsSpinBox->value()));
-        m_model->addController(controller);
-    } else {
-        const QString text = m_ui->m_controllerComboBox->currentText();
-        bool ok = false;
-        const quint64 uid = text.section(QLatin1Char(' '), 0, 0).toULongLong(&ok, 16);
-        if (!ok) {
-            reportFailure(tr("Parse Error"), tr("Unable to parse serial number of selected controller"));
-            return;
-        }
-        controller = m_model->getController(uid);
-        if (!controller) {
-            reportFailure(tr("Find Failure"), tr("Unable to find specified controller in map"));
-            return;
-        }
-    }
+    Controller* controller = m_target->chosenInterface(m_ui->m_numPortsSpinBox->value());
+    if (!controller)
+        return;
     QString controllerName = controller->name();
     if (!controllerName.isEmpty())
         controllerName += QLatin1Char(' ');
@@ -572,10 +518,8 @@ void CreateStringDialog::handleOkButtonClicked()
             const int index = transform(r, c, rows, columns);
             const int channel = index * channels + first - 1;
             light->setChannel(channel);
-            const QString name =
-                controllerName + prefix + base
-                + QStringLiteral("%1").arg(port, 2, 10, QLatin1Char('0')) + QLatin1Char('-')
-                + QStringLiteral("%1").arg(channel / channels + 1, 3, 10, QLatin1Char('0'));
+            const QString name = LightRunTarget::numberedName(controllerName + prefix + base, port,
+                                                              channel / channels + 1);
             light->setName(name);
             light->setLightNamePrefix(m_family->namePrefix());
             light->setGeometry(position);
@@ -624,37 +568,12 @@ void CreateStringDialog::restoreSettings()
     if (columns != -1)
         m_ui->m_numColumnsSpinBox->setValue(columns);
 
-    const QString interfaceText = readString(store, KEY_INTERFACE, QString());
-    if (!interfaceText.isEmpty()) {
-        const int index = m_ui->m_controllerComboBox->findText(
-            interfaceText, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (index >= 0)
-            m_ui->m_controllerComboBox->setCurrentIndex(index);
-    }
-
-    m_ui->m_dmxAddressSpinBox->setValue(readInt(store, KEY_BASEDMXADDR, 1));
-    m_ui->m_portNumberSpinBox->setValue(readInt(store, KEY_PORTNUMBER, 1));
-    m_ui->m_nameLineEdit->setText(readString(store, KEY_BASENAME, QStringLiteral("Light")));
-
-    const bool newInterface =
-        readBool(store, KEY_NEWINTERFACE, false) || m_ui->m_controllerComboBox->count() == 0;
-    if (newInterface)
-        m_ui->m_newInterfaceRadioButton->setChecked(true);
-    else
-        m_ui->m_existingInterfaceRadioButton->setChecked(true);
-    m_ui->m_numPortsSpinBox->setEnabled(newInterface);
-
-    m_ui->m_dmxAutoSetCheckBox->setChecked(readBool(store, KEY_DMXAUTOSET, false));
-    if (m_ui->m_dmxAutoSetCheckBox->isChecked())
-        m_ui->m_dmxAddressSpinBox->setValue(m_ui->m_dmxAutoSetValue->text().toInt());
-    // As an interface choice does: the port field's maximum and the
-    // auto-set value follow the restored interface and port.
-    handleControllerChanged();
-
-    const bool autoIncrement = readBool(store, KEY_PORTNUMBERAUTOINCREMENT, false);
-    m_ui->m_portNumberAutoIncrement->setChecked(autoIncrement);
-    if (autoIncrement)
-        m_ui->m_portNumberSpinBox->setValue(m_ui->m_portNumberSpinBox->value() + 1);
+    m_target->restore(store, targetKeys(), [this] {
+        m_ui->m_numPortsSpinBox->setEnabled(m_ui->m_newInterfaceRadioButton->isChecked());
+        // As an interface choice does: the port field's maximum and the
+        // auto-set value follow the restored interface and port.
+        handleControllerChanged();
+    });
 
     m_defaultAddButton = readInt(store, KEY_DEFAULTADDBUTTON, 0);
     if (m_defaultAddButton == 0)
@@ -673,13 +592,7 @@ void CreateStringDialog::saveSettings()
     store.setValue(KEY_NUMBERING_TB, m_ui->m_topToBottom->isChecked() ? 0 : 1);
     store.setValue(KEY_LAYOUTORDER, int(m_layoutOrder));
     store.setValue(KEY_RASTERMODE, m_raster);
-    store.setValue(KEY_INTERFACE, m_ui->m_controllerComboBox->currentText());
-    store.setValue(KEY_NEWINTERFACE, m_ui->m_newInterfaceRadioButton->isChecked());
-    store.setValue(KEY_BASEDMXADDR, m_ui->m_dmxAddressSpinBox->value());
-    store.setValue(KEY_DMXAUTOSET, m_ui->m_dmxAutoSetCheckBox->isChecked());
-    store.setValue(KEY_PORTNUMBER, m_ui->m_portNumberSpinBox->value());
-    store.setValue(KEY_PORTNUMBERAUTOINCREMENT, m_ui->m_portNumberAutoIncrement->isChecked());
-    store.setValue(KEY_BASENAME, m_ui->m_nameLineEdit->text());
+    m_target->save(store, targetKeys());
     store.setValue(KEY_DEFAULTADDBUTTON, m_defaultAddButton);
 }
 
@@ -795,8 +708,9 @@ void CreateStringDialog::updateSetProperties()
             m_ui->m_numColumnsSpinBox->setValue(m_presetColumns);
     }
     if (m_controllerPreset) {
-        for (int i = 0; i < m_controllers.size(); ++i) {
-            if (m_controllers[i] && m_controllers[i]->uid() == m_presetController) {
+        const QList<Controller*>& interfaces = m_target->interfaces();
+        for (int i = 0; i < interfaces.size(); ++i) {
+            if (interfaces[i] && interfaces[i]->uid() == m_presetController) {
                 m_ui->m_controllerComboBox->setCurrentIndex(i);
                 break;
             }

@@ -6,10 +6,13 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class Controller;
 class DeviceDictionary;
 class FixturePropertyFamily;
 class Light;
+class LightRunTarget;
 class MapModel;
 class PropertyMapper;
 class Ui_CreateString;
@@ -122,7 +125,6 @@ protected:
 private:
     void restoreSettings();
     void saveSettings();
-    void reportFailure(const QString& title, const QString& text);
     void setAddButtonsEnabled(bool enabled);
 
     Ui_CreateString* m_ui;
@@ -134,7 +136,7 @@ private:
     int m_defaultAddButton = 0;
     int m_startX = 0;
     int m_startY = 0;
-    QList<Controller*> m_controllers;
+    std::unique_ptr<LightRunTarget> m_target;
     StringLayoutWidget* m_layoutWidget = nullptr;
     DeviceDictionary* m_dictionary = nullptr;
     PropertyMapper* m_mapper = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "propertynames.h"
+
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -31,6 +33,26 @@ public:
     FixturePropertyFamily(DeviceDictionary* dictionary, PropertyMapper* mapper,
                           QComboBox* fixtureType, const QMap<QString, Row>& rows,
                           bool keepUnilockMode, QObject* parent = nullptr);
+
+    // The rows of a creation form, whose label and list of each property
+    // carry the same object names in every such form.
+    template <class Form>
+    static QMap<QString, Row> rowsOf(const Form& ui)
+    {
+        return {
+            {PropertyNames::Resolution, {ui.m_inputResolutionLabel, ui.m_inputResolution}},
+            {PropertyNames::DimmingCurve, {ui.m_dimmingCurveLabel, ui.m_dimmingCurve}},
+            {PropertyNames::ColorControlMode, {ui.m_colorControlModeLabel, ui.m_colorControlMode}},
+            {PropertyNames::Tintlock, {ui.m_tintlockLabel, ui.m_tintlock}},
+            {PropertyNames::UnilockMode,
+             {ui.m_colorControlModeUniLockLabel, ui.m_colorControlModeUniLock}},
+            {PropertyNames::HalfFullMode, {ui.m_strideLabel, ui.m_stride}},
+            {PropertyNames::TalloInputMode, {ui.m_talloEnableLabel, ui.m_talloEnable}},
+            {PropertyNames::TalloBrioInputMode, {ui.m_talloInputModeLabel, ui.m_talloInputMode}},
+            {PropertyNames::LedChemistry, {ui.m_ledChemistryLabel, ui.m_ledChemistry}},
+            {PropertyNames::DmxPersonality, {ui.m_dmxPersonalityLabel, ui.m_dmxPersonality}},
+        };
+    }
 
     // The order the rows are walked in, when shown or hidden and when a new
     // light is set up.
