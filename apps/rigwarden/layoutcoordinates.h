@@ -54,4 +54,24 @@ inline int roundHalfUp(double value)
     return toScene(std::floor(finite(value) + 0.5));
 }
 
+// The grid point a whole coordinate snaps to, for a spacing of at least 1:
+// the nearest multiple for v >= 0 (a tie goes up), the multiple toward zero
+// for a negative v. Worked out in 64 bits: v + grid may leave the int range.
+inline qint64 snapToGrid(qint64 v, int grid)
+{
+    if (grid < 1)
+        return v;
+    const qint64 r = v % grid; // the sign of v, as truncating division gives
+    return r >= grid / 2 ? v - r + grid : v - r;
+}
+
+// A computed coordinate (a rotation) to a whole one: up from a fraction of a
+// half or more, else down, so -2.3 gives -3 and -2.0 stays -2. Held to the
+// scene range like any other position.
+inline int roundComputed(double value)
+{
+    const double held = finite(value);
+    return toScene(held - std::trunc(held) >= 0.5 ? std::ceil(held) : std::floor(held));
+}
+
 } // namespace LayoutCoordinates

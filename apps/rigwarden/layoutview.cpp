@@ -1,13 +1,23 @@
 #include "layoutview.h"
 
+#include "creategroupdialog.h"
+#include "editgroupdialog.h"
+#include "editlightsdialog.h"
+#include "group.h"
 #include "layoutcoordinates.h"
 #include "layoutviewlight.h"
 #include "light.h"
 #include "mapmodel.h"
 #include "selectioneffect.h"
+#include "shellhooks.h"
 #include "sorthelper.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QProgressDialog>
+#include <QtMath>
 #include <QGraphicsLineItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsRectItem>
@@ -22,6 +32,7 @@
 #include <cmath>
 #include <vector>
 
+using LayoutCoordinates::roundComputed;
 using LayoutCoordinates::roundHalfUp;
 using LayoutCoordinates::toScene;
 
@@ -612,9 +623,27 @@ void LayoutView::calculatePointSelection(QPointF& p1, QPointF& p2)
 
 // ---- Commands of the context menu ---------------------------------------------
 
-void LayoutView::handleEditLights() {}
+void LayoutView::handleEditLights()
+{
+    QList<Light*> lights;
+    for (quint64 uid : selectedLights()) {
+        if (Light* light = m_model->getLight(uid))
+            lights << light;
+    }
+    // As the light tree: no editor for nothing. Renames reach the squares'
+    // tooltips through updatedLight, whatever the editor returns.
+    if (lights.isEmpty())
+        return;
+    EditLightsDialog editor(m_model, lights, this);
+    ShellHooks::runModal(&editor);
+}
 
-void LayoutView::handleCreateGroupFromSelection() {}
+void LayoutView::handleCreateGroupFromSelection()
+{
+    // The dialog adds the groups itself on OK.
+    CreateGroupDialog dialog(m_model, selectedLights(), m_selectAllLights, this);
+    ShellHooks::runModal(&dialog);
+}
 
 void LayoutView::handleCreateGroupInteractively()
 {
@@ -622,25 +651,277 @@ void LayoutView::handleCreateGroupInteractively()
     m_interactiveGroupMode = true;
 }
 
-void LayoutView::handleCreatePointGroup() {}
+void LayoutView::handleCreatePointGroup()
+{
+    if (!m_model)
+        return;
+    const quint64 uid = m_model->getUniqueID();
+    auto* group = new Group(ChasingGroup, uid, QStringLiteral("New Group"));
+    if (!m_model->addGroup(group)) {
+        delete group;
+        return;
+    }
+    // A light's uid is also that of its single-light group: one node each.
+    for (quint64 light : selectedLights())
+        group->appendChild(light);
+    EditGroupDialog editor(m_model, m_selectionEffect, group, this);
+    if (ShellHooks::runModal(&editor) != QDialog::Accepted) {
+        m_model->deleteGroup(uid);
+        m_model->updateGroups();
+    }
+}
 
 void LayoutView::moveSelectedItems(int dx, int dy)
 {
-    Q_UNUSED(dx);
-    Q_UNUSED(dy);
+    const QList<quint64> uids = selectedLights();
+    for (quint64 uid : uids) {
+        LayoutViewLight* item = m_lightItems.value(uid);
+        if (!item)
+            continue;
+        // A position read as NaN starts the drag from 0 rather than staying NaN.
+        item->m_freeX = LayoutCoordinates::finite(item->m_freeX) + dx;
+        item->m_freeY = LayoutCoordinates::finite(item->m_freeY) + dy;
+        if (m_snapToGrid) {
+            item->setPos(double(LayoutCoordinates::snapToGrid(toScene(item->m_freeX), m_gridSpacing)),
+                         double(LayoutCoordinates::snapToGrid(toScene(item->m_freeY), m_gridSpacing)));
+        } else {
+            const QPointF p = item->pos();
+            item->setPos(double(toScene(p.x())) + dx, double(toScene(p.y())) + dy);
+        }
+    }
+    repaint();
 }
 
-void LayoutView::updateSelectedLightPositions() {}
+bool LayoutView::updateSelectedLightPositions()
+{
+    const QList<quint64> uids = selectedLights();
+    const QRectF r = m_scene->sceneRect();
+    bool ok = true;
+    for (quint64 uid : uids) {
+        const LayoutViewLight* item = m_lightItems.value(uid);
+        if (!item)
+            continue;
+        const QPoint p = toScene(item->pos());
+        if (p.x() < 0 || p.y() < 0 || p.x() > r.width() || p.y() > r.height()) {
+            ok = false;
+            break;
+        }
+    }
 
-void LayoutView::handleDeleteSelection() {}
+    if (!ok) {
+        // All or nothing: every square goes back onto its light.
+        for (quint64 uid : uids) {
+            LayoutViewLight* item = m_lightItems.value(uid);
+            Light* light = m_model->getLight(uid);
+            if (!item || !light)
+                continue;
+            const Geometry g = light->geometry();
+            item->setPos(toScene(g.x), toScene(g.y));
+            item->m_freeX = g.x;
+            item->m_freeY = g.y;
+        }
+        repaint();
+        return false;
+    }
 
-void LayoutView::handleRotateSelectionCW() {}
+    auto* step = new UndoActionList;
+    step->reserve(uids.size());
+    for (quint64 uid : uids) {
+        LayoutViewLight* item = m_lightItems.value(uid);
+        Light* light = m_model->getLight(uid);
+        if (!item || !light)
+            continue;
+        const Geometry old = light->geometry();
+        if (m_snapToGrid) {
+            const QPoint p = toScene(item->pos());
+            item->setPos(double(LayoutCoordinates::snapToGrid(p.x(), m_gridSpacing)),
+                         double(LayoutCoordinates::snapToGrid(p.y(), m_gridSpacing)));
+        }
+        const QPointF p = item->pos();
+        item->m_freeX = p.x();
+        item->m_freeY = p.y();
+        // z and the orientation stay; the undo record keeps all of the old.
+        Geometry moved = old;
+        moved.x = p.x();
+        moved.y = p.y();
+        light->setGeometry(moved);
+        ensureVisible(item, 50, 50);
+        step->append(new UndoMoveAction(uid, old));
+    }
+    // The undo manager owns the step; with nobody to take it, it is freed.
+    if (isSignalConnected(QMetaMethod::fromSignal(&LayoutView::addUndoActionList)))
+        emit addUndoActionList(step);
+    else
+        deleteUndoActionList(step);
+    return true;
+}
 
-void LayoutView::handleRotateSelectionCCW() {}
+void LayoutView::getSelectionCenter(double& x, double& y)
+{
+    const QRectF r = m_scene->sceneRect();
+    double minX = r.width();
+    double minY = r.height();
+    double maxX = 0.0;
+    double maxY = 0.0;
+    bool any = false;
+    for (quint64 uid : selectedLights()) {
+        const LayoutViewLight* item = m_lightItems.value(uid);
+        if (!item)
+            continue;
+        any = true;
+        const QPointF p = item->pos();
+        minX = qMin(minX, p.x());
+        minY = qMin(minY, p.y());
+        maxX = qMax(maxX, p.x());
+        maxY = qMax(maxY, p.y());
+    }
+    if (!any) {
+        x = r.center().x();
+        y = r.center().y();
+        return;
+    }
+    x = minX + (maxX - minX) / 2;
+    y = minY + (maxY - minY) / 2;
+}
 
-void LayoutView::handleFlipSelectionVertically() {}
+void LayoutView::rotateSelection(double x, double y, double degrees)
+{
+    const double a = degrees / 180.0 * M_PI;
+    for (quint64 uid : selectedLights()) {
+        LayoutViewLight* item = m_lightItems.value(uid);
+        if (!item)
+            continue;
+        const QPointF p = item->pos();
+        const double dx = p.x() - x;
+        const double dy = p.y() - y;
+        const double radius = std::sqrt(dx * dx + dy * dy);
+        const double t = std::atan2(dy, dx) + a;
+        qint64 nx = roundComputed(x + radius * std::cos(t));
+        qint64 ny = roundComputed(y + radius * std::sin(t));
+        if (m_snapToGrid) {
+            nx = LayoutCoordinates::snapToGrid(nx, m_gridSpacing);
+            ny = LayoutCoordinates::snapToGrid(ny, m_gridSpacing);
+        }
+        item->setPos(double(nx), double(ny));
+    }
+    updateSelectedLightPositions();
+}
 
-void LayoutView::handleFlipSelectionHorizontally() {}
+void LayoutView::handleRotateSelectionCW()
+{
+    if (selectedLights().isEmpty())
+        return;
+    double x = 0.0;
+    double y = 0.0;
+    getSelectionCenter(x, y);
+    rotateSelection(x, y, 90);
+    emit setDirty(true);
+}
+
+void LayoutView::handleRotateSelectionCCW()
+{
+    if (selectedLights().isEmpty())
+        return;
+    double x = 0.0;
+    double y = 0.0;
+    getSelectionCenter(x, y);
+    rotateSelection(x, y, -90);
+    emit setDirty(true);
+}
+
+void LayoutView::flipSelection(Qt::Orientation axis)
+{
+    const QList<quint64> uids = selectedLights();
+    if (uids.isEmpty())
+        return;
+    const bool inX = axis == Qt::Vertical;
+    const QRectF r = m_scene->sceneRect();
+    double low = inX ? r.width() : r.height();
+    double high = 0.0;
+    for (quint64 uid : uids) {
+        if (const LayoutViewLight* item = m_lightItems.value(uid)) {
+            const double v = inX ? item->pos().x() : item->pos().y();
+            low = qMin(low, v);
+            high = qMax(high, v);
+        }
+    }
+    for (quint64 uid : uids) {
+        if (LayoutViewLight* item = m_lightItems.value(uid)) {
+            const QPointF p = item->pos();
+            if (inX)
+                item->setPos(low + high - p.x(), p.y());
+            else
+                item->setPos(p.x(), low + high - p.y());
+        }
+    }
+    // A mirror keeps the spacing the lights had, on the grid or not.
+    const bool snap = m_snapToGrid;
+    m_snapToGrid = false;
+    updateSelectedLightPositions();
+    m_snapToGrid = snap;
+    emit setDirty(true);
+}
+
+void LayoutView::handleFlipSelectionVertically()
+{
+    flipSelection(Qt::Vertical);
+}
+
+void LayoutView::handleFlipSelectionHorizontally()
+{
+    flipSelection(Qt::Horizontal);
+}
+
+void LayoutView::handleDeleteSelection()
+{
+    if (!m_model)
+        return;
+    // Paused for the whole command, and off at its end whatever the path.
+    m_updatePaused = true;
+    const QList<quint64> uids = selectedLights();
+    const int n = uids.size();
+    const bool deleting = n > 0 && confirmDeletion();
+    if (deleting)
+        deleteLights(uids);
+    m_updatePaused = false;
+    if (deleting)
+        updateCanvas();
+}
+
+bool LayoutView::confirmDeletion()
+{
+    QMessageBox box(QMessageBox::Question, tr("Confirm Light Deletion"),
+                    tr("Are you sure that you wish to permanently delete the selected lights?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    return box.standardButton(ShellHooks::runDialogBox(&box)) == QMessageBox::Yes;
+}
+
+void LayoutView::deleteLights(const QList<quint64>& uids)
+{
+    const int n = uids.size();
+    QProgressDialog progress(tr("Deleting Lights"), tr("Cancel"), 0, n, this);
+    progress.setModal(true);
+    ShellHooks::showProgress(&progress);
+    QCoreApplication::processEvents();
+    // Progress about a hundred times at most: events are handled only then.
+    const int step = qMax(1, n / 100);
+    int deleted = 0;
+    for (quint64 uid : uids) {
+        m_model->deleteLight(uid);
+        ++deleted;
+        if (deleted % step == 0) {
+            progress.setValue(deleted);
+            QCoreApplication::processEvents();
+        }
+        if (progress.wasCanceled())
+            break;
+    }
+    progress.setValue(n);
+    // Also after Cancel: the lights left turn black and leave the effect's
+    // selection, so that no view shows a selection the commands do not see.
+    clearSelectionAll();
+    m_model->updateGroups();
+}
 
 // ---- Mouse and keys -------------------------------------------------------------
 

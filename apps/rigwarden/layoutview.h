@@ -98,6 +98,8 @@ public slots:
     void calculatePointSelection(QPointF& p1, QPointF& p2);
 
     // The context menu's commands and the main window's add-group command.
+    // They work on the selection in selection order and skip uids whose
+    // light or square is gone.
     void handleEditLights();
     void handleCreateGroupFromSelection();
     void handleCreateGroupInteractively();
@@ -106,8 +108,26 @@ public slots:
     void handleRotateSelectionCCW();
     void handleFlipSelectionVertically();
     void handleFlipSelectionHorizontally();
-    // Made by the layout editing work; the gestures call them.
+    // Makes a chase group of the point selection and opens the group editor
+    // on it; the release that ends interactive group creation calls it.
     virtual void handleCreatePointGroup();
+
+    // A drag step of the selected squares: the free positions follow the
+    // pointer, the squares jump from grid point to grid point with snap on.
+    // The lights are not written.
+    virtual void moveSelectedItems(int dx, int dy);
+    // Writes the squares' positions into their lights as one undo step, or,
+    // when any square lies outside the scene rectangle, puts every square
+    // back on its light and returns false.
+    virtual bool updateSelectedLightPositions();
+
+public:
+    // The middle of the box of the selected squares' corners; the middle of
+    // the scene without any.
+    void getSelectionCenter(double& x, double& y);
+    // Turns the selected squares about (x, y), clockwise on screen for a
+    // positive angle, and commits them as one step.
+    void rotateSelection(double x, double y, double degrees);
 
 signals:
     void statusMsg(const QString& message, int timeout);
@@ -121,10 +141,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-
-    // Made by the layout editing work; the light drag calls them.
-    virtual void moveSelectedItems(int dx, int dy);
-    virtual void updateSelectedLightPositions();
 
     void updateMouseCursor();
     void createSelectionTools();
@@ -153,6 +169,14 @@ private:
     void addToSelection(quint64 uid);
     void clearSelectionAll();
     QList<quint64> lightsUnder(const QGraphicsItem& tool) const;
+    // The deletion's question; true on Yes.
+    bool confirmDeletion();
+    // Deletes the lights with a progress that Cancel stops, then clears the
+    // selection.
+    void deleteLights(const QList<quint64>& uids);
+    // Mirrors the selected squares about the middle of their span in x
+    // (vertical) or y, and commits them without snapping.
+    void flipSelection(Qt::Orientation axis);
 
     MapModel* m_model;
     SelectionEffect* m_selectionEffect;

@@ -637,7 +637,12 @@ QString RezoRiza::folderOf(const QString& fileName)
     return slash < 0 ? QString() : fileName.left(slash);
 }
 
-void RezoRiza::clearUndoHistory() {}
+void RezoRiza::clearUndoHistory()
+{
+    // Steps recorded on the map being replaced would move lights of the same
+    // uids in the next one.
+    m_undoManager->clear();
+}
 
 void RezoRiza::clearMap()
 {

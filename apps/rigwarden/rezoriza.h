@@ -147,8 +147,8 @@ private:
     void connectViewsDirty();
     // Empties the model and the layout scene, back to the canvas size.
     void clearMap();
-    // The layout's undo history goes with every map replaced; the undo work
-    // fills this in.
+    // The layout's undo history goes with every map replaced, whether the
+    // load then succeeds or not.
     void clearUndoHistory();
     // Asks before a save replaces a file the save dialog did not confirm;
     // true to go on.

@@ -46,7 +46,11 @@ public:
 
 protected:
     void moveSelectedItems(int, int) override { ++moves; }
-    void updateSelectedLightPositions() override { ++commits; }
+    bool updateSelectedLightPositions() override
+    {
+        ++commits;
+        return true;
+    }
 };
 
 } // namespace
