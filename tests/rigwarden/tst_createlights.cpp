@@ -5,6 +5,7 @@
 #include "fixturepropertyfamily.h"
 #include "group.h"
 #include "light.h"
+#include "lightcreationtesting.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
 #include "propertymapper.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace LightCreationTesting;
 using namespace RigwardenTesting;
 
 // The run-of-lights dialog and the fixture-property box it shares with the
@@ -73,18 +75,6 @@ private slots:
     void badInterfaceChoice();
 
 private:
-    static void store(const QString& key, const QVariant& value)
-    {
-        QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).setValue(key, value);
-    }
-    template <typename T>
-    static T* child(CreateLights& dialog, const char* name)
-    {
-        T* widget = dialog.findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
     static QStringList items(QComboBox* box)
     {
         QStringList texts;
@@ -103,40 +93,11 @@ private:
         shown.sort();
         return shown;
     }
-    static void selectType(CreateLights& dialog, const QString& type)
-    {
-        auto* box = child<QComboBox>(dialog, "m_fixtureType");
-        const int index = box->findText(type);
-        QVERIFY2(index >= 0, qPrintable(type));
-        box->setCurrentIndex(index);
-    }
     static void selectText(QComboBox* box, const QString& text)
     {
         const int index = box->findText(text);
         QVERIFY2(index >= 0, qPrintable(text));
         box->setCurrentIndex(index);
-    }
-    Controller* addInterface(MapModel& model, quint64 uid, const QString& name)
-    {
-        Controller* controller = model.createController(PulsorController);
-        controller->setUID(uid);
-        controller->setName(name);
-        model.addController(controller);
-        return controller;
-    }
-    // A light of the generic three-channel type on the interface.
-    Light* addLight(MapModel& model, Controller* controller, int port, int channel)
-    {
-        auto* light = new Light(nullptr);
-        const quint64 uid = model.getUniqueID();
-        light->setUID(uid);
-        light->setControllerUID(controller->uid());
-        light->setSerialNumber(CatalogueNames::GenericThreeChannelBase);
-        light->setPortNumber(uchar(port));
-        light->setChannel(channel);
-        model.addLight(light);
-        controller->addLight(uid);
-        return light;
     }
     QList<Light*> lightsByChannel(MapModel& model)
     {
@@ -155,14 +116,14 @@ void TestCreateLights::initTestCase()
 
 void TestCreateLights::init()
 {
-    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).clear();
+    clearSettings();
     store(QStringLiteral("/grid"), 12);
 }
 
 void TestCreateLights::cleanup()
 {
     ShellHooks::reset();
-    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).clear();
+    clearSettings();
 }
 
 void TestCreateLights::fixtureTypeList()
@@ -469,13 +430,7 @@ void TestCreateLights::interfaceItemText()
 
 void TestCreateLights::autoSet_data()
 {
-    QTest::addColumn<int>("existingLight"); // 0 none, 1 three channels, 2 one channel
-    QTest::addColumn<bool>("newInterface");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("three-channel light at 1") << 1 << false << "4";
-    QTest::newRow("empty port") << 0 << false << "1";
-    QTest::newRow("new interface") << 1 << true << "1";
-    QTest::newRow("one-channel light at 1") << 2 << false << "2";
+    addAutoSetRows();
 }
 
 void TestCreateLights::autoSet()
@@ -484,16 +439,9 @@ void TestCreateLights::autoSet()
     QFETCH(bool, newInterface);
     QFETCH(QString, expected);
     auto model = MapModelFixture::newModel();
-    Controller* controller = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
-    if (existingLight) {
-        Light* light = addLight(*model, controller, 0, 0);
-        if (existingLight == 2) {
-            CreateLights maker(model.get(), nullptr);
-            selectType(maker, QStringLiteral("Linear White Fixed"));
-            maker.setFixtureProperties(light);
-            QCOMPARE(light->getChannelCount(), 1);
-        }
-    }
+    addAutoSetInterface<CreateLights>(*model, existingLight);
+    if (QTest::currentTestFailed())
+        return;
     CreateLights dialog(model.get(), nullptr);
     child<QRadioButton>(dialog, newInterface ? "m_newInterfaceRadioButton"
                                              : "m_existingInterfaceRadioButton")
@@ -508,18 +456,7 @@ void TestCreateLights::cancelStopsTheRun()
     auto model = MapModelFixture::newModel();
     CreateLights dialog(model.get(), nullptr);
     child<QSpinBox>(dialog, "m_countSpinBox")->setValue(1000);
-    QProgressDialog* shown = nullptr;
-    ShellHooks::setProgressShower([&shown](QProgressDialog* progress) { shown = progress; });
-    QTimer presser;
-    presser.setInterval(0);
-    connect(&presser, &QTimer::timeout, this, [&]() {
-        if (shown && shown->value() == 10)
-            shown->cancel();
-    });
-    presser.start();
-    dialog.handleOkButtonClicked();
-    presser.stop();
-    QVERIFY(shown);
+    QVERIFY(cancelAtTen([&dialog] { dialog.handleOkButtonClicked(); }));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(model->getLights().size(), 10);
     for (Light* light : model->getLights()) {
@@ -636,40 +573,15 @@ void TestCreateLights::badStoredSettings()
 
 void TestCreateLights::badInterfaceChoice_data()
 {
-    QTest::addColumn<bool>("removeController");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("unparsable") << false << "Parse Error"
-                                << "Unable to parse serial number of selected controller";
-    QTest::newRow("removed") << true << "Find Failure"
-                             << "Unable to find specified controller in map";
+    addBadInterfaceChoiceRows();
 }
 
 void TestCreateLights::badInterfaceChoice()
 {
-    QFETCH(bool, removeController);
-    QFETCH(QString, title);
-    QFETCH(QString, text);
     auto model = MapModelFixture::newModel();
     addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
     CreateLights dialog(model.get(), nullptr);
-    auto* box = child<QComboBox>(dialog, "m_controllerComboBox");
-    if (removeController) {
-        model->deleteController(0x10ABCD, true);
-    } else {
-        box->addItem(QStringLiteral("XYZ Hall"));
-        box->setCurrentIndex(1);
-    }
-    QList<BoxSeen> boxes;
-    recordBoxes(boxes);
-    dialog.handleOkButtonClicked();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].title, title);
-    QCOMPARE(boxes[0].text, text);
-    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-    QCOMPARE(model->getLights().size(), 0);
-    QCOMPARE(model->getControllers().size(), removeController ? 0 : 1);
-    QCOMPARE(dialog.result(), 0);
+    checkBadInterfaceChoice(*model, dialog, [&dialog] { dialog.handleOkButtonClicked(); });
 }
 
 QTEST_MAIN(TestCreateLights)

@@ -5,6 +5,7 @@
 #include "fixturepropertyfamily.h"
 #include "group.h"
 #include "light.h"
+#include "lightcreationtesting.h"
 #include "lightspinbox.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace LightCreationTesting;
 using namespace RigwardenTesting;
 
 using Grid = QList<QList<int>>;
@@ -88,55 +90,8 @@ private slots:
     void presetPortBeyondInterfacePorts();
 
 private:
-    static void store(const QString& key, const QVariant& value)
-    {
-        QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).setValue(key, value);
-    }
-    template <typename T>
-    static T* child(QWidget& dialog, const char* name)
-    {
-        T* widget = dialog.findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
     static QSpinBox* rowsField(QWidget& d) { return child<QSpinBox>(d, "m_numRowsSpinBox"); }
     static QSpinBox* columnsField(QWidget& d) { return child<QSpinBox>(d, "m_numColumnsSpinBox"); }
-    static void selectType(CreateStringDialog& dialog, const QString& type)
-    {
-        auto* box = child<QComboBox>(dialog, "m_fixtureType");
-        const int index = box->findText(type);
-        QVERIFY2(index >= 0, qPrintable(type));
-        box->setCurrentIndex(index);
-    }
-    static Controller* addInterface(MapModel& model, quint64 uid, const QString& name,
-                                    int ports = 1)
-    {
-        Controller* controller = model.createController(PulsorController);
-        controller->setUID(uid);
-        controller->setName(name);
-        controller->setPortCount(uchar(ports));
-        model.addController(controller);
-        return controller;
-    }
-    static Light* addLight(MapModel& model, Controller* controller, int port, int channel,
-                           QPointF at = QPointF())
-    {
-        auto* light = new Light(nullptr);
-        const quint64 uid = model.getUniqueID();
-        light->setUID(uid);
-        light->setControllerUID(controller->uid());
-        light->setSerialNumber(CatalogueNames::GenericThreeChannelBase);
-        light->setPortNumber(uchar(port));
-        light->setChannel(channel);
-        Geometry g;
-        g.x = at.x();
-        g.y = at.y();
-        light->setGeometry(g);
-        model.addLight(light);
-        controller->addLight(uid);
-        return light;
-    }
     // The lights the run made, by their place: rows top to bottom, cells
     // left to right.
     static QList<Light*> madeLights(MapModel& model, const QSet<quint64>& before = {})
@@ -166,7 +121,7 @@ void TestCreateStringDialog::initTestCase()
 
 void TestCreateStringDialog::init()
 {
-    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).clear();
+    clearSettings();
     store(QStringLiteral("/grid"), 12);
     // Runs show their progress without a window.
     ShellHooks::setProgressShower([](QProgressDialog*) {});
@@ -175,7 +130,7 @@ void TestCreateStringDialog::init()
 void TestCreateStringDialog::cleanup()
 {
     ShellHooks::reset();
-    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).clear();
+    clearSettings();
 }
 
 void TestCreateStringDialog::layoutButtons_data()
@@ -480,7 +435,7 @@ void TestCreateStringDialog::emptyBaseNameOnNewInterface()
     // The interface's name leads, with its own leading blank.
     QCOMPARE(lights[0]->name(), QStringLiteral(" Interface Generic 3-Ch 01-001"));
 
-    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).clear();
+    clearSettings();
     auto model2 = MapModelFixture::newModel();
     addInterface(*model2, 0xC0FE, QStringLiteral("Cove"));
     CreateStringDialog onCove(model2.get(), nullptr);
@@ -570,18 +525,7 @@ void TestCreateStringDialog::cancelKeepsWhatWasMade()
     auto model = MapModelFixture::newModel();
     CreateStringDialog dialog(model.get(), nullptr);
     columnsField(dialog)->setValue(50);
-    QProgressDialog* shown = nullptr;
-    ShellHooks::setProgressShower([&shown](QProgressDialog* progress) { shown = progress; });
-    QTimer presser;
-    presser.setInterval(0);
-    connect(&presser, &QTimer::timeout, this, [&]() {
-        if (shown && shown->value() == 10)
-            shown->cancel();
-    });
-    presser.start();
-    dialog.handleAddRightClicked();
-    presser.stop();
-    QVERIFY(shown);
+    QVERIFY(cancelAtTen([&dialog] { dialog.handleAddRightClicked(); }));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(model->getLights().size(), 10);
     QCOMPARE(model->getControllers().size(), 1);
@@ -595,40 +539,17 @@ void TestCreateStringDialog::cancelKeepsWhatWasMade()
 
 void TestCreateStringDialog::badInterfaceChoice_data()
 {
-    QTest::addColumn<bool>("removeController");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("unparsable") << false << "Parse Error"
-                                << "Unable to parse serial number of selected controller";
-    QTest::newRow("removed") << true << "Find Failure"
-                             << "Unable to find specified controller in map";
+    addBadInterfaceChoiceRows();
 }
 
 void TestCreateStringDialog::badInterfaceChoice()
 {
-    QFETCH(bool, removeController);
-    QFETCH(QString, title);
-    QFETCH(QString, text);
     auto model = MapModelFixture::newModel();
     addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
     CreateStringDialog dialog(model.get(), nullptr);
-    auto* box = child<QComboBox>(dialog, "m_controllerComboBox");
-    if (removeController) {
-        model->deleteController(0x10ABCD, true);
-    } else {
-        box->addItem(QStringLiteral("XYZ Hall"));
-        box->setCurrentIndex(1);
-    }
-    QList<BoxSeen> boxes;
-    recordBoxes(boxes);
-    dialog.handleAddRightClicked();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].title, title);
-    QCOMPARE(boxes[0].text, text);
-    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-    QCOMPARE(model->getLights().size(), 0);
-    QCOMPARE(model->getControllers().size(), removeController ? 0 : 1);
-    QCOMPARE(dialog.result(), 0);
+    checkBadInterfaceChoice(*model, dialog, [&dialog] { dialog.handleAddRightClicked(); });
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!child<QPushButton>(dialog, "buttonAddRight")->isEnabled());
     QVERIFY(!child<QPushButton>(dialog, "buttonAddBelow")->isEnabled());
     QVERIFY(child<QPushButton>(dialog, "buttonCancel")->isEnabled());
@@ -636,13 +557,7 @@ void TestCreateStringDialog::badInterfaceChoice()
 
 void TestCreateStringDialog::autoSet_data()
 {
-    QTest::addColumn<int>("existingLight"); // 0 none, 1 three channels, 2 one channel
-    QTest::addColumn<bool>("newInterface");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("empty port") << 0 << false << "1";
-    QTest::newRow("three-channel light at 1") << 1 << false << "4";
-    QTest::newRow("one-channel light at 1") << 2 << false << "2";
-    QTest::newRow("new interface") << 1 << true << "1";
+    addAutoSetRows();
 }
 
 void TestCreateStringDialog::autoSet()
@@ -651,16 +566,9 @@ void TestCreateStringDialog::autoSet()
     QFETCH(bool, newInterface);
     QFETCH(QString, expected);
     auto model = MapModelFixture::newModel();
-    Controller* controller = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
-    if (existingLight) {
-        Light* light = addLight(*model, controller, 0, 0);
-        if (existingLight == 2) {
-            CreateStringDialog maker(model.get(), nullptr);
-            selectType(maker, QStringLiteral("Linear White Fixed"));
-            maker.setFixtureProperties(light);
-            QCOMPARE(light->getChannelCount(), 1);
-        }
-    }
+    addAutoSetInterface<CreateStringDialog>(*model, existingLight);
+    if (QTest::currentTestFailed())
+        return;
     CreateStringDialog dialog(model.get(), nullptr);
     child<QRadioButton>(dialog, newInterface ? "m_newInterfaceRadioButton"
                                              : "m_existingInterfaceRadioButton")
