@@ -2,18 +2,14 @@
 //   bench_create_lights   a run of 1000 "Generic 3-Ch" lights on a new interface, no view
 //                         attached (< 1 s)
 #include "createlights.h"
-#include "loopbacknetwork.h"
 #include "mapmodel.h"
 #include "pulsorkeeper.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 #include "shellhooks.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QSpinBox>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -39,22 +35,11 @@ void createLights(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    LoopbackNetwork::confine();
-    QApplication app(argc, argv);
-    initRigwardenResources();
-    ShellHooks::setDialogRunner([](QMessageBox*) { return nullptr; });
     // The progress dialog is not shown: the run is timed without a view.
     ShellHooks::setProgressShower([](QProgressDialog*) {});
     benchmark::RegisterBenchmark("bench_create_lights", createLights)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RigwardenBench::run(argc, argv);
 }

@@ -2,19 +2,14 @@
 //   bench_create_string   a 250 x 260 tile (65000 "Generic 3-Ch" lights) on a new
 //                         interface, no view attached (< 10 s); reports lights per second
 #include "createstringdialog.h"
-#include "loopbacknetwork.h"
 #include "mapmodel.h"
 #include "pulsorkeeper.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 #include "shellhooks.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QProgressDialog>
-#include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -51,22 +46,11 @@ void createString(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    LoopbackNetwork::confine();
-    QApplication app(argc, argv);
-    initRigwardenResources();
-    ShellHooks::setDialogRunner([](QMessageBox*) { return nullptr; });
     // The progress dialog is not shown: the run is timed without a view.
     ShellHooks::setProgressShower([](QProgressDialog*) {});
     benchmark::RegisterBenchmark("bench_create_string", createString)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RigwardenBench::run(argc, argv);
 }

@@ -10,19 +10,14 @@
 #include "effectengine.h"
 #include "group.h"
 #include "light.h"
-#include "loopbacknetwork.h"
 #include "mapmodel.h"
 #include "pulsor.h"
 #include "pulsorkeeper.h"
-#include "rigwardenresources.h"
-#include "shellhooks.h"
+#include "rigwardenbench.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QTemporaryDir>
 #include <QUdpSocket>
 
 #include <benchmark/benchmark.h>
@@ -111,21 +106,10 @@ void lightWizardFinish(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    LoopbackNetwork::confine();
-    QApplication app(argc, argv);
-    initRigwardenResources();
-    ShellHooks::setDialogRunner([](QMessageBox*) { return nullptr; });
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("bench_identify_selection", identifySelection)->Unit(ms)->UseManualTime()
         ->Iterations(50);
     benchmark::RegisterBenchmark("bench_light_wizard_finish", lightWizardFinish)->Unit(ms)->UseManualTime()
         ->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RigwardenBench::run(argc, argv);
 }

@@ -10,20 +10,16 @@
 #include "fakepulsorinterface.h"
 #include "light.h"
 #include "lightview.h"
-#include "loopbacknetwork.h"
 #include "mapmodel.h"
 #include "pulsorkeeper.h"
-#include "pulsorsocket.h"
 #include "pulsorwire.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 #include "shellhooks.h"
 #include "syncinterface.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -127,23 +123,11 @@ void syncReads(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    LoopbackNetwork::confine();
-    PulsorSocket::setDefaultBroadcastAddress(QHostAddress(QStringLiteral("127.255.255.255")));
-    QApplication app(argc, argv);
-    initRigwardenResources();
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    ShellHooks::setDialogRunner([](QMessageBox*) { return nullptr; });
     ShellHooks::setModalRunner([](QDialog*) { return int(QDialog::Accepted); });
     benchmark::RegisterBenchmark("bench_sync_reads", syncReads)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RigwardenBench::run(argc, argv);
 }
