@@ -376,21 +376,9 @@ int main(int argc, char** argv)
     // on its third port: its last page, and the string dialog its Finish
     // opens, preset for that port (cancelled, so nothing is added).
     {
-        FakePulsorInterface::Config config;
-        config.address = QHostAddress(QStringLiteral("127.0.0.4"));
-        config.serial = 0x39020001;
-        config.protocolVersion = 2;
-        config.idText = "Facade supply";
-        for (quint8 n = 1; n <= 3; ++n) {
-            FakePulsorInterface::Port port;
-            port.number = n;
-            port.type = 3;
-            if (n == 3)
-                port.chainCounts = {30};
-            config.ports.append(port);
-        }
-        config.deviceVariables = {{100, 1}, {101, 0}, {102, 0}, {72, 40}};
-        fakes.append(new FakePulsorInterface(config));
+        // Ports of chained-light type (3).
+        fakes.append(new FakePulsorInterface(FakePulsorInterface::supply(
+            QHostAddress(QStringLiteral("127.0.0.4")), "Facade supply", {{}, {}, {30}}, 3)));
         fakes.last()->start();
         auto* supply = new Controller(PulsorController);
         supply->setUID(0x39020001);

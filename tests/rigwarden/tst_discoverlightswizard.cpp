@@ -411,20 +411,8 @@ void TestDiscoverLightsWizard::discoveryWindows()
 void TestDiscoverLightsWizard::chainedListsOnEveryPortEndTheDiscovery()
 {
     delete m_fake;
-    FakePulsorInterface::Config c;
-    c.address = QHostAddress(QStringLiteral("127.0.0.2"));
-    c.serial = 0x39020001;
-    c.protocolVersion = 2;
-    c.idText = "Supply";
-    FakePulsorInterface::Port first;
-    first.number = 1;
-    first.chainCounts = {2};
-    FakePulsorInterface::Port second;
-    second.number = 2;
-    second.chainCounts = {3};
-    c.ports = {first, second};
-    c.deviceVariables = {{100, 1}, {101, 0}, {102, 0}, {72, 40}};
-    m_fake = new FakePulsorInterface(c);
+    m_fake = new FakePulsorInterface(
+        FakePulsorInterface::supply(QHostAddress(QStringLiteral("127.0.0.2")), "Supply", {{2}, {3}}));
     QVERIFY(m_fake->start());
     Controller* supply = addInterface(0x39020001, QStringLiteral("Supply"), 2);
     supply->setPortCount(2);
@@ -693,21 +681,9 @@ void TestDiscoverLightsWizard::finishNumbersPastNineHundredNinetyNine()
 void TestDiscoverLightsWizard::chainedLightsAreLaidOutThroughTheStringDialog()
 {
     delete m_fake;
-    FakePulsorInterface::Config c;
-    c.address = QHostAddress(QStringLiteral("127.0.0.2"));
-    c.serial = 0x39020001;
-    c.protocolVersion = 2;
-    c.idText = "Supply";
-    for (quint8 n = 1; n <= 3; ++n) {
-        FakePulsorInterface::Port port;
-        port.number = n;
-        port.type = 3;
-        if (n == 3)
-            port.chainCounts = {30};
-        c.ports.append(port);
-    }
-    c.deviceVariables = {{100, 1}, {101, 0}, {102, 0}, {72, 40}};
-    m_fake = new FakePulsorInterface(c);
+    // Ports of chained-light type (3).
+    m_fake = new FakePulsorInterface(FakePulsorInterface::supply(
+        QHostAddress(QStringLiteral("127.0.0.2")), "Supply", {{}, {}, {30}}, 3));
     QVERIFY(m_fake->start());
     Controller* supply = addInterface(0x39020001, QStringLiteral("Supply"), 2);
     supply->setPortCount(3);

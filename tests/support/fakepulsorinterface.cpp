@@ -21,6 +21,27 @@ const uchar* bytesOf(const QByteArray& a)
 
 } // namespace
 
+FakePulsorInterface::Config FakePulsorInterface::supply(const QHostAddress& address,
+                                                        const QByteArray& idText,
+                                                        const QVector<QVector<quint32>>& chains,
+                                                        quint8 portType)
+{
+    Config config;
+    config.address = address;
+    config.serial = 0x39020001;
+    config.protocolVersion = 2;
+    config.idText = idText;
+    for (int i = 0; i < chains.size(); ++i) {
+        Port port;
+        port.number = quint8(i + 1);
+        port.type = portType;
+        port.chainCounts = chains[i];
+        config.ports.append(port);
+    }
+    config.deviceVariables = {{100, 1}, {101, 0}, {102, 0}, {72, 40}};
+    return config;
+}
+
 FakePulsorInterface::FakePulsorInterface(const Config& config, QObject* parent)
     : QObject(parent)
     , m_config(config)

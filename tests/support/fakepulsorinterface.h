@@ -82,6 +82,12 @@ public:
 
     explicit FakePulsorInterface(const Config& config, QObject* parent = nullptr);
 
+    // A supply (serial 39020001, protocol version 2) with the device
+    // variables its chained lights are read with, and one port of portType
+    // for each entry of chains (numbered from 1), reporting those chains.
+    static Config supply(const QHostAddress& address, const QByteArray& idText,
+                         const QVector<QVector<quint32>>& chains, quint8 portType = 1);
+
     // Binds both sockets; false when either bind fails.
     bool start();
 
