@@ -34,16 +34,21 @@ constexpr double ShapeSize = 10.0;
 //   than painting the view once.
 // - The painter state is not saved around each item and no antialiasing
 //   margin is added: nothing is drawn with antialiasing.
-// - The discs are drawn by the view in one pass (SimView); as items they
-//   keep each light's colour and place. Tried first: these settings and
-//   shared pens and brushes with the discs painted as items, which left
-//   about 2 microseconds of painting a disc, most of it the scene's own
-//   work per item.
-// - The scene keeps its BSP index: the discs never move, so it is built
-//   once.
+// - The discs are drawn by the view (SimView, as a raster of device pixels
+//   that a frame only recolours); as items they keep each light's colour and
+//   place and paint nothing. Tried first: these settings and shared pens and
+//   brushes with the discs painted as items, which left about 2
+//   microseconds of painting a disc, most of it the scene's own work per
+//   item.
+// - No scene index. With the discs drawn by the view, what the scene still
+//   does per paint is find the items to draw: the BSP index collected all
+//   15,000 discs and sorted them by stacking order on every paint (about
+//   4 ms), while the plain list is kept sorted and each disc without
+//   contents is passed over at once. Nothing here asks the scene for the
+//   items at a point; where a canvas does (selection), an index pays.
 void configureForManyDiscs(QGraphicsScene* scene, QGraphicsView* view)
 {
-    Q_UNUSED(scene);
+    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     view->setOptimizationFlags(QGraphicsView::DontSavePainterState
                                | QGraphicsView::DontAdjustForAntialiasing);

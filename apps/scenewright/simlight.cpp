@@ -96,7 +96,7 @@ SimLight::SimLight(Light* light, QGraphicsScene* scene, int shape, double width,
     const Geometry position = light->geometry();
     m_shape->setPos(position.x + ShapeOffset, position.y + ShapeOffset);
     m_shape->setPen(outline());
-    m_shape->setBrush(fillBrush(QColor(Qt::black)));
+    m_shape->setBrush(fillBrush(m_fill));
     scene->addItem(m_shape);
     m_shape->setVisible(true);
 }
@@ -108,10 +108,19 @@ bool SimLight::updateLight()
     // The outline never changes and the disc stays visible from the start:
     // only a new fill touches the item, so a steady colour costs neither a
     // new brush nor a repaint.
+    // A fill other than the one last given is new for sure, without copying
+    // the item's brush to look; the same fill is checked against the item,
+    // whose brush may have been set from elsewhere.
     const QColor fill = fillFor(*m_light);
-    const QBrush current = m_shape->brush();
-    if (current.style() == Qt::SolidPattern && current.color() == fill)
-        return false;
+    if (fill == m_fill) {
+        const QBrush current = m_shape->brush();
+        if (current.style() == Qt::SolidPattern && current.color() == fill)
+            return false;
+    }
+    m_fill = fill;
     m_shape->setBrush(fillBrush(fill));
+    // As the raster engine takes a solid brush's colour; an invalid colour
+    // paints opaque black.
+    m_paintedFill = qPremultiply(fill.rgba64()).toArgb32();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 
 class Light;
@@ -25,8 +26,15 @@ public:
 
     Light* light() const { return m_light; }
     QGraphicsEllipseItem* shape() const { return m_shape; }
+    // The shape's fill as it paints: premultiplied ARGB of its solid brush,
+    // kept beside the brush so that a view drawing thousands of discs reads
+    // it without copying brushes.
+    QRgb paintedFill() const { return m_paintedFill; }
 
 private:
     Light* m_light;
     QGraphicsEllipseItem* m_shape;
+    // The brush's colour, and as it paints.
+    QColor m_fill = QColor(Qt::black);
+    QRgb m_paintedFill = 0xFF000000u;
 };

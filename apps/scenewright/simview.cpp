@@ -5,13 +5,64 @@
 #include <QGraphicsEllipseItem>
 #include <QPainter>
 
-
 SimView::SimView(QWidget* parent) : QGraphicsView(parent) {}
+
+void SimView::setLights(const QList<SimLight*>* lights)
+{
+    m_lights = lights;
+    m_raster.clear();
+}
 
 void SimView::drawForeground(QPainter* painter, const QRectF& rect)
 {
+    m_lastPaintUsedRaster = false;
     if (!m_lights || m_lights->isEmpty())
         return;
+    if (drawAsRaster(painter)) {
+        m_lastPaintUsedRaster = true;
+        return;
+    }
+    drawOneByOne(painter, rect);
+}
+
+bool SimView::drawAsRaster(QPainter* painter)
+{
+    if (painter->testRenderHint(QPainter::Antialiasing) || m_lights->size() > DiscRaster::MaxDiscs)
+        return false;
+    const QPen outline = m_lights->first()->shape()->pen();
+    for (const SimLight* light : *m_lights) {
+        // Translucent fills mix with what lies below, which the raster keeps
+        // no record of; every disc shares the one outline pen.
+        if (qAlpha(light->paintedFill()) != 255)
+            return false;
+    }
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QSize size = viewport()->size() * ratio;
+    const QTransform toDevice = painter->worldTransform() * QTransform::fromScale(ratio, ratio);
+    if (!m_raster.fits(toDevice, size, m_lights->size())) {
+        QVector<QRectF> discs;
+        discs.reserve(m_lights->size());
+        for (const SimLight* light : *m_lights) {
+            const QGraphicsEllipseItem* disc = light->shape();
+            if (disc->pen() != outline)
+                return false;
+            discs.append(disc->rect().translated(disc->pos()));
+        }
+        if (!m_raster.build(discs, outline, toDevice, size, painter->renderHints(), ratio))
+            return false;
+    }
+    for (int i = 0; i < m_lights->size(); ++i)
+        m_raster.setFill(i, m_lights->at(i)->paintedFill());
+
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(QPointF(0, 0), m_raster.picture());
+    painter->restore();
+    return true;
+}
+
+void SimView::drawOneByOne(QPainter* painter, const QRectF& rect)
+{
     // Drawn in scene units under the view's transform, as the items would
     // draw themselves; the discs share their pen, so setting it again costs
     // a pointer compare.

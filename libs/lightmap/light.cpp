@@ -846,9 +846,22 @@ void Light::setScreenColor(const QColor& colour, int priority)
     m_frameStateReset = false;
     if (m_firstScreenColorPending || priority > m_screenPriority) {
         m_firstScreenColorPending = false;
+        m_screenPriority = priority;
+        // An opaque colour (an invalid one counts as opaque black) covers
+        // what lies below, so the mix gives the colour itself and the result
+        // depends on nothing else.
+        if (!colour.isValid() || colour.alpha() == 255) {
+            if (!m_opaqueScreenKnown || !(m_opaqueScreenInput == colour)) {
+                m_opaqueScreenOutput =
+                    VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(VtColor(colour));
+                m_opaqueScreenInput = colour;
+                m_opaqueScreenKnown = true;
+            }
+            m_screenColor = m_opaqueScreenOutput;
+            return;
+        }
         m_screenColor = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(
             VtColor::mix(VtColor(colour), VtColor(m_screenColor)));
-        m_screenPriority = priority;
     } else if (priority == m_screenPriority) {
         // The frame colour's count already includes this colour; with no
         // colour counted at all the new one simply replaces the old.

@@ -247,6 +247,11 @@ private:
     bool m_firstScreenColorPending = true;
     QColor m_screenColor;
     int m_screenPriority = 0;
+    // The last opaque colour that set the screen colour alone, and what it
+    // gave: a steady show hands a light the same colour every frame.
+    bool m_opaqueScreenKnown = false;
+    QColor m_opaqueScreenInput;
+    QColor m_opaqueScreenOutput;
 
     QString m_name = QStringLiteral("Default Light");
     uint m_lightNumber = 0;

@@ -54,6 +54,7 @@ private slots:
     void higherPriorityCompositesLowerIsIgnored();
     void countRunsOnAcrossPriorities();
     void firstColourIsLaidOverBlack();
+    void screenColourOfEachFrameFollowsItsColour();
     void resetLeavesOpaqueBlackAndKeepsHeldColourAndCount();
     void postProcessingHoldsAndRestores();
     void brightnessAndTransparency();
@@ -132,6 +133,27 @@ void TestLightFrame::countRunsOnAcrossPriorities()
     QVERIFY(!sameColour(light.getVtColor(), VtColor::blend(beforeLast, d, 0.5)));
     QCOMPARE(light.getScreenColor(),
              screenForm(VtColor::blend(VtColor(screenBefore), VtColor(d.getQColor()), 1.0 / 3.0)));
+}
+
+void TestLightFrame::screenColourOfEachFrameFollowsItsColour()
+{
+    // Frame after frame, the first screen colour is laid over black: the
+    // same opaque colour again, a new one, a translucent one, an invalid one
+    // (opaque black) and the first again.
+    const QList<QColor> frames = {QColor(200, 40, 10),    QColor(200, 40, 10), QColor(0, 90, 255),
+                                  QColor(0, 90, 255, 100), QColor(),           QColor(200, 40, 10),
+                                  QColor::fromHsv(120, 255, 200)};
+    Light light;
+    for (const QColor& colour : frames) {
+        light.resetProperties();
+        light.setScreenColor(colour, 1);
+        QCOMPARE(light.getScreenColor(), screenForm(VtColor::mix(VtColor(colour), VtColor(QColor(Qt::black)))));
+    }
+    // Over a lower priority's colour an opaque one covers it all.
+    light.resetProperties();
+    light.setScreenColor(QColor(0, 90, 255, 100), 1);
+    light.setScreenColor(QColor(200, 40, 10), 4);
+    QCOMPARE(light.getScreenColor(), screenForm(VtColor(QColor(200, 40, 10))));
 }
 
 void TestLightFrame::firstColourIsLaidOverBlack()
