@@ -96,7 +96,8 @@ SimLight::SimLight(Light* light, QGraphicsScene* scene, int shape, double width,
     const Geometry position = light->geometry();
     m_shape->setPos(position.x + ShapeOffset, position.y + ShapeOffset);
     m_shape->setPen(outline());
-    m_shape->setBrush(fillBrush(m_fill));
+    m_brush = fillBrush(m_fill);
+    m_shape->setBrush(m_brush);
     scene->addItem(m_shape);
     m_shape->setVisible(true);
 }
@@ -108,17 +109,18 @@ bool SimLight::updateLight()
     // The outline never changes and the disc stays visible from the start:
     // only a new fill touches the item, so a steady colour costs neither a
     // new brush nor a repaint.
-    // A fill other than the one last given is new for sure, without copying
-    // the item's brush to look; the same fill is checked against the item,
-    // whose brush may have been set from elsewhere.
+    // The fill is compared with the one last given, kept here: copying the
+    // item's brush to look costs more than the whole compare. The same fill
+    // hands the item its brush again, in case it was set from elsewhere:
+    // while the item still holds that very brush, it returns at once.
     const QColor fill = fillFor(*m_light);
     if (fill == m_fill) {
-        const QBrush current = m_shape->brush();
-        if (current.style() == Qt::SolidPattern && current.color() == fill)
-            return false;
+        m_shape->setBrush(m_brush);
+        return false;
     }
     m_fill = fill;
-    m_shape->setBrush(fillBrush(fill));
+    m_brush = fillBrush(fill);
+    m_shape->setBrush(m_brush);
     // As the raster engine takes a solid brush's colour; an invalid colour
     // paints opaque black.
     m_paintedFill = qPremultiply(fill.rgba64()).toArgb32();

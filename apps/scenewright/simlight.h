@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QObject>
 
@@ -34,7 +35,9 @@ public:
 private:
     Light* m_light;
     QGraphicsEllipseItem* m_shape;
-    // The brush's colour, and as it paints.
+    // The brush last given to the shape, its colour, and that colour as it
+    // paints.
+    QBrush m_brush;
     QColor m_fill = QColor(Qt::black);
     QRgb m_paintedFill = 0xFF000000u;
 };
