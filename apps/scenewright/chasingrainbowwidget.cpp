@@ -58,10 +58,7 @@ void ChasingRainbowWidget::setColor(VtColor color)
 
 void ChasingRainbowWidget::chooseColorClicked()
 {
-    EffectForm::ColourDialogOptions options;
-    options.savedColor = m_startColor;
-    options.model = m_model;
-    options.groupUid = m_effect ? m_effect->getGid() : 0;
+    const EffectForm::ColourDialogOptions options = EffectForm::mapDialogOptions(m_startColor, m_model, m_effect);
     EffectForm::runColourDialog(options, [this](const VtColor& c) { handleGotNewColor(c); });
 }
 

@@ -103,10 +103,7 @@ void CrossFadeWidget::chooseEndColorClicked()
 
 void CrossFadeWidget::chooseColorClicked(VtColor colour, QString which)
 {
-    EffectForm::ColourDialogOptions options;
-    options.savedColor = colour;
-    options.model = m_model;
-    options.groupUid = m_effect ? m_effect->getGid() : 0;
+    const EffectForm::ColourDialogOptions options = EffectForm::mapDialogOptions(colour, m_model, m_effect);
     EffectForm::runKeyedColourDialog(
         options, which,
         {{StartKey, [this](const VtColor& c) { handleGotNewStartColor(c); }},

@@ -115,10 +115,8 @@ void CustomRainbowWidget::handleTableDoubleClicked(QTableWidgetItem* item)
     if (!item || item->tableWidget() != m_ui->m_colorTable || item->column() != ColorColumn || !m_effect)
         return;
     m_editedRow = item->row();
-    EffectForm::ColourDialogOptions options;
-    options.savedColor = rainbow(m_effect)->getColorEntryItemColor(m_editedRow);
-    options.model = m_model;
-    options.groupUid = m_effect->getGid();
+    const EffectForm::ColourDialogOptions options =
+        EffectForm::mapDialogOptions(rainbow(m_effect)->getColorEntryItemColor(m_editedRow), m_model, m_effect);
     // A dialog not accepted hands the saved colour to the live slot, which
     // puts back the entry's colour and its cell.
     EffectForm::runColourDialog(options, [this](const VtColor& c) { handleGotNewColor(c); });

@@ -1,6 +1,7 @@
 #include "effectform.h"
 
 #include "colorpickerwidget.h"
+#include "effect.h"
 #include "group.h"
 #include "mapmodel.h"
 #include "vtcolorpickerutils.h"
@@ -9,6 +10,11 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLocale>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <climits>
 
 #include <cmath>
 
@@ -21,6 +27,15 @@ void updateSwatch(QFrame* swatch, const VtColor& color)
                      QBrush(VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(color)));
     swatch->setPalette(palette);
     swatch->setAutoFillBackground(true);
+}
+
+ColourDialogOptions mapDialogOptions(const VtColor& savedColor, MapModel* model, const Effect* effect)
+{
+    ColourDialogOptions options;
+    options.savedColor = savedColor;
+    options.model = model;
+    options.groupUid = effect ? effect->getGid() : 0;
+    return options;
 }
 
 int runColourDialog(const ColourDialogOptions& options, const LiveColour& live)
@@ -78,6 +93,19 @@ int runKeyedColourDialog(const ColourDialogOptions& options, const QString& whic
             return runColourDialog(options, field.live);
     }
     return runColourDialog(options, LiveColour());
+}
+
+int controlValue(unsigned int value, unsigned int maximum)
+{
+    return int(qMin(qMin(value, maximum), unsigned(INT_MAX)));
+}
+
+void showLevel(QSlider* slider, QSpinBox* spin, int value)
+{
+    const QSignalBlocker sliderBlocker(slider);
+    const QSignalBlocker spinBlocker(spin);
+    slider->setValue(value);
+    spin->setValue(value);
 }
 
 QString formatNumber(double value, int digits)

@@ -6,8 +6,11 @@
 
 #include <functional>
 
+class Effect;
 class MapModel;
 class QFrame;
+class QSlider;
+class QSpinBox;
 
 // What every effect parameter form shares: the swatch of a colour field, the
 // "Select Color" dialog run for a field, and the conversions of numbers
@@ -31,6 +34,10 @@ struct ColourDialogOptions
     // Demo mode: maximised, an ordinary top-level window, no minimum size.
     bool demo = false;
 };
+
+// The options of a field whose dialog offers the fixture profiles of the
+// effect's group in the map (none for a null effect or a group not found).
+ColourDialogOptions mapDialogOptions(const VtColor& savedColor, MapModel* model, const Effect* effect);
 
 using LiveColour = std::function<void(const VtColor&)>;
 
@@ -69,6 +76,14 @@ unsigned int readUnsigned(const QString& text);
 // or exactly 0 where the effect takes 0. The forms leave the effect's last
 // time in place otherwise, so clearing a field to type anew keeps it playing.
 bool isPlayableSeconds(double seconds, bool zeroAllowed = false);
+
+// A stored unsigned value as a control takes it: at most `maximum` (and
+// never past INT_MAX); the control then holds it to its own range.
+int controlValue(unsigned int value, unsigned int maximum = 2147483647u);
+
+// Both controls of a level (a slider and its spin box) show the value;
+// neither reports it.
+void showLevel(QSlider* slider, QSpinBox* spin, int value);
 
 // A stored double shown in a spin box: truncated toward zero and held to
 // [minimum, maximum]; NaN counts as 0. Never converts an out-of-range double.

@@ -55,10 +55,7 @@ void FixedColorWidget::enableDemoMode()
 
 void FixedColorWidget::runDialog(bool demo)
 {
-    EffectForm::ColourDialogOptions options;
-    options.savedColor = m_color;
-    options.model = m_model;
-    options.groupUid = m_effect ? m_effect->getGid() : 0;
+    EffectForm::ColourDialogOptions options = EffectForm::mapDialogOptions(m_color, m_model, m_effect);
     options.demo = demo;
     EffectForm::runColourDialog(options, [this](const VtColor& c) { handleGotNewColor(c); });
 }

@@ -1,33 +1,15 @@
 #include "fixedwhitewidget.h"
 
+#include "effectform.h"
 #include "fixedwhiteeffect.h"
 
 #include "ui_fixedwhitewidget.h"
-
-#include <QSignalBlocker>
-
-#include <climits>
 
 namespace {
 
 FixedWhiteEffect* white(Effect* effect)
 {
     return static_cast<FixedWhiteEffect*>(effect);
-}
-
-// A stored value as a control takes it; the control holds it to its range.
-int controlValue(uint value)
-{
-    return int(qMin(value, uint(INT_MAX)));
-}
-
-// Both controls of a level show the value; neither reports it.
-void showLevel(QSlider* slider, QSpinBox* spin, int value)
-{
-    const QSignalBlocker sliderBlocker(slider);
-    const QSignalBlocker spinBlocker(spin);
-    slider->setValue(value);
-    spin->setValue(value);
 }
 
 } // namespace
@@ -42,13 +24,13 @@ FixedWhiteWidget::FixedWhiteWidget(Effect* effect, QWidget* parent)
 
     // Load first, then connect: loading writes nothing back.
     FixedWhiteEffect* e = white(m_effect);
-    m_ui->m_sliderColorTemp->setValue(controlValue(e->getTemperature()));
-    m_ui->m_sliderIntensity->setValue(controlValue(e->getIntensity()));
-    showLevel(m_ui->m_sliderCool, m_ui->m_spinBoxCool, controlValue(e->getCool()));
-    showLevel(m_ui->m_sliderWarm, m_ui->m_spinBoxWarm, controlValue(e->getWarm()));
+    m_ui->m_sliderColorTemp->setValue(EffectForm::controlValue(e->getTemperature()));
+    m_ui->m_sliderIntensity->setValue(EffectForm::controlValue(e->getIntensity()));
+    EffectForm::showLevel(m_ui->m_sliderCool, m_ui->m_spinBoxCool, EffectForm::controlValue(e->getCool()));
+    EffectForm::showLevel(m_ui->m_sliderWarm, m_ui->m_spinBoxWarm, EffectForm::controlValue(e->getWarm()));
     // An input type other than 0 or 1 shows no choice and the first page.
-    m_ui->m_comboBoxInputType->setCurrentIndex(controlValue(e->getInputType()));
-    m_ui->m_widgetStack->setCurrentIndex(controlValue(e->getInputType()));
+    m_ui->m_comboBoxInputType->setCurrentIndex(EffectForm::controlValue(e->getInputType()));
+    m_ui->m_widgetStack->setCurrentIndex(EffectForm::controlValue(e->getInputType()));
 
     connect(m_ui->m_comboBoxInputType, QOverload<int>::of(&QComboBox::activated), this,
             &FixedWhiteWidget::handleInputTypeChanged);
@@ -82,12 +64,12 @@ void FixedWhiteWidget::setIntensity(int value)
 
 void FixedWhiteWidget::setCool(int value)
 {
-    showLevel(m_ui->m_sliderCool, m_ui->m_spinBoxCool, value);
+    EffectForm::showLevel(m_ui->m_sliderCool, m_ui->m_spinBoxCool, value);
 }
 
 void FixedWhiteWidget::setWarm(int value)
 {
-    showLevel(m_ui->m_sliderWarm, m_ui->m_spinBoxWarm, value);
+    EffectForm::showLevel(m_ui->m_sliderWarm, m_ui->m_spinBoxWarm, value);
 }
 
 void FixedWhiteWidget::setInputType(int index)
@@ -111,14 +93,14 @@ void FixedWhiteWidget::handleIntensityChanged(int value)
 
 void FixedWhiteWidget::handleCoolChanged(int value)
 {
-    showLevel(m_ui->m_sliderCool, m_ui->m_spinBoxCool, value);
+    EffectForm::showLevel(m_ui->m_sliderCool, m_ui->m_spinBoxCool, value);
     if (m_effect)
         white(m_effect)->setCool(uint(value));
 }
 
 void FixedWhiteWidget::handleWarmChanged(int value)
 {
-    showLevel(m_ui->m_sliderWarm, m_ui->m_spinBoxWarm, value);
+    EffectForm::showLevel(m_ui->m_sliderWarm, m_ui->m_spinBoxWarm, value);
     if (m_effect)
         white(m_effect)->setWarm(uint(value));
 }

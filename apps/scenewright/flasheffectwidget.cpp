@@ -184,10 +184,7 @@ void FlashEffectWidget::chooseTransColorClicked()
     // Cancel gives the effect its own colour back, not the field's 8-bit
     // copy: a colour with a profile, alpha or 16-bit precision survives.
     const VtColor effectColor = m_effect ? flash(m_effect)->getTransparentColor() : VtColor();
-    EffectForm::ColourDialogOptions options;
-    options.savedColor = m_transColor;
-    options.model = m_model;
-    options.groupUid = m_effect ? m_effect->getGid() : 0;
+    const EffectForm::ColourDialogOptions options = EffectForm::mapDialogOptions(m_transColor, m_model, m_effect);
     const int result =
         EffectForm::runColourDialog(options, [this](const VtColor& c) { gotNewTransColor(c); });
     if (result != QDialog::Accepted && m_effect)

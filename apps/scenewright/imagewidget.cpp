@@ -111,10 +111,7 @@ void ImageWidget::chooseColorClicked(VtColor colour, QString which)
     // Cancel gives the effect its own transparent colour back, not the
     // field's 8-bit copy: a profile, alpha or 16-bit precision survives.
     const VtColor effectTrColor = m_effect ? image(m_effect)->getTransparentColor() : VtColor();
-    EffectForm::ColourDialogOptions options;
-    options.savedColor = colour;
-    options.model = m_model;
-    options.groupUid = m_effect ? m_effect->getGid() : 0;
+    const EffectForm::ColourDialogOptions options = EffectForm::mapDialogOptions(colour, m_model, m_effect);
     const int result = EffectForm::runKeyedColourDialog(
         options, which,
         {{TrColorKey, [this](const VtColor& c) { handleGotNewTransColor(c); }},

@@ -30,7 +30,7 @@ RandomColorWidget::RandomColorWidget(Effect* effect, MapModel* model, QWidget* p
     RandomColorEffect* e = randomColour(m_effect);
     m_ui->m_timeEdit->setText(EffectForm::formatNumber(e->getTime()));
     m_ui->m_fadeTimeEdit->setText(EffectForm::formatNumber(e->getFadeTime()));
-    m_ui->m_cycleCountSpinBox->setValue(int(qMin(e->getCycleCount(), 1000u)));
+    m_ui->m_cycleCountSpinBox->setValue(EffectForm::controlValue(e->getCycleCount(), 1000u));
     m_ui->m_offsetEdit->setText(EffectForm::formatNumber(e->getOffset()));
     setColor(e->getStartColor());
 
@@ -81,10 +81,7 @@ void RandomColorWidget::setOffset(QString text)
 
 void RandomColorWidget::chooseStartColorClicked()
 {
-    EffectForm::ColourDialogOptions options;
-    options.savedColor = m_startColor;
-    options.model = m_model;
-    options.groupUid = m_effect ? m_effect->getGid() : 0;
+    EffectForm::ColourDialogOptions options = EffectForm::mapDialogOptions(m_startColor, m_model, m_effect);
     options.keepContextHelp = true;
     EffectForm::runColourDialog(options, [this](const VtColor& c) { handleGotNewColor(c); });
 }

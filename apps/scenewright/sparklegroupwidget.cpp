@@ -34,9 +34,9 @@ SparkleGroupWidget::SparkleGroupWidget(Effect* effect, QWidget* parent)
 
     // Load first, then connect: loading writes nothing back.
     SparkleGroupEffect* e = sparkle(m_effect);
-    m_ui->m_decaySpinBox->setValue(int(qMin(e->getDecayRate(), 100u)));
-    m_ui->m_densitySpinBox->setValue(int(qMin(e->getDensity(), 100u)));
-    m_ui->m_timeSpinBox->setValue(int(qMin(e->getCycleTime() / 1000, 100u)));
+    m_ui->m_decaySpinBox->setValue(EffectForm::controlValue(e->getDecayRate(), 100u));
+    m_ui->m_densitySpinBox->setValue(EffectForm::controlValue(e->getDensity(), 100u));
+    m_ui->m_timeSpinBox->setValue(EffectForm::controlValue(e->getCycleTime() / 1000, 100u));
     setSparkleColor(e->getSparkleColor());
     setBgColor(e->getBgColor());
     m_ui->m_sparkleTransparentCheckbox->setChecked(e->getSparkleTransparency());

@@ -29,9 +29,9 @@ SparkleWidget::SparkleWidget(Effect* effect, MapModel* model, QWidget* parent)
 
     // Load first, then connect: loading writes nothing back.
     SparkleEffect* e = sparkle(m_effect);
-    m_ui->m_decaySpinBox->setValue(int(qMin(e->getDecayRate(), 100u)));
-    m_ui->m_densitySpinBox->setValue(int(qMin(e->getDensity(), 100u)));
-    m_ui->m_timeSpinBox->setValue(int(qMin(e->getCycleTime() / 1000, 100u)));
+    m_ui->m_decaySpinBox->setValue(EffectForm::controlValue(e->getDecayRate(), 100u));
+    m_ui->m_densitySpinBox->setValue(EffectForm::controlValue(e->getDensity(), 100u));
+    m_ui->m_timeSpinBox->setValue(EffectForm::controlValue(e->getCycleTime() / 1000, 100u));
     setSparkleColor(e->getSparkleColor());
     setBgColor(e->getBgColor());
     m_ui->m_sparkleTransparentCheckbox->setChecked(e->getSparkleTransparency());
@@ -149,10 +149,7 @@ void SparkleWidget::handleGotNewBgColor(VtColor color)
 
 void SparkleWidget::chooseColorClicked(VtColor colour, QString which)
 {
-    EffectForm::ColourDialogOptions options;
-    options.savedColor = colour;
-    options.model = m_model;
-    options.groupUid = m_effect ? m_effect->getGid() : 0;
+    const EffectForm::ColourDialogOptions options = EffectForm::mapDialogOptions(colour, m_model, m_effect);
     EffectForm::runKeyedColourDialog(
         options, which,
         {{SparkleKey, [this](const VtColor& c) { handleGotNewSparkleColor(c); }},

@@ -5,10 +5,6 @@
 
 #include "ui_whitecrossfadewidget.h"
 
-#include <QSignalBlocker>
-
-#include <climits>
-
 namespace {
 
 // The effect counts the elapsed time modulo the fade time in whole
@@ -18,21 +14,6 @@ constexpr double LongestFade = 4294967.295;
 WhiteCrossFadeEffect* fade(Effect* effect)
 {
     return static_cast<WhiteCrossFadeEffect*>(effect);
-}
-
-// A stored value as a control takes it; the control holds it to its range.
-int controlValue(uint value)
-{
-    return int(qMin(value, uint(INT_MAX)));
-}
-
-// Both controls of a level show the value; neither reports it.
-void showLevel(QSlider* slider, QSpinBox* spin, int value)
-{
-    const QSignalBlocker sliderBlocker(slider);
-    const QSignalBlocker spinBlocker(spin);
-    slider->setValue(value);
-    spin->setValue(value);
 }
 
 // A slider and its spin box follow each other; only the spin box writes.
@@ -58,22 +39,22 @@ WhiteCrossFadeWidget::WhiteCrossFadeWidget(Effect* effect, QWidget* parent)
 
     // Load first, then connect: loading writes nothing back.
     WhiteCrossFadeEffect* e = fade(m_effect);
-    m_ui->m_sliderColorTempStart->setValue(controlValue(e->getTemperatureStart()));
-    m_ui->m_sliderIntensityStart->setValue(controlValue(e->getIntensityStart()));
-    m_ui->m_comboBoxInputTypeStart->setCurrentIndex(controlValue(e->getInputTypeStart()));
-    showLevel(m_ui->m_sliderWarmStart, m_ui->m_spinBoxWarmStart, controlValue(e->getWarmStart()));
-    showLevel(m_ui->m_sliderCoolStart, m_ui->m_spinBoxCoolStart, controlValue(e->getCoolStart()));
+    m_ui->m_sliderColorTempStart->setValue(EffectForm::controlValue(e->getTemperatureStart()));
+    m_ui->m_sliderIntensityStart->setValue(EffectForm::controlValue(e->getIntensityStart()));
+    m_ui->m_comboBoxInputTypeStart->setCurrentIndex(EffectForm::controlValue(e->getInputTypeStart()));
+    EffectForm::showLevel(m_ui->m_sliderWarmStart, m_ui->m_spinBoxWarmStart, EffectForm::controlValue(e->getWarmStart()));
+    EffectForm::showLevel(m_ui->m_sliderCoolStart, m_ui->m_spinBoxCoolStart, EffectForm::controlValue(e->getCoolStart()));
     m_ui->m_startTransCheckbox->setChecked(e->getStartTransparency());
-    m_ui->m_sliderColorTempEnd->setValue(controlValue(e->getTemperatureEnd()));
-    m_ui->m_sliderIntensityEnd->setValue(controlValue(e->getIntensityEnd()));
-    m_ui->m_comboBoxInputTypeEnd->setCurrentIndex(controlValue(e->getInputTypeEnd()));
-    showLevel(m_ui->m_sliderWarmEnd, m_ui->m_spinBoxWarmEnd, controlValue(e->getWarmEnd()));
-    showLevel(m_ui->m_sliderCoolEnd, m_ui->m_spinBoxCoolEnd, controlValue(e->getCoolEnd()));
+    m_ui->m_sliderColorTempEnd->setValue(EffectForm::controlValue(e->getTemperatureEnd()));
+    m_ui->m_sliderIntensityEnd->setValue(EffectForm::controlValue(e->getIntensityEnd()));
+    m_ui->m_comboBoxInputTypeEnd->setCurrentIndex(EffectForm::controlValue(e->getInputTypeEnd()));
+    EffectForm::showLevel(m_ui->m_sliderWarmEnd, m_ui->m_spinBoxWarmEnd, EffectForm::controlValue(e->getWarmEnd()));
+    EffectForm::showLevel(m_ui->m_sliderCoolEnd, m_ui->m_spinBoxCoolEnd, EffectForm::controlValue(e->getCoolEnd()));
     m_ui->m_endTransCheckbox->setChecked(e->getEndTransparency());
     m_ui->m_timeEdit->setText(EffectForm::formatNumber(e->getTime()));
     // An input type other than 0 or 1 shows no choice and the first page.
-    m_ui->m_widgetStackStart->setCurrentIndex(controlValue(e->getInputTypeStart()));
-    m_ui->m_widgetStackEnd->setCurrentIndex(controlValue(e->getInputTypeEnd()));
+    m_ui->m_widgetStackStart->setCurrentIndex(EffectForm::controlValue(e->getInputTypeStart()));
+    m_ui->m_widgetStackEnd->setCurrentIndex(EffectForm::controlValue(e->getInputTypeEnd()));
 
     connect(m_ui->m_comboBoxInputTypeStart, QOverload<int>::of(&QComboBox::activated), m_ui->m_widgetStackStart,
             &QStackedWidget::setCurrentIndex);
@@ -137,12 +118,12 @@ void WhiteCrossFadeWidget::setInputTypeStart(int index)
 
 void WhiteCrossFadeWidget::setWarmStart(int value)
 {
-    showLevel(m_ui->m_sliderWarmStart, m_ui->m_spinBoxWarmStart, value);
+    EffectForm::showLevel(m_ui->m_sliderWarmStart, m_ui->m_spinBoxWarmStart, value);
 }
 
 void WhiteCrossFadeWidget::setCoolStart(int value)
 {
-    showLevel(m_ui->m_sliderCoolStart, m_ui->m_spinBoxCoolStart, value);
+    EffectForm::showLevel(m_ui->m_sliderCoolStart, m_ui->m_spinBoxCoolStart, value);
 }
 
 void WhiteCrossFadeWidget::setStartTransparency(bool transparent)
@@ -167,12 +148,12 @@ void WhiteCrossFadeWidget::setInputTypeEnd(int index)
 
 void WhiteCrossFadeWidget::setWarmEnd(int value)
 {
-    showLevel(m_ui->m_sliderWarmEnd, m_ui->m_spinBoxWarmEnd, value);
+    EffectForm::showLevel(m_ui->m_sliderWarmEnd, m_ui->m_spinBoxWarmEnd, value);
 }
 
 void WhiteCrossFadeWidget::setCoolEnd(int value)
 {
-    showLevel(m_ui->m_sliderCoolEnd, m_ui->m_spinBoxCoolEnd, value);
+    EffectForm::showLevel(m_ui->m_sliderCoolEnd, m_ui->m_spinBoxCoolEnd, value);
 }
 
 void WhiteCrossFadeWidget::setEndTransparency(bool transparent)
@@ -242,28 +223,28 @@ void WhiteCrossFadeWidget::handleSetIntensityValueEnd(int value)
 
 void WhiteCrossFadeWidget::handleSetCoolStart(int value)
 {
-    showLevel(m_ui->m_sliderCoolStart, m_ui->m_spinBoxCoolStart, value);
+    EffectForm::showLevel(m_ui->m_sliderCoolStart, m_ui->m_spinBoxCoolStart, value);
     if (m_effect)
         fade(m_effect)->setCoolStart(uint(value));
 }
 
 void WhiteCrossFadeWidget::handleSetCoolEnd(int value)
 {
-    showLevel(m_ui->m_sliderCoolEnd, m_ui->m_spinBoxCoolEnd, value);
+    EffectForm::showLevel(m_ui->m_sliderCoolEnd, m_ui->m_spinBoxCoolEnd, value);
     if (m_effect)
         fade(m_effect)->setCoolEnd(uint(value));
 }
 
 void WhiteCrossFadeWidget::handleSetWarmEnd(int value)
 {
-    showLevel(m_ui->m_sliderWarmEnd, m_ui->m_spinBoxWarmEnd, value);
+    EffectForm::showLevel(m_ui->m_sliderWarmEnd, m_ui->m_spinBoxWarmEnd, value);
     if (m_effect)
         fade(m_effect)->setWarmEnd(uint(value));
 }
 
 void WhiteCrossFadeWidget::handleSetWarmStart(int value)
 {
-    showLevel(m_ui->m_sliderWarmStart, m_ui->m_spinBoxWarmStart, value);
+    EffectForm::showLevel(m_ui->m_sliderWarmStart, m_ui->m_spinBoxWarmStart, value);
     if (m_effect)
         fade(m_effect)->setWarmStart(uint(value));
 }

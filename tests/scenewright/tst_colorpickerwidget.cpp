@@ -3,6 +3,7 @@
 #include "colortreeandfilterwidget.h"
 #include "colorviewwidget.h"
 #include "colourpickerresources.h"
+#include "formtesting.h"
 #include "nchannelpickerwidget.h"
 #include "settingsfolder.h"
 #include "vtcolorlibrary.h"
@@ -52,11 +53,7 @@ private:
 void TestColorPickerWidget::initTestCase()
 {
     qRegisterMetaType<VtColor>();
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-    SettingsFolder::isolate();
-    initColourPickerResources();
+    FormTesting::isolateHome(m_home);
 }
 
 void TestColorPickerWidget::init()

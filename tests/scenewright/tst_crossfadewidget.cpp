@@ -48,11 +48,7 @@ private:
 
 void TestCrossFadeWidget::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-    SettingsFolder::isolate();
-    initColourPickerResources();
+    FormTesting::isolateHome(m_home);
     m_model = ShowFixture::loadMap();
     QVERIFY(m_model);
 }
@@ -218,29 +214,14 @@ void TestCrossFadeWidget::cancelRestoresOnlyItsField()
 {
     QFETCH(bool, end);
     auto effect = newEffect();
-    const VtColor start = effect->getStartColor();
-    const VtColor finish = effect->getEndColor();
     CrossFadeWidget form(effect.get(), m_model.get());
     CrossFadeEffect* target = effect.get();
-    bool seen = false;
-    whenOpen([&](QDialog* dialog, ColorPickerWidget* body) {
-        QVERIFY(body);
-        seen = true;
-        QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
-        QCOMPARE(picker(body)->getColor().aName(), (end ? finish : start).aName());
-        for (const VtColor& colour : {VtColor(Qt::yellow), VtColor(Qt::cyan), VtColor(0.31, 0.33)}) {
-            pickMain(body, colour);
-            QCOMPARE((end ? target->getEndColor() : target->getStartColor()).aName(), colour.aName());
-            QCOMPARE((end ? target->getStartColor() : target->getEndColor()).aName(), (end ? start : finish).aName());
-        }
-        ColourDialogDriver::end(dialog, body, Close::Cancel);
-    });
-    form.findChild<QPushButton*>(end ? "m_endColorButton" : "m_startColorButton")->click();
-    QVERIFY(seen);
-    QCOMPARE(effect->getStartColor().aName(), start.aName());
-    QCOMPARE(effect->getEndColor().aName(), finish.aName());
-    QCOMPARE(form.startColor().aName(), start.aName());
-    QCOMPARE(form.endColor().aName(), finish.aName());
+    const FormTesting::ColourField start{"m_startColorButton", "m_startColorFrame",
+                                         [&] { return target->getStartColor(); }, [&] { return form.startColor(); }};
+    const FormTesting::ColourField finish{"m_endColorButton", "m_endColorFrame",
+                                          [&] { return target->getEndColor(); }, [&] { return form.endColor(); }};
+    FormTesting::checkColourField(form, end ? finish : start, end ? start : finish,
+                                  {VtColor(Qt::yellow), VtColor(Qt::cyan), VtColor(0.31, 0.33)}, Close::Cancel);
 }
 
 void TestCrossFadeWidget::unknownKeyWritesNothing()

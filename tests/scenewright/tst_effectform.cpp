@@ -1,6 +1,7 @@
 #include "colourdialogdriver.h"
 #include "colourpickerresources.h"
 #include "effectform.h"
+#include "formtesting.h"
 #include "settingsfolder.h"
 #include "showfixture.h"
 
@@ -33,11 +34,7 @@ private:
 
 void TestEffectForm::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-    SettingsFolder::isolate();
-    initColourPickerResources();
+    FormTesting::isolateHome(m_home);
     m_model = ShowFixture::loadMap();
     QVERIFY(m_model);
 }

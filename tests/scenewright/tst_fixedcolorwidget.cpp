@@ -1,5 +1,6 @@
 #include "colourdialogdriver.h"
 #include "editortesting.h"
+#include "formtesting.h"
 #include "metawidget.h"
 #include "colourpickerresources.h"
 #include "effectform.h"
@@ -75,11 +76,7 @@ private:
 void TestFixedColorWidget::initTestCase()
 {
     qRegisterMetaType<VtColor>();
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-    SettingsFolder::isolate();
-    initColourPickerResources();
+    FormTesting::isolateHome(m_home);
     m_model = ShowFixture::loadMap();
     QVERIFY(m_model);
 }

@@ -2,6 +2,7 @@
 #include "effectformfactory.h"
 #include "fixedwhiteeffect.h"
 #include "fixedwhitewidget.h"
+#include "formtesting.h"
 #include "metawidget.h"
 #include "settingsfolder.h"
 #include "showfixture.h"
@@ -82,49 +83,12 @@ void TestFixedWhiteWidget::formLooksAsItShould()
     auto* box = form.findChild<QGroupBox*>("m_mainGroupBox");
     QVERIFY(box);
     QCOMPARE(box->title(), QStringLiteral("White Levels"));
-
-    auto* combo = box->findChild<QComboBox*>("m_comboBoxInputType");
-    QVERIFY(combo);
-    QCOMPARE(combo->count(), 2);
-    QCOMPARE(combo->itemText(0), QStringLiteral("Color Temp - Intensity"));
-    QCOMPARE(combo->itemText(1), QStringLiteral("Warm - Cool"));
-    auto* stack = box->findChild<QStackedWidget*>("m_widgetStack");
-    QVERIFY(stack);
-    QCOMPARE(stack->count(), 2);
-    QCOMPARE(stack->widget(0)->objectName(), QStringLiteral("WStackPage"));
-    QCOMPARE(stack->widget(1)->objectName(), QStringLiteral("WStackPage1"));
-
-    QCOMPARE(box->findChild<QLabel*>("textLabel5")->text(), QStringLiteral("Input type:"));
-    const QList<std::tuple<const char*, const char*, int>> rows{{"textLabelTemp", "Color Temp:", 0},
-                                                                {"textLabelIntensity", "Intensity:", 0},
-                                                                {"textLabelWarm", "Warm:", 1},
-                                                                {"textLabelCool", "Cool:", 1}};
-    for (const auto& [name, text, page] : rows) {
-        auto* label = stack->widget(page)->findChild<QLabel*>(name);
-        QVERIFY2(label, name);
-        QCOMPARE(label->text(), QString::fromLatin1(text));
-        QVERIFY(label->alignment() & Qt::AlignRight);
-    }
-    const QList<std::tuple<const char*, int, int>> sliders{
-        {"m_sliderColorTemp", 510, 0}, {"m_sliderIntensity", 100, 0}, {"m_sliderWarm", 255, 1}, {"m_sliderCool", 255, 1}};
-    for (const auto& [name, maximum, page] : sliders) {
-        auto* slider = stack->widget(page)->findChild<QSlider*>(name);
-        QVERIFY2(slider, name);
-        QCOMPARE(slider->minimum(), 0);
-        QCOMPARE(slider->maximum(), maximum);
-        QCOMPARE(slider->orientation(), Qt::Horizontal);
-    }
-    for (const char* name : {"m_spinBoxWarm", "m_spinBoxCool"}) {
-        auto* spin = stack->widget(1)->findChild<QSpinBox*>(name);
-        QVERIFY2(spin, name);
-        QCOMPARE(spin->minimum(), 0);
-        QCOMPARE(spin->maximum(), 255);
-    }
+    FormTesting::checkWhiteLevels(box, QString(), "textLabel5", "WStackPage", "WStackPage1");
 
     QList<QWidget*> order;
-    for (const char* name : {"m_comboBoxInputType", "m_sliderWarm", "m_sliderCool", "m_spinBoxWarm",
-                             "m_spinBoxCool", "m_sliderColorTemp", "m_sliderIntensity"})
+    for (const QString& name : FormTesting::whiteLevelsTabOrder(QString()))
         order << form.findChild<QWidget*>(name);
+    QVERIFY(!order.contains(nullptr));
     QVERIFY(tabOrderIs(order));
 }
 

@@ -6,6 +6,7 @@
 #include "effectformfactory.h"
 #include "flasheffect.h"
 #include "flasheffectwidget.h"
+#include "formtesting.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
 #include "showfixture.h"
@@ -97,12 +98,8 @@ private:
 void TestFlashEffectWidget::initTestCase()
 {
     qRegisterMetaType<VtColor>();
-    QVERIFY(m_home.isValid());
     QVERIFY(m_dir.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-    SettingsFolder::isolate();
-    initColourPickerResources();
+    FormTesting::isolateHome(m_home);
     m_model = ShowFixture::loadMap();
     QVERIFY(m_model);
 }
@@ -243,12 +240,7 @@ void TestFlashEffectWidget::storedValuesHeldToTheControls()
     QFETCH(QString, stored);
     QFETCH(int, shown);
     auto effect = newEffect();
-    QDomDocument document;
-    QVERIFY(document.setContent(QStringLiteral("<effect><xoffset>%1</xoffset><yoffset>%1</yoffset>"
-                                               "<scale>%1</scale></effect>")
-                                    .arg(stored)));
-    QDomElement element = document.documentElement();
-    effect->load(&element);
+    FormTesting::loadWithText(*effect, {"xoffset", "yoffset", "scale"}, stored);
     FlashEffectWidget form(effect.get(), m_model.get());
     QCOMPARE(form.findChild<QSpinBox*>(QStringLiteral("m_xOffsetSpinBox"))->value(), shown);
     QCOMPARE(form.findChild<QSpinBox*>(QStringLiteral("m_yOffsetSpinBox"))->value(), shown);

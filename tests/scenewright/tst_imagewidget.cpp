@@ -2,6 +2,7 @@
 #include "colourpickerresources.h"
 #include "editortesting.h"
 #include "effectformfactory.h"
+#include "formtesting.h"
 #include "imageeffect.h"
 #include "imagewidget.h"
 #include "settingsfolder.h"
@@ -92,12 +93,8 @@ private:
 void TestImageWidget::initTestCase()
 {
     qRegisterMetaType<VtColor>();
-    QVERIFY(m_home.isValid());
     QVERIFY(m_dir.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-    SettingsFolder::isolate();
-    initColourPickerResources();
+    FormTesting::isolateHome(m_home);
     m_model = ShowFixture::loadMap();
     QVERIFY(m_model);
 }
@@ -217,12 +214,7 @@ void TestImageWidget::storedPositionsHeldToTheRange()
     QFETCH(QString, stored);
     QFETCH(int, shown);
     auto effect = newEffect();
-    QDomDocument document;
-    QVERIFY(document.setContent(QStringLiteral("<effect><startx>%1</startx><starty>%1</starty>"
-                                               "<endx>%1</endx><endy>%1</endy></effect>")
-                                    .arg(stored)));
-    QDomElement element = document.documentElement();
-    effect->load(&element);
+    FormTesting::loadWithText(*effect, {"startx", "starty", "endx", "endy"}, stored);
     ImageWidget form(effect.get(), m_model.get());
     for (const char* name : Positions)
         QCOMPARE(form.findChild<QSpinBox*>(QLatin1String(name))->value(), shown);

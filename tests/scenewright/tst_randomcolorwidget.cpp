@@ -46,11 +46,7 @@ private:
 
 void TestRandomColorWidget::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-    SettingsFolder::isolate();
-    initColourPickerResources();
+    FormTesting::isolateHome(m_home);
     m_model = ShowFixture::loadMap();
     QVERIFY(m_model);
 }

@@ -1,5 +1,6 @@
 #include "editortesting.h"
 #include "effectformfactory.h"
+#include "formtesting.h"
 #include "metawidget.h"
 #include "settingsfolder.h"
 #include "showfixture.h"
@@ -114,8 +115,7 @@ void TestSparkleGroupWidget::formLooksAsItShould()
     const QList<QPair<QString, QString>> boxes{{"groupBox6", "Timing"},
                                                {"groupBox7", "Appearance"},
                                                {"groupBox16", "Colors"}};
-    for (const auto& box : boxes)
-        QCOMPARE(form.findChild<QGroupBox*>(box.first)->title(), box.second);
+    FormTesting::checkTexts<QGroupBox>(form, boxes);
     const QList<QPair<QString, QString>> labels{{"textLabel1", "Decay Rate"},
                                                 {"textLabel2", "Density"},
                                                 {"textLabel3", "Time Constant"},
@@ -123,11 +123,7 @@ void TestSparkleGroupWidget::formLooksAsItShould()
                                                 {"textLabel1_sparkle_w", "White Value"},
                                                 {"textLabel11", "Background Color"},
                                                 {"textLabel1_bg_w", "White Value"}};
-    for (const auto& label : labels) {
-        auto* widget = form.findChild<QLabel*>(label.first);
-        QVERIFY2(widget, qPrintable(label.first));
-        QCOMPARE(widget->text(), label.second);
-    }
+    FormTesting::checkTexts<QLabel>(form, labels);
     for (const char* name : {"m_decaySpinBox", "m_densitySpinBox", "m_timeSpinBox"}) {
         auto* spin = form.findChild<QSpinBox*>(name);
         QCOMPARE(spin->minimum(), 1);

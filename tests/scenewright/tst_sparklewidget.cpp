@@ -2,6 +2,7 @@
 #include "colourpickerresources.h"
 #include "editortesting.h"
 #include "effectformfactory.h"
+#include "formtesting.h"
 #include "metawidget.h"
 #include "nchannelpickerwidget.h"
 #include "profileselector.h"
@@ -64,11 +65,7 @@ private:
 void TestSparkleWidget::initTestCase()
 {
     qRegisterMetaType<VtColor>();
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-    SettingsFolder::isolate();
-    initColourPickerResources();
+    FormTesting::isolateHome(m_home);
     m_model = ShowFixture::loadMap();
     QVERIFY(m_model);
 }
@@ -107,21 +104,13 @@ void TestSparkleWidget::formLooksAsItShould()
     const QList<QPair<QString, QString>> boxes{{"groupBox6", "Timing"},
                                                {"groupBox7", "Appearance"},
                                                {"groupBox16", "Colors"}};
-    for (const auto& box : boxes) {
-        auto* group = form.findChild<QGroupBox*>(box.first);
-        QVERIFY2(group, qPrintable(box.first));
-        QCOMPARE(group->title(), box.second);
-    }
+    FormTesting::checkTexts<QGroupBox>(form, boxes);
     const QList<QPair<QString, QString>> labels{{"textLabel1", "Decay Rate"},
                                                 {"textLabel2", "Density"},
                                                 {"textLabel3", "Time Constant"},
                                                 {"textLabel12", "Sparkle Color"},
                                                 {"textLabel11", "Background Color"}};
-    for (const auto& label : labels) {
-        auto* widget = form.findChild<QLabel*>(label.first);
-        QVERIFY2(widget, qPrintable(label.first));
-        QCOMPARE(widget->text(), label.second);
-    }
+    FormTesting::checkTexts<QLabel>(form, labels);
     for (const char* name : {"m_decaySpinBox", "m_densitySpinBox", "m_timeSpinBox"}) {
         auto* spin = form.findChild<QSpinBox*>(name);
         QVERIFY2(spin, name);
@@ -273,23 +262,8 @@ void TestSparkleWidget::transparentBoxesWrite()
 void TestSparkleWidget::factoryAndShowEditor()
 {
     auto effect = newEffect();
-    std::unique_ptr<QWidget> made(EffectFormFactory::makeForm(SparkleType, effect.get(), m_model.get()));
-    QVERIFY(qobject_cast<SparkleWidget*>(made.get()));
-
-    auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
-    Effect* sparkle = makeEffect(m_model.get(), QStringLiteral("Sparkle"), 1, QStringLiteral("Glitter"), 0,
-                                 ShowFixture::NorthChase);
-    Effect* other = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 2, QStringLiteral("Wash"), 1,
-                               ShowFixture::NorthChase);
-    QVERIFY(sparkle && other);
-    root->addChild(sparkle);
-    root->addChild(other);
-    Editor editor = makeEditor(m_model.get(), std::move(root));
-    editor.table()->selectRow(editor.widget->getRow(1));
-    QPointer<QWidget> form = editor.widget->effectWidget();
-    QVERIFY(qobject_cast<SparkleWidget*>(form.data()));
-    editor.table()->selectRow(editor.widget->getRow(2));
-    QVERIFY(!form);
+    FormTesting::checkFactoryAndEditor<SparkleWidget>(m_model.get(), effect.get(), SparkleType,
+                                                     QStringLiteral("Sparkle"), ShowFixture::NorthChase);
 }
 
 void TestSparkleWidget::notAcceptedRestoresOnlyItsField_data()
@@ -308,31 +282,18 @@ void TestSparkleWidget::notAcceptedRestoresOnlyItsField()
 {
     QFETCH(bool, background);
     QFETCH(int, how);
-    const VtColor sparkleColour = VtColor::fromRgb8(200, 190, 180);
-    const VtColor bgColour = VtColor::fromRgb8(5, 6, 7);
     auto effect = newEffect();
-    effect->setSparkleColor(sparkleColour);
-    effect->setBgColor(bgColour);
+    effect->setSparkleColor(VtColor::fromRgb8(200, 190, 180));
+    effect->setBgColor(VtColor::fromRgb8(5, 6, 7));
     SparkleWidget form(effect.get(), m_model.get());
     SparkleEffect* target = effect.get();
-    whenOpen([&](QDialog* dialog, ColorPickerWidget* body) {
-        QVERIFY(body);
-        for (const VtColor& colour : {VtColor(Qt::red), VtColor(0.3, 0.3), VtColor(Qt::cyan)}) {
-            pickMain(body, colour);
-            const VtColor live = background ? target->getBgColor() : target->getSparkleColor();
-            QCOMPARE(live.aName(), colour.aName());
-        }
-        end(dialog, body, Close(how));
-    });
-    form.findChild<QPushButton*>(background ? "m_bgColorButton" : "m_fgColorButton")->click();
-    QCOMPARE(effect->getSparkleColor().aName(), sparkleColour.aName());
-    QCOMPARE(effect->getBgColor().aName(), bgColour.aName());
-    QCOMPARE(form.sparkleColor().aName(), sparkleColour.aName());
-    QCOMPARE(form.bgColor().aName(), bgColour.aName());
-    auto* swatch = form.findChild<QFrame*>(background ? "m_bgColorFrame" : "m_sparkleColorFrame");
-    QCOMPARE(swatch->palette().brush(QPalette::Active, swatch->backgroundRole()).color(),
-             VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(background ? bgColour
-                                                                                          : sparkleColour));
+    const FormTesting::ColourField sparkle{"m_fgColorButton", "m_sparkleColorFrame",
+                                           [&] { return target->getSparkleColor(); },
+                                           [&] { return form.sparkleColor(); }};
+    const FormTesting::ColourField bg{"m_bgColorButton", "m_bgColorFrame", [&] { return target->getBgColor(); },
+                                      [&] { return form.bgColor(); }};
+    FormTesting::checkColourField(form, background ? bg : sparkle, background ? sparkle : bg,
+                                  {VtColor(Qt::red), VtColor(0.3, 0.3), VtColor(Qt::cyan)}, Close(how));
 }
 
 void TestSparkleWidget::acceptKeepsLastColour_data()
@@ -346,23 +307,15 @@ void TestSparkleWidget::acceptKeepsLastColour()
 {
     QFETCH(bool, background);
     auto effect = newEffect();
-    const QString otherBefore = background ? effect->getSparkleColor().aName() : effect->getBgColor().aName();
     SparkleWidget form(effect.get(), m_model.get());
-    whenOpen([&](QDialog* dialog, ColorPickerWidget* body) {
-        QVERIFY(body);
-        pickMain(body, VtColor(Qt::magenta));
-        pickMain(body, VtColor::fromRgb8(1, 2, 3));
-        end(dialog, body, Close::Ok);
-    });
-    if (background)
-        form.chooseBgColorClicked();
-    else
-        form.chooseSparkleColorClicked();
-    const VtColor chosen = background ? effect->getBgColor() : effect->getSparkleColor();
-    const VtColor other = background ? effect->getSparkleColor() : effect->getBgColor();
-    QCOMPARE(chosen.aName(), VtColor::fromRgb8(1, 2, 3).aName());
-    QCOMPARE((background ? form.bgColor() : form.sparkleColor()).aName(), chosen.aName());
-    QCOMPARE(other.aName(), otherBefore);
+    SparkleEffect* target = effect.get();
+    const FormTesting::ColourField sparkle{"m_fgColorButton", "m_sparkleColorFrame",
+                                           [&] { return target->getSparkleColor(); },
+                                           [&] { return form.sparkleColor(); }};
+    const FormTesting::ColourField bg{"m_bgColorButton", "m_bgColorFrame", [&] { return target->getBgColor(); },
+                                      [&] { return form.bgColor(); }};
+    FormTesting::checkColourField(form, background ? bg : sparkle, background ? sparkle : bg,
+                                  {VtColor(Qt::magenta), VtColor::fromRgb8(1, 2, 3)}, Close::Ok);
 }
 
 void TestSparkleWidget::groupProfilesReachThePicker()

@@ -2,6 +2,7 @@
 #include "colourpickerresources.h"
 #include "editortesting.h"
 #include "effectformfactory.h"
+#include "formtesting.h"
 #include "metawidget.h"
 #include "nchannelpickerwidget.h"
 #include "profileselector.h"
@@ -65,11 +66,7 @@ private:
 void TestStreakWidget::initTestCase()
 {
     qRegisterMetaType<VtColor>();
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-    SettingsFolder::isolate();
-    initColourPickerResources();
+    FormTesting::isolateHome(m_home);
     m_model = ShowFixture::loadMap();
     QVERIFY(m_model);
 }
@@ -101,22 +98,14 @@ void TestStreakWidget::formLooksAsItShould()
     const QList<QPair<QString, QString>> boxes{{"groupBox14", "Timing"},
                                                {"groupBox15", "Pulse"},
                                                {"groupBox16", "Colors"}};
-    for (const auto& box : boxes) {
-        auto* group = form.findChild<QGroupBox*>(box.first);
-        QVERIFY2(group, qPrintable(box.first));
-        QCOMPARE(group->title(), box.second);
-    }
+    FormTesting::checkTexts<QGroupBox>(form, boxes);
     const QList<QPair<QString, QString>> labels{{"textLabel1", "Cycle Time (sec):"},
                                                 {"textLabel2", "Pulse Width"},
                                                 {"textLabel1_3", "Forward Tail Width"},
                                                 {"textLabel2_2", "Reverse Tail Width"},
                                                 {"textLabel14", "Pulse Color"},
                                                 {"textLabel13", "Background Color"}};
-    for (const auto& label : labels) {
-        auto* widget = form.findChild<QLabel*>(label.first);
-        QVERIFY2(widget, qPrintable(label.first));
-        QCOMPARE(widget->text(), label.second);
-    }
+    FormTesting::checkTexts<QLabel>(form, labels);
     QVERIFY(!form.findChild<QLineEdit*>("m_cycleTimeEdit")->validator());
     const QList<std::tuple<const char*, int, int>> spins{
         {"m_widthSpinBox", 1, 1000}, {"m_fwdSpinBox", 0, 1000}, {"m_revSpinBox", 0, 1000}};
@@ -130,11 +119,7 @@ void TestStreakWidget::formLooksAsItShould()
                                                       {"m_wrapCheckBox", "Wrap"},
                                                       {"m_fgTransparentCheckbox", "Trans"},
                                                       {"m_bgTransparentCheckbox", "Trans"}};
-    for (const auto& check : boxesToCheck) {
-        auto* box = form.findChild<QCheckBox*>(check.first);
-        QVERIFY2(box, qPrintable(check.first));
-        QCOMPARE(box->text(), check.second);
-    }
+    FormTesting::checkTexts<QCheckBox>(form, boxesToCheck);
     for (const char* name : {"m_fgColorFrame", "m_bgColorFrame"}) {
         auto* swatch = form.findChild<QFrame*>(name);
         QCOMPARE(swatch->maximumSize(), QSize(20, 20));
@@ -305,23 +290,8 @@ void TestStreakWidget::transparentBoxesWrite()
 void TestStreakWidget::factoryAndShowEditor()
 {
     auto effect = newEffect();
-    std::unique_ptr<QWidget> made(EffectFormFactory::makeForm(StreakType, effect.get(), m_model.get()));
-    QVERIFY(qobject_cast<StreakWidget*>(made.get()));
-
-    auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
-    Effect* streak = makeEffect(m_model.get(), QStringLiteral("Streak"), 1, QStringLiteral("Comet"), 0,
-                                ShowFixture::NorthChase);
-    Effect* other = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 2, QStringLiteral("Wash"), 1,
-                               ShowFixture::NorthChase);
-    QVERIFY(streak && other);
-    root->addChild(streak);
-    root->addChild(other);
-    Editor editor = makeEditor(m_model.get(), std::move(root));
-    editor.table()->selectRow(editor.widget->getRow(1));
-    QPointer<QWidget> form = editor.widget->effectWidget();
-    QVERIFY(qobject_cast<StreakWidget*>(form.data()));
-    editor.table()->selectRow(editor.widget->getRow(2));
-    QVERIFY(!form);
+    FormTesting::checkFactoryAndEditor<StreakWidget>(m_model.get(), effect.get(), StreakType,
+                                                    QStringLiteral("Streak"), ShowFixture::NorthChase);
 }
 
 void TestStreakWidget::colourKeys_data()
@@ -341,29 +311,17 @@ void TestStreakWidget::colourKeys()
 {
     QFETCH(bool, background);
     QFETCH(int, how);
-    const VtColor fg = VtColor::fromRgb8(0, 200, 100);
-    const VtColor bg = VtColor::fromRgb8(30, 20, 10);
     auto effect = newEffect();
-    effect->setFgColor(fg);
-    effect->setBgColor(bg);
+    effect->setFgColor(VtColor::fromRgb8(0, 200, 100));
+    effect->setBgColor(VtColor::fromRgb8(30, 20, 10));
     StreakWidget form(effect.get(), m_model.get());
     StreakEffect* target = effect.get();
-    const VtColor last = VtColor::fromRgb8(9, 99, 199);
-    whenOpen([&](QDialog* dialog, ColorPickerWidget* body) {
-        QVERIFY(body);
-        for (const VtColor& colour : {VtColor(Qt::red), VtColor(0.3, 0.32), last}) {
-            pickMain(body, colour);
-            QCOMPARE((background ? target->getBgColor() : target->getFgColor()).aName(), colour.aName());
-        }
-        end(dialog, body, Close(how));
-    });
-    form.findChild<QPushButton*>(background ? "m_bgColorButton" : "m_fgColorButton")->click();
-    const VtColor expected = Close(how) == Close::Ok ? last : (background ? bg : fg);
-    QCOMPARE((background ? effect->getBgColor() : effect->getFgColor()).aName(), expected.aName());
-    QCOMPARE((background ? form.bgColor() : form.fgColor()).aName(), expected.aName());
-    // The other field is never touched.
-    QCOMPARE((background ? effect->getFgColor() : effect->getBgColor()).aName(), (background ? fg : bg).aName());
-    QCOMPARE((background ? form.fgColor() : form.bgColor()).aName(), (background ? fg : bg).aName());
+    const FormTesting::ColourField fg{"m_fgColorButton", "m_fgColorFrame", [&] { return target->getFgColor(); },
+                                      [&] { return form.fgColor(); }};
+    const FormTesting::ColourField bg{"m_bgColorButton", "m_bgColorFrame", [&] { return target->getBgColor(); },
+                                      [&] { return form.bgColor(); }};
+    FormTesting::checkColourField(form, background ? bg : fg, background ? fg : bg,
+                                  {VtColor(Qt::red), VtColor(0.3, 0.32), VtColor::fromRgb8(9, 99, 199)}, Close(how));
 }
 
 void TestStreakWidget::missingGroupOpensWithoutProfiles()

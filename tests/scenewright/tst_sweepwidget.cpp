@@ -2,6 +2,7 @@
 #include "colourpickerresources.h"
 #include "editortesting.h"
 #include "effectformfactory.h"
+#include "formtesting.h"
 #include "metawidget.h"
 #include "settingsfolder.h"
 #include "showfixture.h"
@@ -58,11 +59,7 @@ private:
 void TestSweepWidget::initTestCase()
 {
     qRegisterMetaType<VtColor>();
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-    SettingsFolder::isolate();
-    initColourPickerResources();
+    FormTesting::isolateHome(m_home);
     m_model = ShowFixture::loadMap();
     QVERIFY(m_model);
 }
@@ -94,28 +91,16 @@ void TestSweepWidget::formLooksAsItShould()
     const QList<QPair<QString, QString>> boxes{{"groupBox19", "Timing"},
                                                {"groupBox20", "Sweep"},
                                                {"groupBox24", "Colors"}};
-    for (const auto& box : boxes) {
-        auto* group = form.findChild<QGroupBox*>(box.first);
-        QVERIFY2(group, qPrintable(box.first));
-        QCOMPARE(group->title(), box.second);
-    }
+    FormTesting::checkTexts<QGroupBox>(form, boxes);
     const QList<QPair<QString, QString>> labels{{"textLabel1", "Cycle Time (sec):"},
                                                 {"textLabel15", "Sweep Color"},
                                                 {"textLabel16", "Background Color"}};
-    for (const auto& label : labels) {
-        auto* widget = form.findChild<QLabel*>(label.first);
-        QVERIFY2(widget, qPrintable(label.first));
-        QCOMPARE(widget->text(), label.second);
-    }
+    FormTesting::checkTexts<QLabel>(form, labels);
     QVERIFY(!form.findChild<QLineEdit*>("m_cycleTimeEdit")->validator());
     const QList<QPair<QString, QString>> checks{{"m_reverseCheckbox", "Reverse"},
                                                 {"m_fgTransparentCheckbox", "Trans"},
                                                 {"m_bgTransparentCheckbox", "Trans"}};
-    for (const auto& check : checks) {
-        auto* box = form.findChild<QCheckBox*>(check.first);
-        QVERIFY2(box, qPrintable(check.first));
-        QCOMPARE(box->text(), check.second);
-    }
+    FormTesting::checkTexts<QCheckBox>(form, checks);
     for (const char* name : {"m_fgColorFrame", "m_bgColorFrame"})
         QCOMPARE(form.findChild<QFrame*>(name)->maximumSize(), QSize(20, 20));
     for (const char* name : {"m_fgColorButton", "m_bgColorButton"})
@@ -222,23 +207,8 @@ void TestSweepWidget::transparentBoxesWrite()
 void TestSweepWidget::factoryAndShowEditor()
 {
     auto effect = newEffect();
-    std::unique_ptr<QWidget> made(EffectFormFactory::makeForm(SweepType, effect.get(), m_model.get()));
-    QVERIFY(qobject_cast<SweepWidget*>(made.get()));
-
-    auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
-    Effect* sweep = makeEffect(m_model.get(), QStringLiteral("Sweep"), 1, QStringLiteral("Sweep"), 0,
-                               ShowFixture::SouthChase);
-    Effect* other = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 2, QStringLiteral("Wash"), 1,
-                               ShowFixture::NorthChase);
-    QVERIFY(sweep && other);
-    root->addChild(sweep);
-    root->addChild(other);
-    Editor editor = makeEditor(m_model.get(), std::move(root));
-    editor.table()->selectRow(editor.widget->getRow(1));
-    QPointer<QWidget> form = editor.widget->effectWidget();
-    QVERIFY(qobject_cast<SweepWidget*>(form.data()));
-    editor.table()->selectRow(editor.widget->getRow(2));
-    QVERIFY(!form);
+    FormTesting::checkFactoryAndEditor<SweepWidget>(m_model.get(), effect.get(), SweepType,
+                                                   QStringLiteral("Sweep"), ShowFixture::SouthChase);
 }
 
 void TestSweepWidget::colourKeys_data()
@@ -257,30 +227,17 @@ void TestSweepWidget::colourKeys()
 {
     QFETCH(bool, background);
     QFETCH(int, how);
-    const VtColor fg = VtColor::fromRgb8(0, 200, 100);
-    const VtColor bg = VtColor::fromRgb8(30, 20, 10);
     auto effect = newEffect();
-    effect->setFgColor(fg);
-    effect->setBgColor(bg);
+    effect->setFgColor(VtColor::fromRgb8(0, 200, 100));
+    effect->setBgColor(VtColor::fromRgb8(30, 20, 10));
     SweepWidget form(effect.get(), m_model.get());
     SweepEffect* target = effect.get();
-    const VtColor last = VtColor(0.33, 0.34);
-    whenOpen([&](QDialog* dialog, ColorPickerWidget* body) {
-        QVERIFY(body);
-        for (const VtColor& colour : {VtColor(Qt::red), last}) {
-            pickMain(body, colour);
-            QCOMPARE((background ? target->getBgColor() : target->getFgColor()).aName(), colour.aName());
-        }
-        end(dialog, body, Close(how));
-    });
-    if (background)
-        form.chooseBgColorClicked();
-    else
-        form.chooseFgColorClicked();
-    const VtColor expected = Close(how) == Close::Ok ? last : (background ? bg : fg);
-    QCOMPARE((background ? effect->getBgColor() : effect->getFgColor()).aName(), expected.aName());
-    QCOMPARE((background ? form.bgColor() : form.fgColor()).aName(), expected.aName());
-    QCOMPARE((background ? effect->getFgColor() : effect->getBgColor()).aName(), (background ? fg : bg).aName());
+    const FormTesting::ColourField fg{"m_fgColorButton", "m_fgColorFrame", [&] { return target->getFgColor(); },
+                                      [&] { return form.fgColor(); }};
+    const FormTesting::ColourField bg{"m_bgColorButton", "m_bgColorFrame", [&] { return target->getBgColor(); },
+                                      [&] { return form.bgColor(); }};
+    FormTesting::checkColourField(form, background ? bg : fg, background ? fg : bg,
+                                  {VtColor(Qt::red), VtColor(0.33, 0.34)}, Close(how));
 }
 
 QTEST_MAIN(TestSweepWidget)

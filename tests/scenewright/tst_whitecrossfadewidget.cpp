@@ -1,5 +1,6 @@
 #include "editortesting.h"
 #include "effectformfactory.h"
+#include "formtesting.h"
 #include "metawidget.h"
 #include "settingsfolder.h"
 #include "showfixture.h"
@@ -88,11 +89,7 @@ void TestWhiteCrossFadeWidget::formLooksAsItShould()
     const QList<QPair<QString, QString>> boxes{{"groupBox4", "Timing"},
                                                {"m_mainGroupBoxStart", "Starting White Levels"},
                                                {"m_mainGroupBoxEnd", "Ending White Levels"}};
-    for (const auto& box : boxes) {
-        auto* group = form.findChild<QGroupBox*>(box.first);
-        QVERIFY2(group, qPrintable(box.first));
-        QCOMPARE(group->title(), box.second);
-    }
+    FormTesting::checkTexts<QGroupBox>(form, boxes);
     QCOMPARE(form.findChild<QLabel*>("textLabel1")->text(), QStringLiteral("Cycle Time (sec):"));
     QVERIFY(!form.findChild<QLineEdit*>("m_timeEdit")->validator());
 
@@ -101,30 +98,9 @@ void TestWhiteCrossFadeWidget::formLooksAsItShould()
         {"End", "m_mainGroupBoxEnd", "textLabel5_2", "WStackPage2", "WStackPage3"}};
     for (const auto& [side, boxName, typeLabel, page0, page1] : sides) {
         auto* box = form.findChild<QGroupBox*>(boxName);
-        QCOMPARE(box->findChild<QLabel*>(typeLabel)->text(), QStringLiteral("Input type:"));
-        auto* combo = box->findChild<QComboBox*>("m_comboBoxInputType" + side);
-        QVERIFY(combo);
-        QCOMPARE(combo->count(), 2);
-        QCOMPARE(combo->itemText(0), QStringLiteral("Color Temp - Intensity"));
-        QCOMPARE(combo->itemText(1), QStringLiteral("Warm - Cool"));
-        auto* stack = box->findChild<QStackedWidget*>("m_widgetStack" + side);
-        QVERIFY(stack);
-        QCOMPARE(stack->widget(0)->objectName(), page0);
-        QCOMPARE(stack->widget(1)->objectName(), page1);
-        const QList<std::tuple<QString, QString, int, int>> sliders{{"ColorTemp", "Temp", 510, 0},
-                                                                    {"Intensity", "Intensity", 100, 0},
-                                                                    {"Warm", "Warm", 255, 1},
-                                                                    {"Cool", "Cool", 255, 1}};
-        for (const auto& [sliderName, labelName, maximum, page] : sliders) {
-            auto* slider = stack->widget(page)->findChild<QSlider*>("m_slider" + sliderName + side);
-            QVERIFY2(slider, qPrintable(sliderName + side));
-            QCOMPARE(slider->maximum(), maximum);
-            auto* label = stack->widget(page)->findChild<QLabel*>("textLabel" + labelName + side);
-            QVERIFY2(label, qPrintable(labelName + side));
-            QVERIFY(label->alignment() & Qt::AlignRight);
-        }
-        for (const QString& level : {QStringLiteral("Warm"), QStringLiteral("Cool")})
-            QCOMPARE(stack->widget(1)->findChild<QSpinBox*>("m_spinBox" + level + side)->maximum(), 255);
+        FormTesting::checkWhiteLevels(box, side, typeLabel, page0, page1);
+        if (QTest::currentTestFailed())
+            return;
         auto* trans = box->findChild<QCheckBox*>("m_" + side.toLower() + "TransCheckbox");
         QVERIFY(trans);
         QCOMPARE(trans->text(), QStringLiteral("Trans"));
@@ -132,9 +108,8 @@ void TestWhiteCrossFadeWidget::formLooksAsItShould()
 
     QList<QWidget*> order{form.findChild<QWidget*>("m_timeEdit")};
     for (const QString& side : {QStringLiteral("Start"), QStringLiteral("End")}) {
-        for (const char* name : {"m_comboBoxInputType", "m_sliderWarm", "m_sliderCool", "m_spinBoxWarm",
-                                    "m_spinBoxCool", "m_sliderColorTemp", "m_sliderIntensity"})
-            order << form.findChild<QWidget*>(QLatin1String(name) + side);
+        for (const QString& name : FormTesting::whiteLevelsTabOrder(side))
+            order << form.findChild<QWidget*>(name);
         order << form.findChild<QWidget*>("m_" + side.toLower() + "TransCheckbox");
     }
     QVERIFY(!order.contains(nullptr));
