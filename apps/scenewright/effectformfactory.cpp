@@ -13,7 +13,6 @@
 #include "selectionwidget.h"
 #include "sparklegroupwidget.h"
 #include "sparklewidget.h"
-#include "standinform.h"
 #include "streakwidget.h"
 #include "sweepwidget.h"
 #include "whitecrossfadewidget.h"
@@ -37,22 +36,6 @@ Makers& makers()
 {
     static Makers instance;
     return instance;
-}
-
-QString typeNameOf(int type)
-{
-    const auto names = EffectFactory::getEffectNames();
-    for (const QString& name : names) {
-        if (int(EffectFactory::getEffectType(name)) == type)
-            return name;
-    }
-    return QString();
-}
-
-QWidget* standIn(int type, Effect* effect)
-{
-    const QString name = effect ? effect->getType() : QString();
-    return new StandInForm(name.isEmpty() ? typeNameOf(type) : name);
 }
 
 } // namespace
@@ -106,7 +89,7 @@ QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
             return new StreakWidget(effect, model);
         if (type == SweepType)
             return new SweepWidget(effect, model);
-        return standIn(type, effect);
+        return nullptr;
     }
     const auto maker = makers().effectOnly.value(type);
     if (maker)
@@ -125,7 +108,7 @@ QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
         return new XYTextWidget(effect);
     if (type == SelectionType)
         return new SelectionWidget(effect);
-    return standIn(type, effect);
+    return nullptr;
 }
 
 bool EffectFormFactory::setMaker(int type, MapFormMaker maker)

@@ -12,8 +12,7 @@ class QWidget;
 // one maker: the kinds whose forms look their group up in the map get the
 // effect and the map, the others the effect only. "Meta Effect" and numbers
 // outside the known types have no form. Every other type has its own form
-// built in, which setMaker can replace (tests); a StandInForm naming the type
-// is only the last resort of a type without one.
+// built in, which setMaker can replace (tests).
 class EffectFormFactory
 {
 public:
@@ -30,9 +29,9 @@ public:
 
     // Replace a type's maker; false (and nothing changes) when the type
     // has no form or its form takes the other set of arguments. An empty
-    // maker puts the built-in form or the stand-in back.
+    // maker puts the built-in form back.
     static bool setMaker(int type, MapFormMaker maker);
     static bool setMaker(int type, FormMaker maker);
-    // Every type back to its built-in form or stand-in.
+    // Every type back to its built-in form.
     static void reset();
 };

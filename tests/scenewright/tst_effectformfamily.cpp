@@ -2,7 +2,6 @@
 #include "effectformfactory.h"
 #include "settingsfolder.h"
 #include "showfixture.h"
-#include "standinform.h"
 
 #include <QWidget>
 #include <QtTest>
@@ -17,6 +16,8 @@ private slots:
     void initTestCase();
     void everyKindHasItsOwnForm_data();
     void everyKindHasItsOwnForm();
+    void otherTypesGetNone_data();
+    void otherTypesGetNone();
 
 private:
     std::unique_ptr<MapModel> m_model;
@@ -87,11 +88,34 @@ void TestEffectFormFamily::everyKindHasItsOwnForm()
     effect->init();
     std::unique_ptr<QWidget> made(EffectFormFactory::makeForm(type, effect.get(), m_model.get()));
     QVERIFY(made);
-    QVERIFY(!qobject_cast<StandInForm*>(made.get()));
     QCOMPARE(QString::fromLatin1(made->metaObject()->className()), form);
     QCOMPARE(bool(made->windowFlags() & Qt::WindowStaysOnTopHint), onTop);
     QVERIFY(!made->parent());
     QVERIFY(!made->minimumSize().isEmpty());
+}
+
+void TestEffectFormFamily::otherTypesGetNone_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("Meta Effect") << 7;
+    QTest::newRow("below the table") << -1;
+    QTest::newRow("just past the table") << 18;
+    QTest::newRow("far past the table") << 1000;
+}
+
+void TestEffectFormFamily::otherTypesGetNone()
+{
+    QFETCH(int, type);
+    EffectFormFactory::reset();
+    QVERIFY(!EffectFormFactory::hasForm(type));
+    QVERIFY(!EffectFormFactory::takesMap(type));
+    std::unique_ptr<Effect> effect(EffectFactory::effectMaker(QStringLiteral("Meta Effect"), m_model.get(), nullptr));
+    QVERIFY(effect);
+    QVERIFY(!EffectFormFactory::makeForm(type, effect.get(), m_model.get()));
+    // Nor can a test give them one.
+    QVERIFY(!EffectFormFactory::setMaker(type, [](Effect*, MapModel*) { return new QWidget; }));
+    QVERIFY(!EffectFormFactory::setMaker(type, [](Effect*) { return new QWidget; }));
+    QVERIFY(!EffectFormFactory::makeForm(type, effect.get(), m_model.get()));
 }
 
 QTEST_MAIN(TestEffectFormFamily)

@@ -6,7 +6,6 @@
 #include "settingsfolder.h"
 #include "shellhooks.h"
 #include "showfixture.h"
-#include "standinform.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -118,7 +117,7 @@ private slots:
     void formNeverOutlivesItsEffect();
     void formGoesBeforeTheShowIsReplaced_data();
     void formGoesBeforeTheShowIsReplaced();
-    void standInNamesTheType();
+    void nestedShowGetsNoForm();
 
     void preloadPausesTheEngine();
     void demoMode_data();
@@ -603,28 +602,20 @@ void TestMetaWidgetClipboard::formGoesBeforeTheShowIsReplaced()
     QVERIFY(!editor->effectWidget());
 }
 
-void TestMetaWidgetClipboard::standInNamesTheType()
+void TestMetaWidgetClipboard::nestedShowGetsNoForm()
 {
     EffectFormFactory::reset();
-    // Any kind whose own form is not built in yet shows the stand-in.
-    int shown = 0;
-    for (const QString& type : EffectFactory::getEffectNames()) {
-        Effect* effect = makeEffect(m_model.get(), type, 1, QStringLiteral("One"));
-        if (!effect)
-            continue;
-        auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
-        root->addChild(effect);
-        Editor editor = makeEditor(m_model.get(), std::move(root));
-        select(editor, 1);
-        auto* form = qobject_cast<StandInForm*>(editor.widget->effectWidget());
-        if (!form)
-            continue;
-        ++shown;
-        QCOMPARE(form->typeName(), type);
-        QVERIFY(!form->minimumSize().isEmpty());
-    }
-    if (shown == 0)
-        QSKIP("every kind has its own form");
+    // A show within the show is edited as rows of its own, not in a form.
+    auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
+    Effect* nested = makeEffect(m_model.get(), QStringLiteral("Meta Effect"), 1, QStringLiteral("Inner"));
+    QVERIFY(nested);
+    root->addChild(nested);
+    Editor editor = makeEditor(m_model.get(), std::move(root));
+    select(editor, 1);
+    QVERIFY(!editor.widget->effectWidget());
+    auto* frame = editor.widget->findChild<QFrame*>(QStringLiteral("m_effectParameterFrame"));
+    QVERIFY(frame);
+    QVERIFY(frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 void TestMetaWidgetClipboard::preloadPausesTheEngine()
