@@ -2,7 +2,9 @@
 // popped up, for a person to look at, and prints the window title (a bare X
 // server draws no title bar). Given a map file (examples/example.map), also
 // the window with that map opened: the layout fitted and three steps closer,
-// the tree expanded and its two context menus, and the light editor on
+// a light dragged with snap on, before and after, the Edit menu with Undo
+// enabled after that move, the whole map flipped vertically, the tree
+// expanded and its two context menus, and the light editor on
 // one light and on all lights of the first interface, the layout on a
 // background picture and page 1 of the layout printed to a PDF file (turned
 // into a picture by pdftoppm, from poppler-utils). Settings are kept in a
@@ -157,6 +159,37 @@ int main(int argc, char** argv)
             send(QEvent::MouseButtonRelease, light, Qt::NoModifier);
             settle(100);
             ok = window.grab().save(output.filePath(QStringLiteral("layout_clicked.png"))) && ok;
+
+            // The clicked light dragged with snap on by (29, 17) scene
+            // units: it lands on the grid point nearest to where it was let go.
+            auto* snap = window.findChild<QAction*>(QStringLiteral("snapToGridAction"));
+            if (snap && !snap->isChecked())
+                snap->trigger();
+            ok = window.grab().save(output.filePath(QStringLiteral("layout_drag_before.png"))) && ok;
+            const QPointF from = squares.first()->sceneBoundingRect().center();
+            const QPoint start = layout->mapFromScene(from);
+            send(QEvent::MouseButtonPress, start, Qt::NoModifier);
+            for (int i = 1; i <= 4; ++i)
+                send(QEvent::MouseMove, layout->mapFromScene(from + QPointF(29, 17) * i / 4),
+                     Qt::NoModifier);
+            send(QEvent::MouseButtonRelease, layout->mapFromScene(from + QPointF(29, 17)),
+                 Qt::NoModifier);
+            settle(100);
+            ok = window.grab().save(output.filePath(QStringLiteral("layout_drag_after.png"))) && ok;
+
+            // The Edit menu after that commit: Undo enabled, Redo not.
+            if (auto* edit = window.findChild<QMenu*>(QStringLiteral("m_editMenu"))) {
+                window.menuBar()->setActiveAction(edit->menuAction());
+                settle(300);
+                QPixmap both = window.grab();
+                QPainter painter(&both);
+                painter.drawPixmap(window.mapFromGlobal(edit->pos()), edit->grab());
+                painter.end();
+                ok = both.save(output.filePath(QStringLiteral("editMenu_undo_open.png"))) && ok;
+                edit->hide();
+                window.menuBar()->setActiveAction(nullptr);
+                settle(100);
+            }
         }
         const QPoint corner(60, 60);
         const QPoint across(viewport->width() / 2, viewport->height() / 2);
@@ -182,6 +215,15 @@ int main(int argc, char** argv)
         }
         settle(100);
         ok = window.grab().save(output.filePath(QStringLiteral("layout_selectall.png"))) && ok;
+
+        // The whole map flipped vertically (mirrored left to right), then
+        // taken back with Undo.
+        layout->handleFlipSelectionVertically();
+        settle(100);
+        ok = window.grab().save(output.filePath(QStringLiteral("layout_flipvertical.png"))) && ok;
+        if (auto* undo = window.findChild<QAction*>(QStringLiteral("undoAction")))
+            undo->trigger();
+        settle(100);
 
         // The tree with its interfaces expanded (the first one shown as not
         // identified), then its two menus opened on rows.
