@@ -1,11 +1,10 @@
 // Committing a layout move in Rigwarden's main window at the planned map
-// size: 15000 lights on a 150 x 100 grid of 12 units, each with its
-// single-light group, all selected.
+// size: 15000 lights on a 150 x 100 grid of 12 units (each with the
+// single-light group the model gives it), all selected.
 //   bench_layout_commit   the whole selection moved by one grid step and
 //                         committed as one undo step (< 1 s)
 //   bench_layout_undo     Undo of that step (< 1 s)
 #include "benchsupport.h"
-#include "group.h"
 #include "layoutview.h"
 #include "loopbacknetwork.h"
 #include "rezoriza.h"
@@ -30,11 +29,8 @@ struct WindowFixture
         QCoreApplication::processEvents();
         MapModel& model = *window.mapModel();
         window.layoutView()->setUpdatePaused(true);
-        for (quint64 uid : BenchSupport::addGridLights(model, Columns, Rows)) {
-            auto* single = new Group(SingleLightGroup, uid, QStringLiteral("Light"));
-            single->appendChild(uid);
-            model.addGroup(single);
-        }
+        // Each light comes with its single-light group, as in a map.
+        BenchSupport::addGridLights(model, Columns, Rows);
         window.layoutView()->setUpdatePaused(false);
         window.layoutView()->setSnapToGrid(true);
         window.selectionEffect()->selectAll();

@@ -1,10 +1,9 @@
 // Delete Selection in Rigwarden's main window at the planned map size:
-// 15000 lights on a 150 x 100 grid of 12 units, each with its single-light
-// group, all selected, the question answered Yes.
+// 15000 lights on a 150 x 100 grid of 12 units (each with the single-light
+// group the model gives it), all selected, the question answered Yes.
 //   bench_layout_delete   the command from the answer to its end, the
 //                         progress dialog and all views included (< 5 s)
 #include "benchsupport.h"
-#include "group.h"
 #include "layoutview.h"
 #include "loopbacknetwork.h"
 #include "rezoriza.h"
@@ -34,11 +33,8 @@ void deleteSelection(benchmark::State& state)
         QCoreApplication::processEvents();
         MapModel& model = *window.mapModel();
         window.layoutView()->setUpdatePaused(true);
-        for (quint64 uid : BenchSupport::addGridLights(model, Columns, Rows)) {
-            auto* single = new Group(SingleLightGroup, uid, QStringLiteral("Light"));
-            single->appendChild(uid);
-            model.addGroup(single);
-        }
+        // Each light comes with its single-light group, as in a map.
+        BenchSupport::addGridLights(model, Columns, Rows);
         window.layoutView()->setUpdatePaused(false);
         window.selectionEffect()->selectAll();
         QCoreApplication::processEvents();

@@ -657,10 +657,9 @@ void LayoutView::handleCreatePointGroup()
         return;
     const quint64 uid = m_model->getUniqueID();
     auto* group = new Group(ChasingGroup, uid, QStringLiteral("New Group"));
-    if (!m_model->addGroup(group)) {
-        delete group;
+    // A refused group is deleted by the model.
+    if (!m_model->addGroup(group))
         return;
-    }
     // A light's uid is also that of its single-light group: one node each.
     for (quint64 light : selectedLights())
         group->appendChild(light);
@@ -905,10 +904,13 @@ void LayoutView::deleteLights(const QList<quint64>& uids)
     QCoreApplication::processEvents();
     // Progress about a hundred times at most: events are handled only then.
     const int step = qMax(1, n / 100);
+    // Cancel can only come while events are handled, at these steps, so the
+    // lights between two of them go to the model as one batch.
     int deleted = 0;
-    for (quint64 uid : uids) {
-        m_model->deleteLight(uid);
-        ++deleted;
+    while (deleted < n) {
+        const int next = qMin(n, (deleted / step + 1) * step);
+        m_model->deleteLights(uids.mid(deleted, next - deleted));
+        deleted = next;
         if (deleted % step == 0) {
             progress.setValue(deleted);
             QCoreApplication::processEvents();

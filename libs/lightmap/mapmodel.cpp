@@ -292,6 +292,56 @@ void MapModel::deleteLight(quint64 uid)
         controller->removeLight(uid);
 }
 
+void MapModel::deleteLights(const QList<quint64>& uids)
+{
+    // As deleteLight on each uid in turn, but the groups are walked once for
+    // the whole batch: deleting thousands of lights one by one walks every
+    // group once per light.
+    QSet<quint64> gone;
+    gone.reserve(uids.size());
+    for (quint64 uid : uids) {
+        emit deletedLight(uid);
+        Light* light = m_lights.take(uid);
+        if (!light)
+            continue;
+        const quint64 controllerUid = light->controllerUID();
+        delete light;
+        advanceGeneration();
+        gone.insert(uid);
+        if (Controller* controller = m_controllers.value(controllerUid))
+            controller->removeLight(uid);
+    }
+    if (gone.isEmpty())
+        return;
+    for (Group* group : qAsConst(m_groups)) {
+        const QList<quint64> children = group->getChildList();
+        bool changed = false;
+        for (quint64 child : children) {
+            if (gone.contains(child))
+                changed = group->removeChild(child) || changed;
+        }
+        if (changed && !gone.contains(group->uid()))
+            m_pendingGroups.insert(group);
+    }
+    // A light's own group goes with it; no other group names it any more.
+    for (quint64 uid : uids) {
+        if (gone.contains(uid))
+            takeGroup(uid);
+    }
+}
+
+bool MapModel::takeGroup(quint64 uid)
+{
+    Group* group = m_groups.take(uid);
+    if (!group)
+        return false;
+    m_pendingGroups.remove(group);
+    delete group;
+    advanceGeneration();
+    emit deletedGroup(uid);
+    return true;
+}
+
 void MapModel::deleteGroup(quint64 uid)
 {
     Group* group = m_groups.take(uid);

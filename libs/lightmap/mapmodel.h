@@ -55,6 +55,10 @@ public:
     bool addLight(Light* light);
     bool addGroup(Group* group);
     void deleteLight(quint64 uid);
+    // deleteLight on each uid in order, with every group walked once for
+    // the batch instead of once per light; the groups' announcements follow
+    // the lights' of the batch.
+    void deleteLights(const QList<quint64>& uids);
     void deleteGroup(quint64 uid);
     void deleteController(quint64 uid, bool deleteLights);
     void updateGroups();
@@ -183,6 +187,8 @@ private:
     const QVector<Light*>& frameLights();
     void connectOwnSignals();
     void raiseOpenFileLimit();
+    // Deletes and announces a group that no other group names any more.
+    bool takeGroup(quint64 uid);
     template <typename Record>
     void deleteAll(QHash<quint64, Record*>& records, void (MapModel::*announce)(quint64), int& count,
                    int step);

@@ -95,6 +95,7 @@ private slots:
     void recordChangesAreForwarded();
     void deleteUnknownLightOnlyAnnounces();
     void deleteLightLeavesPendingParents();
+    void deleteLightsMatchesOneByOne();
     void deleteGroupAnnouncesAfterRemoval();
     void clearOfEmptyModel();
     void clearReportsEveryRecord();
@@ -305,6 +306,71 @@ void TestMapModel::deleteLightLeavesPendingParents()
     QCOMPARE(nodes->nodes[0][0], b);
     QCOMPARE(set->getCollapsedLightArray()->lightCount, 1);
     QCOMPARE(set->getCollapsedLightArray()->nodes[0][0], c);
+}
+
+void TestMapModel::deleteLightsMatchesOneByOne()
+{
+    // Two alike maps: one loses its lights one by one, the other in one batch.
+    const auto build = [](MapModel& model) {
+        auto* controller = new Controller(PulsorController);
+        controller->setUID(900);
+        QVERIFY(model.addController(controller));
+        for (quint64 uid = 101; uid <= 106; ++uid) {
+            auto* light = new Light(nullptr);
+            light->setUID(uid);
+            QVERIFY(model.addLight(light));
+        }
+        model.getLight(101)->setControllerUID(900);
+        controller->addLight(101);
+        controller->addLight(102);
+        const auto group = [&model](quint64 uid, GroupTypeEnum kind, const QList<quint64>& children) {
+            auto* g = new Group(kind, uid, QStringLiteral("G"));
+            g->appendChildren(children);
+            QVERIFY(model.addGroup(g));
+        };
+        group(801, ChasingGroup, {101, 102, 103});
+        group(802, SynchronizedGroup, {104, 101});
+        group(803, ChasingGroup, {801, 105, 101});
+    };
+    auto single = MapModelFixture::newModel();
+    auto batch = MapModelFixture::newModel();
+    build(*single);
+    build(*batch);
+    const QList<quint64> doomed{103, 999, 101, 105};
+
+    SignalLog singleLog(single.get());
+    for (quint64 uid : doomed)
+        single->deleteLight(uid);
+    SignalLog batchLog(batch.get());
+    batch->deleteLights(doomed);
+
+    QCOMPARE(batchLog.matching(QStringLiteral("deletedLight")),
+             singleLog.matching(QStringLiteral("deletedLight")));
+    QStringList singleGroups = singleLog.matching(QStringLiteral("deletedGroup"));
+    QStringList batchGroups = batchLog.matching(QStringLiteral("deletedGroup"));
+    QCOMPARE(batchGroups, singleGroups);
+    QCOMPARE(batchGroups.size(), 3);
+    QList<quint64> lights = batch->getLights().keys();
+    QList<quint64> expectedLights = single->getLights().keys();
+    std::sort(lights.begin(), lights.end());
+    std::sort(expectedLights.begin(), expectedLights.end());
+    QCOMPARE(lights, expectedLights);
+    QCOMPARE(lights, (QList<quint64>{102, 104, 106}));
+    for (quint64 uid : {801, 802, 803, 102, 104, 106}) {
+        QVERIFY(batch->getGroup(uid));
+        QCOMPARE(batch->getGroup(uid)->getChildList(), single->getGroup(uid)->getChildList());
+    }
+    QCOMPARE(batch->getGroup(803)->getChildList(), QList<quint64>{801});
+    QCOMPARE(batch->getController(900)->getLights(), QList<quint64>{102});
+    const auto pendingUids = [](const MapModel& model) {
+        QList<quint64> uids;
+        for (Group* g : model.pendingGroups())
+            uids << g->uid();
+        std::sort(uids.begin(), uids.end());
+        return uids;
+    };
+    QCOMPARE(pendingUids(*batch), pendingUids(*single));
+    QCOMPARE(pendingUids(*batch), (QList<quint64>{801, 802, 803}));
 }
 
 void TestMapModel::deleteGroupAnnouncesAfterRemoval()
