@@ -11,8 +11,12 @@
 // one fixed colour; simulation shown at its default size, hidden, and hidden
 // and paused.
 //
-//   bench_show_live [--seconds S] [--warmup S] [filter]
-// runs every case whose name ("15000/rainbow/hidden") contains the filter.
+//   bench_show_live [--seconds S] [--warmup S] [--pictures DIR] [filter]
+// runs every case whose name ("15000/rainbow/hidden") contains the filter,
+// or only the case the filter names in full.
+// With --pictures, each case whose simulation is shown saves a picture of
+// the simulation window at the end ("15000_fixed_shown.png"): the fixed
+// colour's picture is the same from run to run, so builds can be compared.
 // Each case runs in a process of its own (so CPU and peak memory are that
 // case's); this process receives. Run it inside scripts/netns.sh: nothing
 // leaves loopback either way. On a shared machine CPU figures are noisy:
@@ -294,6 +298,12 @@ int playCase(int argc, char** argv, const Case& c, double warmupS, double second
                 window.mapModel()->getLights().size());
     std::fflush(stdout);
     window.engine()->setPaused(true);
+    const QString pictures = qEnvironmentVariable("VT_BENCH_PICTURES");
+    if (!pictures.isEmpty() && window.lightSim() && window.lightSim()->isVisible()) {
+        QString name = c.name();
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        window.lightSim()->grab().save(QDir(pictures).filePath(name + QStringLiteral(".png")));
+    }
     return 0;
 }
 
@@ -522,8 +532,13 @@ int receiveAndReport(const QString& filter, double warmupS, double seconds)
                .arg(QStringLiteral("peak MB"), 8);
     out.flush();
     int run = 0;
+    // A case's full name runs that case alone ("5000/fixed/shown" is also
+    // part of "15000/fixed/shown").
+    bool exact = false;
+    for (const Case& c : allCases())
+        exact |= c.name() == filter;
     for (const Case& c : allCases()) {
-        if (!filter.isEmpty() && !c.name().contains(filter))
+        if (!filter.isEmpty() && (exact ? c.name() != filter : !c.name().contains(filter)))
             continue;
         ++run;
         const Row r = measureCase(c, warmupS, seconds);
@@ -573,6 +588,8 @@ int main(int argc, char** argv)
             seconds = args[++i].toDouble();
         else if (args[i] == QLatin1String("--warmup") && i + 1 < args.size())
             warmupS = args[++i].toDouble();
+        else if (args[i] == QLatin1String("--pictures") && i + 1 < args.size())
+            qputenv("VT_BENCH_PICTURES", QDir(args[++i]).absolutePath().toLocal8Bit());
         else
             filter = args[i];
     }
