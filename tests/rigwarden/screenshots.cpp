@@ -51,12 +51,14 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLineF>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -166,7 +168,20 @@ int main(int argc, char** argv)
             if (snap && !snap->isChecked())
                 snap->trigger();
             ok = window.grab().save(output.filePath(QStringLiteral("layout_drag_before.png"))) && ok;
-            const QPointF from = squares.first()->sceneBoundingRect().center();
+            // The square nearest the middle of the view, away from the edges
+            // where a drag scrolls.
+            const QPointF middle = layout->mapToScene(viewport->rect().center());
+            LayoutViewLight* dragged = squares.first();
+            for (LayoutViewLight* square : squares) {
+                if (QLineF(square->pos(), middle).length() < QLineF(dragged->pos(), middle).length())
+                    dragged = square;
+            }
+            send(QEvent::MouseButtonPress, layout->mapFromScene(dragged->sceneBoundingRect().center()),
+                 Qt::NoModifier);
+            send(QEvent::MouseButtonRelease, layout->mapFromScene(dragged->sceneBoundingRect().center()),
+                 Qt::NoModifier);
+            settle(100);
+            const QPointF from = dragged->sceneBoundingRect().center();
             const QPoint start = layout->mapFromScene(from);
             send(QEvent::MouseButtonPress, start, Qt::NoModifier);
             for (int i = 1; i <= 4; ++i)
@@ -216,13 +231,23 @@ int main(int argc, char** argv)
         settle(100);
         ok = window.grab().save(output.filePath(QStringLiteral("layout_selectall.png"))) && ok;
 
-        // The whole map flipped vertically (mirrored left to right), then
-        // taken back with Undo.
+        // The whole map, with the light dragged above, fitted in the view and
+        // flipped vertically (mirrored left to right), then taken back with
+        // Undo and shown as before.
+        const QTransform zoom = layout->transform();
+        const int across0 = layout->horizontalScrollBar()->value();
+        const int down0 = layout->verticalScrollBar()->value();
+        layout->autoZoom();
+        settle(100);
+        ok = window.grab().save(output.filePath(QStringLiteral("layout_flip_before.png"))) && ok;
         layout->handleFlipSelectionVertically();
         settle(100);
         ok = window.grab().save(output.filePath(QStringLiteral("layout_flipvertical.png"))) && ok;
         if (auto* undo = window.findChild<QAction*>(QStringLiteral("undoAction")))
             undo->trigger();
+        layout->setTransform(zoom);
+        layout->horizontalScrollBar()->setValue(across0);
+        layout->verticalScrollBar()->setValue(down0);
         settle(100);
 
         // The tree with its interfaces expanded (the first one shown as not
