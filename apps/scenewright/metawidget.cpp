@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -176,6 +177,7 @@ MetaWidget::MetaWidget(MetaEffect* root, MapModel* model, QWidget* parent)
     : QWidget(parent), m_model(model), m_ui(new Ui_MetaWidget)
 {
     m_ui->setupUi(this);
+    m_ownMinimum = minimumSize();
 
     QTableWidget* table = m_ui->m_effectTable;
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -1463,12 +1465,33 @@ void MetaWidget::updateEffectPropertiesWidget(Effect* effect)
     m_formEffect = effect;
     m_formEffectGone = connect(effect, &QObject::destroyed, this, [this] { removeEffectForm(); });
 
-    const QSize minimum = form->minimumSize();
-    m_ui->m_effectGroupBox->setMinimumHeight(minimum.height() + 20);
-    m_ui->m_effectGroupBox->setMinimumWidth(minimum.width() + 20);
+    fitParameterBox(form);
+    form->show();
+}
+
+void MetaWidget::fitParameterBox(QWidget* form)
+{
+    // The form's minimum size, raised to what its layout needs at the font
+    // in use: a form laid out in less overlaps its own boxes.
+    const QSize minimum = form->minimumSize().expandedTo(form->minimumSizeHint());
     m_ui->m_effectParameterFrame->setMinimumHeight(minimum.height());
     m_ui->m_effectParameterFrame->setMinimumWidth(minimum.width());
-    form->show();
+    // The box: 20 more each way, and no less than the frame with the box's
+    // own title and margins.
+    QGroupBox* box = m_ui->m_effectGroupBox;
+    box->layout()->invalidate();
+    const QSize boxMinimum =
+        QSize(minimum.width() + 20, minimum.height() + 20).expandedTo(box->layout()->totalMinimumSize());
+    box->setMinimumHeight(boxMinimum.height());
+    box->setMinimumWidth(boxMinimum.width());
+    // The editor follows, so that its window grows rather than the
+    // splitter laying the time boxes over the form. The splitters between
+    // the box and the editor pass a new minimum up only on their next
+    // layout request: let them know now.
+    for (QWidget* between = box->parentWidget(); between && between != this; between = between->parentWidget())
+        between->updateGeometry();
+    layout()->invalidate();
+    setMinimumSize(m_ownMinimum.expandedTo(layout()->totalMinimumSize()));
 }
 
 void MetaWidget::handleFlashEffectPreloadToggled(bool preloading)

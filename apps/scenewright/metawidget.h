@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -199,6 +200,9 @@ private:
                             quint32 storedEid);
     // Deletes the form shown, before its effect goes.
     void removeEffectForm();
+    // Minimum sizes of the parameter frame, its box and the editor that give
+    // the form the room its layout needs.
+    void fitParameterBox(QWidget* form);
     // The effects as clipboard text, in row order.
     QString clipboardText(const QList<Effect*>& effects) const;
     // Asks whether to change the type; false for "No".
@@ -207,6 +211,8 @@ private:
     QIcon rowIcon(const QString& name);
 
     QWidget* m_effectWidget = nullptr;
+    // The editor's own minimum size; a form that needs more room raises it.
+    QSize m_ownMinimum;
     // The effect whose form is shown, and the watch on its going.
     QPointer<Effect> m_formEffect;
     QMetaObject::Connection m_formEffectGone;

@@ -481,8 +481,11 @@ void TestMetaWidgetClipboard::formReplacesTheOneBefore()
     QVERIFY(first);
     QCOMPARE(first->parentWidget(), frame);
     QVERIFY(layout->indexOf(first) >= 0);
-    QCOMPARE(editor.widget->findChild<QGroupBox*>(QStringLiteral("m_effectGroupBox"))->minimumSize(),
-             QSize(320, 220));
+    // The box: 20 more than the form each way, and room for its own title
+    // and margins around the frame.
+    auto* box = editor.widget->findChild<QGroupBox*>(QStringLiteral("m_effectGroupBox"));
+    QVERIFY(box->minimumWidth() >= 320 && box->minimumHeight() >= 220);
+    QCOMPARE(box->minimumSize().expandedTo(box->layout()->totalMinimumSize()), box->minimumSize());
     QCOMPARE(frame->minimumSize(), QSize(300, 200));
 
     // The same row again builds a new form.
