@@ -482,6 +482,12 @@ void TestLayoutEditing::emptyStacksAndEmptySteps()
     m_undo->undoAction(&record);
     QCOMPARE(lightAt(uid), QPointF(24, 24));
     QCOMPARE(record.geometry.x, 99.0);
+
+    // What the manager emits as updatedLight, the model announces.
+    QSignalSpy updated(m_model.get(), &MapModel::updatedLight);
+    emit m_undo->updatedLight(uid);
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(updated.first().first().toULongLong(), uid);
 }
 
 void TestLayoutEditing::stepSkipsALightDeletedMeanwhile()
