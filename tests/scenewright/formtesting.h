@@ -7,9 +7,12 @@
 #include "effectformfactory.h"
 #include "settingsfolder.h"
 #include "showfixture.h"
+#include "twocolorchaseeffect.h"
+#include "twocolorchasewidget.h"
 #include "vtcolorpickerutils.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDomDocument>
 #include <QFrame>
@@ -70,18 +73,36 @@ inline void typeAt(QLineEdit* edit, int position, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
+// The effect's show-file element as text.
+inline QString elementText(Effect& effect)
+{
+    QDomDocument document;
+    QString out;
+    QTextStream stream(&out);
+    effect.getDomElement(document).save(stream, 0);
+    stream.flush();
+    return out;
+}
+
+// Runs effect.load on <effect>children</effect>; false when it is not XML.
+inline bool loadElement(Effect& effect, const QString& children)
+{
+    QDomDocument document;
+    if (!document.setContent(QStringLiteral("<effect>") + children + QStringLiteral("</effect>")))
+        return false;
+    QDomElement element = document.documentElement();
+    effect.load(&element);
+    return true;
+}
+
 // Loads the effect from an element whose named children all hold the
 // text, as a show file could hand them over.
 inline void loadWithText(Effect& effect, const QStringList& tags, const QString& text)
 {
-    QString xml = QStringLiteral("<effect>");
+    QString children;
     for (const QString& tag : tags)
-        xml += QStringLiteral("<%1>%2</%1>").arg(tag, text);
-    xml += QStringLiteral("</effect>");
-    QDomDocument document;
-    QVERIFY(document.setContent(xml));
-    QDomElement element = document.documentElement();
-    effect.load(&element);
+        children += QStringLiteral("<%1>%2</%1>").arg(tag, text);
+    QVERIFY(loadElement(effect, children));
 }
 
 // A form test's own home: HOME and the configuration folder inside it,
@@ -202,6 +223,20 @@ struct ColourField
     std::function<VtColor()> inForm;
 };
 
+// Rows of a two-field colour test: the bool column tells the second field
+// from the first, "how" closes the dialog each of the given ways.
+inline void colourFieldRows(const char* column, const char* first, const char* second,
+                            const QList<ColourDialogDriver::Close>& closes)
+{
+    QTest::addColumn<bool>(column);
+    QTest::addColumn<int>("how");
+    const char* const ways[] = {"ok", "cancel", "escape", "close button"};
+    for (bool isSecond : {false, true}) {
+        for (ColourDialogDriver::Close how : closes)
+            QTest::addRow("%s, %s", isSecond ? second : first, ways[int(how)]) << isSecond << int(how);
+    }
+}
+
 // Opens the field's dialog by its button: it starts from the field's colour,
 // without a context-help button, and each pick reaches the field's effect
 // colour at once and the other field's never. Closed with OK the last pick
@@ -239,6 +274,49 @@ inline void checkColourField(QWidget& form, const ColourField& field, const Colo
     QVERIFY2(swatch, qPrintable(field.swatch));
     QCOMPARE(swatch->palette().brush(QPalette::Active, swatch->backgroundRole()).color(),
              VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(expected));
+}
+
+// The cycle times (milliseconds) the effect reports while the text is
+// typed into the field key by key.
+inline QList<uint> cycleTimesWhileTyping(QLineEdit* edit, Effect* effect, const QString& typed)
+{
+    QSignalSpy cycles(effect, &Effect::cycleTimeChanged);
+    QTest::keyClicks(edit, typed);
+    QList<uint> seen;
+    for (const QList<QVariant>& report : cycles)
+        seen << report.at(0).toUInt();
+    return seen;
+}
+
+// The transparent boxes of a two-colour chase form write at once, from a
+// click or a setter, each its own flag.
+inline void checkChaseTransparentBoxes(TwoColorChaseWidget& form, TwoColorChaseEffect* effect)
+{
+    form.setFgTrans(true);
+    QVERIFY(effect->getFgTransparency());
+    QVERIFY(!effect->getBgTransparency());
+    auto* bgBox = form.findChild<QCheckBox*>(QStringLiteral("m_bgTransparentCheckbox"));
+    QVERIFY(bgBox);
+    bgBox->click();
+    QVERIFY(effect->getBgTransparency());
+    form.setBgTrans(false);
+    QVERIFY(!effect->getBgTransparency());
+    QVERIFY(effect->getFgTransparency());
+}
+
+// Reverse of a two-colour chase form writes on a click only: setReversed
+// changes the box alone.
+inline void checkChaseReverse(TwoColorChaseWidget& form, TwoColorChaseEffect* effect, const QString& boxName)
+{
+    auto* reverse = form.findChild<QCheckBox*>(boxName);
+    QVERIFY2(reverse, qPrintable(boxName));
+    form.setReversed(true);
+    QVERIFY(reverse->isChecked());
+    QVERIFY(!effect->getReverse());
+    reverse->click();
+    QVERIFY(!effect->getReverse());
+    reverse->click();
+    QVERIFY(effect->getReverse());
 }
 
 } // namespace FormTesting

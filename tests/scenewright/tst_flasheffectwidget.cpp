@@ -35,21 +35,6 @@ Q_DECLARE_METATYPE(VtColor)
 using namespace ColourDialogDriver;
 using namespace EditorTesting;
 
-namespace {
-
-// The effect's show-file element as text.
-QString elementText(Effect& effect)
-{
-    QDomDocument document;
-    QString out;
-    QTextStream stream(&out);
-    effect.getDomElement(document).save(stream, 0);
-    stream.flush();
-    return out;
-}
-
-} // namespace
-
 class TestFlashEffectWidget : public QObject
 {
     Q_OBJECT
@@ -197,7 +182,7 @@ void TestFlashEffectWidget::loadingShowsTheEffectAndWritesNothing()
     effect->setTransparencyEnabled(true);
     const VtColor colour = VtColor::fromRgbF(0.2, 0.4, 0.6, 0.5, ColorUtils::TintlockProfileID(26));
     effect->setTransparentColor(colour);
-    const QString before = elementText(*effect);
+    const QString before = FormTesting::elementText(*effect);
     QSignalSpy notices(effect.get(), &Effect::cycleTimeChanged);
     QSignalSpy counts(effect.get(), &FlashEffect::updateFrameCount);
 
@@ -221,7 +206,7 @@ void TestFlashEffectWidget::loadingShowsTheEffectAndWritesNothing()
     QCOMPARE(counts.count(), 0);
     QCOMPARE(effect->getFps(), 60u);
     QCOMPARE(effect->getXOffset(), 2.7);
-    QCOMPARE(elementText(*effect), before);
+    QCOMPARE(FormTesting::elementText(*effect), before);
 }
 
 void TestFlashEffectWidget::storedValuesHeldToTheControls_data()

@@ -32,16 +32,6 @@ using namespace EditorTesting;
 
 namespace {
 
-QString elementText(Effect& effect)
-{
-    QDomDocument document;
-    QString out;
-    QTextStream stream(&out);
-    effect.getDomElement(document).save(stream, 0);
-    stream.flush();
-    return out;
-}
-
 const char* const Positions[] = {"m_startXSpinBox", "m_startYSpinBox", "m_endXSpinBox", "m_endYSpinBox"};
 
 } // namespace
@@ -171,7 +161,7 @@ void TestImageWidget::loadingShowsTheEffectAndWritesNothing()
     const VtColor bg = VtColor::fromRgb16(1000, 2000, 3000);
     effect->setTransparentColor(tr);
     effect->setBackgroundColor(bg);
-    const QString before = elementText(*effect);
+    const QString before = FormTesting::elementText(*effect);
     QSignalSpy notices(effect.get(), &Effect::cycleTimeChanged);
 
     ImageWidget form(effect.get(), m_model.get());
@@ -195,7 +185,7 @@ void TestImageWidget::loadingShowsTheEffectAndWritesNothing()
     QCOMPARE(notices.count(), 0);
     QCOMPARE(effect->getCycleTime(), 10900u);
     QCOMPARE(effect->getStartX(), 12.5);
-    QCOMPARE(elementText(*effect), before);
+    QCOMPARE(FormTesting::elementText(*effect), before);
 }
 
 void TestImageWidget::storedPositionsHeldToTheRange_data()
@@ -336,11 +326,7 @@ void TestImageWidget::cycleTime()
     field->clear();
     QCOMPARE(notices.count(), 0);
     QCOMPARE(effect->getCycleTime(), 10900u);
-    QTest::keyClicks(field, typed);
-    QList<uint> seen;
-    for (const QList<QVariant>& notice : notices)
-        seen << notice.at(0).toUInt();
-    QCOMPARE(seen, written);
+    QCOMPARE(FormTesting::cycleTimesWhileTyping(field, effect.get(), typed), written);
     QCOMPARE(effect->getCycleTime(), written.isEmpty() ? 10900u : written.last());
 }
 

@@ -268,14 +268,8 @@ void TestSparkleWidget::factoryAndShowEditor()
 
 void TestSparkleWidget::notAcceptedRestoresOnlyItsField_data()
 {
-    QTest::addColumn<bool>("background");
-    QTest::addColumn<int>("how");
-    for (bool background : {false, true}) {
-        const char* field = background ? "background" : "sparkle";
-        QTest::addRow("%s, cancel", field) << background << int(Close::Cancel);
-        QTest::addRow("%s, escape", field) << background << int(Close::Escape);
-        QTest::addRow("%s, close button", field) << background << int(Close::CloseButton);
-    }
+    FormTesting::colourFieldRows("background", "sparkle", "background",
+                                 {Close::Cancel, Close::Escape, Close::CloseButton});
 }
 
 void TestSparkleWidget::notAcceptedRestoresOnlyItsField()

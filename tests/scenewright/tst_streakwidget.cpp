@@ -199,12 +199,7 @@ void TestStreakWidget::cycleTimeTyping()
     auto* edit = form.findChild<QLineEdit*>("m_cycleTimeEdit");
     edit->clear();
     QCOMPARE(effect->getCycleTime(), 0u);
-    QSignalSpy cycles(effect.get(), &Effect::cycleTimeChanged);
-    QTest::keyClicks(edit, typed);
-    Writes seen;
-    for (const QList<QVariant>& report : cycles)
-        seen << report.at(0).toUInt();
-    QCOMPARE(seen, writes);
+    QCOMPARE(FormTesting::cycleTimesWhileTyping(edit, effect.get(), typed), writes);
     QCOMPARE(effect->getCycleTime(), writes.last());
 }
 
@@ -257,17 +252,11 @@ void TestStreakWidget::reverseAndWrapWriteOnClickOnly()
 {
     auto effect = newEffect();
     StreakWidget form(effect.get(), m_model.get());
-    auto* reverse = form.findChild<QCheckBox*>("m_reverseCheckBox");
+    FormTesting::checkChaseReverse(form, effect.get(), QStringLiteral("m_reverseCheckBox"));
     auto* wrap = form.findChild<QCheckBox*>("m_wrapCheckBox");
-    form.setReversed(true);
     form.setWrap(true);
-    QVERIFY(reverse->isChecked() && wrap->isChecked());
-    QVERIFY(!effect->getReverse());
+    QVERIFY(wrap->isChecked());
     QVERIFY(!effect->getWrap());
-    reverse->click();
-    QVERIFY(!effect->getReverse());
-    reverse->click();
-    QVERIFY(effect->getReverse());
     wrap->click();
     QVERIFY(!effect->getWrap());
     wrap->click();
@@ -278,13 +267,7 @@ void TestStreakWidget::transparentBoxesWrite()
 {
     auto effect = newEffect();
     StreakWidget form(effect.get(), m_model.get());
-    form.setFgTrans(true);
-    QVERIFY(effect->getFgTransparency());
-    QVERIFY(!effect->getBgTransparency());
-    form.findChild<QCheckBox*>("m_bgTransparentCheckbox")->click();
-    QVERIFY(effect->getBgTransparency());
-    form.setBgTrans(false);
-    QVERIFY(!effect->getBgTransparency());
+    FormTesting::checkChaseTransparentBoxes(form, effect.get());
 }
 
 void TestStreakWidget::factoryAndShowEditor()
@@ -296,15 +279,8 @@ void TestStreakWidget::factoryAndShowEditor()
 
 void TestStreakWidget::colourKeys_data()
 {
-    QTest::addColumn<bool>("background");
-    QTest::addColumn<int>("how");
-    for (bool background : {false, true}) {
-        const char* field = background ? "bgColor" : "fgColor";
-        QTest::addRow("%s, ok", field) << background << int(Close::Ok);
-        QTest::addRow("%s, cancel", field) << background << int(Close::Cancel);
-        QTest::addRow("%s, escape", field) << background << int(Close::Escape);
-        QTest::addRow("%s, close button", field) << background << int(Close::CloseButton);
-    }
+    FormTesting::colourFieldRows("background", "fgColor", "bgColor",
+                                 {Close::Ok, Close::Cancel, Close::Escape, Close::CloseButton});
 }
 
 void TestStreakWidget::colourKeys()

@@ -145,12 +145,7 @@ void TestSweepWidget::cycleTimeTyping()
     edit->clear();
     QCOMPARE(clearing.count(), 1);
     QCOMPARE(effect->getCycleTime(), 0u);
-    QSignalSpy cycles(effect.get(), &Effect::cycleTimeChanged);
-    QTest::keyClicks(edit, typed);
-    Writes seen;
-    for (const QList<QVariant>& report : cycles)
-        seen << report.at(0).toUInt();
-    QCOMPARE(seen, writes);
+    QCOMPARE(FormTesting::cycleTimesWhileTyping(edit, effect.get(), typed), writes);
 }
 
 void TestSweepWidget::cycleTimeTexts_data()
@@ -181,27 +176,14 @@ void TestSweepWidget::reverseWritesOnClickOnly()
 {
     auto effect = newEffect();
     SweepWidget form(effect.get(), m_model.get());
-    auto* reverse = form.findChild<QCheckBox*>("m_reverseCheckbox");
-    form.setReversed(true);
-    QVERIFY(reverse->isChecked());
-    QVERIFY(!effect->getReverse());
-    reverse->click();
-    QVERIFY(!effect->getReverse());
-    reverse->click();
-    QVERIFY(effect->getReverse());
+    FormTesting::checkChaseReverse(form, effect.get(), QStringLiteral("m_reverseCheckbox"));
 }
 
 void TestSweepWidget::transparentBoxesWrite()
 {
     auto effect = newEffect();
     SweepWidget form(effect.get(), m_model.get());
-    form.setFgTrans(true);
-    QVERIFY(effect->getFgTransparency());
-    form.findChild<QCheckBox*>("m_bgTransparentCheckbox")->click();
-    QVERIFY(effect->getBgTransparency());
-    form.setBgTrans(false);
-    QVERIFY(!effect->getBgTransparency());
-    QVERIFY(effect->getFgTransparency());
+    FormTesting::checkChaseTransparentBoxes(form, effect.get());
 }
 
 void TestSweepWidget::factoryAndShowEditor()
@@ -213,14 +195,7 @@ void TestSweepWidget::factoryAndShowEditor()
 
 void TestSweepWidget::colourKeys_data()
 {
-    QTest::addColumn<bool>("background");
-    QTest::addColumn<int>("how");
-    for (bool background : {false, true}) {
-        const char* field = background ? "bgColor" : "fgColor";
-        QTest::addRow("%s, ok", field) << background << int(Close::Ok);
-        QTest::addRow("%s, cancel", field) << background << int(Close::Cancel);
-        QTest::addRow("%s, escape", field) << background << int(Close::Escape);
-    }
+    FormTesting::colourFieldRows("background", "fgColor", "bgColor", {Close::Ok, Close::Cancel, Close::Escape});
 }
 
 void TestSweepWidget::colourKeys()

@@ -1,4 +1,5 @@
 #include "effectformfactory.h"
+#include "formtesting.h"
 #include "messagelog.h"
 #include "settingsfolder.h"
 #include "showfixture.h"
@@ -22,26 +23,6 @@
 #include <QtTest>
 
 namespace {
-
-QString elementText(Effect& effect)
-{
-    QDomDocument document;
-    QString out;
-    QTextStream stream(&out);
-    effect.getDomElement(document).save(stream, 0);
-    stream.flush();
-    return out;
-}
-
-bool loadElement(Effect& effect, const QString& children)
-{
-    QDomDocument document;
-    if (!document.setContent(QStringLiteral("<effect>") + children + QStringLiteral("</effect>")))
-        return false;
-    QDomElement element = document.documentElement();
-    effect.load(&element);
-    return true;
-}
 
 template<class T>
 T* child(QWidget& form, const char* name)
@@ -140,7 +121,7 @@ void TestXYForms::burstLoadsAndWritesNothing()
     effect.setCenterX(-2.7);
     effect.setCenterY(3.9);
     effect.setCycleDir(true);
-    const QString before = elementText(effect);
+    const QString before = FormTesting::elementText(effect);
     QSignalSpy notices(&effect, &Effect::cycleTimeChanged);
     QSignalSpy sizes(&effect, &XYBurstEffect::updateOutputSizeLabel);
     XYBurstWidget form(&effect);
@@ -155,7 +136,7 @@ void TestXYForms::burstLoadsAndWritesNothing()
     QCOMPARE(sizes.count(), 0);
     QCOMPARE(effect.getWidth(), 0u);
     QCOMPARE(effect.getCycleTime(), 10900u);
-    QCOMPARE(elementText(effect), before);
+    QCOMPARE(FormTesting::elementText(effect), before);
 }
 
 void TestXYForms::cycleTimeWritesEveryWholeNumber_data()
@@ -256,8 +237,8 @@ void TestXYForms::centresHeldToTheRange()
     XYSpiralEffect spiral(m_model.get(), ShowFixture::AllLights, nullptr);
     const QString children =
         QStringLiteral("<centerx>%1</centerx><centery>%1</centery><twist>%1</twist>").arg(stored);
-    QVERIFY(loadElement(burst, children));
-    QVERIFY(loadElement(spiral, children));
+    QVERIFY(FormTesting::loadElement(burst, children));
+    QVERIFY(FormTesting::loadElement(spiral, children));
     XYBurstWidget burstForm(&burst);
     XYSpiralWidget spiralForm(&spiral);
     for (QWidget* form : {static_cast<QWidget*>(&burstForm), static_cast<QWidget*>(&spiralForm)}) {
@@ -298,7 +279,7 @@ void TestXYForms::spiralLoadsAndWritesNothing()
     effect.setTwist(2.5);
     effect.setClockwise(false);
     effect.setCenterX(-2.7);
-    const QString before = elementText(effect);
+    const QString before = FormTesting::elementText(effect);
     QSignalSpy notices(&effect, &Effect::cycleTimeChanged);
     QSignalSpy sizes(&effect, &XYSpiralEffect::updateOutputSizeLabel);
     XYSpiralWidget form(&effect);
@@ -311,7 +292,7 @@ void TestXYForms::spiralLoadsAndWritesNothing()
     QCOMPARE(notices.count(), 0);
     QCOMPARE(sizes.count(), 0);
     QCOMPARE(effect.getNumber(), 30u);
-    QCOMPARE(elementText(effect), before);
+    QCOMPARE(FormTesting::elementText(effect), before);
     child<QSpinBox>(form, "m_numberSpinBox")->setValue(19);
     QCOMPARE(effect.getNumber(), 19u);
 }
@@ -417,7 +398,7 @@ void TestXYForms::textFormOnlyLogs()
     QFETCH(QString, control);
     QFETCH(QString, warning);
     XYTextEffect effect(m_model.get(), ShowFixture::AllLights, nullptr);
-    const QString before = elementText(effect);
+    const QString before = FormTesting::elementText(effect);
     XYTextWidget form(&effect);
     QWidget* widget = form.findChild<QWidget*>(control);
     QVERIFY(widget);
@@ -433,13 +414,13 @@ void TestXYForms::textFormOnlyLogs()
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(log.warnings, QStringList{warning});
     QCOMPARE(log.warningCategories, QStringList{"default"});
-    QCOMPARE(elementText(effect), before);
+    QCOMPARE(FormTesting::elementText(effect), before);
 }
 
 void TestXYForms::textFormTypingLogsPerCharacter()
 {
     XYTextEffect effect(m_model.get(), ShowFixture::AllLights, nullptr);
-    const QString before = elementText(effect);
+    const QString before = FormTesting::elementText(effect);
     XYTextWidget form(&effect);
     MessageLog log;
     QTest::keyClicks(child<QLineEdit>(form, "m_lineEdit"), QStringLiteral("ab"));
@@ -447,7 +428,7 @@ void TestXYForms::textFormTypingLogsPerCharacter()
         QStringLiteral("XYTextWidget::m_lineEdit_textChanged( const QString &): Not implemented yet");
     QCOMPARE(log.warnings, (QStringList{warning, warning}));
     QCOMPARE(log.warningCategories, (QStringList{"default", "default"}));
-    QCOMPARE(elementText(effect), before);
+    QCOMPARE(FormTesting::elementText(effect), before);
     QCOMPARE(effect.getText(), QStringLiteral("Hello"));
 }
 
