@@ -30,6 +30,7 @@ private slots:
     void recolourWritesOnlyThatDiscsPixels();
     void refusesWhatItCannotDrawAlike();
     void viewDrawsRasterOnlyWhereItLooksTheSame();
+    void viewFollowsZoomAndRecolour_data();
     void viewFollowsZoomAndRecolour();
 
 private:
@@ -240,15 +241,25 @@ void TestDiscRaster::viewDrawsRasterOnlyWhereItLooksTheSame()
     QVERIFY(view->lastPaintUsedRaster());
 }
 
+void TestDiscRaster::viewFollowsZoomAndRecolour_data()
+{
+    QTest::addColumn<int>("lights");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("40 large discs") << 40 << 8;
+    QTest::newRow("1,000 discs of a pixel or two") << 1000 << 150;
+}
+
 void TestDiscRaster::viewFollowsZoomAndRecolour()
 {
+    QFETCH(int, lights);
+    QFETCH(int, columns);
     auto model = MapModelFixture::newModel();
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < lights; ++i) {
         auto* light = new Light();
         light->setUID(0x300 + quint64(i));
         Geometry g;
-        g.x = 12.0 * (i % 8);
-        g.y = 12.0 * (i / 8);
+        g.x = 12.0 * (i % columns);
+        g.y = 12.0 * (i / columns);
         light->setGeometry(g);
         QVERIFY(model->addLight(light));
     }
