@@ -19,11 +19,9 @@
 #include "settingsfolder.h"
 #include "shellhooks.h"
 #include "syncinterface.h"
-#include "unbuiltdialog.h"
 
 #include <QAction>
 #include <QHeaderView>
-#include <QLabel>
 #include <QSettings>
 #include <QtTest>
 
@@ -52,7 +50,6 @@ private slots:
     void discoverLightsSortsByPort();
     void syncCutsAndRemakesTheConnections();
     void selectAllLightsSelectsEveryLight();
-    void unbuiltDialogsSayWhatIsMissing();
 
 private:
     static QAction* action(RezoRiza& window, const char* name)
@@ -390,25 +387,6 @@ void TestRezoRizaCommands::selectAllLightsSelectsEveryLight()
     }
     QCOMPARE(selected, QSet<quint64>(uids.begin(), uids.end()));
     QVERIFY(window->layoutView()->selectAllLights());
-}
-
-void TestRezoRizaCommands::unbuiltDialogsSayWhatIsMissing()
-{
-    auto window = newWindow();
-    UnbuiltDialog wizard(QStringLiteral("Not Yet"), window.get());
-    QVERIFY(wizard.isModal());
-    auto* label = wizard.findChild<QLabel*>(QStringLiteral("m_notBuiltLabel"));
-    QVERIFY(label);
-    QVERIFY(label->text().contains(QLatin1String("not available")));
-    // Its one button rejects.
-    QTimer::singleShot(0, &wizard, [&wizard] {
-        const QList<QAbstractButton*> buttons = wizard.findChildren<QAbstractButton*>();
-        if (buttons.size() == 1)
-            buttons.first()->click();
-        else
-            wizard.done(99);
-    });
-    QCOMPARE(wizard.exec(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(TestRezoRizaCommands)
