@@ -9,12 +9,14 @@
 #include "shellhooks.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QPointF>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 // Helpers for the tests of the two light-creation dialogs (the run of lights
@@ -164,6 +166,40 @@ inline void checkBadInterfaceChoice(MapModel& model, QDialog& dialog, const std:
     QCOMPARE(model.getLights().size(), 0);
     QCOMPARE(model.getControllers().size(), removeController ? 0 : 1);
     QCOMPARE(dialog.result(), 0);
+}
+
+// With the dialog shown and each fixture type chosen in turn, the shown rows
+// of the "Fixture Properties" box lie apart, each its grid's spacing below
+// the one above: two rows sharing one cell of the grid would lie on top of
+// each other, or lose the spacing between them and the row above.
+inline void checkFixtureRowsApart(QDialog& dialog)
+{
+    auto* types = child<QComboBox>(dialog, "m_fixtureType");
+    auto* grid = qobject_cast<QGridLayout*>(types->parentWidget()->layout());
+    QVERIFY(grid);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (int i = 0; i < types->count(); ++i) {
+        types->setCurrentIndex(i);
+        dialog.layout()->activate();
+        grid->activate();
+        QList<QWidget*> shown;
+        for (QComboBox* row : types->parentWidget()->findChildren<QComboBox*>()) {
+            if (row->isVisible())
+                shown << row;
+        }
+        QVERIFY2(shown.size() > 1, qPrintable(types->currentText()));
+        std::sort(shown.begin(), shown.end(),
+                  [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        for (int k = 1; k < shown.size(); ++k) {
+            const int gap = shown[k]->geometry().top() - shown[k - 1]->geometry().bottom() - 1;
+            QVERIFY2(gap >= grid->verticalSpacing(),
+                     qPrintable(QStringLiteral("%1: %2 and %3 %4 pixels apart")
+                                    .arg(types->currentText(), shown[k - 1]->objectName(),
+                                         shown[k]->objectName())
+                                    .arg(gap)));
+        }
+    }
 }
 
 } // namespace LightCreationTesting

@@ -50,6 +50,7 @@ private slots:
     void talloInputModes();
     void strideHalfAppliesPickedChemistry();
     void tintlockFromDictionary();
+    void fixtureRowsLieApart();
 
     void runOnNewInterface_data();
     void runOnNewInterface();
@@ -582,6 +583,13 @@ void TestCreateLights::badInterfaceChoice()
     addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
     CreateLights dialog(model.get(), nullptr);
     checkBadInterfaceChoice(*model, dialog, [&dialog] { dialog.handleOkButtonClicked(); });
+}
+
+void TestCreateLights::fixtureRowsLieApart()
+{
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    checkFixtureRowsApart(dialog);
 }
 
 QTEST_MAIN(TestCreateLights)

@@ -47,6 +47,7 @@ private slots:
     void layoutButtons_data();
     void layoutButtons();
     void unknownLayoutPressesHorizontal();
+    void fixtureRowsLieApart();
     void tileNumbering_data();
     void tileNumbering();
     void lineNumbering_data();
@@ -1039,6 +1040,13 @@ void TestCreateStringDialog::presetPortBeyondInterfacePorts()
     QCOMPARE(child<QSpinBox>(dialog, "m_portNumberSpinBox")->value(), 3);
     dialog.handleAddRightClicked();
     QCOMPARE(found.lights[0]->name(), QStringLiteral("Atrium Generic 3-Ch Light 03-001"));
+}
+
+void TestCreateStringDialog::fixtureRowsLieApart()
+{
+    auto model = MapModelFixture::newModel();
+    CreateStringDialog dialog(model.get(), nullptr);
+    checkFixtureRowsApart(dialog);
 }
 
 QTEST_MAIN(TestCreateStringDialog)
