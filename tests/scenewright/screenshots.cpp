@@ -112,6 +112,9 @@ bool writeTwoProfileShow(const QString& mapFile, const QString& showFile)
     static_cast<FixedColorEffect*>(effect)->setColor(VtColor::fromRgb8(40, 160, 220));
     effect->init();
     root.addChild(effect);
+    // The file holds begin and end as the program writes them, so that the
+    // table and the transport bar show the effect's four seconds.
+    root.updateEffectTimes();
     QString text;
     QTextStream stream(&text);
     root.save(stream);
