@@ -10,13 +10,16 @@
 namespace {
 
 // Multi-channel mode first (it moves the chemistry), then the chemistries so
-// the chosen one wins, then the rest by name.
+// the chosen one wins, then the rest by name, Tintlock last: the light works
+// Tintlock out again from the colour control mode when that is written.
 int writeRank(const QString& token)
 {
     if (token == QLatin1String("STRIDE_MULTI_CH_ENABLE"))
         return 0;
     if (token == QLatin1String("LED_CHEMISTRY") || token == QLatin1String("ZNQ_LED_CHEMISTRY"))
         return 1;
+    if (token == QLatin1String("TINTLOCK_ENABLED"))
+        return 3;
     return 2;
 }
 

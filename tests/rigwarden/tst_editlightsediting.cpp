@@ -41,6 +41,7 @@ private slots:
     void keystrokesAreSteps();
     void choosingAnOptionMarksLights();
     void tintlockApplied();
+    void tintlockAppliedBesideColorControlMode();
     void serialOfAnotherModelSwitchesType();
     void nameEditAfterFixtureTypeChange();
     void unknownSerialRecordedAsZero();
@@ -194,6 +195,28 @@ void TestEditLightsEditing::tintlockApplied()
     QVERIFY(editor.changedLights().isEmpty());
     QVERIFY(!italic(editor, 0x101));
     QCOMPARE(buttons(editor), (QList<bool>{false, false, false}));
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestEditLightsEditing::tintlockAppliedBesideColorControlMode()
+{
+    // "Cove Linear RGB" has Tintlock and Color Control Mode; writing the
+    // colour control mode works Tintlock out again in the light.
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x10010001, 0);
+    light->setColorControlMode(0);
+    QVERIFY(!light->getTintlockEnabled());
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    QVERIFY(box(editor, "TINTLOCK_INPUT_MODE"));
+    choose(box(editor, "TINTLOCK_ENABLED"), QStringLiteral("Enabled"));
+    field<QPushButton>(editor, "m_applyButton")->click();
+    QVERIFY(light->getTintlockEnabled());
+    QCOMPARE(light->getColorControlMode(), 0u);
+    QVERIFY(editor.changedLights().isEmpty());
+    QCOMPARE(buttons(editor), (QList<bool>{false, false, false}));
+    editor.undoAction()->trigger();
+    QVERIFY(!light->getTintlockEnabled());
+    editor.redoAction()->trigger();
+    QVERIFY(light->getTintlockEnabled());
     QVERIFY(m_boxes.isEmpty());
 }
 
