@@ -34,4 +34,12 @@ signals:
 private:
     // The generated form; its header stays private to the program.
     Ui_PlaybackWidget* m_ui = nullptr;
+    // The widths the form gives the total and current time labels.
+    struct WidthRange
+    {
+        int least = 0;
+        int most = 0;
+    };
+    WidthRange m_totalWidths;
+    WidthRange m_timeWidths;
 };

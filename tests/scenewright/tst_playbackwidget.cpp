@@ -26,6 +26,8 @@ private slots:
     void relaysSliderAndButtonSignals();
     void totalLabelColourCoversEveryGroup();
     void settersAndGettersReachTheForm();
+    void longTimeTextsShowWhole_data();
+    void longTimeTextsShowWhole();
 
 private:
     template<typename T>
@@ -187,6 +189,48 @@ void TestPlaybackWidget::settersAndGettersReachTheForm()
     QVERIFY(!widget.getPaused());
     child<QPushButton>(widget, "m_pauseButton")->setChecked(true);
     QVERIFY(widget.getPaused());
+}
+
+void TestPlaybackWidget::longTimeTextsShowWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("least");
+    QTest::addColumn<int>("most");
+    QTest::newRow("total over a day") << QStringLiteral("m_totalTimeLabel")
+                                      << QStringLiteral("99999.000000 (Invalid)") << 100 << 150;
+    QTest::newRow("total, the longest") << QStringLiteral("m_totalTimeLabel")
+                                        << QStringLiteral("4294967.295000 (Invalid)") << 100 << 150;
+    QTest::newRow("current, the longest") << QStringLiteral("m_timeLabel")
+                                          << QStringLiteral("4294967.295000") << 100 << 100;
+}
+
+// A clipped right-aligned time loses its first digits and reads as another
+// number: a text wider than the form's label gets the room it needs, and a
+// short text gives the label its form widths back.
+void TestPlaybackWidget::longTimeTextsShowWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, least);
+    QFETCH(int, most);
+    PlaybackWidget widget;
+    widget.resize(1400, 76);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    auto* label = widget.findChild<QLabel*>(name);
+    QVERIFY(label);
+    const bool total = name == QStringLiteral("m_totalTimeLabel");
+
+    total ? widget.setTotalTimeText(text) : widget.setCurrentTimeText(text);
+    const int needed = label->fontMetrics().horizontalAdvance(text);
+    QVERIFY(needed > most);
+    QApplication::processEvents();
+    QVERIFY2(label->width() >= needed, qPrintable(QStringLiteral("%1 of %2").arg(label->width()).arg(needed)));
+
+    total ? widget.setTotalTimeText(QStringLiteral("12.500000")) : widget.setCurrentTimeText(QStringLiteral("3.000000"));
+    QCOMPARE(label->minimumWidth(), least);
+    QCOMPARE(label->maximumWidth(), most);
 }
 
 QTEST_MAIN(TestPlaybackWidget)
