@@ -428,6 +428,7 @@ void MetaWidget::appendEffect(Effect* effect, QString groupName)
         table->setItem(row, RunningColumn, new QTableWidgetItem(QStringLiteral("0")));
     }
     resetSorting();
+    widenTimeColumns();
 }
 
 bool MetaWidget::rowEid(int row, unsigned int& eid) const
@@ -935,6 +936,21 @@ void MetaWidget::handleUpdateEffectTimesComplete()
     }
     if (sorting)
         resetSorting();
+    widenTimeColumns();
+}
+
+// A Start or End cell narrower than its link or cycle icon and its number
+// shows no number at all: the two columns widen to what their cells need.
+// A column the user made wider stays as it is.
+void MetaWidget::widenTimeColumns()
+{
+    QTableWidget* table = m_ui->m_effectTable;
+    for (int column : {int(StartColumn), int(EndColumn)}) {
+        const int before = table->columnWidth(column);
+        table->resizeColumnToContents(column);
+        if (table->columnWidth(column) < before)
+            table->setColumnWidth(column, before);
+    }
 }
 
 void MetaWidget::handleInternalUpdateLightsComplete()

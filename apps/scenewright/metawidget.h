@@ -78,6 +78,8 @@ public:
     // Sorting back on after a change of rows, by the column and order the
     // user last chose with a header click (none: rows stay as they are).
     void resetSorting();
+    // The Start and End columns made wide enough for every time and its icon.
+    void widenTimeColumns();
 
     // The row icons by name: "ICON_LINK", "ICON_CYCLE", "ICON_OPEN",
     // "ICON_CLOSE"; any other name gives an empty image.

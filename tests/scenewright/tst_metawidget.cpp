@@ -36,6 +36,7 @@ private slots:
 
     void rebuildListsChildrenInShowOrder();
     void rebuildNamesUnknownGroupsNone();
+    void timeColumnsShowEveryTime();
     void rowLookupsFollowTheEidCell();
     void getGidFindsGroupsByName_data();
     void getGidFindsGroupsByName();
@@ -285,6 +286,52 @@ void TestMetaWidget::rebuildNamesUnknownGroupsNone()
     QCOMPARE(editor.cell(1, MetaWidget::GroupColumn), QStringLiteral("North Chase"));
     QVERIFY(iconIs(editor.table()->item(1, MetaWidget::EndColumn)->icon(),
                    QStringLiteral("ICON_CYCLE")));
+}
+
+// A link or cycle icon beside a long time left no room for the number: the
+// End cell of a linked effect showed the icon alone.
+void TestMetaWidget::timeColumnsShowEveryTime()
+{
+    Editor editor = makeEditor(m_model.get());
+    Effect* wash = makeEffect(m_model.get(), "Fixed Color", 1, "Wash", 0, ShowFixture::NorthChase);
+    wash->setEndFixedTime(99999000);
+    editor.root->addChild(wash);
+    Effect* linked = makeEffect(m_model.get(), "Fixed Color", 2, "Linked", 1, ShowFixture::NorthChase);
+    linked->setStartType(Effect::StartLinked);
+    linked->setStartLinkEid(1);
+    linked->setStartLinkStart(false);
+    linked->setEndType(Effect::EndLinked);
+    linked->setEndLinkEid(1);
+    linked->setEndLinkStart(false);
+    linked->setEndLinkOffset(18000);
+    editor.root->addChild(linked);
+    editor.widget->refreshMetaWidget();
+    editor.widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.widget.get()));
+    editor.root->updateEffectTimes();
+
+    QTableWidget* table = editor.table();
+    const int iconWidth = table->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    for (int column : {int(MetaWidget::StartColumn), int(MetaWidget::EndColumn)}) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QTableWidgetItem* item = table->item(row, column);
+            QVERIFY(item);
+            const int needed = table->fontMetrics().horizontalAdvance(item->text())
+                               + (item->icon().isNull() ? 0 : iconWidth);
+            QVERIFY2(table->columnWidth(column) >= needed,
+                     qPrintable(QStringLiteral("column %1, row %2: %3 of %4")
+                                    .arg(column)
+                                    .arg(row)
+                                    .arg(table->columnWidth(column))
+                                    .arg(needed)));
+        }
+    }
+    QCOMPARE(editor.cell(editor.widget->getRow(2), MetaWidget::EndColumn), QStringLiteral("100017"));
+
+    // A column the user made wider keeps its width.
+    table->setColumnWidth(MetaWidget::EndColumn, 300);
+    editor.root->updateEffectTimes();
+    QCOMPARE(table->columnWidth(MetaWidget::EndColumn), 300);
 }
 
 void TestMetaWidget::rowLookupsFollowTheEidCell()
