@@ -30,12 +30,6 @@ bool SimView::drawAsRaster(QPainter* painter)
     if (painter->testRenderHint(QPainter::Antialiasing) || m_lights->size() > DiscRaster::MaxDiscs)
         return false;
     const QPen outline = m_lights->first()->shape()->pen();
-    for (const SimLight* light : *m_lights) {
-        // Translucent fills mix with what lies below, which the raster keeps
-        // no record of; every disc shares the one outline pen.
-        if (qAlpha(light->paintedFill()) != 255)
-            return false;
-    }
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QSize size = viewport()->size() * ratio;
     const QTransform toDevice = painter->worldTransform() * QTransform::fromScale(ratio, ratio);
@@ -44,6 +38,7 @@ bool SimView::drawAsRaster(QPainter* painter)
         discs.reserve(m_lights->size());
         for (const SimLight* light : *m_lights) {
             const QGraphicsEllipseItem* disc = light->shape();
+            // Every disc shares the one outline pen.
             if (disc->pen() != outline)
                 return false;
             discs.append(disc->rect().translated(disc->pos()));
@@ -51,8 +46,15 @@ bool SimView::drawAsRaster(QPainter* painter)
         if (!m_raster.build(discs, outline, toDevice, size, painter->renderHints(), ratio))
             return false;
     }
-    for (int i = 0; i < m_lights->size(); ++i)
-        m_raster.setFill(i, m_lights->at(i)->paintedFill());
+    // One pass over the lights per frame. A translucent fill mixes with what
+    // lies below, which the raster keeps no record of: such a frame is drawn
+    // disc by disc, and the raster takes every fill again when next used.
+    for (int i = 0; i < m_lights->size(); ++i) {
+        const QRgb fill = m_lights->at(i)->paintedFill();
+        if (qAlpha(fill) != 255)
+            return false;
+        m_raster.setFill(i, fill);
+    }
 
     painter->save();
     painter->resetTransform();
