@@ -132,6 +132,13 @@ unsigned int readUnsigned(const QString& text)
     return ok ? value : 0u;
 }
 
+int readInt(const QString& text)
+{
+    bool ok = false;
+    const int value = QLocale::c().toInt(text, &ok);
+    return ok ? value : 0;
+}
+
 bool isPlayableSeconds(double seconds, bool zeroAllowed)
 {
     if (!std::isfinite(seconds))

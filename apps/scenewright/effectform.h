@@ -70,6 +70,8 @@ QString formatWholeSeconds(unsigned int milliseconds);
 double readDouble(const QString& text);
 // A decimal unsigned integer; text that does not convert gives 0.
 unsigned int readUnsigned(const QString& text);
+// A decimal integer, negative ones included; 0 when the text is not one.
+int readInt(const QString& text);
 
 // Whether a time in seconds read from a field is worth writing to an effect
 // that counts in whole milliseconds: finite and at least 1 ms in magnitude,

@@ -173,9 +173,8 @@ void FlashEffectWidget::fpsChanged(QString text)
 {
     if (!m_effect)
         return;
-    bool ok = false;
-    const int fps = QLocale::c().toInt(text, &ok);
-    if (ok && fps > 0)
+    const int fps = EffectForm::readInt(text);
+    if (fps > 0)
         flash(m_effect)->setFps(uint(fps));
 }
 

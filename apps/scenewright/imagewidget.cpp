@@ -7,7 +7,6 @@
 #include "ui_imagewidget.h"
 
 #include <QDialog>
-#include <QLocale>
 
 namespace {
 
@@ -17,13 +16,6 @@ const QString BgColorKey = QStringLiteral("bgColor");
 ImageEffect* image(Effect* effect)
 {
     return static_cast<ImageEffect*>(effect);
-}
-
-int readInt(const QString& text)
-{
-    bool ok = false;
-    const int value = QLocale::c().toInt(text, &ok);
-    return ok ? value : 0;
 }
 
 } // namespace
@@ -127,22 +119,22 @@ void ImageWidget::setCycleTime(QString text)
 
 void ImageWidget::setStartX(QString text)
 {
-    m_ui->m_startXSpinBox->setValue(readInt(text));
+    m_ui->m_startXSpinBox->setValue(EffectForm::readInt(text));
 }
 
 void ImageWidget::setStartY(QString text)
 {
-    m_ui->m_startYSpinBox->setValue(readInt(text));
+    m_ui->m_startYSpinBox->setValue(EffectForm::readInt(text));
 }
 
 void ImageWidget::setEndX(QString text)
 {
-    m_ui->m_endXSpinBox->setValue(readInt(text));
+    m_ui->m_endXSpinBox->setValue(EffectForm::readInt(text));
 }
 
 void ImageWidget::setEndY(QString text)
 {
-    m_ui->m_endYSpinBox->setValue(readInt(text));
+    m_ui->m_endYSpinBox->setValue(EffectForm::readInt(text));
 }
 
 void ImageWidget::setStartScale(QString text)

@@ -5,7 +5,6 @@
 
 #include "ui_xyburstwidget.h"
 
-#include <QLocale>
 
 namespace {
 
@@ -14,13 +13,6 @@ XYBurstEffect* burst(Effect* effect)
     return static_cast<XYBurstEffect*>(effect);
 }
 
-// A decimal integer, negative ones included; 0 when the text is not one.
-int readInt(const QString& text)
-{
-    bool ok = false;
-    const int value = QLocale::c().toInt(text, &ok);
-    return ok ? value : 0;
-}
 
 } // namespace
 
@@ -113,13 +105,13 @@ void XYBurstWidget::handleWidthSpinBoxChanged(QString text)
 void XYBurstWidget::handleCenterXChanged(QString text)
 {
     if (m_effect)
-        burst(m_effect)->setCenterX(double(readInt(text)));
+        burst(m_effect)->setCenterX(double(EffectForm::readInt(text)));
 }
 
 void XYBurstWidget::handleCenterYChanged(QString text)
 {
     if (m_effect)
-        burst(m_effect)->setCenterY(double(readInt(text)));
+        burst(m_effect)->setCenterY(double(EffectForm::readInt(text)));
 }
 
 void XYBurstWidget::handleCycleDirCheckboxChanged(bool on)
