@@ -312,7 +312,11 @@ void Effect::paintNode(const CollapsedLightArray* nodes, int node, const VtColor
     const int priority = int(m_priority);
     const bool screens = wantsScreenColours();
     Light** lights = nodes->nodes[node];
+    // Nodes lie one after the other in one array: look ahead across them.
+    const int first = nodes->lights ? int(lights - nodes->lights) : 0;
     for (int i = 0; i < nodes->nodeSizes[node]; ++i) {
+        if (nodes->lights)
+            Light::prefetchFrameState(nodes->lights, nodes->lightCount, first + i + Light::FramePrefetchAhead);
         if (Light* light = lights[i]) {
             light->addVtColorProperty(colour, priority, m_transparency, 1.0);
             if (screens)

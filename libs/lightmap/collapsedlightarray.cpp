@@ -26,6 +26,7 @@ CollapsedLightArray::CollapsedLightArray(const std::vector<std::vector<Light*>>&
     lightCount = int(total);
     nodeSizes = m_sizes.empty() ? nullptr : m_sizes.data();
     nodes = m_nodePointers.empty() ? nullptr : m_nodePointers.data();
+    lights = m_lights.empty() ? nullptr : m_lights.data();
 }
 
 std::vector<Light*> CollapsedLightArray::node(int i) const

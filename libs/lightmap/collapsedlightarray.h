@@ -14,6 +14,8 @@ struct CollapsedLightArray
     int lightCount = 0;
     int* nodeSizes = nullptr;
     Light*** nodes = nullptr;
+    // Every node's lights, one after the other (nodes[i] points into it).
+    Light** lights = nullptr;
 
     CollapsedLightArray() = default;
     explicit CollapsedLightArray(const std::vector<std::vector<Light*>>& nodeLists);

@@ -46,24 +46,34 @@ bool Controller::updateLights()
 
     for (Port& port : m_ports)
         port.buffer.fill(0);
-    // Each light's port is looked up once a frame; the reset below reuses it.
-    m_framePorts.resize(size_t(lights.size()));
-    for (int i = 0; i < lights.size(); ++i) {
-        const int index = portIndexOf(lights.at(i));
-        m_framePorts[size_t(i)] = index;
-        if (index >= 0)
-            lights.at(i)->outputProperties(m_ports[size_t(index)].buffer.data(), PortBufferSize);
-    }
-
-    if (m_mode == ControllerDmxFile)
-        writeFrameToFile();
-
     // Only the lights that were written start the next frame afresh here;
     // the map resets the others after all its controllers ran (a light
-    // reset here costs nothing more there).
-    for (int i = 0; i < lights.size(); ++i) {
-        if (m_framePorts[size_t(i)] >= 0)
-            lights.at(i)->resetProperties();
+    // reset here costs nothing more there). Unless a file reads the lights
+    // after the buffers are filled, a light is written and reset in one
+    // visit, while its state is in the cache.
+    const bool fileFrame = m_mode == ControllerDmxFile;
+    if (fileFrame)
+        m_framePorts.resize(size_t(lights.size()));
+    Light* const* light = lights.constData();
+    const int count = lights.size();
+    for (int i = 0; i < count; ++i) {
+        Light::prefetchFrameState(light, count, i + Light::FramePrefetchAhead);
+        const int index = portIndexOf(light[i]);
+        if (fileFrame)
+            m_framePorts[size_t(i)] = index;
+        if (index < 0)
+            continue;
+        light[i]->outputProperties(m_ports[size_t(index)].buffer.data(), PortBufferSize);
+        if (!fileFrame)
+            light[i]->resetProperties();
+    }
+
+    if (fileFrame) {
+        writeFrameToFile();
+        for (int i = 0; i < count; ++i) {
+            if (m_framePorts[size_t(i)] >= 0)
+                light[i]->resetProperties();
+        }
     }
 
     if (m_mode != ControllerLive)

@@ -1,5 +1,7 @@
 #include "light.h"
 
+#include "lightarena.h"
+
 #include "controller.h"
 #include "devicedictionary.h"
 #include "mapmodel.h"
@@ -136,6 +138,30 @@ Light::Light(QDomElement* element)
 }
 
 Light::~Light() = default;
+
+// The address sanitizer checks each light on its own (bounds, use after
+// free, leaks) only while each has an allocation of its own.
+#if defined(__SANITIZE_ADDRESS__)
+void* Light::operator new(std::size_t size)
+{
+    return ::operator new(size);
+}
+
+void Light::operator delete(void* pointer, std::size_t) noexcept
+{
+    ::operator delete(pointer);
+}
+#else
+void* Light::operator new(std::size_t size)
+{
+    return LightArena::allocate(size);
+}
+
+void Light::operator delete(void* pointer, std::size_t size) noexcept
+{
+    LightArena::release(pointer, size);
+}
+#endif
 
 bool Light::operator<(Light& other)
 {

@@ -177,6 +177,28 @@ public:
     // caller owns it.
     Light* clone();
 
+    // Lights are packed side by side (LightArena), for the walks of every
+    // frame.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
+
+    // A walk over many lights in a frame calls this for the light
+    // FramePrefetchAhead places ahead of the one it works on, so that the
+    // lights' frame state (a few cache lines each, scattered over the heap)
+    // arrives while the walk is busy, instead of one miss after another.
+    static constexpr int FramePrefetchAhead = 8;
+    void prefetchFrameState() const
+    {
+        const quintptr end = reinterpret_cast<quintptr>(&m_opaqueScreenOutput + 1);
+        for (quintptr line = reinterpret_cast<quintptr>(this) & ~quintptr(63); line < end; line += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+    }
+    static void prefetchFrameState(Light* const* lights, int count, int index)
+    {
+        if (index < count && lights[index])
+            lights[index]->prefetchFrameState();
+    }
+
     // Frame colour state. Within a frame the first colour is laid over
     // opaque black, a higher priority is laid over what the light holds,
     // equal priorities are averaged and lower ones are ignored.
@@ -234,59 +256,68 @@ private:
     // Fills the output bytes for the frame colour (a cache miss).
     void convertOutputBytes();
 
-    quint64 m_uid = 0;
-    MapModel* m_map = nullptr;
-
+    // What every frame reads and writes comes first, in a few adjacent
+    // cache lines: a frame walks every light several times (effects,
+    // output, reset, simulation), and at 15,000 lights each line of a light
+    // that a walk touches is a cache miss unless prefetched. The frame walks
+    // prefetch these lines through prefetchFrameState(); keep the fields
+    // here, and the colder ones below.
+    //
     // Frame colour state. Every change of the fields that the reset sets
     // clears m_frameStateReset.
     bool m_frameStateReset = false;
     bool m_firstColorPending = true;
-    VtColor m_frameColor;
-    VtColor m_heldColor;
-    quint32 m_equalPriorityCount = 0;
     bool m_firstScreenColorPending = true;
-    QColor m_screenColor;
+    // The last opaque screen input below is known.
+    bool m_opaqueScreenKnown = false;
+    uchar m_port = 0;
+    int m_priority = 0;
+    quint32 m_equalPriorityCount = 0;
     int m_screenPriority = 0;
+    int m_channel = 0;
+    int m_channelCount = 3;
+    // Bytes one output writes (within the output bytes), and the channels
+    // the conversion is asked for; both follow the key.
+    int m_outputSize = 0;
+    int m_convertedChannels = 0;
+    // What the simulation reads with the screen colour.
+    int m_rawChannelCount = 3;
+    uint m_ledChemistry = 0;
+    ColorUtils::TintlockProfileID m_tintlockProfileId = ColorUtils::ProfileGenericRgb;
+    ColorUtils::IOModeID m_tintlockIoMode = ColorUtils::IOModeRgb;
+    static constexpr int OutputBytesSize = 20;
+    uchar m_outputBytes[OutputBytesSize] = {};
+    VtColor m_frameColor;
+    VtColor m_lastOutputColor;
+    QColor m_screenColor;
     // The last opaque colour that set the screen colour alone, and what it
     // gave: a steady show hands a light the same colour every frame.
-    bool m_opaqueScreenKnown = false;
     QColor m_opaqueScreenInput;
     QColor m_opaqueScreenOutput;
+
+    VtColor m_heldColor;
+    quint64 m_uid = 0;
+    MapModel* m_map = nullptr;
 
     QString m_name = QStringLiteral("Default Light");
     uint m_lightNumber = 0;
     quint64 m_controllerUid = 0;
-    uchar m_port = 0;
     quint64 m_fixtureUid = 0;
     int m_fixtureCode = 0;
     Geometry m_geometry;
     uint m_dimmingCurve = 0;
     uint m_resolution = 1;
     uint m_colorControlMode = 0;
-    uint m_ledChemistry = 0;
     QString m_namePrefix;
-    int m_priority = 0;
     QHash<QString, QString> m_properties;
     PropertyMapper* m_propertyMapper = nullptr;
     DeviceDictionary* m_deviceDictionary = nullptr;
-    int m_channel = 0;
     quint64 m_serialNumber = 4294967295ULL;
-    int m_channelCount = 3;
-    int m_rawChannelCount = 3;
     int m_bytesPerChannel = 1;
     bool m_tintlockEnabled = false;
-    ColorUtils::TintlockProfileID m_tintlockProfileId = ColorUtils::ProfileGenericRgb;
-    ColorUtils::IOModeID m_tintlockIoMode = ColorUtils::IOModeRgb;
     bool m_strideMultiChannel = false;
     int m_talloInputMode = 1;
 
-    // Output state
-    static constexpr int OutputBytesSize = 20;
-    uchar m_outputBytes[OutputBytesSize] = {};
-    // Bytes one output writes (within the output bytes), and the channels
-    // the conversion is asked for; both follow the key.
-    int m_outputSize = 0;
-    int m_convertedChannels = 0;
-    VtColor m_lastOutputColor;
+    // The output cache key (the hot output state is at the front).
     LightKey m_currentKey;
 };

@@ -814,11 +814,21 @@ const QVector<Light*>& MapModel::frameLights()
     return m_frameLights;
 }
 
+void MapModel::resetFrameLights()
+{
+    const QVector<Light*>& lights = frameLights();
+    Light* const* light = lights.constData();
+    const int count = lights.size();
+    for (int i = 0; i < count; ++i) {
+        Light::prefetchFrameState(light, count, i + Light::FramePrefetchAhead);
+        light[i]->resetProperties();
+    }
+}
+
 void MapModel::updateLights()
 {
     if (m_simulation) {
-        for (Light* light : frameLights())
-            light->resetProperties();
+        resetFrameLights();
         return;
     }
     for (Controller* controller : qAsConst(m_controllers))
@@ -826,8 +836,7 @@ void MapModel::updateLights()
     // Lights no controller wrote (a port the controller lacks, a controller
     // without ports or lights, no controller at all) start the next frame
     // afresh too, instead of averaging on into it.
-    for (Light* light : frameLights())
-        light->resetProperties();
+    resetFrameLights();
     if (m_outputEnabled && m_postSync && !m_controllers.isEmpty()) {
         if (m_pulsor)
             m_pulsor->sendPortOutSync();

@@ -185,6 +185,9 @@ private:
     // The lights as one array, for the walks of every frame; rebuilt when
     // the structure moved on.
     const QVector<Light*>& frameLights();
+    // Resets every light's frame state (most are already reset by their
+    // controller).
+    void resetFrameLights();
     void connectOwnSignals();
     void raiseOpenFileLimit();
     // Deletes and announces a group that no other group names any more.
