@@ -180,8 +180,28 @@ void LightSim::updateLights()
         return;
     m_frameCounter = 0;
     bool changed = false;
-    for (SimLight* light : qAsConst(m_lights))
-        changed |= light->updateLight();
+    const QList<SimLight*>& lights = m_lights;
+    const int count = lights.size();
+    for (int i = 0; i < count; ++i) {
+        // Records, lights and items lie apart in memory: each is asked for
+        // ahead of its turn.
+        if (i + 2 * Light::FramePrefetchAhead < count)
+            __builtin_prefetch(lights.at(i + 2 * Light::FramePrefetchAhead));
+        if (i + Light::FramePrefetchAhead < count)
+            lights.at(i + Light::FramePrefetchAhead)->light()->prefetchFrameState();
+        if (!lights.at(i)->takeFill())
+            continue;
+        if (!changed) {
+            changed = true;
+            // An item with a new brush asks the scene to redraw it, and the
+            // scene would then walk all its items for the dirty ones. The
+            // discs draw nothing themselves and the view repaints whole:
+            // one request for the whole scene, made first, lets the scene
+            // drop the thousands of item requests that follow at once.
+            m_scene->update();
+        }
+        lights.at(i)->giveBrush();
+    }
     // The discs paint nothing themselves: the view repaints them.
     if (changed)
         m_view->viewport()->update();

@@ -106,23 +106,30 @@ SimLight::~SimLight() = default;
 
 bool SimLight::updateLight()
 {
+    if (!takeFill())
+        return false;
+    giveBrush();
+    return true;
+}
+
+bool SimLight::takeFill()
+{
     // The outline never changes and the disc stays visible from the start:
     // only a new fill touches the item, so a steady colour costs neither a
-    // new brush nor a repaint.
-    // The fill is compared with the one last given, kept here: copying the
-    // item's brush to look costs more than the whole compare. The same fill
-    // hands the item its brush again, in case it was set from elsewhere:
-    // while the item still holds that very brush, it returns at once.
+    // new brush nor a repaint, nor even a look at the item. The fill is
+    // compared with the one last given, kept here.
     const QColor fill = fillFor(*m_light);
-    if (fill == m_fill) {
-        m_shape->setBrush(m_brush);
+    if (fill == m_fill)
         return false;
-    }
     m_fill = fill;
     m_brush = fillBrush(fill);
-    m_shape->setBrush(m_brush);
     // As the raster engine takes a solid brush's colour; an invalid colour
     // paints opaque black.
     m_paintedFill = qPremultiply(fill.rgba64()).toArgb32();
     return true;
+}
+
+void SimLight::giveBrush()
+{
+    m_shape->setBrush(m_brush);
 }

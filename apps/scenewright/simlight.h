@@ -22,8 +22,11 @@ public:
     ~SimLight() override;
 
     // The fill from the light's colours of the current frame; true when it
-    // changed.
+    // changed. takeFill() then giveBrush() do the same in two steps: the
+    // first keeps the new fill here, the second hands the item its brush.
     bool updateLight();
+    bool takeFill();
+    void giveBrush();
 
     Light* light() const { return m_light; }
     QGraphicsEllipseItem* shape() const { return m_shape; }

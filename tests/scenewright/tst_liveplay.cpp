@@ -1,6 +1,7 @@
 #include "daroraredodu.h"
 #include "datagramrecorder.h"
 #include "effectengine.h"
+#include "light.h"
 #include "lightsim.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
@@ -153,8 +154,18 @@ void TestLivePlay::livePlayOffSendsNothingButTheSimulationRecolours()
     LightSim* sim = window->lightSim();
     QVERIFY(sim);
     sim->setRefreshCount(1);
+    QList<QColor> before;
     for (SimLight* light : sim->lights())
-        light->shape()->setBrush(Qt::magenta);
+        before << light->shape()->brush().color();
+    // What the lights show when the simulation takes a frame (the map
+    // resets them right after).
+    QList<QList<QColor>> frames;
+    connect(window->engine(), &EffectEngine::propertiesCompiled, this, [&] {
+        QList<QColor> shown;
+        for (SimLight* light : sim->lights())
+            shown << light->light()->getScreenColor();
+        frames << shown;
+    });
 
     DatagramRecorder recorder;
     QVERIFY(recorder.bind());
@@ -166,10 +177,16 @@ void TestLivePlay::livePlayOffSendsNothingButTheSimulationRecolours()
     recorder.settle(300);
     QCOMPARE(portOuts(recorder).size(), 0);
 
+    QCOMPARE(frames.size(), 2);
+    QList<QColor> discs;
     int recoloured = 0;
-    for (SimLight* light : sim->lights())
-        recoloured += light->shape()->brush().color() != QColor(Qt::magenta) ? 1 : 0;
-    QCOMPARE(recoloured, sim->lights().size());
+    for (int i = 0; i < sim->lights().size(); ++i) {
+        discs << sim->lights().at(i)->shape()->brush().color();
+        recoloured += discs.last() != before.at(i) ? 1 : 0;
+    }
+    // The discs show one of the two frames.
+    QVERIFY(frames.contains(discs));
+    QVERIFY(recoloured > 0);
 
     // Back on: frames go out again.
     action(*window, "livePlayAction")->setChecked(true);
