@@ -75,6 +75,11 @@ void ChasingRainbowEffect::internalUpdateLights()
         m_baseHue = EffectParameters::wrapHueForward(double(m_startHue) + m_hueShift);
 
     const bool screens = wantsScreenColours();
+    // Within a frame only the hue changes from node to node, and there are
+    // at most 362 of them (-1 to 360): each one's screen colour is worked out
+    // once, not once per node. An invalid entry is one not worked out yet.
+    if (screens)
+        m_screenOfHue.assign(362, QColor());
     for (int n = 0; n < m_nodes->nodeCount; ++n) {
         int hue = -1; // an achromatic start colour stays grey on every node
         if (!achromatic) {
@@ -84,8 +89,15 @@ void ChasingRainbowEffect::internalUpdateLights()
             hue = int(x); // 0..360 after the wrap
         }
         m_frameColor.setHsv16(hue, m_startSaturation, m_startValue, alpha, m_startColor.tintlockProfile);
-        const QColor screen =
-            screens ? VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(m_frameColor) : QColor();
+        QColor screen;
+        if (screens && hue >= -1 && hue <= 360) {
+            QColor& known = m_screenOfHue[size_t(hue + 1)];
+            if (!known.isValid())
+                known = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(m_frameColor);
+            screen = known;
+        } else if (screens) {
+            screen = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(m_frameColor);
+        }
         paintNode(m_nodes, n, m_frameColor, screen);
     }
 }

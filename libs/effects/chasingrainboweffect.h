@@ -3,6 +3,10 @@
 #include "effect.h"
 #include "vtcolor.h"
 
+#include <QColor>
+
+#include <vector>
+
 struct CollapsedLightArray;
 class Group;
 
@@ -54,6 +58,9 @@ private:
     int m_hueShift = 0;
     // Rewritten for every node; only its HSV form, alpha and profile are set.
     VtColor m_frameColor;
+    // This frame's screen colour of each hue, -1 to 360 (see
+    // internalUpdateLights).
+    std::vector<QColor> m_screenOfHue;
     int m_startHue = 0; // -1 for an achromatic start colour
     unsigned int m_startSaturation = 0;
     unsigned int m_startValue = 0;

@@ -4,6 +4,7 @@
 #include "fixedcoloreffect.h"
 #include "mapmodelfixture.h"
 #include "showelement.h"
+#include "vtcolorpickerutils.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -40,6 +41,8 @@ private slots:
     void transparencyScalesTheStartAlpha();
     void cyclesEndRuleSetsTheEnd();
     void achromaticStartGivesOneGrey();
+    void screenColoursFollowEachNode_data();
+    void screenColoursFollowEachNode();
     void shortCyclesDrawNothing_data();
     void shortCyclesDrawNothing();
     void startColourChangeShowsNextFrame();
@@ -225,6 +228,42 @@ void TestChasingRainbow::achromaticStartGivesOneGrey()
             QCOMPARE(drawn.red8(), 100);
             QCOMPARE(drawn.green8(), 100);
             QCOMPARE(drawn.blue8(), 100);
+        }
+    }
+}
+
+void TestChasingRainbow::screenColoursFollowEachNode_data()
+{
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<bool>("reverseColor");
+    QTest::addColumn<QColor>("start");
+    // Many nodes share a hue, and hues come round again.
+    QTest::newRow("one degree apart") << 1.0 << false << QColor(255, 0, 0);
+    QTest::newRow("half a degree, reversed") << 0.5 << true << QColor(20, 90, 200);
+    QTest::newRow("wide steps") << 137.0 << false << QColor(0, 255, 40);
+    QTest::newRow("grey") << 9.0 << false << QColor(70, 70, 70);
+}
+
+void TestChasingRainbow::screenColoursFollowEachNode()
+{
+    QFETCH(double, offset);
+    QFETCH(bool, reverseColor);
+    QFETCH(QColor, start);
+    std::unique_ptr<MapModel> model = MapModelFixture::newModel();
+    const QList<quint64> lights = addLights(model.get(), 800);
+    const quint64 chase = addGroup(model.get(), ChasingGroup, lights);
+    ChasingRainbowEffect e(model.get(), chase, nullptr);
+    e.setStartColor(VtColor(start));
+    e.setCycleTime(2.0);
+    e.setGroupOffset(offset);
+    e.setReverseColor(reverseColor);
+    e.setStartDateTime(at(0));
+    for (qint64 ms : {0, 1, 777, 1999, 2500}) {
+        drawFrame(e, ms);
+        for (quint64 uid : lights) {
+            const Light* each = light(model.get(), uid);
+            QCOMPARE(each->getScreenColor(),
+                     VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(each->getVtColor()));
         }
     }
 }
