@@ -12,6 +12,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -103,6 +104,18 @@ SimLight::SimLight(Light* light, QGraphicsScene* scene, int shape, double width,
 }
 
 SimLight::~SimLight() = default;
+
+static_assert(sizeof(SimLight) <= 64, "a simulation record outgrew its cache line");
+
+void* SimLight::operator new(std::size_t size)
+{
+    return ::operator new(size, std::align_val_t(64));
+}
+
+void SimLight::operator delete(void* pointer) noexcept
+{
+    ::operator delete(pointer, std::align_val_t(64));
+}
 
 bool SimLight::updateLight()
 {

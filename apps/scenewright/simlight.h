@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QObject>
 
+#include <cstddef>
+
 class Light;
 class QGraphicsEllipseItem;
 class QGraphicsScene;
@@ -27,6 +29,11 @@ public:
     bool updateLight();
     bool takeFill();
     void giveBrush();
+
+    // Each record starts a cache line and fits in it: the recolour and the
+    // view walk every record of a large map every frame.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer) noexcept;
 
     Light* light() const { return m_light; }
     QGraphicsEllipseItem* shape() const { return m_shape; }

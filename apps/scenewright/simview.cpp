@@ -49,7 +49,11 @@ bool SimView::drawAsRaster(QPainter* painter)
     // One pass over the lights per frame. A translucent fill mixes with what
     // lies below, which the raster keeps no record of: such a frame is drawn
     // disc by disc, and the raster takes every fill again when next used.
-    for (int i = 0; i < m_lights->size(); ++i) {
+    const int count = m_lights->size();
+    for (int i = 0; i < count; ++i) {
+        // The records lie apart in memory: each is asked for ahead of its turn.
+        if (i + 16 < count)
+            __builtin_prefetch(m_lights->at(i + 16));
         const QRgb fill = m_lights->at(i)->paintedFill();
         if (qAlpha(fill) != 255)
             return false;
