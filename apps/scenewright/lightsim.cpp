@@ -188,7 +188,7 @@ void LightSim::updateLights()
         if (i + 2 * Light::FramePrefetchAhead < count)
             __builtin_prefetch(lights.at(i + 2 * Light::FramePrefetchAhead));
         if (i + Light::FramePrefetchAhead < count)
-            lights.at(i + Light::FramePrefetchAhead)->light()->prefetchFrameState();
+            lights.at(i + Light::FramePrefetchAhead)->light()->prefetchFrameState(Light::SimulationLines);
         if (!lights.at(i)->takeFill())
             continue;
         if (!changed) {

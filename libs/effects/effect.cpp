@@ -314,9 +314,11 @@ void Effect::paintNode(const CollapsedLightArray* nodes, int node, const VtColor
     Light** lights = nodes->nodes[node];
     // Nodes lie one after the other in one array: look ahead across them.
     const int first = nodes->lights ? int(lights - nodes->lights) : 0;
+    const unsigned lines = Light::EffectLines | (screens ? unsigned(Light::ScreenLine) : 0u);
     for (int i = 0; i < nodes->nodeSizes[node]; ++i) {
         if (nodes->lights)
-            Light::prefetchFrameState(nodes->lights, nodes->lightCount, first + i + Light::FramePrefetchAhead);
+            Light::prefetchFrameState(nodes->lights, nodes->lightCount, first + i + Light::FramePrefetchAhead,
+                                      lines);
         if (Light* light = lights[i]) {
             light->addVtColorProperty(colour, priority, m_transparency, 1.0);
             if (screens)

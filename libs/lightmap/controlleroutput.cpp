@@ -57,7 +57,7 @@ bool Controller::updateLights()
     Light* const* light = lights.constData();
     const int count = lights.size();
     for (int i = 0; i < count; ++i) {
-        Light::prefetchFrameState(light, count, i + Light::FramePrefetchAhead);
+        Light::prefetchFrameState(light, count, i + Light::FramePrefetchAhead, Light::OutputWalkLines);
         const int index = portIndexOf(light[i]);
         if (fileFrame)
             m_framePorts[size_t(i)] = index;

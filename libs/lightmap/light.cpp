@@ -875,13 +875,16 @@ void Light::setScreenColor(const QColor& colour, int priority)
         m_screenPriority = priority;
         // An opaque colour (an invalid one counts as opaque black) covers
         // what lies below, so the mix gives the colour itself and the result
-        // depends on nothing else.
+        // depends on nothing else. The last RGB one is remembered, by its
+        // components (what tells two RGB colours apart).
         if (!colour.isValid() || colour.alpha() == 255) {
-            if (!m_opaqueScreenKnown || !(m_opaqueScreenInput == colour)) {
+            const bool rgb = colour.spec() == QColor::Rgb;
+            const QRgba64 input = colour.rgba64();
+            if (!rgb || !m_opaqueScreenKnown || m_opaqueScreenInput != input) {
                 m_opaqueScreenOutput =
                     VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(VtColor(colour));
-                m_opaqueScreenInput = colour;
-                m_opaqueScreenKnown = true;
+                m_opaqueScreenInput = input;
+                m_opaqueScreenKnown = rgb;
             }
             m_screenColor = m_opaqueScreenOutput;
             return;

@@ -184,19 +184,35 @@ public:
 
     // A walk over many lights in a frame calls this for the light
     // FramePrefetchAhead places ahead of the one it works on, so that the
-    // lights' frame state (a few cache lines each, scattered over the heap)
-    // arrives while the walk is busy, instead of one miss after another.
+    // lines of the light's frame state that the walk touches arrive while
+    // it is busy, instead of one miss after another. Each walk asks only
+    // for the lines it reads: at 15,000 lights the walks are bound by how
+    // many lines memory delivers.
+    enum FrameLines : unsigned {
+        FlagsLine = 1,  // the reset flags, priorities, channel and output settings
+        ColourLine = 2, // the frame colour
+        OutputLine = 4, // the last output colour
+        ScreenLine = 8, // the output bytes and the screen colours
+        EffectLines = FlagsLine | ColourLine,
+        OutputWalkLines = FlagsLine | ColourLine | OutputLine | ScreenLine,
+        SimulationLines = FlagsLine | ColourLine | ScreenLine,
+    };
     static constexpr int FramePrefetchAhead = 8;
-    void prefetchFrameState() const
+    void prefetchFrameState(unsigned lines) const
     {
-        const quintptr end = reinterpret_cast<quintptr>(&m_opaqueScreenOutput + 1);
-        for (quintptr line = reinterpret_cast<quintptr>(this) & ~quintptr(63); line < end; line += 64)
-            __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+        if (lines & FlagsLine)
+            __builtin_prefetch(&m_frameStateReset, 1);
+        if (lines & ColourLine)
+            __builtin_prefetch(&m_frameColor, 1);
+        if (lines & OutputLine)
+            __builtin_prefetch(&m_lastOutputColor, 1);
+        if (lines & ScreenLine)
+            __builtin_prefetch(m_outputBytes, 1);
     }
-    static void prefetchFrameState(Light* const* lights, int count, int index)
+    static void prefetchFrameState(Light* const* lights, int count, int index, unsigned lines)
     {
         if (index < count && lights[index])
-            lights[index]->prefetchFrameState();
+            lights[index]->prefetchFrameState(lines);
     }
 
     // Frame colour state. Within a frame the first colour is laid over
@@ -256,15 +272,15 @@ private:
     // Fills the output bytes for the frame colour (a cache miss).
     void convertOutputBytes();
 
-    // What every frame reads and writes comes first, in a few adjacent
-    // cache lines: a frame walks every light several times (effects,
-    // output, reset, simulation), and at 15,000 lights each line of a light
-    // that a walk touches is a cache miss unless prefetched. The frame walks
-    // prefetch these lines through prefetchFrameState(); keep the fields
-    // here, and the colder ones below.
+    // What every frame reads and writes comes first, in four cache lines
+    // (lights are 64-byte aligned in their blocks, LightArena): a frame
+    // walks every light several times (effects, output, reset, simulation),
+    // and each line of a light that a walk touches costs memory traffic.
+    // The walks prefetch the lines they need (prefetchFrameState); keep the
+    // fields in their lines, and the colder ones below.
     //
-    // Frame colour state. Every change of the fields that the reset sets
-    // clears m_frameStateReset.
+    // Line 1, after the object's own 16 bytes: the flags and numbers. Every
+    // change of the fields that the reset sets clears m_frameStateReset.
     bool m_frameStateReset = false;
     bool m_firstColorPending = true;
     bool m_firstScreenColorPending = true;
@@ -276,24 +292,25 @@ private:
     int m_screenPriority = 0;
     int m_channel = 0;
     int m_channelCount = 3;
-    // Bytes one output writes (within the output bytes), and the channels
-    // the conversion is asked for; both follow the key.
+    // Bytes one output writes (within the output bytes); follows the key.
     int m_outputSize = 0;
-    int m_convertedChannels = 0;
     // What the simulation reads with the screen colour.
     int m_rawChannelCount = 3;
     uint m_ledChemistry = 0;
     ColorUtils::TintlockProfileID m_tintlockProfileId = ColorUtils::ProfileGenericRgb;
     ColorUtils::IOModeID m_tintlockIoMode = ColorUtils::IOModeRgb;
-    static constexpr int OutputBytesSize = 20;
-    uchar m_outputBytes[OutputBytesSize] = {};
+    // Lines 2 and 3: the frame colour, and the colour last output.
     VtColor m_frameColor;
     VtColor m_lastOutputColor;
+    // Line 4: the output bytes and the screen colours.
+    static constexpr int OutputBytesSize = 20;
+    uchar m_outputBytes[OutputBytesSize] = {};
     QColor m_screenColor;
-    // The last opaque colour that set the screen colour alone, and what it
-    // gave: a steady show hands a light the same colour every frame.
-    QColor m_opaqueScreenInput;
+    // The last opaque RGB colour that set the screen colour alone (as its
+    // 16-bit components), and what it gave: a steady show hands a light the
+    // same colour every frame.
     QColor m_opaqueScreenOutput;
+    QRgba64 m_opaqueScreenInput = QRgba64();
 
     VtColor m_heldColor;
     quint64 m_uid = 0;
@@ -318,6 +335,8 @@ private:
     bool m_strideMultiChannel = false;
     int m_talloInputMode = 1;
 
+    // The channels the conversion is asked for; follows the key.
+    int m_convertedChannels = 0;
     // The output cache key (the hot output state is at the front).
     LightKey m_currentKey;
 };

@@ -820,7 +820,8 @@ void MapModel::resetFrameLights()
     Light* const* light = lights.constData();
     const int count = lights.size();
     for (int i = 0; i < count; ++i) {
-        Light::prefetchFrameState(light, count, i + Light::FramePrefetchAhead);
+        // Most are reset already: only their flag is read.
+        Light::prefetchFrameState(light, count, i + Light::FramePrefetchAhead, Light::FlagsLine);
         light[i]->resetProperties();
     }
 }
