@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -270,11 +271,20 @@ void Controller::buildLightPtrList()
     m_lightPtrs.clear();
     m_lightPtrs.reserve(m_lightUids.size());
     bool complete = true;
+    // A file may list a light twice: it is written once a frame, since a
+    // frame writes and resets each light in one visit (a second visit would
+    // write the reset state over its colour).
+    QSet<quint64> listed;
+    listed.reserve(m_lightUids.size());
     for (quint64 uid : qAsConst(m_lightUids)) {
-        if (Light* light = m_map->getLight(uid))
-            m_lightPtrs.append(light);
-        else
+        if (Light* light = m_map->getLight(uid)) {
+            if (!listed.contains(uid)) {
+                listed.insert(uid);
+                m_lightPtrs.append(light);
+            }
+        } else {
             complete = false;
+        }
     }
     m_lightPtrsValid = complete;
     m_lightPtrsGeneration = m_map->generation();

@@ -6,6 +6,7 @@
 #include "pulsor.h"
 #include "pulsorwire.h"
 
+#include <QDomDocument>
 #include <QSignalSpy>
 #include <QtEndian>
 #include <QtTest>
@@ -108,6 +109,7 @@ class TestControllerOutput : public QObject
 private slots:
     void initTestCase();
     void unicastSendsPortsThatHaveALength();
+    void aLightListedTwiceKeepsItsColour();
     void priorityGoesIntoUnicastFlags();
     void broadcastSendsEveryPortWhole();
     void versionOneBroadcastCarriesUniverse();
@@ -163,6 +165,30 @@ void TestControllerOutput::unicastSendsPortsThatHaveALength()
     const auto next = rig.received(1);
     QCOMPARE(next.size(), 1);
     QCOMPARE(next.at(0).bytes.mid(Wire::PortOut::Data + 22, 3), QByteArray(3, '\0'));
+}
+
+void TestControllerOutput::aLightListedTwiceKeepsItsColour()
+{
+    Rig rig;
+    QVERIFY(rig.start());
+    Controller* c = rig.controller(PulsorController, 2, 1);
+    Light* light = rig.light(c, 0, 3, VtColor::fromRgb8(200, 100, 50));
+    Light* other = rig.light(c, 0, 6, VtColor::fromRgb8(9, 8, 7));
+    // As a map file may have it: the first light listed twice.
+    QDomDocument document;
+    QDomElement element = c->getDomElement(document);
+    const QDomElement first = element.firstChildElement(QStringLiteral("l"));
+    QVERIFY(!first.isNull());
+    element.appendChild(first.cloneNode());
+    c->load(&element);
+    c->shrinkBuffers();
+
+    QVERIFY(c->updateLights());
+    const auto got = rig.received(1);
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got.at(0).bytes.mid(Wire::PortOut::Data + 3, 6), QByteArray::fromHex("c86432090807"));
+    QVERIFY(isReset(light));
+    QVERIFY(isReset(other));
 }
 
 void TestControllerOutput::priorityGoesIntoUnicastFlags()
