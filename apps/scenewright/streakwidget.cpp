@@ -31,16 +31,7 @@ StreakWidget::StreakWidget(Effect* effect, MapModel* model, QWidget* parent)
     m_ui->m_fwdSpinBox->setValue(spinValue(e->getFwdTail()));
     m_ui->m_revSpinBox->setValue(spinValue(e->getRevTail()));
     m_ui->m_wrapCheckBox->setChecked(e->getWrap());
-    Controls controls;
-    controls.fgSwatch = m_ui->m_fgColorFrame;
-    controls.bgSwatch = m_ui->m_bgColorFrame;
-    controls.fgButton = m_ui->m_fgColorButton;
-    controls.bgButton = m_ui->m_bgColorButton;
-    controls.fgTransparent = m_ui->m_fgTransparentCheckbox;
-    controls.bgTransparent = m_ui->m_bgTransparentCheckbox;
-    controls.reverse = m_ui->m_reverseCheckBox;
-    controls.cycleTime = m_ui->m_cycleTimeEdit;
-    attach(controls);
+    attach(controlsOf(m_ui, m_ui->m_reverseCheckBox));
 
     connect(m_ui->m_widthSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &StreakWidget::handleWidthChanged);

@@ -7,16 +7,7 @@ SweepWidget::SweepWidget(Effect* effect, MapModel* model, QWidget* parent)
     , m_ui(new Ui_SweepWidget)
 {
     m_ui->setupUi(this);
-    Controls controls;
-    controls.fgSwatch = m_ui->m_fgColorFrame;
-    controls.bgSwatch = m_ui->m_bgColorFrame;
-    controls.fgButton = m_ui->m_fgColorButton;
-    controls.bgButton = m_ui->m_bgColorButton;
-    controls.fgTransparent = m_ui->m_fgTransparentCheckbox;
-    controls.bgTransparent = m_ui->m_bgTransparentCheckbox;
-    controls.reverse = m_ui->m_reverseCheckbox;
-    controls.cycleTime = m_ui->m_cycleTimeEdit;
-    attach(controls);
+    attach(controlsOf(m_ui, m_ui->m_reverseCheckbox));
 }
 
 SweepWidget::~SweepWidget()

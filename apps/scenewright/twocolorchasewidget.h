@@ -67,6 +67,14 @@ protected:
         QCheckBox* reverse = nullptr;
         QLineEdit* cycleTime = nullptr;
     };
+    // The shared controls of a generated form: both forms name them alike,
+    // except the reverse box, which is handed over.
+    template <typename Ui>
+    static Controls controlsOf(const Ui* ui, QCheckBox* reverse)
+    {
+        return {ui->m_fgColorFrame, ui->m_bgColorFrame, ui->m_fgColorButton, ui->m_bgColorButton,
+                ui->m_fgTransparentCheckbox, ui->m_bgTransparentCheckbox, reverse, ui->m_cycleTimeEdit};
+    }
 
     TwoColorChaseWidget(Effect* effect, MapModel* model, QWidget* parent);
 
