@@ -4,9 +4,8 @@
 //                             answered questions through the three progress
 //                             stages to the written PNG (< 1 s)
 #include "benchsupport.h"
-#include "loopbacknetwork.h"
 #include "rezoriza.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 #include "shellhooks.h"
 
 #include <QApplication>
@@ -85,23 +84,14 @@ void animationTemplate(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    folderPath() = folder.path();
-    LoopbackNetwork::confine();
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
-    QApplication app(argc, argv);
-    initRigwardenResources();
-    // Nobody answers boxes here.
-    ShellHooks::setDialogRunner([](QMessageBox*) -> QAbstractButton* {
-        ++boxesShown();
-        return nullptr;
+    return RigwardenBench::run(argc, argv, [](const QTemporaryDir& folder) {
+        folderPath() = folder.path();
+        // Boxes are counted, and closed unanswered.
+        ShellHooks::setDialogRunner([](QMessageBox*) -> QAbstractButton* {
+            ++boxesShown();
+            return nullptr;
+        });
+        benchmark::RegisterBenchmark("bench_animation_template", animationTemplate)
+            ->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
     });
-
-    benchmark::RegisterBenchmark("bench_animation_template", animationTemplate)
-        ->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

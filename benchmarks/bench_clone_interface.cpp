@@ -3,8 +3,7 @@
 //                          200-light interface, no view attached (< 5 s)
 #include "benchsupport.h"
 #include "cloneinterface.h"
-#include "loopbacknetwork.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,17 +68,9 @@ void cloneInterface(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    LoopbackNetwork::confine();
-    QApplication app(argc, argv);
-    initRigwardenResources();
-
-    benchmark::RegisterBenchmark("bench_clone_interface", cloneInterface)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RigwardenBench::run(argc, argv, [](const QTemporaryDir&) {
+        benchmark::RegisterBenchmark("bench_clone_interface", cloneInterface)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    });
 }

@@ -8,8 +8,7 @@
 #include "benchsupport.h"
 #include "creategroupdialog.h"
 #include "editgroupdialog.h"
-#include "loopbacknetwork.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 #include "selectioneffect.h"
 
 #include <QApplication>
@@ -89,19 +88,9 @@ void groupEditorOpen(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    LoopbackNetwork::confine();
-    QApplication app(argc, argv);
-    initRigwardenResources();
-
-    const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("bench_create_group_reorder", createGroupReorder)
-        ->Unit(ms)
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("bench_group_editor_open", groupEditorOpen)->Unit(ms)->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RigwardenBench::run(argc, argv, [](const QTemporaryDir&) {
+        const auto ms = benchmark::kMillisecond;
+        benchmark::RegisterBenchmark("bench_create_group_reorder", createGroupReorder)->Unit(ms)->Iterations(5);
+        benchmark::RegisterBenchmark("bench_group_editor_open", groupEditorOpen)->Unit(ms)->Iterations(5);
+    });
 }

@@ -7,8 +7,7 @@
 #include "groupview.h"
 #include "groupviewgroup.h"
 #include "layoutview.h"
-#include "loopbacknetwork.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 #include "selectioneffect.h"
 
 #include <QApplication>
@@ -78,17 +77,9 @@ void treeFill(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    LoopbackNetwork::confine();
-    QApplication app(argc, argv);
-    initRigwardenResources();
-
-    const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("bench_group_tree_click", treeClick)->Unit(ms)->Iterations(10);
-    benchmark::RegisterBenchmark("bench_group_tree_fill", treeFill)->Unit(ms)->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RigwardenBench::run(argc, argv, [](const QTemporaryDir&) {
+        const auto ms = benchmark::kMillisecond;
+        benchmark::RegisterBenchmark("bench_group_tree_click", treeClick)->Unit(ms)->Iterations(10);
+        benchmark::RegisterBenchmark("bench_group_tree_fill", treeFill)->Unit(ms)->Iterations(5);
+    });
 }

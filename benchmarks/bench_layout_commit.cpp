@@ -6,9 +6,8 @@
 //   bench_layout_undo     Undo of that step (< 1 s)
 #include "benchsupport.h"
 #include "layoutview.h"
-#include "loopbacknetwork.h"
 #include "rezoriza.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 #include "selectioneffect.h"
 #include "undomanager.h"
 
@@ -81,17 +80,9 @@ void undo(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    LoopbackNetwork::confine();
-    QApplication app(argc, argv);
-    initRigwardenResources();
-
-    const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("bench_layout_commit", commit)->Unit(ms)->UseManualTime()->Iterations(5);
-    benchmark::RegisterBenchmark("bench_layout_undo", undo)->Unit(ms)->UseManualTime()->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RigwardenBench::run(argc, argv, [](const QTemporaryDir&) {
+        const auto ms = benchmark::kMillisecond;
+        benchmark::RegisterBenchmark("bench_layout_commit", commit)->Unit(ms)->UseManualTime()->Iterations(5);
+        benchmark::RegisterBenchmark("bench_layout_undo", undo)->Unit(ms)->UseManualTime()->Iterations(5);
+    });
 }

@@ -5,9 +5,8 @@
 //                         progress dialog and all views included (< 5 s)
 #include "benchsupport.h"
 #include "layoutview.h"
-#include "loopbacknetwork.h"
 #include "rezoriza.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 #include "selectioneffect.h"
 #include "shellhooks.h"
 
@@ -54,18 +53,10 @@ void deleteSelection(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    LoopbackNetwork::confine();
-    QApplication app(argc, argv);
-    initRigwardenResources();
-
-    benchmark::RegisterBenchmark("bench_layout_delete", deleteSelection)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(2);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RigwardenBench::run(argc, argv, [](const QTemporaryDir&) {
+        benchmark::RegisterBenchmark("bench_layout_delete", deleteSelection)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(2);
+    });
 }

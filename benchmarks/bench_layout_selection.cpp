@@ -9,8 +9,7 @@
 //                                   deselected, one node selected (< 20 ms)
 #include "benchsupport.h"
 #include "layoutview.h"
-#include "loopbacknetwork.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 #include "selectioneffect.h"
 
 #include <QApplication>
@@ -105,27 +104,19 @@ void highlightFrame(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    LoopbackNetwork::confine();
-    QApplication app(argc, argv);
-    initRigwardenResources();
-
-    const auto ms = benchmark::kMillisecond;
-    const std::pair<const char*, Qt::KeyboardModifiers> drags[] = {
-        {"bench_layout_rect_drag/plain", Qt::NoModifier},
-        {"bench_layout_rect_drag/control", Qt::ControlModifier},
-        {"bench_layout_rect_drag/shift", Qt::ShiftModifier}};
-    for (const auto& drag : drags) {
-        const Qt::KeyboardModifiers modifiers = drag.second;
-        benchmark::RegisterBenchmark(drag.first, [modifiers](benchmark::State& state) {
-            rectDrag(state, modifiers);
-        })->Unit(ms)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
-    }
-    benchmark::RegisterBenchmark("bench_layout_select_all", selectAll)->Unit(ms)->Iterations(10);
-    benchmark::RegisterBenchmark("bench_layout_highlight_frame", highlightFrame)->Unit(ms)->Iterations(20);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RigwardenBench::run(argc, argv, [](const QTemporaryDir&) {
+        const auto ms = benchmark::kMillisecond;
+        const std::pair<const char*, Qt::KeyboardModifiers> drags[] = {
+            {"bench_layout_rect_drag/plain", Qt::NoModifier},
+            {"bench_layout_rect_drag/control", Qt::ControlModifier},
+            {"bench_layout_rect_drag/shift", Qt::ShiftModifier}};
+        for (const auto& drag : drags) {
+            const Qt::KeyboardModifiers modifiers = drag.second;
+            benchmark::RegisterBenchmark(drag.first, [modifiers](benchmark::State& state) {
+                rectDrag(state, modifiers);
+            })->Unit(ms)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+        }
+        benchmark::RegisterBenchmark("bench_layout_select_all", selectAll)->Unit(ms)->Iterations(10);
+        benchmark::RegisterBenchmark("bench_layout_highlight_frame", highlightFrame)->Unit(ms)->Iterations(20);
+    });
 }

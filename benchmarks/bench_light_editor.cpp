@@ -8,8 +8,7 @@
 #include "benchsupport.h"
 #include "deviceview.h"
 #include "editlightsdialog.h"
-#include "loopbacknetwork.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 #include "shellhooks.h"
 
 #include <QApplication>
@@ -114,22 +113,12 @@ void editorSteps(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    LoopbackNetwork::confine();
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
-    QApplication app(argc, argv);
-    initRigwardenResources();
-    ShellHooks::setDialogRunner([](QMessageBox*) { return nullptr; });
-
-    const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("bench_light_editor_open", editorOpen)->Unit(ms)->UseManualTime()->Iterations(3);
-    benchmark::RegisterBenchmark("bench_light_editor_selection", editorSelection)->Unit(ms)->UseManualTime()
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("bench_light_editor_table", editorTable)->Unit(ms)->Iterations(5);
-    benchmark::RegisterBenchmark("bench_light_editor_steps", editorSteps)->Unit(ms)->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RigwardenBench::run(argc, argv, [](const QTemporaryDir&) {
+        const auto ms = benchmark::kMillisecond;
+        benchmark::RegisterBenchmark("bench_light_editor_open", editorOpen)->Unit(ms)->UseManualTime()->Iterations(3);
+        benchmark::RegisterBenchmark("bench_light_editor_selection", editorSelection)->Unit(ms)->UseManualTime()
+            ->Iterations(5);
+        benchmark::RegisterBenchmark("bench_light_editor_table", editorTable)->Unit(ms)->Iterations(5);
+        benchmark::RegisterBenchmark("bench_light_editor_steps", editorSteps)->Unit(ms)->Iterations(3);
+    });
 }

@@ -3,9 +3,8 @@
 //                       print command rendering the whole layout to a PDF
 //                       file through the print dialog's seam (< 2 s)
 #include "benchsupport.h"
-#include "loopbacknetwork.h"
 #include "rezoriza.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 #include "shellhooks.h"
 
 #include <QApplication>
@@ -101,20 +100,9 @@ void printLayout(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    folderPath() = folder.path();
-    LoopbackNetwork::confine();
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
-    QApplication app(argc, argv);
-    initRigwardenResources();
-    // Nobody answers boxes here (the added background leaves the map changed).
-    ShellHooks::setDialogRunner([](QMessageBox*) { return nullptr; });
-
-    benchmark::RegisterBenchmark("bench_print_layout", printLayout)
-        ->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RigwardenBench::run(argc, argv, [](const QTemporaryDir& folder) {
+        folderPath() = folder.path();
+        benchmark::RegisterBenchmark("bench_print_layout", printLayout)
+            ->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+    });
 }

@@ -15,9 +15,8 @@
 #include "effectengine.h"
 #include "layoutview.h"
 #include "lightview.h"
-#include "loopbacknetwork.h"
 #include "rezoriza.h"
-#include "rigwardenresources.h"
+#include "rigwardenbench.h"
 #include "selectioneffect.h"
 #include "shellhooks.h"
 #include "vtitext.h"
@@ -253,31 +252,22 @@ void mapSave(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    LoopbackNetwork::confine();
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
-    QApplication app(argc, argv);
-    initRigwardenResources();
-    // Nobody answers boxes here.
-    ShellHooks::setDialogRunner([](QMessageBox*) { return nullptr; });
-    mapPath() = folder.filePath(QStringLiteral("big.map"));
-    writeBigMap(mapPath());
+    return RigwardenBench::run(argc, argv, [](const QTemporaryDir& folder) {
+        mapPath() = folder.filePath(QStringLiteral("big.map"));
+        writeBigMap(mapPath());
 
-    const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("rigwarden_startup", rigwardenStartup)->Unit(ms);
-    benchmark::RegisterBenchmark("bench_layout_frame", layoutFrame)->Unit(ms)->Repetitions(10)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("bench_layout_fill", layoutFill)->Unit(ms)->UseManualTime()->Iterations(3);
-    benchmark::RegisterBenchmark("bench_layout_clear", layoutClear)->Unit(ms)->UseManualTime()->Iterations(3);
-    benchmark::RegisterBenchmark("bench_light_tree_fill", lightTreeFill)->Unit(ms)->UseManualTime()->Iterations(2);
-    benchmark::RegisterBenchmark("bench_light_tree_selection", lightTreeSelection)->Unit(ms)->UseManualTime()
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("bench_compare_string", compareString)->Unit(ms);
-    benchmark::RegisterBenchmark("bench_rigwarden_map_load", mapLoad)->Unit(ms)->UseManualTime()->Iterations(2);
-    benchmark::RegisterBenchmark("bench_rigwarden_map_save", mapSave)->Unit(ms)->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+        const auto ms = benchmark::kMillisecond;
+        benchmark::RegisterBenchmark("rigwarden_startup", rigwardenStartup)->Unit(ms);
+        benchmark::RegisterBenchmark("bench_layout_frame", layoutFrame)->Unit(ms)->Repetitions(10)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark("bench_layout_fill", layoutFill)->Unit(ms)->UseManualTime()->Iterations(3);
+        benchmark::RegisterBenchmark("bench_layout_clear", layoutClear)->Unit(ms)->UseManualTime()->Iterations(3);
+        benchmark::RegisterBenchmark("bench_light_tree_fill", lightTreeFill)->Unit(ms)->UseManualTime()
+            ->Iterations(2);
+        benchmark::RegisterBenchmark("bench_light_tree_selection", lightTreeSelection)->Unit(ms)->UseManualTime()
+            ->Iterations(5);
+        benchmark::RegisterBenchmark("bench_compare_string", compareString)->Unit(ms);
+        benchmark::RegisterBenchmark("bench_rigwarden_map_load", mapLoad)->Unit(ms)->UseManualTime()->Iterations(2);
+        benchmark::RegisterBenchmark("bench_rigwarden_map_save", mapSave)->Unit(ms)->Iterations(3);
+    });
 }
