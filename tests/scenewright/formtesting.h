@@ -6,6 +6,7 @@
 #include "effect.h"
 #include "effectformfactory.h"
 #include "settingsfolder.h"
+#include "showelement.h"
 #include "showfixture.h"
 #include "twocolorchaseeffect.h"
 #include "twocolorchasewidget.h"
@@ -14,7 +15,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDomDocument>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -73,28 +73,6 @@ inline void typeAt(QLineEdit* edit, int position, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-// The effect's show-file element as text.
-inline QString elementText(Effect& effect)
-{
-    QDomDocument document;
-    QString out;
-    QTextStream stream(&out);
-    effect.getDomElement(document).save(stream, 0);
-    stream.flush();
-    return out;
-}
-
-// Runs effect.load on <effect>children</effect>; false when it is not XML.
-inline bool loadElement(Effect& effect, const QString& children)
-{
-    QDomDocument document;
-    if (!document.setContent(QStringLiteral("<effect>") + children + QStringLiteral("</effect>")))
-        return false;
-    QDomElement element = document.documentElement();
-    effect.load(&element);
-    return true;
-}
-
 // Loads the effect from an element whose named children all hold the
 // text, as a show file could hand them over.
 inline void loadWithText(Effect& effect, const QStringList& tags, const QString& text)
@@ -102,7 +80,7 @@ inline void loadWithText(Effect& effect, const QStringList& tags, const QString&
     QString children;
     for (const QString& tag : tags)
         children += QStringLiteral("<%1>%2</%1>").arg(tag, text);
-    QVERIFY(loadElement(effect, children));
+    QVERIFY(ShowElement::load(effect, children));
 }
 
 // A form test's own home: HOME and the configuration folder inside it,

@@ -182,7 +182,7 @@ void TestFlashEffectWidget::loadingShowsTheEffectAndWritesNothing()
     effect->setTransparencyEnabled(true);
     const VtColor colour = VtColor::fromRgbF(0.2, 0.4, 0.6, 0.5, ColorUtils::TintlockProfileID(26));
     effect->setTransparentColor(colour);
-    const QString before = FormTesting::elementText(*effect);
+    const QString before = ShowElement::text(*effect);
     QSignalSpy notices(effect.get(), &Effect::cycleTimeChanged);
     QSignalSpy counts(effect.get(), &FlashEffect::updateFrameCount);
 
@@ -206,7 +206,7 @@ void TestFlashEffectWidget::loadingShowsTheEffectAndWritesNothing()
     QCOMPARE(counts.count(), 0);
     QCOMPARE(effect->getFps(), 60u);
     QCOMPARE(effect->getXOffset(), 2.7);
-    QCOMPARE(FormTesting::elementText(*effect), before);
+    QCOMPARE(ShowElement::text(*effect), before);
 }
 
 void TestFlashEffectWidget::storedValuesHeldToTheControls_data()

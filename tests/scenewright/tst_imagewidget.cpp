@@ -161,7 +161,7 @@ void TestImageWidget::loadingShowsTheEffectAndWritesNothing()
     const VtColor bg = VtColor::fromRgb16(1000, 2000, 3000);
     effect->setTransparentColor(tr);
     effect->setBackgroundColor(bg);
-    const QString before = FormTesting::elementText(*effect);
+    const QString before = ShowElement::text(*effect);
     QSignalSpy notices(effect.get(), &Effect::cycleTimeChanged);
 
     ImageWidget form(effect.get(), m_model.get());
@@ -185,7 +185,7 @@ void TestImageWidget::loadingShowsTheEffectAndWritesNothing()
     QCOMPARE(notices.count(), 0);
     QCOMPARE(effect->getCycleTime(), 10900u);
     QCOMPARE(effect->getStartX(), 12.5);
-    QCOMPARE(FormTesting::elementText(*effect), before);
+    QCOMPARE(ShowElement::text(*effect), before);
 }
 
 void TestImageWidget::storedPositionsHeldToTheRange_data()

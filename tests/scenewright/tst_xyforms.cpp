@@ -121,7 +121,7 @@ void TestXYForms::burstLoadsAndWritesNothing()
     effect.setCenterX(-2.7);
     effect.setCenterY(3.9);
     effect.setCycleDir(true);
-    const QString before = FormTesting::elementText(effect);
+    const QString before = ShowElement::text(effect);
     QSignalSpy notices(&effect, &Effect::cycleTimeChanged);
     QSignalSpy sizes(&effect, &XYBurstEffect::updateOutputSizeLabel);
     XYBurstWidget form(&effect);
@@ -136,7 +136,7 @@ void TestXYForms::burstLoadsAndWritesNothing()
     QCOMPARE(sizes.count(), 0);
     QCOMPARE(effect.getWidth(), 0u);
     QCOMPARE(effect.getCycleTime(), 10900u);
-    QCOMPARE(FormTesting::elementText(effect), before);
+    QCOMPARE(ShowElement::text(effect), before);
 }
 
 void TestXYForms::cycleTimeWritesEveryWholeNumber_data()
@@ -237,8 +237,8 @@ void TestXYForms::centresHeldToTheRange()
     XYSpiralEffect spiral(m_model.get(), ShowFixture::AllLights, nullptr);
     const QString children =
         QStringLiteral("<centerx>%1</centerx><centery>%1</centery><twist>%1</twist>").arg(stored);
-    QVERIFY(FormTesting::loadElement(burst, children));
-    QVERIFY(FormTesting::loadElement(spiral, children));
+    QVERIFY(ShowElement::load(burst, children));
+    QVERIFY(ShowElement::load(spiral, children));
     XYBurstWidget burstForm(&burst);
     XYSpiralWidget spiralForm(&spiral);
     for (QWidget* form : {static_cast<QWidget*>(&burstForm), static_cast<QWidget*>(&spiralForm)}) {
@@ -279,7 +279,7 @@ void TestXYForms::spiralLoadsAndWritesNothing()
     effect.setTwist(2.5);
     effect.setClockwise(false);
     effect.setCenterX(-2.7);
-    const QString before = FormTesting::elementText(effect);
+    const QString before = ShowElement::text(effect);
     QSignalSpy notices(&effect, &Effect::cycleTimeChanged);
     QSignalSpy sizes(&effect, &XYSpiralEffect::updateOutputSizeLabel);
     XYSpiralWidget form(&effect);
@@ -292,7 +292,7 @@ void TestXYForms::spiralLoadsAndWritesNothing()
     QCOMPARE(notices.count(), 0);
     QCOMPARE(sizes.count(), 0);
     QCOMPARE(effect.getNumber(), 30u);
-    QCOMPARE(FormTesting::elementText(effect), before);
+    QCOMPARE(ShowElement::text(effect), before);
     child<QSpinBox>(form, "m_numberSpinBox")->setValue(19);
     QCOMPARE(effect.getNumber(), 19u);
 }
@@ -398,7 +398,7 @@ void TestXYForms::textFormOnlyLogs()
     QFETCH(QString, control);
     QFETCH(QString, warning);
     XYTextEffect effect(m_model.get(), ShowFixture::AllLights, nullptr);
-    const QString before = FormTesting::elementText(effect);
+    const QString before = ShowElement::text(effect);
     XYTextWidget form(&effect);
     QWidget* widget = form.findChild<QWidget*>(control);
     QVERIFY(widget);
@@ -414,13 +414,13 @@ void TestXYForms::textFormOnlyLogs()
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(log.warnings, QStringList{warning});
     QCOMPARE(log.warningCategories, QStringList{"default"});
-    QCOMPARE(FormTesting::elementText(effect), before);
+    QCOMPARE(ShowElement::text(effect), before);
 }
 
 void TestXYForms::textFormTypingLogsPerCharacter()
 {
     XYTextEffect effect(m_model.get(), ShowFixture::AllLights, nullptr);
-    const QString before = FormTesting::elementText(effect);
+    const QString before = ShowElement::text(effect);
     XYTextWidget form(&effect);
     MessageLog log;
     QTest::keyClicks(child<QLineEdit>(form, "m_lineEdit"), QStringLiteral("ab"));
@@ -428,7 +428,7 @@ void TestXYForms::textFormTypingLogsPerCharacter()
         QStringLiteral("XYTextWidget::m_lineEdit_textChanged( const QString &): Not implemented yet");
     QCOMPARE(log.warnings, (QStringList{warning, warning}));
     QCOMPARE(log.warningCategories, (QStringList{"default", "default"}));
-    QCOMPARE(FormTesting::elementText(effect), before);
+    QCOMPARE(ShowElement::text(effect), before);
     QCOMPARE(effect.getText(), QStringLiteral("Hello"));
 }
 
