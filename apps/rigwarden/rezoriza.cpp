@@ -822,7 +822,11 @@ void RezoRiza::handleSaveMapAsAction()
         return;
     m_mapPath = folderOf(target);
 
-    if (m_mapModel->saveToFile(target)) {
+    // Modal like Save's, so that no command changes the map half saved.
+    initializeProgressDialog();
+    const bool saved = m_mapModel->saveToFile(target);
+    deleteProgressDialog();
+    if (saved) {
         m_recentMaps->append(target);
         updateRecentMapsMenu();
         m_mapFileName = target;

@@ -3,6 +3,7 @@
 #include "mapmodel.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QProgressDialog>
 
 MapProgressDialog::MapProgressDialog(MapModel* model, Options options, QObject* parent)
@@ -19,6 +20,8 @@ void MapProgressDialog::initialize()
 {
     remove();
     m_dialog = new QProgressDialog(nullptr, Qt::WindowFlags());
+    m_dialog->setCancelButton(nullptr);
+    m_dialog->installEventFilter(this);
     // Once: the model's reports reach the dialog held at the time.
     connect(m_model, &MapModel::progressUpdated, this, &MapProgressDialog::handleProgressUpdated,
             Qt::UniqueConnection);
@@ -37,14 +40,17 @@ void MapProgressDialog::remove()
 
 void MapProgressDialog::handleProgressStarted(int minimum, int maximum, QString windowText)
 {
-    if (m_dialog) {
-        m_dialog->setModal(true);
-        m_dialog->show();
-        m_dialog->setRange(minimum, maximum);
-        m_dialog->setWindowTitle(windowText);
-    } else if (!m_options.testFlag(ProcessEventsWithoutDialog)) {
+    if (!m_dialog) {
+        // Nothing modal keeps the user out of the window then: user input
+        // waits for the end of the work.
+        if (m_options.testFlag(ProcessEventsWithoutDialog))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return;
     }
+    m_dialog->setModal(true);
+    m_dialog->show();
+    m_dialog->setRange(minimum, maximum);
+    m_dialog->setWindowTitle(windowText);
     QCoreApplication::processEvents();
 }
 
@@ -64,4 +70,20 @@ void MapProgressDialog::handleProgressTextChanged(QString text)
         return;
     m_dialog->setWindowTitle(text);
     QCoreApplication::processEvents();
+}
+
+bool MapProgressDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Escape and closing the window would hide the dialog and let other
+    // commands in while the model is still half way through the map.
+    if (watched == m_dialog) {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -10,6 +10,9 @@ class QProgressDialog;
 // made before the operation, shown modal when the model reports its start,
 // and deleted when the model reports the maximum. The model's reports reach
 // whichever dialog is held at the time; without one they change nothing.
+// The work runs on under the dialog's event processing, so the dialog can be
+// neither cancelled nor closed, and without a dialog user input waits for the
+// end of the work: no other command may change the map meanwhile.
 class MapProgressDialog : public QObject
 {
     Q_OBJECT
@@ -27,12 +30,16 @@ public:
     MapProgressDialog(MapModel* model, Options options, QObject* parent = nullptr);
     ~MapProgressDialog() override;
 
-    // Replaces any dialog held by a new one without parent or window flags and
+    // Replaces any dialog held by a new one without parent, window flags or
+    // Cancel button and
     // connects the model's reports (once, however often this is called).
     void initialize();
     void remove();
 
     QProgressDialog* dialog() const { return m_dialog; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void handleProgressStarted(int minimum, int maximum, QString windowText);
