@@ -166,7 +166,11 @@ void CreateLights::handleOkButtonClicked()
     if (!controller)
         return;
 
-    QProgressDialog progress(tr("Creating Lights"), tr("Cancel"), 0, count);
+    // The run lets events through: the dialog takes no second OK meanwhile,
+    // and the progress is modal over it so that its Cancel takes clicks.
+    m_ui->buttonOk->setEnabled(false);
+    QProgressDialog progress(tr("Creating Lights"), tr("Cancel"), 0, count, this);
+    progress.setWindowModality(Qt::WindowModal);
     ShellHooks::showProgress(&progress);
 
     const int g = m_gridStep;

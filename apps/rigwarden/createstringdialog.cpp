@@ -473,6 +473,9 @@ void CreateStringDialog::handleOkButtonClicked()
 
     const int total = rows * columns;
     QProgressDialog progress(tr("Creating Lights"), tr("Cancel"), 0, total, this);
+    // Modal over the dialog, whose keys and clicks would otherwise reach it
+    // while the run lets events through.
+    progress.setWindowModality(Qt::WindowModal);
     ShellHooks::showProgress(&progress);
     QCoreApplication::processEvents();
     // Events are let through about once per hundredth of the run, so that
