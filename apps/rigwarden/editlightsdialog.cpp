@@ -39,6 +39,16 @@ bool isGenericThreeChannel(const Light* light)
     return (light->serialNumber() & ~quint64(0xFFFF)) == 0xD0000;
 }
 
+// A value beyond the field's own maximum (a run of lights may pass channel
+// 512) is shown as it is, so that taking the fields back on another edit
+// leaves it alone unless the user changes it.
+void showUnclamped(QSpinBox* box, int formMaximum, int value)
+{
+    const QSignalBlocker blocker(box);
+    box->setMaximum(std::max(formMaximum, value));
+    box->setValue(value);
+}
+
 QList<Light*> inUidOrder(const QSet<Light*>& set)
 {
     QList<Light*> lights = set.values();
@@ -56,6 +66,8 @@ EditLightsDialog::EditLightsDialog(MapModel* model, QList<Light*> lights, QWidge
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    m_portMaximum = m_ui->m_portSpinBox->maximum();
+    m_dmxMaximum = m_ui->m_dmxSpinBox->maximum();
     if (!m_propertyMapper || !m_dictionary)
         throw std::bad_alloc();
 
@@ -196,12 +208,8 @@ void EditLightsDialog::updateLightEditor()
             m_ui->m_lightName->setText(record->getLightName());
             m_ui->m_lightName->blockSignals(nameBlocked);
             setUid(record->getLightUid());
-            const bool portBlocked = m_ui->m_portSpinBox->blockSignals(true);
-            m_ui->m_portSpinBox->setValue(int(record->getPortNumber()) + 1);
-            m_ui->m_portSpinBox->blockSignals(portBlocked);
-            const bool dmxBlocked = m_ui->m_dmxSpinBox->blockSignals(true);
-            m_ui->m_dmxSpinBox->setValue(int(record->getDmxAddress()) + 1);
-            m_ui->m_dmxSpinBox->blockSignals(dmxBlocked);
+            showUnclamped(m_ui->m_portSpinBox, m_portMaximum, int(record->getPortNumber()) + 1);
+            showUnclamped(m_ui->m_dmxSpinBox, m_dmxMaximum, int(record->getDmxAddress()) + 1);
             setSerial(record->getSerial(), record->getProductCode());
         }
     }
@@ -677,12 +685,8 @@ void EditLightsDialog::resetLightFields()
     if (!m_singleLight || !light)
         return;
     setSerial(light->serialNumber(), light->getProperty(kDeviceInfo));
-    const bool dmxBlocked = m_ui->m_dmxSpinBox->blockSignals(true);
-    m_ui->m_dmxSpinBox->setValue(light->channel() + 1);
-    m_ui->m_dmxSpinBox->blockSignals(dmxBlocked);
-    const bool portBlocked = m_ui->m_portSpinBox->blockSignals(true);
-    m_ui->m_portSpinBox->setValue(int(light->portNumber()) + 1);
-    m_ui->m_portSpinBox->blockSignals(portBlocked);
+    showUnclamped(m_ui->m_dmxSpinBox, m_dmxMaximum, light->channel() + 1);
+    showUnclamped(m_ui->m_portSpinBox, m_portMaximum, int(light->portNumber()) + 1);
     const bool nameBlocked = m_ui->m_lightName->blockSignals(true);
     m_ui->m_lightName->setText(light->name());
     m_ui->m_lightName->blockSignals(nameBlocked);

@@ -60,6 +60,8 @@ private slots:
     void cancelAfterApply();
     void manyStepsThenDestroyed();
     void propertySignalFromElsewhere();
+    void addressBeyondTheFieldsKept_data();
+    void addressBeyondTheFieldsKept();
 
 private:
     Light* addLight(quint64 uid, const QString& name, quint64 serial, int channel);
@@ -536,6 +538,53 @@ void TestEditLightsEditing::propertySignalFromElsewhere()
     EditLightsDialog editor(m_model.get(), {light}, nullptr);
     QMetaObject::invokeMethod(&editor, "handlePropertyValuesChanged");
     QCOMPARE(editor.undoStack()->count(), 0);
+}
+
+// A light a run put beyond what the fields were made for (channel 600,
+// port 120) is shown as it is; editing its name and pressing Apply moves it
+// nowhere, and a step of the field moves it from where it is.
+void TestEditLightsEditing::addressBeyondTheFieldsKept_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<int>("portAfter");
+    QTest::addColumn<int>("channelAfter");
+    QTest::newRow("channel 600, name") << 0 << 599 << "m_lightName" << 0 << 599;
+    QTest::newRow("port 120, name") << 119 << 30 << "m_lightName" << 119 << 30;
+    QTest::newRow("both, name") << 119 << 599 << "m_lightName" << 119 << 599;
+    QTest::newRow("channel 600, a step down") << 0 << 599 << "m_dmxSpinBox" << 0 << 598;
+    QTest::newRow("port 120, a step down") << 119 << 599 << "m_portSpinBox" << 118 << 599;
+}
+
+void TestEditLightsEditing::addressBeyondTheFieldsKept()
+{
+    QFETCH(int, port);
+    QFETCH(int, channel);
+    QFETCH(QString, edited);
+    QFETCH(int, portAfter);
+    QFETCH(int, channelAfter);
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, channel);
+    light->setPortNumber(uchar(port));
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QCOMPARE(field<QSpinBox>(editor, "m_portSpinBox")->value(), port + 1);
+    QCOMPARE(field<QSpinBox>(editor, "m_dmxSpinBox")->value(), channel + 1);
+
+    QWidget* target = editor.findChild<QWidget*>(edited);
+    QVERIFY(target);
+    if (edited == QLatin1String("m_lightName")) {
+        QTest::keyClick(target, Qt::Key_End);
+        QTest::keyClicks(target, QStringLiteral("x"));
+    } else {
+        QTest::keyClick(target, Qt::Key_Down);
+    }
+    QTest::mouseClick(field<QPushButton>(editor, "m_applyButton"), Qt::LeftButton);
+
+    QCOMPARE(light->name(), edited == QLatin1String("m_lightName") ? QStringLiteral("Ax") : QStringLiteral("A"));
+    QCOMPARE(int(light->portNumber()), portAfter);
+    QCOMPARE(light->channel(), channelAfter);
 }
 
 QTEST_MAIN(TestEditLightsEditing)
