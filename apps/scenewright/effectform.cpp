@@ -118,24 +118,32 @@ QString formatWholeSeconds(unsigned int milliseconds)
     return QString::number(milliseconds / 1000);
 }
 
+QLocale numberLocale()
+{
+    // "1,500" is no number here: the C locale would read it as 1500.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(c.numberOptions() | QLocale::RejectGroupSeparator);
+    return c;
+}
+
 double readDouble(const QString& text)
 {
     bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
+    const double value = numberLocale().toDouble(text, &ok);
     return ok ? value : 0.0;
 }
 
 unsigned int readUnsigned(const QString& text)
 {
     bool ok = false;
-    const unsigned int value = QLocale::c().toUInt(text, &ok);
+    const unsigned int value = numberLocale().toUInt(text, &ok);
     return ok ? value : 0u;
 }
 
 int readInt(const QString& text)
 {
     bool ok = false;
-    const int value = QLocale::c().toInt(text, &ok);
+    const int value = numberLocale().toInt(text, &ok);
     return ok ? value : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "vtcolor.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -66,6 +67,9 @@ int runKeyedColourDialog(const ColourDialogOptions& options, const QString& whic
 QString formatNumber(double value, int digits = 6);
 // Whole seconds of a cycle time in milliseconds (fractions dropped).
 QString formatWholeSeconds(unsigned int milliseconds);
+// The C locale that the forms read typed numbers with; it refuses group
+// separators.
+QLocale numberLocale();
 // C-locale reading; text that does not convert gives 0.
 double readDouble(const QString& text);
 // A decimal unsigned integer; text that does not convert gives 0.

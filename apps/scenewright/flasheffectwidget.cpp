@@ -56,8 +56,9 @@ FlashEffectWidget::FlashEffectWidget(Effect* effect, MapModel* model, QWidget* p
 
     connect(m_ui->m_browseButton, &QPushButton::clicked, this, &FlashEffectWidget::browseButtonClicked);
     connect(m_ui->m_loadButton, &QPushButton::clicked, this, &FlashEffectWidget::loadButtonClicked);
-    // textChanged is the value's text, emitted with every value change.
-    connect(m_ui->m_fpsSpinBox, &QSpinBox::textChanged, this, &FlashEffectWidget::fpsChanged);
+    // The value, not its text, which is in the user's locale.
+    connect(m_ui->m_fpsSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &FlashEffectWidget::fpsChanged);
     connect(m_ui->m_xOffsetSpinBox, &QSpinBox::editingFinished, this, &FlashEffectWidget::xOffsetReturnPressed);
     connect(m_ui->m_yOffsetSpinBox, &QSpinBox::editingFinished, this, &FlashEffectWidget::yOffsetReturnPressed);
     connect(m_ui->m_scaleFactorEdit, &QLineEdit::returnPressed, this, &FlashEffectWidget::scaleReturnPressed);
@@ -169,11 +170,10 @@ void FlashEffectWidget::loadButtonClicked()
     emit loadClicked();
 }
 
-void FlashEffectWidget::fpsChanged(QString text)
+void FlashEffectWidget::fpsChanged(int fps)
 {
     if (!m_effect)
         return;
-    const int fps = EffectForm::readInt(text);
     if (fps > 0)
         flash(m_effect)->setFps(uint(fps));
 }
@@ -208,7 +208,7 @@ void FlashEffectWidget::scaleReturnPressed()
     if (!m_effect)
         return;
     bool ok = false;
-    const double scale = QLocale::c().toDouble(m_ui->m_scaleFactorEdit->text(), &ok);
+    const double scale = EffectForm::numberLocale().toDouble(m_ui->m_scaleFactorEdit->text(), &ok);
     if (ok)
         flash(m_effect)->setScale(scale);
 }
@@ -217,20 +217,14 @@ void FlashEffectWidget::xOffsetReturnPressed()
 {
     if (!m_effect)
         return;
-    bool ok = false;
-    const double offset = QLocale::c().toDouble(m_ui->m_xOffsetSpinBox->text(), &ok);
-    if (ok)
-        flash(m_effect)->setXOffset(offset);
+    flash(m_effect)->setXOffset(double(m_ui->m_xOffsetSpinBox->value()));
 }
 
 void FlashEffectWidget::yOffsetReturnPressed()
 {
     if (!m_effect)
         return;
-    bool ok = false;
-    const double offset = QLocale::c().toDouble(m_ui->m_yOffsetSpinBox->text(), &ok);
-    if (ok)
-        flash(m_effect)->setYOffset(offset);
+    flash(m_effect)->setYOffset(double(m_ui->m_yOffsetSpinBox->value()));
 }
 
 void FlashEffectWidget::smoothToggled(bool on)

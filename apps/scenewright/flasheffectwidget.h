@@ -54,7 +54,7 @@ public slots:
     void setImageSizeLabel(QString text);
     void browseButtonClicked();
     void loadButtonClicked();
-    void fpsChanged(QString text);
+    void fpsChanged(int fps);
     void chooseTransColorClicked();
     void gotNewTransColor(VtColor color);
     void transparentToggled(bool on);

@@ -57,12 +57,16 @@ ImageWidget::ImageWidget(Effect* effect, MapModel* model, QWidget* parent)
     connect(m_ui->m_transColorButton, &QPushButton::clicked, this, &ImageWidget::chooseTransColorClicked);
     connect(m_ui->m_transparentCheckbox, &QCheckBox::toggled, this, &ImageWidget::handleTransparentToggled);
     connect(m_ui->m_cycleTimeEdit, &QLineEdit::textChanged, this, &ImageWidget::handleCycleTimeChanged);
-    // A spin box's textChanged carries its value's text at every value change.
-    connect(m_ui->m_startXSpinBox, &QSpinBox::textChanged, this, &ImageWidget::handleStartXChanged);
-    connect(m_ui->m_startYSpinBox, &QSpinBox::textChanged, this, &ImageWidget::handleStartYChanged);
+    // The value, not its text, which is in the user's locale.
+    connect(m_ui->m_startXSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ImageWidget::handleStartXChanged);
+    connect(m_ui->m_startYSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ImageWidget::handleStartYChanged);
     connect(m_ui->m_startScaleEdit, &QLineEdit::textChanged, this, &ImageWidget::handleStartScaleChanged);
-    connect(m_ui->m_endXSpinBox, &QSpinBox::textChanged, this, &ImageWidget::handleEndXChanged);
-    connect(m_ui->m_endYSpinBox, &QSpinBox::textChanged, this, &ImageWidget::handleEndYChanged);
+    connect(m_ui->m_endXSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ImageWidget::handleEndXChanged);
+    connect(m_ui->m_endYSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ImageWidget::handleEndYChanged);
     connect(m_ui->m_endScaleEdit, &QLineEdit::textChanged, this, &ImageWidget::handleEndScaleChanged);
     connect(m_ui->m_bgColorButton, &QPushButton::clicked, this, &ImageWidget::chooseBgColorClicked);
     connect(m_ui->m_smoothCheckBox, &QCheckBox::toggled, this, &ImageWidget::handleSmoothToggled);
@@ -219,16 +223,16 @@ void ImageWidget::handleCycleTimeChanged(QString text)
         image(m_effect)->setCycleTime(double(seconds));
 }
 
-void ImageWidget::handleStartXChanged(QString text)
+void ImageWidget::handleStartXChanged(int value)
 {
     if (m_effect)
-        image(m_effect)->setStartX(EffectForm::readDouble(text));
+        image(m_effect)->setStartX(double(value));
 }
 
-void ImageWidget::handleStartYChanged(QString text)
+void ImageWidget::handleStartYChanged(int value)
 {
     if (m_effect)
-        image(m_effect)->setStartY(EffectForm::readDouble(text));
+        image(m_effect)->setStartY(double(value));
 }
 
 void ImageWidget::handleStartScaleChanged(QString text)
@@ -237,16 +241,16 @@ void ImageWidget::handleStartScaleChanged(QString text)
         image(m_effect)->setStartScale(EffectForm::readDouble(text));
 }
 
-void ImageWidget::handleEndXChanged(QString text)
+void ImageWidget::handleEndXChanged(int value)
 {
     if (m_effect)
-        image(m_effect)->setEndX(EffectForm::readDouble(text));
+        image(m_effect)->setEndX(double(value));
 }
 
-void ImageWidget::handleEndYChanged(QString text)
+void ImageWidget::handleEndYChanged(int value)
 {
     if (m_effect)
-        image(m_effect)->setEndY(EffectForm::readDouble(text));
+        image(m_effect)->setEndY(double(value));
 }
 
 void ImageWidget::handleEndScaleChanged(QString text)

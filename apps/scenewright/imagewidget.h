@@ -60,11 +60,11 @@ public slots:
     void handleGotNewTransColor(VtColor color);
     void handleTransparentToggled(bool on);
     void handleCycleTimeChanged(QString text);
-    void handleStartXChanged(QString text);
-    void handleStartYChanged(QString text);
+    void handleStartXChanged(int value);
+    void handleStartYChanged(int value);
     void handleStartScaleChanged(QString text);
-    void handleEndXChanged(QString text);
-    void handleEndYChanged(QString text);
+    void handleEndXChanged(int value);
+    void handleEndYChanged(int value);
     void handleEndScaleChanged(QString text);
     void chooseBgColorClicked();
     void handleGotNewBgColor(VtColor color);

@@ -5,6 +5,7 @@
 
 #include "ui_xyburstwidget.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -37,10 +38,13 @@ XYBurstWidget::XYBurstWidget(Effect* effect, QWidget* parent)
     setOutputSizeLabel(target->getOutputSize());
 
     connect(m_ui->m_cycleTimeEdit, &QLineEdit::textChanged, this, &XYBurstWidget::handleCycleTimeEditChanged);
-    // A spin box's textChanged carries its value's text at every value change.
-    connect(m_ui->m_widthSpinBox, &QSpinBox::textChanged, this, &XYBurstWidget::handleWidthSpinBoxChanged);
-    connect(m_ui->m_centerXSpinBox, &QSpinBox::textChanged, this, &XYBurstWidget::handleCenterXChanged);
-    connect(m_ui->m_centerYSpinBox, &QSpinBox::textChanged, this, &XYBurstWidget::handleCenterYChanged);
+    // The value, not its text, which is in the user's locale.
+    connect(m_ui->m_widthSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &XYBurstWidget::handleWidthSpinBoxChanged);
+    connect(m_ui->m_centerXSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &XYBurstWidget::handleCenterXChanged);
+    connect(m_ui->m_centerYSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &XYBurstWidget::handleCenterYChanged);
     connect(m_ui->m_cycleDirCheckbox, &QCheckBox::toggled, this, &XYBurstWidget::handleCycleDirCheckboxChanged);
     connect(m_ui->m_rainbowDirCheckbox, &QCheckBox::toggled, this,
             &XYBurstWidget::handleRainbowDirCheckboxChanged);
@@ -96,22 +100,22 @@ void XYBurstWidget::handleCycleTimeEditChanged(QString text)
         burst(m_effect)->setCycleTime(double(EffectForm::readUnsigned(text)));
 }
 
-void XYBurstWidget::handleWidthSpinBoxChanged(QString text)
+void XYBurstWidget::handleWidthSpinBoxChanged(int value)
 {
     if (m_effect)
-        burst(m_effect)->setWidth(EffectForm::readUnsigned(text));
+        burst(m_effect)->setWidth(unsigned(std::max(0, value)));
 }
 
-void XYBurstWidget::handleCenterXChanged(QString text)
+void XYBurstWidget::handleCenterXChanged(int value)
 {
     if (m_effect)
-        burst(m_effect)->setCenterX(double(EffectForm::readInt(text)));
+        burst(m_effect)->setCenterX(double(value));
 }
 
-void XYBurstWidget::handleCenterYChanged(QString text)
+void XYBurstWidget::handleCenterYChanged(int value)
 {
     if (m_effect)
-        burst(m_effect)->setCenterY(double(EffectForm::readInt(text)));
+        burst(m_effect)->setCenterY(double(value));
 }
 
 void XYBurstWidget::handleCycleDirCheckboxChanged(bool on)

@@ -31,9 +31,9 @@ signals:
 
 public slots:
     void handleCycleTimeEditChanged(QString text);
-    void handleWidthSpinBoxChanged(QString text);
-    void handleCenterXChanged(QString text);
-    void handleCenterYChanged(QString text);
+    void handleWidthSpinBoxChanged(int value);
+    void handleCenterXChanged(int value);
+    void handleCenterYChanged(int value);
     void handleCycleDirCheckboxChanged(bool on);
     void handleRainbowDirCheckboxChanged(bool on);
     void handleUpdateOutputSizeLabel(QString text);

@@ -5,6 +5,8 @@
 
 #include "ui_xyspiralwidget.h"
 
+#include <algorithm>
+
 namespace {
 
 XYSpiralEffect* spiral(Effect* effect)
@@ -41,14 +43,18 @@ XYSpiralWidget::XYSpiralWidget(Effect* effect, QWidget* parent)
     setOutputSizeLabel(target->getOutputSize());
 
     connect(m_ui->m_cycleTimeEdit, &QLineEdit::textChanged, this, &XYSpiralWidget::handleCycleTimeEditChanged);
-    // A spin box's textChanged carries its value's text at every value change.
-    connect(m_ui->m_twistSpinBox, &QSpinBox::textChanged, this, &XYSpiralWidget::handleTwistSpinBoxChanged);
-    connect(m_ui->m_numberSpinBox, &QSpinBox::textChanged, this, &XYSpiralWidget::handleNumberSpinBoxChanged);
+    // The value, not its text, which is in the user's locale.
+    connect(m_ui->m_twistSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &XYSpiralWidget::handleTwistSpinBoxChanged);
+    connect(m_ui->m_numberSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &XYSpiralWidget::handleNumberSpinBoxChanged);
     // Choosing "Counterclockwise" unchecks "Clockwise", which writes.
     connect(m_ui->m_cwRadioButton, &QRadioButton::toggled, this,
             &XYSpiralWidget::handleClockWiseRadioButtonChanged);
-    connect(m_ui->m_centerXSpinBox, &QSpinBox::textChanged, this, &XYSpiralWidget::handleCenterXChanged);
-    connect(m_ui->m_centerYSpinBox, &QSpinBox::textChanged, this, &XYSpiralWidget::handleCenterYChanged);
+    connect(m_ui->m_centerXSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &XYSpiralWidget::handleCenterXChanged);
+    connect(m_ui->m_centerYSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &XYSpiralWidget::handleCenterYChanged);
     connect(target, &XYSpiralEffect::updateOutputSizeLabel, this, &XYSpiralWidget::handleUpdateOutputSizeLabel);
 }
 
@@ -104,16 +110,16 @@ void XYSpiralWidget::handleCycleTimeEditChanged(QString text)
         spiral(m_effect)->setCycleTime(double(EffectForm::readUnsigned(text)));
 }
 
-void XYSpiralWidget::handleTwistSpinBoxChanged(QString text)
+void XYSpiralWidget::handleTwistSpinBoxChanged(int value)
 {
     if (m_effect)
-        spiral(m_effect)->setTwist(EffectForm::readDouble(text));
+        spiral(m_effect)->setTwist(double(value));
 }
 
-void XYSpiralWidget::handleNumberSpinBoxChanged(QString text)
+void XYSpiralWidget::handleNumberSpinBoxChanged(int value)
 {
     if (m_effect)
-        spiral(m_effect)->setNumber(EffectForm::readUnsigned(text));
+        spiral(m_effect)->setNumber(unsigned(std::max(0, value)));
 }
 
 void XYSpiralWidget::handleClockWiseRadioButtonChanged(bool clockwise)
@@ -122,16 +128,16 @@ void XYSpiralWidget::handleClockWiseRadioButtonChanged(bool clockwise)
         spiral(m_effect)->setClockwise(clockwise);
 }
 
-void XYSpiralWidget::handleCenterXChanged(QString text)
+void XYSpiralWidget::handleCenterXChanged(int value)
 {
     if (m_effect)
-        spiral(m_effect)->setCenterX(EffectForm::readDouble(text));
+        spiral(m_effect)->setCenterX(double(value));
 }
 
-void XYSpiralWidget::handleCenterYChanged(QString text)
+void XYSpiralWidget::handleCenterYChanged(int value)
 {
     if (m_effect)
-        spiral(m_effect)->setCenterY(EffectForm::readDouble(text));
+        spiral(m_effect)->setCenterY(double(value));
 }
 
 void XYSpiralWidget::handleUpdateOutputSizeLabel(QString text)

@@ -33,11 +33,11 @@ signals:
 
 public slots:
     void handleCycleTimeEditChanged(QString text);
-    void handleTwistSpinBoxChanged(QString text);
-    void handleNumberSpinBoxChanged(QString text);
+    void handleTwistSpinBoxChanged(int value);
+    void handleNumberSpinBoxChanged(int value);
     void handleClockWiseRadioButtonChanged(bool clockwise);
-    void handleCenterXChanged(QString text);
-    void handleCenterYChanged(QString text);
+    void handleCenterXChanged(int value);
+    void handleCenterYChanged(int value);
     void handleUpdateOutputSizeLabel(QString text);
 
 private:
