@@ -519,11 +519,19 @@ void DaroRaredodu::bindShowToMap()
         installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), true, false);
         return;
     }
+    // Effects pasted before the first map: the root joins the engine now,
+    // as a first load's new root would, or they would never play.
+    if (!m_engine->getEffects().contains(m_rootEffect)) {
+        m_rootEffect->setActive(true);
+        m_engine->addEffect(m_rootEffect);
+    }
     // Every effect looks its group up again in the new map.
     m_rootEffect->init();
     m_rootEffect->initChildren();
-    if (m_metaWidget)
+    if (m_metaWidget) {
         m_metaWidget->refreshMetaWidget();
+        m_metaWidget->setEnabled(true);
+    }
 }
 
 void DaroRaredodu::installRootEffect(MetaEffect* root, bool blockRootSignals, bool enableEditor)

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDomDocument>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTextStream>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -147,6 +149,7 @@ private slots:
     void badFileKeepsPreviousMap();
     void oddMapsBuildAndFit_data();
     void oddMapsBuildAndFit();
+    void effectsPastedBeforeTheFirstMapPlay();
 
 private:
     static void store(const Values& values);
@@ -742,6 +745,52 @@ void TestMapLoading::oddMapsBuildAndFit()
     QCOMPARE(sim->lights().size(), lights.size());
     const double scale = sim->view()->transform().m11();
     QVERIFY(std::isfinite(scale) && scale > 0.0);
+}
+
+// Effects pasted with Edit > Paste Effect before any map, kept when the
+// first map loads ("No" to clearing them): the show editor takes them and
+// they play.
+void TestMapLoading::effectsPastedBeforeTheFirstMapPlay()
+{
+    const Positions lights{{0, 0}, {20, 0}, {40, 0}};
+    const QString map = writeFile(QStringLiteral("pasted.map"), mapText(lights, true));
+    auto window = newWindow();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    MetaWidget* editor = editorOf(*window);
+    QVERIFY(!editor->isEnabled());
+
+    FixedColorEffect red(window->mapModel(), AllLightsGroup, nullptr);
+    red.setColor(VtColor::fromRgb8(255, 0, 0));
+    red.setEndFixedTime(600000);
+    red.setEnd(600000);
+    QString element;
+    QTextStream stream(&element);
+    red.save(stream);
+    stream.flush();
+    QGuiApplication::clipboard()->setText(QStringLiteral("<EFFECT-ENTRY>\n") + element);
+    QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+    MetaEffect* root = window->rootEffect();
+    QCOMPARE(root->getEffects().size(), 1);
+
+    answerBoxes(QStringLiteral("No"));
+    window->loadMap(map);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(window->rootEffect(), root);
+    QCOMPARE(root->getEffects().size(), 1);
+    QCOMPARE(window->engine()->getEffects(), QList<Effect*>{root});
+    QVERIFY(root->getActive());
+    paintFrames(*window, 4);
+    const QColor shown = VtColorPickerLib::VtColorPickerUtils::getScreenRepresentationColor(
+        VtColor::fromRgb8(255, 0, 0));
+    for (const QColor& c : discColours(window->lightSim()))
+        QCOMPARE(c, shown);
+    QVERIFY(editor->isEnabled());
+    QCOMPARE(editor->effectTable()->rowCount(), 1);
+    // Selectable in the editor like any effect of the show.
+    editor->effectTable()->selectRow(0);
+    QCOMPARE(editor->effectTable()->selectionModel()->selectedRows().size(), 1);
 }
 
 QTEST_MAIN(TestMapLoading)
