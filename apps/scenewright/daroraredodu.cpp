@@ -581,7 +581,7 @@ void DaroRaredodu::handleProgressUpdated(int current)
     m_progress->handleProgressUpdated(current);
 }
 
-// ---- Demo mode (the show editor does nothing with it yet) ------------------
+// ---- Demo mode ----------------------------------------------------------------
 
 void DaroRaredodu::enableDemoMode()
 {
