@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -321,8 +322,15 @@ void RezoRiza::restoreWindowState()
     if (x != MissingWindowValue && y != MissingWindowValue)
         move(qBound(-QWIDGETSIZE_MAX, x, QWIDGETSIZE_MAX),
              qBound(-QWIDGETSIZE_MAX, y, QWIDGETSIZE_MAX));
-    if (width != MissingWindowValue && height != MissingWindowValue)
-        resize(width, height);
+    if (width != MissingWindowValue && height != MissingWindowValue) {
+        // No larger than the screen: a damaged store's huge size would break
+        // the first paint at every start.
+        const QScreen* screen = QGuiApplication::screenAt(pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        const QSize room = screen ? screen->availableSize() : QSize(width, height);
+        resize(qMin(width, room.width()), qMin(height, room.height()));
+    }
     // Maximised last: moving or resizing a maximised window may drop the state
     // on some platforms; this way the stored geometry becomes the normal one.
     if (readBool(store, QStringLiteral("/appmaximized"), false))

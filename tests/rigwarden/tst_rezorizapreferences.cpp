@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
@@ -161,6 +162,14 @@ void TestRezoRizaPreferences::windowStateIsRestored_data()
                           << QSize(800, 600) << QList<int>() << -1;
     QTest::newRow("width without height")
         << QVariantMap{{"/appwidth", 800}} << unmoved << built << QList<int>() << -1;
+    // A damaged store's size would break the first paint: the screen's room.
+    const QSize room = QGuiApplication::primaryScreen()->availableSize();
+    QTest::newRow("size beyond the screen")
+        << QVariantMap{{"/appwidth", 200000}, {"/appheight", 200000}} << unmoved << room
+        << QList<int>() << -1;
+    QTest::newRow("width beyond the screen")
+        << QVariantMap{{"/appwidth", 200000}, {"/appheight", 300}} << unmoved
+        << QSize(room.width(), 300) << QList<int>() << -1;
     // The layout box is at least 500 wide: the splitter brings 400 up to it.
     QTest::newRow("panes") << QVariantMap{{"/splitterwidth0", 200}, {"/splitterwidth1", 300},
                                           {"/splitterwidth2", 400}}
@@ -234,7 +243,8 @@ void TestRezoRizaPreferences::windowStateIsSaved()
     // What was written comes back in the next window.
     window.reset();
     auto next = newWindow();
-    QCOMPARE(next->size(), QSize(900, 500));
+    // Held to the screen, as every restored size is.
+    QCOMPARE(next->size(), QSize(900, 500).boundedTo(QGuiApplication::primaryScreen()->availableSize()));
     QCOMPARE(givenSizes(*next), panes);
     QCOMPARE(next->lightView()->columnWidth(0), 321);
     QCOMPARE(next->lightView()->columnWidth(2), 88);
