@@ -6,7 +6,6 @@ namespace {
 
 const QString ListTag = QStringLiteral("ColorLibrary");
 const QString ColorTag = QStringLiteral("Color");
-const QString MissingAttribute = QStringLiteral("empty attribute");
 // Documents before this version keep old presets in their first colours.
 constexpr double OldPresetVersion = 0.96;
 constexpr int OldPresetCount = 12;
@@ -14,6 +13,7 @@ constexpr int OldPresetCount = 12;
 } // namespace
 
 const char* const TT3ProjectHelper::Format = "TT3";
+const char* const TT3ProjectHelper::MissingValue = "empty attribute";
 
 TT3ProjectHelper::TT3ProjectHelper(QObject* parent)
     : QObject(parent)
@@ -39,8 +39,9 @@ bool TT3ProjectHelper::loadDocument(const QDomDocument& doc, QString& error, dou
         }
         for (int position = 0; !color.isNull(); color = color.nextSiblingElement(ColorTag), ++position) {
             const QString uid = color.attribute(QStringLiteral("uid"));
-            emit insertColor(uid, color.attribute(QStringLiteral("name"), MissingAttribute),
-                             color.attribute(QStringLiteral("value"), MissingAttribute),
+            const QString missing = QLatin1String(MissingValue);
+            emit insertColor(uid, color.attribute(QStringLiteral("name"), missing),
+                             color.attribute(QStringLiteral("value"), missing),
                              color.attribute(QStringLiteral("originatingPreset")), name,
                              color.attribute(QStringLiteral("colorId")));
             if (version < OldPresetVersion && position < OldPresetCount && name.isEmpty())

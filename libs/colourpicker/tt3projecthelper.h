@@ -30,6 +30,8 @@ public:
                               const QStringList& vendorIDs);
 
     static const char* const Format; // "TT3"
+    // What a "Color" element without "name" or "value" reads as.
+    static const char* const MissingValue; // "empty attribute"
 
 signals:
     void insertList(QString name, bool isUserList);

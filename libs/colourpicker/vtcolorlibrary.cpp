@@ -606,7 +606,16 @@ void VtColorLibrary::handleInsertColor(QString uid, QString name, QString valueS
                                        QString listId, QString vendorID)
 {
     Q_UNUSED(originatingPreset);
-    createColorWithName(VtColor(valueString), name, uid, listId, vendorID);
+    const VtColor color(valueString);
+    beginSaveBatch();
+    createColorWithName(color, name, uid, listId, vendorID);
+    // A value this program cannot read is kept as it was written, so that
+    // the next save of the list does not lose it.
+    Item* list = listNamed(listId);
+    if (color.spec == VtColor::Invalid && valueString != QLatin1String(TT3ProjectHelper::MissingValue)
+        && list && list->childCount() > 0)
+        list->child(list->childCount() - 1)->keepUnreadValue(valueString);
+    endSaveBatch();
 }
 
 void VtColorLibrary::renameItem(Item* item, const QString& name, bool keep)
@@ -942,7 +951,7 @@ QDomDocument VtColorLibrary::createColorDoc(const QModelIndexList& indexes, cons
             continue;
         uids << QString();
         names << item->displayName();
-        values << item->getVtColor().aName();
+        values << item->valueText();
         presets << item->orignatingPreset();
         vendors << item->vendorID();
     }

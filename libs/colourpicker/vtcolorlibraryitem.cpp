@@ -222,6 +222,7 @@ VtColorLibraryItem* VtColorLibraryItem::childWithExplicitColor(const QString& te
 void VtColorLibraryItem::setVtColor(const VtColor& color)
 {
     m_color = color;
+    m_unreadValue.clear();
     if (m_kind != IdColorKind)
         return;
     const VtColorLibrary* library = VtColorLibrary::m_instance;
@@ -329,7 +330,7 @@ QDomElement VtColorLibraryItem::createElement(QDomDocument& doc, bool& ok, const
             continue;
         uids << child->m_uid;
         names << child->m_name;
-        values << child->m_color.aName();
+        values << child->valueText();
         presets << child->m_originatingPreset;
         vendors << child->m_vendorID;
     }

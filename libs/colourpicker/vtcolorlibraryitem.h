@@ -79,6 +79,9 @@ public:
     VtColor getVtColor() const { return m_color; }
     QString displayName() const { return m_name; }
     QString getUid() const { return m_uid; }
+    // The "value" text a colour list file gets: the colour's text form, or
+    // the text read for it when this program could not read that.
+    QString valueText() const { return m_unreadValue.isEmpty() ? m_color.aName() : m_unreadValue; }
     QString getExplicitColorString() const { return m_explicitText; }
     QString getOldPreset() const { return m_oldPreset; }
     QString orignatingPreset() const { return m_originatingPreset; }
@@ -89,6 +92,8 @@ public:
     bool isVisible() const { return m_visible != 0; }
 
     void setUid(const QString& id);
+    // Kept until the colour is next set.
+    void keepUnreadValue(const QString& text) { m_unreadValue = text; }
     void setExplicitColorString(const QString& text);
     void setOldPreset(const QString& id);
     void setOriginatingPreset(const QString& path) { m_originatingPreset = path; }
@@ -124,6 +129,7 @@ private:
     VtColor m_color;
     QString m_uid;
     QString m_explicitText;
+    QString m_unreadValue;
     QPixmap m_thumbnail;
     QString m_vendorID;
     qint32 m_kind = ListKind;

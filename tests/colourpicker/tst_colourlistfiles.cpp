@@ -124,6 +124,8 @@ private slots:
     void badFiles_data();
     void badFiles();
     void oddColourAttributes();
+    void unreadableValueWrittenBack_data();
+    void unreadableValueWrittenBack();
 
 private:
     QTemporaryDir m_home;
@@ -565,6 +567,37 @@ void TestColourListFiles::oddColourAttributes()
     QCOMPARE(colourNames("Odd"), QStringList({"Long", "NoBraces"}));
     QCOMPARE(lib()->get("{long}").spec, VtColor::Invalid);
     QCOMPARE(colourAt("Odd", 1).data(VtColorLibraryItem::UidRole).toString(), QStringLiteral("plain-id"));
+}
+
+void TestColourListFiles::unreadableValueWrittenBack_data()
+{
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("unreadable") << QByteArray(" value=\"aRgb;nonsense\"") << "aRgb;nonsense";
+    QTest::newRow("of a later version") << QByteArray(" value=\"zXyz;0.3;0.3;1\"") << "zXyz;0.3;0.3;1";
+    QTest::newRow("readable") << " value=\"" + Red.toUtf8() + "\"" << Red;
+    QTest::newRow("empty") << QByteArray(" value=\"\"") << "";
+    QTest::newRow("missing") << QByteArray() << "";
+}
+
+// A colour whose value this program cannot read loads as Invalid; the
+// rewrite of the file that follows the load keeps its text as it was.
+void TestColourListFiles::unreadableValueWrittenBack()
+{
+    QFETCH(QByteArray, attribute);
+    QFETCH(QString, written);
+    QDir().mkpath(VtColorLibrary::applicationSupportDir());
+    writeFile(userFile(), "<ColorLibraryList><ColorLibrary name=\"L\" isUserLibrary=\"1\">"
+                          "<Color name=\"C\" uid=\"{c}\"" + attribute + "/>"
+                          "</ColorLibrary></ColorLibraryList>");
+    lib()->loadUserColors(QString());
+    QCOMPARE(lib()->userColorsWriteCount(), 1);
+    const QList<QDomElement> lists = elements(parse(userFile()).documentElement(), "ColorLibrary");
+    QCOMPARE(lists.size(), 1);
+    const QList<QDomElement> colours = elements(lists.first(), "Color");
+    QCOMPARE(colours.size(), 1);
+    QCOMPARE(colours.first().attribute("uid"), QStringLiteral("{c}"));
+    QCOMPARE(colours.first().attribute("value"), written);
 }
 
 QTEST_MAIN(TestColourListFiles)
