@@ -581,21 +581,35 @@ void TestDiscoverLightsWizard::everyFindRestartsTheWindow()
 // from the event loop, never inside the reply that ended the one before.
 void TestDiscoverLightsWizard::twoThousandLightsAreAllRead()
 {
+    // 16 ports of 125 lights: as many as the ports' channels hold.
     const int count = 2000;
+    const int ports = 16;
+    const int perPort = count / ports;
     QVector<quint32> serials;
+    m_fake->config().ports.clear();
     for (int i = 0; i < count; ++i) {
         const quint32 serial = 0x000D0000 + quint32(i);  // "Generic 3-Ch": five reads each
         serials.append(serial);
-        const int channel = 3 * i;
+        const int channel = 3 * (i % perPort);
         m_fake->setMemoryByte(serial, 64, quint8(channel >> 8));
         m_fake->setMemoryByte(serial, 65, quint8(channel & 0xFF));
         m_fake->setMemoryByte(serial, 66, 0);
         m_fake->setMemoryByte(serial, 68, 1);
         m_fake->setMemoryByte(serial, 72, 1);
+        if (i % perPort == 0) {
+            FakePulsorInterface::Port port;
+            port.number = quint8(i / perPort + 1);
+            m_fake->config().ports.append(port);
+        }
+        m_fake->config().ports.last().serials.append(serial);
     }
-    m_fake->config().ports[0].serials = serials;
     m_fake->setReplyDelay(0);
     Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    atrium->setPortCount(uchar(ports));
+    for (int p = 0; p < ports; ++p) {
+        atrium->setPortNumber(uint(p), uchar(p + 1));
+        atrium->setPortType(uint(p), 1);
+    }
     DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
     wizard.jumpToDiscover(atrium->uid());
     wizard.show();
@@ -627,7 +641,8 @@ void TestDiscoverLightsWizard::twoThousandLightsAreAllRead()
     QCOMPARE(deepest, 1);
     QVERIFY(m_boxes.isEmpty());
     QCOMPARE(wizard.findChild<QLabel*>("m_uniqueLabel")->text(), QStringLiteral("The lights are uniquely addressed."));
-    QCOMPARE(m_model->getLight(serials.last())->channel(), 3 * (count - 1));
+    QCOMPARE(m_model->getLight(serials.last())->channel(), 3 * (perPort - 1));
+    QCOMPARE(int(m_model->getLight(serials.last())->portNumber()), ports - 1);
 }
 
 void TestDiscoverLightsWizard::lightNames_data()

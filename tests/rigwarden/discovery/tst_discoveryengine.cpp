@@ -1,6 +1,7 @@
 #include "datagramrecorder.h"
 #include "discoveryfixture.h"
 #include "messagelog.h"
+#include "pulsor.h"
 #include "pulsorpackets.h"
 
 #include <QNetworkAddressEntry>
@@ -42,6 +43,7 @@ private slots:
     void isTrunkorEthernet();
 
     void foundControllerSendsThroughTheClientAfterTheEngine();
+    void enginesShareOneClient();
     void forgottenControllerMayBeFreed();
     void repliesAfterTheEngineIsGone();
 
@@ -362,6 +364,27 @@ void TestDiscoveryEngine::isTrunkorEthernet()
     QFETCH(quint32, serial);
     QFETCH(bool, trunk);
     QCOMPARE(DiscoveryEngine::isTrunkorEthernet(serial), trunk);
+}
+
+// Opening and closing a discovering window again and again keeps one
+// client (one socket), not one per window; controllers of every engine send
+// through it.
+void TestDiscoveryEngine::enginesShareOneClient()
+{
+    f.addFake(DiscoveryFixture::config(2, 0x0010ABCD));
+    QVERIFY(f.discover(1));
+    Controller* first = f.controllers.first();
+    for (int i = 0; i < 5; ++i) {
+        f.engine.reset();
+        f.newEngine();
+    }
+    QVERIFY(f.discover(2));
+    Controller* last = f.controllers.last();
+    QVERIFY(first != last);
+    f.engine.reset();
+    QCOMPARE(qApp->findChildren<Pulsor*>().size(), 1);
+    QCOMPARE(PulsorKeeper::keptCount(), 1);
+    QCOMPARE(first->client(), last->client());
 }
 
 void TestDiscoveryEngine::foundControllerSendsThroughTheClientAfterTheEngine()
