@@ -299,8 +299,12 @@ void DiscoverLightsWizard::queryLightData()
     finishLightDataRead(!failed && m_addresses.size() == m_discovered.size());
     if (failed) {
         QStringList lines;
-        for (quint64 uid : qAsConst(m_failedReads))
-            lines << tr("Failed to read light data for %1").arg(uid, 0, 16);
+        for (quint64 uid : qAsConst(m_failedReads)) {
+            // A light that answered with an impossible value says why.
+            const QString reason = m_engine ? m_engine->readFailureReason(uid) : QString();
+            lines << tr("Failed to read light data for %1").arg(uid, 0, 16)
+                         + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+        }
         showError(lines.join(QLatin1Char('\n')));
     }
 }

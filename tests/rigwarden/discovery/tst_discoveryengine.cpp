@@ -44,6 +44,7 @@ private slots:
 
     void foundControllerSendsThroughTheClientAfterTheEngine();
     void enginesShareOneClient();
+    void defaultTimings();
     void forgottenControllerMayBeFreed();
     void repliesAfterTheEngineIsGone();
 
@@ -385,6 +386,20 @@ void TestDiscoveryEngine::enginesShareOneClient()
     QCOMPARE(qApp->findChildren<Pulsor*>().size(), 1);
     QCOMPARE(PulsorKeeper::keptCount(), 1);
     QCOMPARE(first->client(), last->client());
+}
+
+// The tests run on shortened intervals; the program's own must not change
+// unseen.
+void TestDiscoveryEngine::defaultTimings()
+{
+    const DiscoveryTimings t;
+    QCOMPARE(t.requestTimeoutMs, 500);
+    QCOMPARE(t.rdmPauseMs, 7);
+    QCOMPARE(t.lightWindowMs, 6000);
+    QCOMPARE(t.glintraLightWindowMs, 8000);
+    QCOMPARE(t.syncInterfaceWindowMs, 3000);
+    QCOMPARE(t.syncLightWindowMs, 20000);
+    QCOMPARE(t.syncReadPauseMs, 1500);
 }
 
 void TestDiscoveryEngine::foundControllerSendsThroughTheClientAfterTheEngine()
