@@ -126,6 +126,8 @@ private:
     void restoreSettings();
     void saveSettings();
     void setAddButtonsEnabled(bool enabled);
+    // Asks before a run puts lights beyond the port's last channel; true to go on.
+    bool confirmLightsBeyondPort(int count, int firstAddress, int port);
 
     Ui_CreateString* m_ui;
     MapModel* m_model;

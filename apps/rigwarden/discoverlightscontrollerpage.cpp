@@ -11,8 +11,11 @@ DiscoverLightsControllerPage::DiscoverLightsControllerPage(MapModel* model, QWid
     : QWizardPage(parent), m_ui(std::make_unique<Ui::controllerPage>()), m_model(model)
 {
     m_ui->setupUi(this);
-    connect(m_ui->m_interfaceListBox, &QListWidget::itemClicked, this,
-            &DiscoverLightsControllerPage::handleControllerSelectionChanged);
+    // The highlighted row is the chosen one, however it was reached (click,
+    // arrow keys, typing the start of its text): the next page must never
+    // show one interface and scan another.
+    connect(m_ui->m_interfaceListBox, &QListWidget::itemSelectionChanged, this,
+            &DiscoverLightsControllerPage::handleHighlightChanged);
     connect(m_ui->m_interfaceListBox, &QListWidget::itemDoubleClicked, this,
             &DiscoverLightsControllerPage::handleControllerDoubleClicked);
     populateControllerList();
@@ -53,4 +56,15 @@ void DiscoverLightsControllerPage::handleControllerDoubleClicked(QListWidgetItem
     handleControllerSelectionChanged(item);
     if (wizard())
         wizard()->next();
+}
+
+void DiscoverLightsControllerPage::handleHighlightChanged()
+{
+    const QList<QListWidgetItem*> highlighted = m_ui->m_interfaceListBox->selectedItems();
+    if (!highlighted.isEmpty()) {
+        handleControllerSelectionChanged(highlighted.first());
+        return;
+    }
+    m_chosen = NoneChosen;
+    emit completeChanged();
 }

@@ -12,8 +12,8 @@ namespace Ui {
 class controllerPage;
 }
 
-// The light discovery wizard's first page: the map's interfaces, one of
-// which the user chooses by a click.
+// The light discovery wizard's first page: the map's interfaces, of which
+// the highlighted one is chosen.
 class DiscoverLightsControllerPage : public QWizardPage
 {
     Q_OBJECT
@@ -36,6 +36,8 @@ public slots:
     void handleControllerDoubleClicked(QListWidgetItem* item);
 
 private:
+    void handleHighlightChanged();
+
     std::unique_ptr<Ui::controllerPage> m_ui;
     MapModel* m_model;
     quint64 m_chosen = NoneChosen;

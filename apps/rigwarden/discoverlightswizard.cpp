@@ -72,6 +72,19 @@ bool DiscoverLightsWizard::findPageInWizard(QWizardPage* page) const
     return false;
 }
 
+void DiscoverLightsWizard::takePageOut(QWizardPage* page)
+{
+    // The chained-light page may hold the read page's id, so the page is
+    // looked for rather than its first id assumed.
+    for (int id : pageIds()) {
+        if (QWizard::page(id) == page) {
+            removePage(id);
+            page->setParent(nullptr);
+            return;
+        }
+    }
+}
+
 void DiscoverLightsWizard::selectController(Controller* c)
 {
     m_controller = c;
@@ -148,10 +161,7 @@ void DiscoverLightsWizard::handleDiscoveredLight(Light* l)
     if (!m_timer)
         return;
     m_timer->stop();
-    if (findPageInWizard(m_lightPage)) {
-        removePage(LightPageId);
-        m_lightPage->setParent(nullptr);
-    }
+    takePageOut(m_lightPage);
     if (!findPageInWizard(m_readPage))
         setPage(ReadPageId, m_readPage);
     if (l && !m_discovered.contains(l->uid())) {
@@ -177,10 +187,7 @@ void DiscoverLightsWizard::handleDiscoveredLights(QList<Light*>& list)
         return;
     m_timer->stop();
     if (!list.isEmpty()) {
-        if (findPageInWizard(m_readPage)) {
-            removePage(ReadPageId);
-            m_readPage->setParent(nullptr);
-        }
+        takePageOut(m_readPage);
         if (!findPageInWizard(m_lightPage))
             setPage(ReadPageId, m_lightPage);
         m_discoverPage->handleDiscoveredLights(list);
@@ -292,8 +299,12 @@ void DiscoverLightsWizard::queryLightData()
     finishLightDataRead(!failed && m_addresses.size() == m_discovered.size());
     if (failed) {
         QStringList lines;
-        for (quint64 uid : qAsConst(m_failedReads))
-            lines << tr("Failed to read light data for %1").arg(uid, 0, 16);
+        for (quint64 uid : qAsConst(m_failedReads)) {
+            // A light that answered with an impossible value says why.
+            const QString reason = m_engine ? m_engine->readFailureReason(uid) : QString();
+            lines << tr("Failed to read light data for %1").arg(uid, 0, 16)
+                         + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+        }
         showError(lines.join(QLatin1Char('\n')));
     }
 }

@@ -70,6 +70,8 @@ private:
     void queryLightData();
     void finishLightDataRead(bool unique);
     bool findPageInWizard(QWizardPage* page) const;
+    // Takes the page out of the wizard, from whatever id holds it.
+    void takePageOut(QWizardPage* page);
     void stopDiscovery();
     void dropPendingReplacements();
     void applyReplacements();

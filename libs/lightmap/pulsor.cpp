@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -717,23 +718,28 @@ void Pulsor::decodeReply(const char* data, int length, uint senderIp)
 
 namespace {
 
-// The text at offset: up to its first NUL, the end of the datagram or 511
-// characters, whichever comes first. Returns the number of characters.
+// The text at offset, up to its NUL, keeping at most 511 characters.
+// Returns the offset of that NUL, or -1 when the datagram ends before it:
+// the reply was cut.
 int copyText(const uchar* p, int length, int offset, char* out)
 {
     int n = 0;
-    while (offset + n < length && n < TextBufferSize - 1 && p[offset + n] != 0) {
-        out[n] = char(p[offset + n]);
+    while (offset + n < length && p[offset + n] != 0) {
+        if (n < TextBufferSize - 1)
+            out[n] = char(p[offset + n]);
         ++n;
     }
-    out[n] = '\0';
-    return n;
+    out[std::min(n, TextBufferSize - 1)] = '\0';
+    return offset + n < length ? offset + n : -1;
 }
 
-void copyTexts(const uchar* p, int length, int offset, char* version, char* id)
+// The version text, then the id text after the version text's own NUL
+// (wherever a long version text was cut off). False when the reply ends
+// before the id text's NUL.
+bool copyTexts(const uchar* p, int length, int offset, char* version, char* id)
 {
-    const int n = copyText(p, length, offset, version);
-    copyText(p, length, offset + n + 1, id);
+    const int end = copyText(p, length, offset, version);
+    return end >= 0 && copyText(p, length, end + 1, id) >= 0;
 }
 
 } // namespace
@@ -746,7 +752,8 @@ bool Pulsor::decodeDiscover(const uchar* p, int length, ushort type)
     std::memcpy(mac, p + DiscoverReply::Mac, sizeof mac);
     char version[TextBufferSize];
     char id[TextBufferSize];
-    copyTexts(p, length, DiscoverReply::Texts, version, id);
+    if (!copyTexts(p, length, DiscoverReply::Texts, version, id))
+        return false;
     const uint ip = getNetworkAddress(p, DiscoverReply::Ip);
     const uint serial = getU32(p, DiscoverReply::Serial);
     const ushort protocol = getU16(p, DiscoverReply::Version);
@@ -766,7 +773,8 @@ bool Pulsor::decodeDiscoverV3(const uchar* p, int length)
     std::memcpy(mac, p + DiscoverReplyV3::Mac, sizeof mac);
     char version[TextBufferSize];
     char id[TextBufferSize];
-    copyTexts(p, length, DiscoverReplyV3::Texts, version, id);
+    if (!copyTexts(p, length, DiscoverReplyV3::Texts, version, id))
+        return false;
     emit signalDiscoverResponseV3(mac, getNetworkAddress(p, DiscoverReplyV3::Ip), getU64(p, DiscoverReplyV3::Serial),
                                   getU16(p, DiscoverReplyV3::Version), getU32(p, DiscoverReplyV3::Universe), version,
                                   id);

@@ -32,6 +32,9 @@ public:
     bool setInterface(const QNetworkAddressEntry& entry);
     void getInterface(QHostAddress& address, unsigned int& netmask, QHostAddress& broadcast) const;
     void resetSocket();
+    // The sync packets a new client broadcasts; a client used again by a
+    // new owner sends them once more.
+    void broadcastSyncBurst();
 
     // Header (protocol version 1) into the first 12 bytes of buffer.
     static void createHeader(void* buffer, ushort type, uint value);
@@ -134,7 +137,6 @@ signals:
 
 private:
     void createSocket();
-    void broadcastSyncBurst();
     bool unicast(const char* address, const uchar* datagram, int length);
     bool broadcast(const uchar* datagram, int length);
     bool sendShortRequest(const char* address, ushort type, bool targetAtValue, ushort id);

@@ -69,7 +69,9 @@ private slots:
     void countsBeyondThePayloadAreDropped();
     void unknownTypesAndReservedAddressesAreIgnored();
     void droppedRepliesAreLogged();
-    void versionTextWithoutNulLeavesIdEmpty();
+    void cutDiscoveryRepliesAreDropped_data();
+    void cutDiscoveryRepliesAreDropped();
+    void longTextsStopAt511Characters_data();
     void longTextsStopAt511Characters();
     void checkSocketDrainsInArrivalOrder();
     void checkSocketDropsZeroLengthAndOverlongDatagrams();
@@ -351,19 +353,62 @@ void TestPulsorReplies::droppedRepliesAreLogged()
     decode(ports);
 }
 
-void TestPulsorReplies::versionTextWithoutNulLeavesIdEmpty()
+// A reply that ends before its id text's NUL was cut on the way: taken, it
+// would name the interface by a piece of its name.
+void TestPulsorReplies::cutDiscoveryRepliesAreDropped_data()
 {
-    const QByteArray full = PulsorPackets::discoverReply(Type::DiscoverReply, 0x7F000002, Mac, 2, 5, 1, "1.2", "");
-    decode(full.left(32 + 3));  // "1.2" and no NUL
-    QCOMPARE(m_log->lines, QStringList{"discover 7f000002 mac=0a0b0c0d0e0f sn=5 ver=2 uni=1 '1.2' ''"});
+    QTest::addColumn<bool>("v3");
+    QTest::addColumn<int>("cut");  // bytes kept after the texts' offset
+    for (bool v3 : {false, true}) {
+        const char* kind = v3 ? "v3" : "v2";
+        QTest::addRow("%s in the version text", kind) << v3 << 2;
+        QTest::addRow("%s before the version's NUL", kind) << v3 << 3;
+        QTest::addRow("%s right after the version's NUL", kind) << v3 << 4;
+        QTest::addRow("%s in the id text", kind) << v3 << 6;
+        QTest::addRow("%s before the id's NUL", kind) << v3 << 10;
+    }
+}
+
+void TestPulsorReplies::cutDiscoveryRepliesAreDropped()
+{
+    QFETCH(bool, v3);
+    QFETCH(int, cut);
+    const QByteArray full =
+        v3 ? PulsorPackets::discoverReplyV3(0x7F000002, Mac, 3, 5, 1, "1.2", "Atrium")
+           : PulsorPackets::discoverReply(Type::DiscoverReply, 0x7F000002, Mac, 2, 5, 1, "1.2", "Atrium");
+    const int texts = v3 ? DiscoverReplyV3::Texts : DiscoverReply::Texts;
+    decode(full.left(texts + cut));
+    QCOMPARE(m_log->lines, QStringList());
+    QCOMPARE(m_client->droppedReplyCount(), quint64(1));
+    decode(full);
+    QCOMPARE(m_log->lines.size(), 1);
+    QVERIFY(m_log->lines.at(0).endsWith(QLatin1String("'1.2' 'Atrium'")));
+}
+
+// Texts are kept to 511 characters; the id text still starts after the
+// version text's own NUL.
+void TestPulsorReplies::longTextsStopAt511Characters_data()
+{
+    QTest::addColumn<int>("versionLength");
+    QTest::addColumn<int>("idLength");
+    QTest::newRow("version of 511") << 511 << 2;
+    QTest::newRow("version of 512") << 512 << 2;
+    QTest::newRow("version of 600") << 600 << 2;
+    QTest::newRow("both of 600") << 600 << 600;
 }
 
 void TestPulsorReplies::longTextsStopAt511Characters()
 {
-    const QByteArray version(600, 'v');
-    decode(PulsorPackets::discoverReply(Type::DiscoverReply, 0x7F000002, Mac, 2, 5, 1, version, "ID"));
+    QFETCH(int, versionLength);
+    QFETCH(int, idLength);
+    const QByteArray version(versionLength, 'v');
+    const QByteArray id(idLength, 'i');
+    decode(PulsorPackets::discoverReply(Type::DiscoverReply, 0x7F000002, Mac, 2, 5, 1, version, id));
     QCOMPARE(m_log->lines.size(), 1);
-    QVERIFY(m_log->lines.at(0).contains(QLatin1Char('\'') + QString(511, QLatin1Char('v')) + QLatin1String("' '")));
+    const QString expected = QLatin1Char('\'') + QString(std::min(versionLength, 511), QLatin1Char('v'))
+                             + QLatin1String("' '") + QString(std::min(idLength, 511), QLatin1Char('i'))
+                             + QLatin1Char('\'');
+    QVERIFY2(m_log->lines.at(0).endsWith(expected), qPrintable(m_log->lines.at(0).right(40)));
 }
 
 void TestPulsorReplies::checkSocketDrainsInArrivalOrder()

@@ -69,6 +69,7 @@ private slots:
     void badInterfaceChoice();
     void autoSet_data();
     void autoSet();
+    void channelsRunPastThePort_data();
     void channelsRunPastThePort();
 
     void settingsRoundTrip();
@@ -580,17 +581,56 @@ void TestCreateStringDialog::autoSet()
     QCOMPARE(child<QSpinBox>(dialog, "m_numPortsSpinBox")->isEnabled(), newInterface);
 }
 
+// Lights beyond channel 512 can never be sent: they are made only when the
+// user says so, asked once with the numbers.
+void TestCreateStringDialog::channelsRunPastThePort_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question");  // empty: none asked
+    QTest::addColumn<int>("made");
+    QTest::newRow("all fit") << 170 << 1 << false << QString() << 170;
+    QTest::newRow("last one fits exactly") << 3 << 504 << false << QString() << 3;
+    QTest::newRow("three from 512, yes") << 3 << 512 << true << QStringLiteral("3 of the 3 lights") << 3;
+    QTest::newRow("two from 508, yes") << 3 << 508 << true << QStringLiteral("2 of the 3 lights") << 3;
+    QTest::newRow("999 columns, no") << 999 << 1 << false << QStringLiteral("829 of the 999 lights") << 0;
+    QTest::newRow("999 columns, yes") << 999 << 1 << true << QStringLiteral("829 of the 999 lights") << 999;
+}
+
 void TestCreateStringDialog::channelsRunPastThePort()
 {
+    QFETCH(int, columns);
+    QFETCH(int, first);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    QFETCH(int, made);
+    QList<BoxSeen> boxes;
+    recordBoxes(boxes, yes ? QMessageBox::Yes : QMessageBox::No);
     auto model = MapModelFixture::newModel();
     CreateStringDialog dialog(model.get(), nullptr);
-    columnsField(dialog)->setValue(3);
-    child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->setValue(512);
+    columnsField(dialog)->setValue(columns);
+    child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->setValue(first);
     dialog.handleAddRightClicked();
-    QList<Light*> lights = madeLights(*model);
-    QCOMPARE(lights.size(), 3);
-    QCOMPARE(lights[0]->channel(), 511);
-    QCOMPARE(lights[2]->channel(), 517);
+    if (question.isEmpty()) {
+        QCOMPARE(boxes.size(), 0);
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().text.startsWith(question), qPrintable(boxes.first().text));
+        QVERIFY(boxes.first().text.contains(QLatin1String("beyond channel 512 of port 1")));
+        QCOMPARE(boxes.first().defaultButton, QStringLiteral("&No"));
+    }
+    const QList<Light*> lights = madeLights(*model);
+    QCOMPARE(lights.size(), made);
+    if (made > 0) {
+        QCOMPARE(lights.first()->channel(), first - 1);
+        QCOMPARE(lights.last()->channel(), first - 1 + 3 * (made - 1));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    } else {
+        // Refused: nothing made, the dialog stays open for another try.
+        QVERIFY(child<QPushButton>(dialog, "buttonAddRight")->isEnabled());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
 }
 
 void TestCreateStringDialog::settingsRoundTrip()

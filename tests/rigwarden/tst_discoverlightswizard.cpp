@@ -13,7 +13,9 @@
 #include "light.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
+#include "messagelog.h"
 #include "pulsorkeeper.h"
+#include "pulsorwire.h"
 #include "rigwardentesting.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
@@ -44,6 +46,11 @@ private slots:
     void cleanup();
 
     void interfacePage();
+    void highlightedInterfaceIsTheOneScanned_data();
+    void highlightedInterfaceIsTheOneScanned();
+    void singleChainedSingleKeepsTheReadPage();
+    void silentSupplyIsReported();
+    void impossibleAddressIsReportedWithItsReason();
     void discoveryAddsLightsAndHoldsReplacements();
     void cancelDeletesOnlyTheLastDiscovery();
     void readReportsAndRestoresTheSimulationFlag();
@@ -92,6 +99,7 @@ void TestDiscoverLightsWizard::initTestCase()
 void TestDiscoverLightsWizard::init()
 {
     QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden")).remove(QStringLiteral("/grid"));
+    DiscoveryTimings::setForTests(DiscoveryTimings::shortened());
     m_model = MapModelFixture::newModel();
     m_effects = std::make_unique<EffectEngine>(m_model.get(), nullptr, 100u);
     FakePulsorInterface::Config c;
@@ -183,9 +191,7 @@ void TestDiscoverLightsWizard::interfacePage()
     auto* list = wizard.findChild<QListWidget*>("m_interfaceListBox");
     QCOMPARE(list->count(), 1);
     QCOMPARE(list->item(0)->text(), QStringLiteral("0010ABCD Atrium"));
-    // Keys do not choose; a double click chooses and goes on, discovering.
-    list->setCurrentRow(0);
-    QVERIFY(!wizard.button(QWizard::NextButton)->isEnabled());
+    // A double click chooses and goes on, discovering.
     wizard.controllerPage()->handleControllerDoubleClicked(list->item(0));
     QCOMPARE(wizard.currentId(), int(DiscoverLightsWizard::DiscoverPageId));
     QCOMPARE(wizard.selectedController(), atrium);
@@ -197,6 +203,135 @@ void TestDiscoverLightsWizard::interfacePage()
     wizard.next();
     QVERIFY(wizard.isDiscovering());
     wizard.reject();
+}
+
+// The highlighted row is the chosen one, however it was reached: the next
+// page shows and scans that interface.
+void TestDiscoverLightsWizard::highlightedInterfaceIsTheOneScanned_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click, then typing") << "type";
+    QTest::newRow("click, then arrow key") << "arrow";
+    QTest::newRow("click only") << "click";
+}
+
+void TestDiscoverLightsWizard::highlightedInterfaceIsTheOneScanned()
+{
+    QFETCH(QString, how);
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    Controller* other = addInterface(0x00200000, QStringLiteral("Other"), 9);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    auto* list = wizard.findChild<QListWidget*>("m_interfaceListBox");
+    QCOMPARE(list->count(), 2);
+    const int otherRow = list->item(0)->text().startsWith(QLatin1String("00200000")) ? 0 : 1;
+    const int atriumRow = 1 - otherRow;
+    // The click chooses Atrium; keys may move the highlight to Other.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(atriumRow)).center());
+    QCOMPARE(wizard.selectedController(), atrium);
+    Controller* expected = atrium;
+    if (how == QLatin1String("type")) {
+        QTest::keyClicks(list, QStringLiteral("002"));
+        expected = other;
+    } else if (how == QLatin1String("arrow")) {
+        QTest::keyClick(list, atriumRow == 0 ? Qt::Key_Down : Qt::Key_Up);
+        expected = other;
+    }
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->row(list->selectedItems().first()), expected == other ? otherRow : atriumRow);
+    QVERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+    m_fake->clearRequests();
+    wizard.next();
+    QCOMPARE(wizard.currentId(), int(DiscoverLightsWizard::DiscoverPageId));
+    QCOMPARE(wizard.selectedController(), expected);
+    QCOMPARE(wizard.findChild<QLabel*>("m_controllerNameLabel")->text(), expected->name());
+    QVERIFY(wizard.isDiscovering());
+    // Atrium at 127.0.0.2 is asked only when it is the one shown.
+    QTest::qWait(50);
+    QCOMPARE(m_fake->countOfType(PulsorWire::Type::BlinkScan2), expected == atrium ? 1 : 0);
+    wizard.reject();
+}
+
+// Single lights, then a chained list, then single lights again: the read
+// page is back at its id and the chained-light page leaves the wizard
+// without becoming a window of its own.
+void TestDiscoverLightsWizard::singleChainedSingleKeepsTheReadPage()
+{
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    MessageLog log;
+    QVERIFY(discover(wizard));
+    QCOMPARE(wizard.page(DiscoverLightsWizard::ReadPageId), static_cast<QWizardPage*>(wizard.readPage()));
+
+    const QVector<quint32> serials = m_fake->config().ports[0].serials;
+    m_fake->config().ports[0].serials.clear();
+    m_fake->config().ports[0].chainCounts = {2, 3};
+    wizard.findChild<QPushButton*>("m_discoverButton")->click();
+    QVERIFY(discover(wizard));
+    QVERIFY(!wizard.page(DiscoverLightsWizard::ReadPageId)
+            || wizard.page(DiscoverLightsWizard::ReadPageId) == static_cast<QWizardPage*>(wizard.lightPage()));
+    QVERIFY(wizard.pageIds().contains(DiscoverLightsWizard::ReadPageId)
+            || wizard.pageIds().contains(DiscoverLightsWizard::LightPageId));
+
+    m_fake->config().ports[0].serials = serials;
+    m_fake->config().ports[0].chainCounts.clear();
+    wizard.findChild<QPushButton*>("m_discoverButton")->click();
+    QVERIFY(discover(wizard));
+    QCOMPARE(wizard.page(DiscoverLightsWizard::ReadPageId), static_cast<QWizardPage*>(wizard.readPage()));
+    QVERIFY(!wizard.pageIds().contains(DiscoverLightsWizard::LightPageId));
+    QVERIFY(!wizard.lightPage()->isVisible());
+    QVERIFY(!wizard.lightPage()->parentWidget() || !wizard.lightPage()->isWindow());
+    for (const QString& w : qAsConst(log.warnings))
+        QVERIFY2(!w.contains(QLatin1String("duplicate ID")), qPrintable(w));
+    wizard.next();
+    QCOMPARE(wizard.currentPage(), static_cast<QWizardPage*>(wizard.readPage()));
+    QVERIFY(QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 20000));
+}
+
+// An interface whose device variables go unanswered: its chained lights come
+// with partial values, and the user is told.
+void TestDiscoverLightsWizard::silentSupplyIsReported()
+{
+    delete m_fake;
+    m_fake = new FakePulsorInterface(
+        FakePulsorInterface::supply(QHostAddress(QStringLiteral("127.0.0.2")), "Supply", {{2}}));
+    QVERIFY(m_fake->start());
+    m_fake->setSilentForFirst(PulsorWire::Type::GetValue, 1000);
+    // Every send given up within the discovery window, as with the real figures.
+    DiscoveryTimings t = DiscoveryTimings::shortened();
+    t.requestTimeoutMs = t.lightWindowMs / (2 * t.maxSends);
+    DiscoveryTimings::setForTests(t);
+    Controller* supply = addInterface(0x39020001, QStringLiteral("Supply"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(supply->uid());
+    wizard.show();
+    QVERIFY(QTest::qWaitFor([&] { return !wizard.isDiscovering(); }, 10000));
+    QCOMPARE(wizard.findChild<QLabel*>("m_lightCountLabel")->text(), QStringLiteral("2"));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.first().title, QStringLiteral("Error"));
+    QCOMPARE(m_boxes.first().text, QStringLiteral("Failed to read interface data for 39020001"));
+}
+
+// A light whose memory holds no possible DMX address fails its read, and the
+// message says why.
+void TestDiscoverLightsWizard::impossibleAddressIsReportedWithItsReason()
+{
+    m_fake->setMemoryByte(0xA10002, 64, 0xFF);
+    m_fake->setMemoryByte(0xA10002, 65, 0xFF);
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    wizard.next();
+    QVERIFY(QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 20000));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.first().text,
+             QStringLiteral("Failed to read light data for a10002: its memory holds DMX address 65536, which no port has"));
+    QCOMPARE(m_model->getLight(0xA10002)->channel(), 0);
 }
 
 void TestDiscoverLightsWizard::discoveryAddsLightsAndHoldsReplacements()
@@ -581,21 +716,35 @@ void TestDiscoverLightsWizard::everyFindRestartsTheWindow()
 // from the event loop, never inside the reply that ended the one before.
 void TestDiscoverLightsWizard::twoThousandLightsAreAllRead()
 {
+    // 16 ports of 125 lights: as many as the ports' channels hold.
     const int count = 2000;
+    const int ports = 16;
+    const int perPort = count / ports;
     QVector<quint32> serials;
+    m_fake->config().ports.clear();
     for (int i = 0; i < count; ++i) {
         const quint32 serial = 0x000D0000 + quint32(i);  // "Generic 3-Ch": five reads each
         serials.append(serial);
-        const int channel = 3 * i;
+        const int channel = 3 * (i % perPort);
         m_fake->setMemoryByte(serial, 64, quint8(channel >> 8));
         m_fake->setMemoryByte(serial, 65, quint8(channel & 0xFF));
         m_fake->setMemoryByte(serial, 66, 0);
         m_fake->setMemoryByte(serial, 68, 1);
         m_fake->setMemoryByte(serial, 72, 1);
+        if (i % perPort == 0) {
+            FakePulsorInterface::Port port;
+            port.number = quint8(i / perPort + 1);
+            m_fake->config().ports.append(port);
+        }
+        m_fake->config().ports.last().serials.append(serial);
     }
-    m_fake->config().ports[0].serials = serials;
     m_fake->setReplyDelay(0);
     Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    atrium->setPortCount(uchar(ports));
+    for (int p = 0; p < ports; ++p) {
+        atrium->setPortNumber(uint(p), uchar(p + 1));
+        atrium->setPortType(uint(p), 1);
+    }
     DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
     wizard.jumpToDiscover(atrium->uid());
     wizard.show();
@@ -627,7 +776,8 @@ void TestDiscoverLightsWizard::twoThousandLightsAreAllRead()
     QCOMPARE(deepest, 1);
     QVERIFY(m_boxes.isEmpty());
     QCOMPARE(wizard.findChild<QLabel*>("m_uniqueLabel")->text(), QStringLiteral("The lights are uniquely addressed."));
-    QCOMPARE(m_model->getLight(serials.last())->channel(), 3 * (count - 1));
+    QCOMPARE(m_model->getLight(serials.last())->channel(), 3 * (perPort - 1));
+    QCOMPARE(int(m_model->getLight(serials.last())->portNumber()), ports - 1);
 }
 
 void TestDiscoverLightsWizard::lightNames_data()

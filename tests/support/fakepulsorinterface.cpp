@@ -2,6 +2,7 @@
 
 #include "pulsorpackets.h"
 #include "pulsorwire.h"
+#include "replynoise.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -196,8 +197,25 @@ void FakePulsorInterface::readSocket(QUdpSocket* socket, bool broadcastSocket)
     }
 }
 
+ReplyNoise* FakePulsorInterface::addNoise(quint32 seed)
+{
+    delete m_noise;
+    m_noise = new ReplyNoise(
+        seed, m_config.address,
+        [this](const QByteArray& datagram, const QHostAddress& to, quint16 port) { send(datagram, to, port); }, this);
+    if (!m_noise->start()) {
+        delete m_noise;
+        m_noise = nullptr;
+    }
+    return m_noise;
+}
+
 void FakePulsorInterface::reply(const Request& request, const QByteArray& datagram)
 {
+    if (m_noise) {
+        m_noise->deliver(request.type, datagram, request.sender, request.senderPort);
+        return;
+    }
     const int copies = m_duplicate ? 2 : 1;
     for (int i = 0; i < copies; ++i) {
         if (m_replyDelayMs > 0) {

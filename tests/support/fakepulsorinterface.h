@@ -8,6 +8,8 @@
 #include <QUdpSocket>
 #include <QVector>
 
+class ReplyNoise;
+
 // A simulated Pulsor interface on loopback for tests. It listens on UDP 6038
 // of its own address 127.0.0.N for unicast requests and on 0.0.0.0:6038 for
 // broadcasts (sharing the port, so several can run in one test), answers the
@@ -107,6 +109,10 @@ public:
     void setSilentForPid(quint16 pid, int count = -1) { m_silentPids[pid] = count; }
     // Every answer is sent twice.
     void setDuplicateReplies(bool on) { m_duplicate = on; }
+    // From now on every answer goes through a noisy network driven by the
+    // seed (see ReplyNoise); null when its sockets cannot be bound. The
+    // noise belongs to the interface.
+    ReplyNoise* addNoise(quint32 seed);
     // Answers leave from this address (the packets still name our own); a
     // null address goes back to our own. False when it cannot be bound.
     bool setReplyAddress(const QHostAddress& address);
@@ -151,6 +157,7 @@ private:
     bool m_silent = false;
     int m_replyDelayMs = 0;
     bool m_duplicate = false;
+    ReplyNoise* m_noise = nullptr;
     QHash<quint16, int> m_silentFirst;
     QSet<quint64> m_silentSerials;
     QHash<quint16, int> m_silentMemory;

@@ -29,7 +29,8 @@ constexpr quint16 DmxAddressLow = 0x41;
 constexpr quint16 RdmDeviceInfo = 0x0060;
 constexpr quint32 TrunkSerialBase = 0x39000000u;
 // One port's channels: no chain of one port can hold more lights.
-constexpr quint64 MaxLightsPerChain = 512;
+constexpr quint64 MaxLightsPerChain = DiscoveryEngine::MaxLightsPerPort;
+constexpr uint LastDmxChannel = 511;  // counted from 0
 
 const QLatin1String UnsupportedProperty("Unsupported Property");
 const QLatin1String UnknownDevice("Unknown Device");
@@ -75,7 +76,7 @@ DiscoveryEngine::DiscoveryEngine(MapModel* model, EffectEngine* effectEngine)
         m_wasPaused = m_effectEngine->getPaused();
         m_effectEngine->setPaused(true);
     }
-    m_pulsor = new Pulsor();
+    m_pulsor = PulsorKeeper::client();
     m_propertyMapper = PropertyMapper::getInstance();
     m_deviceDictionary = DeviceDictionary::getInstance();
 
@@ -104,8 +105,8 @@ DiscoveryEngine::~DiscoveryEngine()
         for (const QList<Light*>& list : qAsConst(stack))
             qDeleteAll(list);
     m_heldLightLists.clear();
-    // The client stays: the controllers found here keep sending through it.
-    PulsorKeeper::keep(m_pulsor);
+    // The client stays with the keeper: the controllers found here keep
+    // sending through it.
     m_pulsor = nullptr;
     m_mapModel = nullptr;
 }
@@ -138,6 +139,7 @@ void DiscoveryEngine::discoverControllers()
     m_heldLightLists.clear();
     m_controllerTokenValues.clear();
     m_lightsByUid.clear();
+    m_scans.clear();
     for (const TimedRequest& request : qAsConst(m_controllerRequests))
         request.timer->deleteLater();
     m_controllerRequests.clear();
@@ -264,6 +266,11 @@ bool DiscoveryEngine::isTimedOut(quint64 serial) const
     return m_timedOut.contains(serial);
 }
 
+QString DiscoveryEngine::readFailureReason(quint64 serial) const
+{
+    return m_failureReasons.value(serial);
+}
+
 bool DiscoveryEngine::isTrunkorEthernet(quint32 serial)
 {
     return (serial & 0xFFFF0000u) == TrunkSerialBase;
@@ -281,6 +288,12 @@ void DiscoveryEngine::discoverLights(Controller* controller)
     if (!m_controllersByUid.contains(controller->uid()))
         m_controllersByUid.insert(controller->uid(), controller);
     m_lightsByUid.clear();
+    // Replies to this scan are taken from this interface only, up to a
+    // port's worth of lights per port.
+    LightScan scan;
+    scan.portCount = std::max(1, int(controller->getPortCount()));
+    m_scans.insert(ip, scan);
+    m_timedOut.remove(controller->getSerialNumber());
     if (!m_pulsor)
         return;
     const QByteArray address = controller->getIPAddress().toLatin1();
@@ -306,11 +319,30 @@ void DiscoveryEngine::enterLight(Light* light)
     m_lightsByUid.insert(light->uid(), light);
 }
 
+DiscoveryEngine::LightScan* DiscoveryEngine::scanOf(uint ip)
+{
+    const auto it = m_scans.find(ip);
+    return it != m_scans.end() && m_controllersByIp.contains(ip) ? &*it : nullptr;
+}
+
+bool DiscoveryEngine::roomForLights(const LightScan& scan, int port, quint64 count)
+{
+    const quint64 onPort = quint64(scan.lightsPerPort.value(port));
+    quint64 all = 0;
+    for (int n : scan.lightsPerPort)
+        all += quint64(n);
+    return onPort + count <= quint64(MaxLightsPerPort)
+        && all + count <= quint64(MaxLightsPerPort) * quint64(scan.portCount);
+}
+
 void DiscoveryEngine::handleBlinkScanResponse(uint ip, uint sn)
 {
-    Controller* controller = m_controllersByIp.value(ip);
-    if (!controller)
+    LightScan* scan = scanOf(ip);
+    if (!scan || scan->serials.contains(sn) || !roomForLights(*scan, 0, 1))
         return;
+    Controller* controller = m_controllersByIp.value(ip);
+    scan->serials.insert(sn);
+    scan->lightsPerPort[0] += 1;
     Light* light = makeLight(sn, sn, controller->uid(), 0);
     enterLight(light);
     emit discoveredLight(light);
@@ -319,11 +351,23 @@ void DiscoveryEngine::handleBlinkScanResponse(uint ip, uint sn)
 void DiscoveryEngine::handleBlinkScan2SNResponse(uint ip, uchar portNum, uchar snCount, QVector<quint64> sn)
 {
     Q_UNUSED(snCount)  // the list decides
-    Controller* controller = m_controllersByIp.value(ip);
-    if (!controller)
+    LightScan* scan = scanOf(ip);
+    if (!scan)
         return;
+    Controller* controller = m_controllersByIp.value(ip);
+    const int port = uchar(portNum - 1);
     for (quint64 serial : qAsConst(sn)) {
-        Light* light = makeLight(serial, serial, controller->uid(), portNum - 1);
+        // A receiver may have started another scan meanwhile.
+        scan = scanOf(ip);
+        if (!scan)
+            return;
+        // A serial already taken (a repeated reply, or one listed twice)
+        // is one light.
+        if (scan->serials.contains(serial) || !roomForLights(*scan, port, 1))
+            continue;
+        scan->serials.insert(serial);
+        scan->lightsPerPort[port] += 1;
+        Light* light = makeLight(serial, serial, controller->uid(), port);
         enterLight(light);
         emit discoveredLight(light);
     }
@@ -331,13 +375,20 @@ void DiscoveryEngine::handleBlinkScan2SNResponse(uint ip, uchar portNum, uchar s
 
 void DiscoveryEngine::handleBlinkScan2PulsorRDMResponse(uint ip, uchar portNum, QVector<quint64> uids)
 {
-    // Used also from an unregistered address: its lights name no interface.
+    LightScan* scan = scanOf(ip);
+    if (!scan)
+        return;
     Controller* controller = m_controllersByIp.value(ip);
-    const quint64 controllerUid = controller ? controller->uid() : 0;
+    const int port = uchar(portNum - 1);
     for (quint64 uid : qAsConst(uids)) {
-        if (m_lightsByUid.contains(uid))
+        scan = scanOf(ip);
+        if (!scan)
+            return;
+        if (scan->serials.contains(uid) || m_lightsByUid.contains(uid) || !roomForLights(*scan, port, 1))
             continue;
-        Light* light = makeLight(uid, uid, controllerUid, portNum - 1);
+        scan->serials.insert(uid);
+        scan->lightsPerPort[port] += 1;
+        Light* light = makeLight(uid, uid, controller->uid(), port);
         enterLight(light);
         emit discoveredLight(light);
     }
@@ -348,8 +399,14 @@ void DiscoveryEngine::handleCAScanResponse(uint ip, uchar port1, uchar port2)
     Controller* controller = m_controllersByIp.value(ip);
     if (!controller || !m_mapModel || isTrunkorEthernet(quint32(controller->getSerialNumber())))
         return;
-    QList<Light*> list;
+    // One chain-scan reply answers a scan: any other is a repeat or unasked.
     const int count = port1 + port2;
+    LightScan* scan = scanOf(ip);
+    if (!scan || scan->chainScanTaken || !roomForLights(*scan, 0, quint64(count)))
+        return;
+    scan->chainScanTaken = true;
+    scan->lightsPerPort[0] += count;
+    QList<Light*> list;
     for (int i = 0; i < count; ++i) {
         const quint64 uid = m_mapModel->getUniqueID();
         auto* light = new Light(nullptr);
@@ -371,7 +428,12 @@ void DiscoveryEngine::handleBlinkScan2CAResponse(uint ip, uchar portNum, uchar f
                                                  QVector<quint64> snCountPerPort)
 {
     Controller* controller = m_controllersByIp.value(ip);
-    if (!controller || !m_mapModel || fixtureCount < snCountPerPort.size())
+    LightScan* scan = scanOf(ip);
+    if (!controller || !m_mapModel || fixtureCount < snCountPerPort.size() || !scan)
+        return;
+    // A chain entry already taken in this scan is a repeat.
+    const int port = uchar(portNum - 1);
+    if (scan->chainEntries.value(port).contains(snCountPerPort))
         return;
     // The counts come from the network: a chain longer than a port can
     // drive is refused whole rather than made light by light.
@@ -385,6 +447,10 @@ void DiscoveryEngine::handleBlinkScan2CAResponse(uint ip, uchar portNum, uchar f
             return;
         }
     }
+    if (!roomForLights(*scan, port, total))
+        return;
+    scan->chainEntries[port].insert(snCountPerPort);
+    scan->lightsPerPort[port] += int(total);
     QList<Light*> list;
     const quint64 serial = controller->getSerialNumber();
     for (quint64 count : qAsConst(snCountPerPort)) {
@@ -426,6 +492,7 @@ void DiscoveryEngine::completeChainList(QList<Light*>& list, quint64 serial, con
         return;
     }
     m_heldLightLists[serial].push(list);
+    m_timedOut.remove(serial);
     m_pendingControllerTokens.insert(serial, tokens);
     m_interfaceAddresses.insert(serial, ip);
     requestNextControllerToken(serial);
@@ -476,6 +543,11 @@ void DiscoveryEngine::handleDeviceVariableReply(uint ip, ushort addr, uint value
     if (!controller)
         return;
     const quint64 serial = controller->getSerialNumber();
+    // Only the answer to the outstanding request is taken: an unasked value
+    // may be stale or made up.
+    const auto request = m_controllerRequests.constFind(serial);
+    if (request == m_controllerRequests.constEnd() || request->deferred || request->readAddress != addr)
+        return;
     const QString token = m_deviceDictionary->getTokenNameWithReadAddresses(serial, addr);
     if (token == DeviceDictionary::unknownToken())
         return;
@@ -502,6 +574,8 @@ bool DiscoveryEngine::getLightData(Light* light, const QString& ip)
         return false;
     const quint64 serial = light->serialNumber();
     m_timedOut.remove(serial);
+    m_failureReasons.remove(serial);
+    m_dmxHighBytes.remove(serial);
     dropRequest(m_lightRequests, serial);
     m_readAddresses.insert(serial, ip);
 
@@ -551,17 +625,30 @@ void DiscoveryEngine::handleBlinkEEReadResponse(uint ip, uint sn, uchar addr, uc
     const bool outstanding = m_lightRequests.contains(sn);
 
     // A reply that answers no outstanding request of a read started here (a
-    // duplicate, or one arriving after its retry was answered) moves nothing on.
-    const bool stray = !answered && (outstanding || m_readAddresses.contains(sn));
+    // duplicate, one arriving after its retry was answered, or one nobody
+    // asked for) is dropped: its value may be stale or made up.
+    if (!answered && (outstanding || m_readAddresses.contains(sn)))
+        return;
     if (addr == DmxAddressHigh) {
-        light->setChannel(b * 256 + (light->channel() & 0xFF));
-        if (!stray)
+        if (answered) {
+            // The address is taken whole, once its low byte is in.
+            m_dmxHighBytes.insert(sn, b);
             armRequest(RequestKind::EERead, false, address, sn, DmxAddressLow, 0);
+        } else {
+            light->setChannel(b * 256 + (light->channel() & 0xFF));
+        }
         return;
     }
     uint value = b;
     if (addr == DmxAddressLow) {
-        value = uint(light->channel() & 0xFF00) + b;
+        const auto high = m_dmxHighBytes.constFind(sn);
+        value = (high != m_dmxHighBytes.constEnd() ? uint(*high) << 8 : uint(light->channel() & 0xFF00)) + b;
+        m_dmxHighBytes.remove(sn);
+        if (value > LastDmxChannel) {
+            if (answered)
+                failRead(sn, tr("its memory holds DMX address %1, which no port has").arg(value + 1));
+            return;
+        }
         light->setChannel(int(value));
     }
     const QString token = m_deviceDictionary->getTokenNameWithReadAddresses(sn, addr);
@@ -582,12 +669,24 @@ void DiscoveryEngine::handleRDMGetReply(uint ip, qulonglong sn, ushort pid, QStr
     if (started != m_readAddresses.constEnd() && ipv4Of(*started) != ip)
         return;
     const bool answered = answers(sn, pid);
+    // As for memory replies: only the answer to the outstanding request of
+    // a read started here is taken.
+    if (!answered && (m_lightRequests.contains(sn) || m_readAddresses.contains(sn)))
+        return;
 
     const QString token = m_deviceDictionary->getTokenNameWithReadAddresses(sn, pid);
     const QString name = m_propertyMapper->getPropertyName(token);
     if (name.compare(PropertyNames::DmxAddress, Qt::CaseInsensitive) == 0) {
-        // RDM start addresses count from 1, channels from 0.
-        value = QString::number(quint16(value.toUInt() - 1));
+        // RDM start addresses count from 1, channels from 0; 0 and anything
+        // beyond a port's channels are no address.
+        bool ok = false;
+        const uint address = value.toUInt(&ok);
+        if (!ok || address < 1 || address > LastDmxChannel + 1) {
+            if (answered)
+                failRead(sn, tr("it reports DMX address %1, which no port has").arg(value));
+            return;
+        }
+        value = QString::number(address - 1);
     } else if (name.compare(PropertyNames::DeviceModelDescription, Qt::CaseInsensitive) == 0) {
         value = m_propertyMapper->toPropertyUserFormat(name, value);
     } else if (name.compare(PropertyNames::DeviceInfo, Qt::CaseInsensitive) == 0) {
@@ -681,7 +780,12 @@ bool DiscoveryEngine::readPropertyData(const QString& name, const QString& text,
         light->setProperty(name, QString::number(qint64(v) + 1));
     } else if (name == PropertyNames::DeviceInfo) {
         light->setProperty(name, text);
-        const QString type = m_deviceDictionary->getDeviceType(light->serialNumber());
+        QString type = m_deviceDictionary->getDeviceType(light->serialNumber());
+        // Models known by product code only: the device-info text names it.
+        if (type == DeviceDictionary::unknownDevice()) {
+            if (const DeviceEntry* device = m_deviceDictionary->findSecondaryDevice(light->serialNumber(), text))
+                type = device->getDeviceType();
+        }
         if (type.compare(QLatin1String("ZNQ_DEVICE"), Qt::CaseInsensitive) == 0) {
             readPropertyData(PropertyNames::DeviceModelDescription,
                              m_deviceDictionary->getDeviceName(light->serialNumber(), text), light);
@@ -740,6 +844,9 @@ void DiscoveryEngine::armRequest(RequestKind kind, bool forInterface, const QStr
     if (!request.timer) {
         request.timer = new QTimer(this);
         request.timer->setSingleShot(true);
+        // A coarse timer may fire up to 5 % early: a retry must not come
+        // before the device had its full time to answer.
+        request.timer->setTimerType(Qt::PreciseTimer);
         connect(request.timer, &QTimer::timeout, this, &DiscoveryEngine::handleTimeout);
     }
     request.timer->stop();
@@ -827,12 +934,23 @@ void DiscoveryEngine::handleTimeout()
     sendRequest(*it);
 }
 
+void DiscoveryEngine::failRead(quint64 serial, const QString& reason)
+{
+    dropRequest(m_lightRequests, serial);
+    m_pendingLightTokens.remove(serial);
+    m_timedOut.insert(serial);
+    m_failureReasons.insert(serial, reason);
+    emit readFailed(serial);
+    emit lightDataReadComplete(serial);
+}
+
 void DiscoveryEngine::giveUp(TimedRequest request)
 {
     const quint64 serial = request.serial;
     if (request.forInterface) {
         dropRequest(m_controllerRequests, serial);
         m_pendingControllerTokens.remove(serial);
+        m_timedOut.insert(serial);
         emit readFailed(serial);
         announceHeldLists(serial);
         return;

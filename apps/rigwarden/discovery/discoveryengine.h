@@ -28,13 +28,20 @@ class QTimer;
 //
 // Ownership: the records it makes belong to whoever receives the signal that
 // announces them; the engine only points at them and deletes one only in
-// deleteDiscoveredLight. Its client outlives it (the controllers it found
-// keep sending through it) and passes to the PulsorKeeper when the engine is
-// deleted.
+// deleteDiscoveredLight. Its client is the one the PulsorKeeper shares among
+// all engines: the controllers found keep sending through it after the
+// engine is gone.
+//
+// Replies are outside input: each is checked against what was asked (the
+// interface scanned, the scan outstanding, the request outstanding for the
+// light or interface) and dropped when it does not fit; a repeat of a reply
+// already taken changes nothing. One scan makes at most a port's worth of
+// lights (MaxLightsPerPort) per port of the interface.
 //
 // Reads go one request at a time per light or interface; each outstanding
 // request has its own timer and is sent at most DiscoveryTimings::maxSends
 // times before the read is given up (readFailed, then lightDataReadComplete).
+// A value that cannot be a DMX address fails the read the same way.
 class DiscoveryEngine : public QObject
 {
     Q_OBJECT
@@ -56,9 +63,14 @@ public:
     // reply from its address then finds nothing.
     void forgetController(Controller* controller);
 
-    // True for a serial whose read was given up, until its next read starts.
+    // True for a serial (of a light or an interface) whose read was given
+    // up, until its next read starts.
     bool isTimedOut(quint64 serial) const;
+    // Why the serial's last read failed; empty when it went unanswered.
+    QString readFailureReason(quint64 serial) const;
     static bool isTrunkorEthernet(quint32 serial);
+    // A port's channels: no port can hold more lights.
+    static constexpr int MaxLightsPerPort = 512;
 
     bool readPropertyData(const QString& name, const QString& text, Light* light);
 
@@ -105,6 +117,22 @@ private:
         QTimer* timer = nullptr;
     };
 
+    // A light scan outstanding: what its replies have made so far.
+    struct LightScan
+    {
+        int portCount = 1;
+        QSet<quint64> serials;                 // single lights taken
+        QHash<int, int> lightsPerPort;         // by the light's port index
+        QHash<int, QSet<QVector<quint64>>> chainEntries;  // chain entries taken, by port index
+        bool chainScanTaken = false;           // the one chain-scan reply of a version 1 interface
+    };
+
+    // The scan of the interface at ip, when one is outstanding and the
+    // interface is registered; null otherwise.
+    LightScan* scanOf(uint ip);
+    static bool roomForLights(const LightScan& scan, int port, quint64 count);
+    void failRead(quint64 serial, const QString& reason);
+
     void handleDiscoverResponse(const char* mac, uint ip, quint64 sn, ushort ver, uint uni, const char* verstring,
                                 const char* idstring);
     Light* makeLight(quint64 uid, quint64 serial, quint64 controllerUid, int port);
@@ -144,4 +172,7 @@ private:
     QHash<quint64, QString> m_interfaceAddresses;       // by interface serial, for its token reads
     bool m_lastSendOk = false;
     QSet<quint64> m_timedOut;
+    QHash<quint64, QString> m_failureReasons;  // by serial, for reads failed on a bad value
+    QHash<quint64, quint8> m_dmxHighBytes;     // by serial: memory byte 0x40 until 0x41 arrives
+    QHash<quint32, LightScan> m_scans;  // by interface address
 };

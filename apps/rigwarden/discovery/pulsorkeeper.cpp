@@ -22,21 +22,25 @@ PulsorKeeper* PulsorKeeper::instance()
     return s_instance;
 }
 
-void PulsorKeeper::keep(Pulsor* client)
+Pulsor* PulsorKeeper::client()
 {
-    if (!client)
-        return;
-    if (QCoreApplication::instance())
-        client->setParent(instance());
+    PulsorKeeper* keeper = instance();
+    if (keeper->m_client) {
+        keeper->m_client->broadcastSyncBurst();
+    } else {
+        keeper->m_client = new Pulsor(keeper);
+        connect(keeper->m_client, &QObject::destroyed, keeper, [keeper] { keeper->m_client = nullptr; });
+    }
+    return keeper->m_client;
 }
 
 int PulsorKeeper::keptCount()
 {
-    return s_instance ? s_instance->children().size() : 0;
+    return s_instance && s_instance->m_client ? 1 : 0;
 }
 
 void PulsorKeeper::releaseAll()
 {
     if (s_instance)
-        qDeleteAll(s_instance->findChildren<Pulsor*>(QString(), Qt::FindDirectChildrenOnly));
+        delete s_instance->m_client;
 }

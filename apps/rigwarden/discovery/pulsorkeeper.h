@@ -1,22 +1,26 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 
 class Pulsor;
 
-// Keeps the protocol clients of deleted discovery engines: the controllers
-// those engines found go on sending through them, also after joining the
-// map. The kept clients are deleted when the application object goes away,
-// after the main window and its map.
+// Holds the one protocol client that every discovery engine shares. The
+// controllers an engine finds send through it (lights on and off, live
+// frames) also after the engine is gone and after joining the map, so the
+// client outlives the engines; sharing it keeps that to one socket however
+// often a discovering window opens. It is deleted when the application
+// object goes away, after the main window and its map.
 class PulsorKeeper : public QObject
 {
     Q_OBJECT
 
 public:
-    static void keep(Pulsor* client);
+    // The shared client, made on first use. A client made earlier sends the
+    // sync burst again, as a new one does when it is built.
+    static Pulsor* client();
+    // The number of clients kept: 0 or 1.
     static int keptCount();
-    // Test-only: deletes the kept clients; no controller may still use them.
+    // Test-only: deletes the kept client; no controller or engine may still use it.
     static void releaseAll();
 
 private:
@@ -24,4 +28,5 @@ private:
     static PulsorKeeper* instance();
 
     static PulsorKeeper* s_instance;
+    Pulsor* m_client = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "datagramrecorder.h"
 #include "discoveryfixture.h"
 #include "messagelog.h"
+#include "pulsor.h"
 #include "pulsorpackets.h"
 
 #include <QNetworkAddressEntry>
@@ -42,6 +43,8 @@ private slots:
     void isTrunkorEthernet();
 
     void foundControllerSendsThroughTheClientAfterTheEngine();
+    void enginesShareOneClient();
+    void defaultTimings();
     void forgottenControllerMayBeFreed();
     void repliesAfterTheEngineIsGone();
 
@@ -362,6 +365,41 @@ void TestDiscoveryEngine::isTrunkorEthernet()
     QFETCH(quint32, serial);
     QFETCH(bool, trunk);
     QCOMPARE(DiscoveryEngine::isTrunkorEthernet(serial), trunk);
+}
+
+// Opening and closing a discovering window again and again keeps one
+// client (one socket), not one per window; controllers of every engine send
+// through it.
+void TestDiscoveryEngine::enginesShareOneClient()
+{
+    f.addFake(DiscoveryFixture::config(2, 0x0010ABCD));
+    QVERIFY(f.discover(1));
+    Controller* first = f.controllers.first();
+    for (int i = 0; i < 5; ++i) {
+        f.engine.reset();
+        f.newEngine();
+    }
+    QVERIFY(f.discover(2));
+    Controller* last = f.controllers.last();
+    QVERIFY(first != last);
+    f.engine.reset();
+    QCOMPARE(qApp->findChildren<Pulsor*>().size(), 1);
+    QCOMPARE(PulsorKeeper::keptCount(), 1);
+    QCOMPARE(first->client(), last->client());
+}
+
+// The tests run on shortened intervals; the program's own must not change
+// unseen.
+void TestDiscoveryEngine::defaultTimings()
+{
+    const DiscoveryTimings t;
+    QCOMPARE(t.requestTimeoutMs, 500);
+    QCOMPARE(t.rdmPauseMs, 7);
+    QCOMPARE(t.lightWindowMs, 6000);
+    QCOMPARE(t.glintraLightWindowMs, 8000);
+    QCOMPARE(t.syncInterfaceWindowMs, 3000);
+    QCOMPARE(t.syncLightWindowMs, 20000);
+    QCOMPARE(t.syncReadPauseMs, 1500);
 }
 
 void TestDiscoveryEngine::foundControllerSendsThroughTheClientAfterTheEngine()

@@ -4,6 +4,7 @@
 #include "pulsorpackets.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QSignalSpy>
 
 using namespace PulsorWire;
@@ -52,6 +53,7 @@ private slots:
     void silentReadIsGivenUp_data();
     void silentReadIsGivenUp();
     void deviceAnsweringTheThirdSendCompletes();
+    void retriesNeverComeEarly();
     void twoInterfacesRetryIndependently();
     void replyFromAnotherSenderIsDropped();
     void tokenOfTwoAddressesIsSkipped();
@@ -351,28 +353,58 @@ void TestDiscoveryReads::rdmDeviceInfoSetsChemistryAndAddsTokens()
     QCOMPARE(QSet<quint16>(pids.begin(), pids.end()).size(), 4);
 }
 
+// An RDM start address counts from 1, memory bytes 0x40 and 0x41 hold the
+// channel counted from 0; a value that no port has fails the read with the
+// reason, as an unanswered read does, and leaves the light's channel alone.
 void TestDiscoveryReads::rdmDmxAddress_data()
 {
+    QTest::addColumn<bool>("rdm");
     QTest::addColumn<quint16>("address");
-    QTest::addColumn<int>("channel");
-    QTest::newRow("first") << quint16(1) << 0;
-    QTest::newRow("last") << quint16(512) << 511;
-    QTest::newRow("zero wraps") << quint16(0) << 65535;
+    QTest::addColumn<int>("channel");  // -1: the read fails
+    QTest::newRow("RDM first") << true << quint16(1) << 0;
+    QTest::newRow("RDM last") << true << quint16(512) << 511;
+    QTest::newRow("RDM zero") << true << quint16(0) << -1;
+    QTest::newRow("RDM 513") << true << quint16(513) << -1;
+    QTest::newRow("RDM FFFF") << true << quint16(0xFFFF) << -1;
+    QTest::newRow("memory first") << false << quint16(0) << 0;
+    QTest::newRow("memory last") << false << quint16(0x01FF) << 511;
+    QTest::newRow("memory 512") << false << quint16(0x0200) << -1;
+    QTest::newRow("memory FF FF") << false << quint16(0xFFFF) << -1;
 }
 
 void TestDiscoveryReads::rdmDmxAddress()
 {
+    QFETCH(bool, rdm);
     QFETCH(quint16, address);
     QFETCH(int, channel);
     FakePulsorInterface::RdmResponder r = responder();
     r.parameters.insert(240, be16(address));
-    fakeWith(2, {}, {r});
-    Light* light = scanned(RdmUid);
+    FakePulsorInterface* fake = fakeWith(2, {Generic}, {r});
+    fake->setMemoryByte(Generic, 0x40, quint8(address >> 8));
+    fake->setMemoryByte(Generic, 0x41, quint8(address & 0xFF));
+    const quint64 serial = rdm ? RdmUid : Generic;
+    Light* light = scanned(serial);
     QVERIFY(light);
+    light->setChannel(7);
     QSignalSpy complete(f.engine.get(), &DiscoveryEngine::lightDataReadComplete);
+    QSignalSpy failed(f.engine.get(), &DiscoveryEngine::readFailed);
     QVERIFY(f.engine->getLightData(light, QStringLiteral("127.0.0.2")));
     QVERIFY(waitComplete(complete));
-    QCOMPARE(light->channel(), channel);
+    QTest::qWait(50);
+    QCOMPARE(complete.count(), 1);
+    if (channel >= 0) {
+        QCOMPARE(light->channel(), channel);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(!f.engine->isTimedOut(serial));
+        return;
+    }
+    QCOMPARE(light->channel(), 7);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toULongLong(), serial);
+    QVERIFY(f.engine->isTimedOut(serial));
+    const QString reason = f.engine->readFailureReason(serial);
+    const int shown = rdm ? int(address) : int(address) + 1;
+    QVERIFY2(reason.contains(QStringLiteral("DMX address %1,").arg(shown)), qPrintable(reason));
 }
 
 void TestDiscoveryReads::rdmPersonality()
@@ -407,6 +439,32 @@ void TestDiscoveryReads::silentReadIsGivenUp_data()
     QTest::newRow("first memory read") << "memory first";
     QTest::newRow("rdm parameter") << "rdm";
     QTest::newRow("rdm parameter refused") << "nack";
+}
+
+// A coarse timer may fire up to 5 % early; the time-outs of requests are
+// precise, so a device always has its full time before the retry.
+void TestDiscoveryReads::retriesNeverComeEarly()
+{
+    DiscoveryTimings t = DiscoveryTimings::shortened();
+    t.requestTimeoutMs = 100;
+    t.maxSends = 4;
+    DiscoveryTimings::setForTests(t);
+    FakePulsorInterface* fake = fakeWith(2, {Generic});
+    Light* light = scanned(Generic);
+    QVERIFY(light);
+    fake->setSilentForMemoryAddress(0x40);
+    QSignalSpy complete(f.engine.get(), &DiscoveryEngine::lightDataReadComplete);
+    QVERIFY(f.engine->getLightData(light, QStringLiteral("127.0.0.2")));
+    const QList<QTimer*> timers = f.engine->findChildren<QTimer*>();
+    QVERIFY(!timers.isEmpty());
+    for (const QTimer* timer : timers)
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    QVERIFY(waitComplete(complete, 5000));
+    const QVector<FakePulsorInterface::Request> reads = fake->requestsOfType(Type::MemoryRead);
+    QCOMPARE(reads.size(), 4);
+    for (int i = 1; i < reads.size(); ++i)  // a late retry is possible on a busy machine, an early one is not
+        QVERIFY2(reads.at(i).arrivalMs - reads.at(i - 1).arrivalMs >= 99,
+                 qPrintable(QString::number(reads.at(i).arrivalMs - reads.at(i - 1).arrivalMs)));
 }
 
 void TestDiscoveryReads::silentReadIsGivenUp()

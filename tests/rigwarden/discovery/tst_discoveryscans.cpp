@@ -3,6 +3,9 @@
 #include "pulsorpackets.h"
 
 #include <QRandomGenerator>
+#include <QUdpSocket>
+
+#include <numeric>
 #include <QSignalSpy>
 
 using namespace PulsorWire;
@@ -72,9 +75,13 @@ private slots:
     void scanRequestByVersion_data();
     void scanRequestByVersion();
     void earlierRegistrationOfAnAddressStays();
-    void serialListedTwiceGivesTwoLights();
+    void repeatedRepliesMakeOneLightEach_data();
+    void repeatedRepliesMakeOneLightEach();
     void twoThousandSerialsArriveWhole();
-    void rdmUidsOnceAndWithoutRegistration();
+    void rdmUidsOnceAndOnlyFromTheScannedInterface();
+    void scanRepliesOutsideAScanAreDropped_data();
+    void scanRepliesOutsideAScanAreDropped();
+    void oneScanMakesAtMostAPortsWorthPerPort();
     void scanEmptiesTheTableAndDeleteFreesOne();
 
     void chainScanOfAnUnknownInterface();
@@ -85,7 +92,7 @@ private slots:
     void supplyChainWaitsForItsVariables();
     void twoChainsAnnouncedLastFirst();
     void tokensOfTwoAddressesAreSkipped();
-    void variableRepliesSetTheInterfaceProperty();
+    void onlyAskedVariableRepliesAreTaken();
     void silentSupplyIsGivenUp();
 
     void chainCountsAreBounded_data();
@@ -96,6 +103,8 @@ private slots:
 private:
     FakePulsorInterface* fake(int host, quint32 serial, quint16 version = 2);
     Controller* found(int host);
+    // The controller, once its ports are known.
+    Controller* withPorts(Controller* c);
     quint16 clientPort(FakePulsorInterface* fake) const;
 
     DiscoveryFixture f;
@@ -127,6 +136,15 @@ Controller* TestDiscoveryScans::found(int host)
     if (!f.controllerAt(QStringLiteral("127.0.0.%1").arg(host)) && !f.discover(f.fakes.size()))
         return nullptr;
     return f.controllerAt(QStringLiteral("127.0.0.%1").arg(host));
+}
+
+Controller* TestDiscoveryScans::withPorts(Controller* c)
+{
+    if (!c)
+        return nullptr;
+    QSignalSpy ports(f.engine.get(), &DiscoveryEngine::discoveredPorts);
+    f.engine->discoverPorts(c);
+    return ports.count() > 0 || ports.wait(3000) ? c : nullptr;
 }
 
 quint16 TestDiscoveryScans::clientPort(FakePulsorInterface* fake) const
@@ -201,39 +219,105 @@ void TestDiscoveryScans::earlierRegistrationOfAnAddressStays()
     f.engine->forgetController(&later);
 }
 
-void TestDiscoveryScans::serialListedTwiceGivesTwoLights()
+// A reply that arrives twice, a serial listed twice, a chain entry repeated
+// or a reply of the same interface from another source port: each light is
+// made once, and the engine's light is the one announced.
+void TestDiscoveryScans::repeatedRepliesMakeOneLightEach_data()
 {
-    FakePulsorInterface* target = fake(2, UnknownInterface);
-    target->config().ports.first().number = 2;
-    target->config().ports.first().serials = {0x00A10005, 0x00A10005};
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("repeat");  // "twice", "listed", "port"
+    QTest::addColumn<int>("singles");
+    QTest::addColumn<QVector<int>>("chains");  // lights per chain list
+    QTest::newRow("v2 reply twice") << 2 << "twice" << 8 << QVector<int>{5};
+    QTest::newRow("v2 serial listed twice") << 2 << "listed" << 8 << QVector<int>{5};
+    QTest::newRow("v2 from another source port") << 2 << "port" << 8 << QVector<int>{5};
+    QTest::newRow("v1 reply twice") << 1 << "twice" << 8 << QVector<int>{5};
+    QTest::newRow("v1 from another source port") << 1 << "port" << 8 << QVector<int>{5};
+}
+
+void TestDiscoveryScans::repeatedRepliesMakeOneLightEach()
+{
+    QFETCH(int, version);
+    QFETCH(QString, repeat);
+    QFETCH(int, singles);
+    QFETCH(QVector<int>, chains);
+    FakePulsorInterface* target = fake(2, UnknownInterface, quint16(version));
+    QVector<quint32> serials;
+    for (quint32 i = 0; i < quint32(singles); ++i)
+        serials.append(0x00A10001 + i);
+    if (repeat == QLatin1String("listed"))
+        serials += serials;
+    target->config().ports.first().serials = serials;
+    if (version == 1)
+        target->config().chainScanCounts = {2, 3};
+    else
+        target->config().ports.first().chainCounts = {2, 3};
     Controller* c = found(2);
     QVERIFY(c);
+    target->setDuplicateReplies(repeat == QLatin1String("twice"));
+    QUdpSocket side;  // the interface's own address, another port
+    QVERIFY(side.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    if (repeat == QLatin1String("port")) {
+        connect(target, &FakePulsorInterface::requestReceived, this, [&](quint16 type) {
+            if (type != Type::BlinkScan && type != Type::BlinkScan2)
+                return;
+            // The same answers again, from the other port.
+            QVector<QByteArray> answers;
+            if (version == 1) {
+                for (quint32 serial : qAsConst(serials))
+                    answers.append(PulsorPackets::blinkScanReply(0x7F000002, serial));
+                answers.append(PulsorPackets::caScanReply(0x7F000002, 2, 3));
+            } else {
+                answers.append(PulsorPackets::blinkScan2Reply(
+                    0x7F000002, 2,
+                    {PulsorPackets::serialEntry(1, BlinkScan2Reply::KindSerials, serials),
+                     PulsorPackets::serialEntry(1, BlinkScan2Reply::KindCaSerials, {2, 3})}));
+            }
+            const FakePulsorInterface::Request& r = target->requests().last();
+            for (const QByteArray& a : qAsConst(answers))
+                side.writeDatagram(a, r.sender, r.senderPort);
+        });
+    }
     f.engine->discoverLights(c);
-    QVERIFY(QTest::qWaitFor([&] { return f.lights.size() == 2; }, 3000));
-    QVERIFY(f.lights.at(0) != f.lights.at(1));
-    QCOMPARE(int(f.lights.at(0)->portNumber()), 1);
-    QCOMPARE(int(f.lights.at(1)->portNumber()), 1);
-    QCOMPARE(f.engine->getDiscoveredLight(0x00A10005), f.lights.at(1));
+    const int expected = singles + std::accumulate(chains.cbegin(), chains.cend(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return f.lights.size() >= expected && f.lists.size() >= chains.size(); }, 3000));
+    QTest::qWait(150);  // room for anything repeated to arrive
+    QCOMPARE(f.lights.size(), expected);
+    QCOMPARE(f.lists.size(), chains.size());
+    for (int i = 0; i < chains.size(); ++i)
+        QCOMPARE(f.lists.at(i).size(), chains.at(i));
+    // Reads go into the light the receiver took.
+    for (Light* l : qAsConst(f.lights))
+        QCOMPARE(f.engine->getDiscoveredLight(l->uid()), l);
 }
 
 // More serials than one received datagram holds: the interface answers in
 // several replies, and every light arrives, in the interface's order.
 void TestDiscoveryScans::twoThousandSerialsArriveWhole()
 {
+    // Four full ports: 2000 lights, as many as their channels hold.
     FakePulsorInterface* big = fake(2, UnknownInterface);
     QVector<quint32> serials;
-    for (quint32 i = 0; i < 2000; ++i)
+    big->config().ports.clear();
+    for (quint32 i = 0; i < 2000; ++i) {
         serials.append(0x00C00000 + i);
-    big->config().ports.first().serials = serials;
-    Controller* c = found(2);
+        if (i % 500 == 0) {
+            FakePulsorInterface::Port port;
+            port.number = quint8(i / 500 + 1);
+            big->config().ports.append(port);
+        }
+        big->config().ports.last().serials.append(serials.last());
+    }
+    Controller* c = withPorts(found(2));
     QVERIFY(c);
+    QCOMPARE(int(c->getPortCount()), 4);
     f.engine->discoverLights(c);
     QVERIFY(QTest::qWaitFor([&] { return f.lights.size() == 2000; }, 10000));
     for (int i = 0; i < serials.size(); ++i)
         QCOMPARE(f.lights.at(i)->uid(), quint64(serials.at(i)));
 }
 
-void TestDiscoveryScans::rdmUidsOnceAndWithoutRegistration()
+void TestDiscoveryScans::rdmUidsOnceAndOnlyFromTheScannedInterface()
 {
     FakePulsorInterface* target = fake(2, UnknownInterface);
     FakePulsorInterface::RdmResponder r;
@@ -249,18 +333,103 @@ void TestDiscoveryScans::rdmUidsOnceAndWithoutRegistration()
     QCOMPARE(f.lights.size(), 1);  // the second reply names a uid already in the table
     QCOMPARE(f.lights.first()->controllerUID(), c->uid());
 
-    // From an address nobody registered: lights without an interface.
+    // From an address that was not scanned: nobody asked, nothing is made.
     const QByteArray reply = PulsorPackets::blinkScan2Reply(
         0x7F000009, 2, {longRdmEntry(1, {0x7FF600000021ull, 0x7FF600000022ull})});
     QVERIFY(target->sendRaw(reply, QHostAddress::LocalHost, clientPort(target)));
+    // Both kinds of RDM entry from the scanned interface are taken.
+    const QByteArray longReply = PulsorPackets::blinkScan2Reply(
+        0x7F000002, 2, {longRdmEntry(1, {0x7FF600000041ull, 0x7FF600000042ull})});
+    QVERIFY(target->sendRaw(longReply, QHostAddress::LocalHost, clientPort(target)));
     const QByteArray shortReply =
-        PulsorPackets::blinkScan2Reply(0x7F000009, 1, {PulsorPackets::rdmEntry(3, {0x7FF600000031ull})});
+        PulsorPackets::blinkScan2Reply(0x7F000002, 1, {PulsorPackets::rdmEntry(3, {0x7FF600000031ull})});
     QVERIFY(target->sendRaw(shortReply, QHostAddress::LocalHost, clientPort(target)));
     QVERIFY(QTest::qWaitFor([&] { return f.lights.size() == 4; }, 3000));
+    QTest::qWait(50);
+    QCOMPARE(f.lights.size(), 4);
     for (int i = 1; i < 4; ++i)
-        QCOMPARE(f.lights.at(i)->controllerUID(), 0ull);
-    QCOMPARE(f.lights.at(1)->uid(), 0x7FF600000021ull);
+        QCOMPARE(f.lights.at(i)->controllerUID(), c->uid());
+    QCOMPARE(f.lights.at(1)->uid(), 0x7FF600000041ull);
     QCOMPARE(int(f.lights.at(3)->portNumber()), 2);
+}
+
+// Chain replies are taken only while a scan of their interface is
+// outstanding, once each: 200 chain-scan replies make one chain, not 200.
+void TestDiscoveryScans::scanRepliesOutsideAScanAreDropped_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("chain scan") << 1;
+    QTest::newRow("blink scan 2 chains") << 2;
+}
+
+void TestDiscoveryScans::scanRepliesOutsideAScanAreDropped()
+{
+    QFETCH(int, version);
+    FakePulsorInterface* target = fake(2, UnknownInterface, quint16(version));
+    FakePulsorInterface* other = fake(3, UnknownInterface + 1, quint16(version));
+    Controller* c = found(2);
+    QVERIFY(c && found(3));
+    auto chainReply = [&](quint32 ip, quint8 a, quint8 b) {
+        return version == 1 ? PulsorPackets::caScanReply(ip, a, b)
+                            : PulsorPackets::blinkScan2Reply(
+                                  ip, 1, {PulsorPackets::serialEntry(1, BlinkScan2Reply::KindCaSerials, {a, b})});
+    };
+    // No scan asked yet: nothing is made.
+    QVERIFY(target->sendRaw(chainReply(0x7F000002, 2, 3), QHostAddress::LocalHost, clientPort(target)));
+    QTest::qWait(100);
+    QCOMPARE(f.lists.size(), 0);
+
+    f.engine->discoverLights(c);
+    QVERIFY(QTest::qWaitFor([&] { return target->countOfType(version == 1 ? Type::BlinkScan : Type::BlinkScan2) == 1; },
+                            3000));
+    for (int i = 0; i < 200; ++i) {
+        QVERIFY(target->sendRaw(chainReply(0x7F000002, 2, 3), QHostAddress::LocalHost, clientPort(target)));
+        // The other interface was not scanned.
+        QVERIFY(other->sendRaw(chainReply(0x7F000003, 4, 4), QHostAddress::LocalHost, clientPort(target)));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return f.lists.size() >= 1; }, 3000));
+    QTest::qWait(200);
+    QCOMPARE(f.lists.size(), 1);
+    QCOMPARE(f.lights.size(), 5);
+    QCOMPARE(f.lights.first()->controllerUID(), c->uid());
+}
+
+// Made-up single lights and chains, without end, while a scan is
+// outstanding: never more than a port's worth of lights per port.
+void TestDiscoveryScans::oneScanMakesAtMostAPortsWorthPerPort()
+{
+    FakePulsorInterface* target = fake(2, UnknownInterface);
+    FakePulsorInterface::Port second;
+    second.number = 2;
+    target->config().ports.append(second);
+    Controller* c = withPorts(found(2));
+    QVERIFY(c);
+    QCOMPARE(int(c->getPortCount()), 2);
+    f.engine->discoverLights(c);
+    QVERIFY(QTest::qWaitFor([&] { return target->countOfType(Type::BlinkScan2) == 1; }, 3000));
+    QRandomGenerator random(78);
+    for (int i = 0; i < 3000; ++i) {
+        QVector<quint32> serials;
+        for (int k = 0; k < 20; ++k)
+            serials.append(random.generate());
+        const quint8 port = quint8(1 + random.bounded(3));
+        const QByteArray reply = PulsorPackets::blinkScan2Reply(
+            0x7F000002, 2,
+            {PulsorPackets::serialEntry(port, BlinkScan2Reply::KindSerials, serials),
+             PulsorPackets::serialEntry(port, BlinkScan2Reply::KindCaSerials,
+                                        {quint32(random.bounded(1, 40)), quint32(random.bounded(1, 40))})});
+        QVERIFY(target->sendRaw(reply, QHostAddress::LocalHost, clientPort(target)));
+        if (i % 100 == 0)
+            QCoreApplication::processEvents();
+    }
+    QTest::qWait(300);
+    QHash<int, int> perPort;
+    for (Light* l : qAsConst(f.lights))
+        ++perPort[l->portNumber()];
+    for (int n : qAsConst(perPort))
+        QVERIFY(n <= DiscoveryEngine::MaxLightsPerPort);
+    QVERIFY(f.lights.size() <= 2 * DiscoveryEngine::MaxLightsPerPort);
+    QVERIFY(f.lights.size() >= DiscoveryEngine::MaxLightsPerPort);  // the injection did reach the engine
 }
 
 void TestDiscoveryScans::scanEmptiesTheTableAndDeleteFreesOne()
@@ -337,8 +506,11 @@ void TestDiscoveryScans::chainEntriesOfAnUnknownInterface()
 
 void TestDiscoveryScans::chainEntryWithMoreCountsThanFixturesIsDropped()
 {
-    fake(2, UnknownInterface);
-    QVERIFY(found(2));
+    FakePulsorInterface* target = fake(2, UnknownInterface);
+    Controller* c = found(2);
+    QVERIFY(c);
+    target->setSilent(true);
+    f.engine->discoverLights(c);
     f.engine->handleBlinkScan2CAResponse(0x7F000002, 2, 2, {1, 1, 1});
     QVERIFY(f.lists.isEmpty());
     f.engine->handleBlinkScan2CAResponse(0x7F000002, 2, 3, {1, 1, 1});
@@ -415,18 +587,25 @@ void TestDiscoveryScans::tokensOfTwoAddressesAreSkipped()
     QCOMPARE(channelsOf(f.lists.first()), (QVector<int>{0, 6}));
 }
 
-void TestDiscoveryScans::variableRepliesSetTheInterfaceProperty()
+// A device-variable value nobody asked for may be stale or made up: only the
+// answer to the outstanding request reaches the interface and its chains.
+void TestDiscoveryScans::onlyAskedVariableRepliesAreTaken()
 {
     FakePulsorInterface* supply = fake(2, Supply);
+    supply->config().ports.first().chainCounts = {3};
+    supply->config().deviceVariables.insert(101, 2);
     Controller* c = found(2);
     QVERIFY(c);
     QVERIFY(supply->sendRaw(PulsorPackets::deviceVariableReply(999, 5), QHostAddress::LocalHost,
                             clientPort(supply)));
-    QVERIFY(supply->sendRaw(PulsorPackets::deviceVariableReply(101, 2), QHostAddress::LocalHost,
+    QVERIFY(supply->sendRaw(PulsorPackets::deviceVariableReply(101, 1), QHostAddress::LocalHost,
                             clientPort(supply)));
-    QVERIFY(QTest::qWaitFor([&] { return c->hasProperty(QStringLiteral("Led Chemistry")); }, 3000));
+    QTest::qWait(100);
+    QCOMPARE(c->getPropertiesList().size(), 0);
+    f.engine->discoverLights(c);
+    QVERIFY(QTest::qWaitFor([&] { return f.lists.size() == 1; }, 3000));
     QCOMPARE(c->getProperty(QStringLiteral("Led Chemistry")), QStringLiteral("RGBW"));
-    QCOMPARE(c->getPropertiesList().size(), 1);
+    QCOMPARE(f.lists.first().first()->getLedChemistry(), 2u);
 }
 
 void TestDiscoveryScans::silentSupplyIsGivenUp()
@@ -441,6 +620,7 @@ void TestDiscoveryScans::silentSupplyIsGivenUp()
     QVERIFY(QTest::qWaitFor([&] { return f.lists.size() == 1; }, 5000));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().first().toULongLong(), quint64(Supply));
+    QVERIFY(f.engine->isTimedOut(Supply));  // the windows tell the user by this
     QCOMPARE(variablesAsked(supply), QVector<quint16>(10, 102));
     QCOMPARE(channelsOf(f.lists.first()), (QVector<int>{0, 3, 6}));
 }
@@ -459,7 +639,15 @@ void TestDiscoveryScans::chainCountsAreBounded()
     QFETCH(QVector<quint32>, counts);
     QFETCH(int, lights);
     FakePulsorInterface* target = fake(2, UnknownInterface);
-    QVERIFY(found(2));
+    FakePulsorInterface::Port second;
+    second.number = 2;
+    target->config().ports.append(second);
+    Controller* c = withPorts(found(2));
+    QVERIFY(c);
+    QCOMPARE(int(c->getPortCount()), 2);
+    target->setSilent(true);  // the test answers the scan
+    f.engine->discoverLights(c);
+    QVERIFY(QTest::qWaitFor([&] { return target->countOfType(Type::BlinkScan2) == 1; }, 3000));
     MessageLog log;
     const QByteArray reply = PulsorPackets::blinkScan2Reply(
         0x7F000002, 2,

@@ -79,6 +79,12 @@ void TestPulsorSim::exampleRdmLightIsRead()
     QCOMPARE(light->channel(), 24);
     QCOMPARE(light->getLightNamePrefix(), QStringLiteral("Tessaline RDM RGBW"));
     QVERIFY(light->isFixture());
+    // Its model is known by product code only: the device-info text decides
+    // that it is an RDM fixture, whose footprint 4 is RGBW, with a white channel.
+    QCOMPARE(light->getProperty(QStringLiteral("Device Info")), QStringLiteral("D.0512-P.7104-F.0004"));
+    QCOMPARE(light->getLedChemistry(), 2u);
+    QCOMPARE(light->getChannelCount(), 4);
+    QCOMPARE(light->getMaxChannel(), 27);
 }
 
 QTEST_MAIN(TestPulsorSim)
