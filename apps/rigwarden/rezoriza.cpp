@@ -17,6 +17,7 @@
 #include "mapmodel.h"
 #include "mapprogressdialog.h"
 #include "mrulist.h"
+#include "replacequestion.h"
 #include "selectioneffect.h"
 #include "settingsvalues.h"
 #include "shellhooks.h"
@@ -746,13 +747,9 @@ void RezoRiza::doLoadMap(const QString& fileName)
     m_layoutView->autoZoom();
 }
 
-bool RezoRiza::confirmReplace(const QString& fileName)
+bool RezoRiza::confirmReplace(const QString& answer, const QString& target)
 {
-    QMessageBox box(QMessageBox::Question, tr(ProgramTitle),
-                    tr("The file %1 already exists.\nDo you want to replace it?").arg(fileName),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    return box.standardButton(runBox(&box)) == QMessageBox::Yes;
+    return ReplaceQuestion::allowed(this, tr(ProgramTitle), answer, {target});
 }
 
 void RezoRiza::handleEditPreferencesAction()
@@ -798,7 +795,7 @@ void RezoRiza::handleSaveMapAction()
         return;
     const QString target = withMapExtension(name);
     // The dialog confirmed its own answer, not the name with ".map" added.
-    if (fromDialog && target != name && QFile::exists(target) && !confirmReplace(target))
+    if (fromDialog && !confirmReplace(name, target))
         return;
     m_mapFileName = target;
     m_mapPath = folderOf(target);
@@ -826,7 +823,7 @@ void RezoRiza::handleSaveMapAsAction()
     if (answer.isEmpty())
         return;
     const QString target = withMapExtension(answer);
-    if (target != answer && QFile::exists(target) && !confirmReplace(target))
+    if (!confirmReplace(answer, target))
         return;
     m_mapPath = folderOf(target);
 

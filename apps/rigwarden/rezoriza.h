@@ -150,9 +150,9 @@ private:
     // The layout's undo history goes with every map replaced, whether the
     // load then succeeds or not.
     void clearUndoHistory();
-    // Asks before a save replaces a file the save dialog did not confirm;
-    // true to go on.
-    bool confirmReplace(const QString& fileName);
+    // Asks before a save replaces target, when it exists and is not the
+    // save dialog's answer (which the dialog confirmed); true to go on.
+    bool confirmReplace(const QString& answer, const QString& target);
     // The name with ".map" appended unless it ends so (case-sensitive).
     static QString withMapExtension(const QString& fileName);
     // What comes before the last "/"; empty without one.

@@ -80,7 +80,7 @@ void RezoRiza::handleCreateAnimationTemplateAction()
         return;
     const QString target = answer.endsWith(PngExtension) ? answer : answer + PngExtension;
     // The dialog confirmed its own answer, not the name with ".png" added.
-    if (target != answer && QFile::exists(target) && !confirmReplace(target))
+    if (!confirmReplace(answer, target))
         return;
 
     bool ok = false;

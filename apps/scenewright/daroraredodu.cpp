@@ -15,6 +15,7 @@
 #include "metaeffect.h"
 #include "metawidget.h"
 #include "playbackwidget.h"
+#include "replacequestion.h"
 #include "settingsvalues.h"
 #include "shellhooks.h"
 #include "showfilewriter.h"
@@ -614,6 +615,13 @@ void DaroRaredodu::writeDmxFiles()
                                                 tr("DMX Files (*.dmx)"));
     if (m_dmxBaseFile.isEmpty())
         return;
+    const QList<Controller*> controllers = m_mapModel->getControllers().values();
+    const QStringList fileNames =
+        DmxExportFiles::fileNames(controllers, DmxExportFiles::baseName(m_dmxBaseFile));
+    // The files are named after the answer, never the answer itself, so the
+    // dialog asked about none of them; declining counts as cancelling.
+    if (!ReplaceQuestion::allowed(this, tr(SaveQuestionTitle), m_dmxBaseFile, fileNames))
+        return;
     takeFolder(m_dmxBaseFile, m_dmxPath);
 
     // A rate of 0 would divide by zero, one above 1000 give a period of 0.
@@ -631,9 +639,6 @@ void DaroRaredodu::writeDmxFiles()
         QString temporaryName;
         bool failed = false;
     };
-    const QList<Controller*> controllers = m_mapModel->getControllers().values();
-    const QStringList fileNames =
-        DmxExportFiles::fileNames(controllers, DmxExportFiles::baseName(m_dmxBaseFile));
     const QStringList unusable = DmxExportFiles::unusableNames(fileNames);
     if (!unusable.isEmpty()) {
         showWriteDmxFailed(unusable);
@@ -1022,8 +1027,7 @@ void DaroRaredodu::handleSaveShowAction()
 {
     EnginePause enginePause(m_engine);
     if (m_showFile.isEmpty())
-        m_showFile = ShellHooks::getSaveFileName(this, tr(ShowFileCaption), m_showPath,
-                                                 tr(ShowSaveFilter));
+        m_showFile = askShowFileName();
     writeShowFile();
 }
 
@@ -1031,9 +1035,22 @@ void DaroRaredodu::handleSaveShowAsAction()
 {
     EnginePause enginePause(m_engine);
     // Taken at once: a cancelled dialog leaves no name, so the next Save asks.
-    m_showFile = ShellHooks::getSaveFileName(this, tr(ShowFileCaption), m_showPath,
-                                             tr(ShowSaveFilter));
+    m_showFile = askShowFileName();
     writeShowFile();
+}
+
+QString DaroRaredodu::askShowFileName()
+{
+    const QString answer = ShellHooks::getSaveFileName(this, tr(ShowFileCaption), m_showPath,
+                                                       tr(ShowSaveFilter));
+    if (answer.isEmpty())
+        return QString();
+    // The dialog confirmed its own answer, not the name with ".sho" added;
+    // declining counts as cancelling.
+    const QString target = withShowExtension(answer);
+    if (!ReplaceQuestion::allowed(this, tr(SaveQuestionTitle), answer, {target}))
+        return QString();
+    return target;
 }
 
 void DaroRaredodu::writeShowFile()

@@ -128,6 +128,9 @@ private:
     // The show commands' own save question (title "Scenewright", no
     // parent); true when the command may go on.
     bool askToSaveShowFirst();
+    // The show file chosen in the save dialog, with ".sho"; empty when the
+    // dialog was cancelled or replacing an existing file was declined.
+    QString askShowFileName();
     // Saves to the show file (asking happened before); an empty name stops.
     void writeShowFile();
     void connectActions();

@@ -73,11 +73,9 @@ GroupPicker::GroupPicker(MapModel* model, Effect* effect, QWidget* parent)
 
     m_ui->m_groupListView->setColumnHidden(GidColumn, true);
     m_ui->m_groupListView->verticalHeader()->hide();
+    // The form's columns push Qt's starting indicator past the last one:
+    // the rows keep the map's order until the user clicks a header.
     m_ui->m_groupListView->setSortingEnabled(true);
-    // Qt's starting indicator (name, descending): the columns the form adds
-    // would otherwise push it past the last column, leaving the map's own
-    // order until the user clicks a header.
-    m_ui->m_groupListView->horizontalHeader()->setSortIndicator(NameColumn, Qt::DescendingOrder);
 
     connect(m_ui->buttonOk, &QPushButton::clicked, this, &GroupPicker::handleOkButtonClicked);
     connect(m_ui->m_groupListView, &QTableWidget::itemClicked, this, &GroupPicker::handleClicked);

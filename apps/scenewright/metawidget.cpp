@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -224,13 +225,15 @@ MetaWidget::MetaWidget(MetaEffect* root, MapModel* model, QWidget* parent)
                 handleEffectTypeComboBoxChanged(newEffectCombo->itemText(index));
             });
 
-    m_popupMenu = new QMenu(this);
+    // Owned by the editor, so that it goes with it.
+    m_popupMenu = new QMenu(tr("Popup Menu"), this);
     m_cutAction = m_popupMenu->addAction(tr("Cut Selected Effects"), this,
                                          &MetaWidget::handleCutEffect);
     m_copyAction = m_popupMenu->addAction(tr("Copy Selected Effects"), this,
                                           &MetaWidget::handleCopyEffect);
     m_pasteAction = m_popupMenu->addAction(tr("Paste Selected Effects"), this,
                                            &MetaWidget::handlePasteEffect);
+    m_popupMenu->addSeparator();
     m_deleteAction = m_popupMenu->addAction(tr("Delete Selected Effects"), this,
                                             &MetaWidget::handleDeleteEffect);
 
@@ -456,14 +459,31 @@ unsigned int MetaWidget::getNextEid() const
 {
     if (!m_metaEffect)
         return 1;
-    // -1 means "no id yet": it is no id to count from.
+    // -1 means "no id yet": it is no id to count from. A show file writes
+    // it as 4294967295, so the largest id a file keeps is one below.
+    constexpr quint32 LargestEid = 4294967294u;
     quint32 largest = 0;
+    std::vector<quint32> held;
     const auto children = m_metaEffect->getEffects();
     for (const Effect* child : children) {
-        if (child && child->getEid() != -1)
-            largest = std::max(largest, quint32(child->getEid()));
+        if (child && child->getEid() != -1) {
+            held.push_back(quint32(child->getEid()));
+            largest = std::max(largest, held.back());
+        }
     }
-    return largest + 1;
+    if (largest < LargestEid)
+        return largest + 1;
+    // The top of the range is taken: the smallest id from 1 that no effect
+    // holds, which a show of n effects finds at n + 1 at the latest.
+    std::sort(held.begin(), held.end());
+    quint32 free = 1;
+    for (quint32 id : held) {
+        if (id > free)
+            break;
+        if (id == free)
+            ++free;
+    }
+    return free;
 }
 
 Effect* MetaWidget::getEffect(unsigned int eid) const

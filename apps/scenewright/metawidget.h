@@ -70,6 +70,8 @@ public:
     // The first row from the top, in the current order, with that eid; -1.
     int getRow(unsigned int eid) const;
     // One more than the largest child eid; 1 for a show without effects.
+    // When the largest is the last id a show file keeps, the smallest id
+    // from 1 that no child holds.
     unsigned int getNextEid() const;
     Effect* getEffect(unsigned int eid) const;
     // The uid of the first group so named; 0 for "", "None" or no match.

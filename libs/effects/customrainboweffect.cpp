@@ -6,6 +6,7 @@
 #include "mapmodel.h"
 #include "vtcolorpickerutils.h"
 
+#include <algorithm>
 #include <cmath>
 
 using VtColorPickerLib::VtColorPickerUtils;
@@ -241,13 +242,18 @@ void CustomRainbowEffect::load(QDomElement* element)
     if (!element || element->isNull())
         return;
     baseClassLoad(element);
+    // Each entry read would sum the whole list again: the group, the cycle
+    // length and its announcement are refreshed once, when the walk ends.
+    enum class Refresh { None, Announce, CycleTime, Init };
+    Refresh refresh = Refresh::None;
+    const auto needs = [&refresh](Refresh r) { refresh = std::max(refresh, r); };
     for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QString name = node.nodeName();
         const QString text = textOf(node);
         if (!name.contains(QLatin1Char('_'))) {
             if (tagOf(node) == TagGroupOffset) {
                 m_groupoffset = keptLength(readDouble(text, 1.0));
-                init();
+                needs(Refresh::Init);
             }
             continue;
         }
@@ -258,14 +264,23 @@ void CustomRainbowEffect::load(QDomElement* element)
         const QString kind = name.section(QLatin1Char('_'), 0, 0);
         if (index == m_entries.size()) {
             m_entries.append(new colorEntry);
-            init();
+            needs(Refresh::Init);
         }
         if (kind.contains(QLatin1String("color"))) {
-            setColorEntryItemColor(index, readColour(text, VtColor(Qt::red)));
+            if (validIndex(index)) {
+                m_entries.at(index)->color = readColour(text, VtColor(Qt::red));
+                needs(Refresh::Announce);
+            }
         } else if (kind.contains(QLatin1String("duration"))) {
-            setColorEntryItemDuration(index, readDouble(text, 1.0));
+            const double seconds = readDouble(text, 1.0);
+            if (validIndex(index) && std::isfinite(seconds))
+                m_entries.at(index)->duration = keptLength(seconds);
+            needs(Refresh::CycleTime);
         } else if (kind.contains(QLatin1String("fade"))) {
-            setColorEntryItemFade(index, readDouble(text, 0.5));
+            const double seconds = readDouble(text, 0.5);
+            if (validIndex(index) && std::isfinite(seconds))
+                m_entries.at(index)->fade = keptLength(seconds);
+            needs(Refresh::CycleTime);
         } else if (kind.contains(QLatin1String("white"))) {
             const quint32 white = readUInt(text, 0);
             if (white <= 255)
@@ -273,6 +288,19 @@ void CustomRainbowEffect::load(QDomElement* element)
         } else if (kind.contains(QLatin1String("trans"))) {
             setColorEntryItemTransparency(index, readDouble(text, 0.0));
         }
+    }
+    switch (refresh) {
+    case Refresh::Init:
+        init();
+        break;
+    case Refresh::CycleTime:
+        refreshCycleTime();
+        break;
+    case Refresh::Announce:
+        announceCycleTime();
+        break;
+    case Refresh::None:
+        break;
     }
 }
 

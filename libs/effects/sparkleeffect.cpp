@@ -137,8 +137,7 @@ void SparkleEffect::internalUpdateLights()
 {
     if (m_lightCount <= 0 || !m_lights || size_t(m_lightCount) > m_levels.size())
         return;
-    // A cycle under 1 ms leaves no wait to draw.
-    if (EffectParameters::periodMs(m_cycleTime) == 0)
+    if (!SparkleLevels::bursts(m_cycleTime))
         return;
 
     // Burst

@@ -99,8 +99,7 @@ void SparkleGroupEffect::internalUpdateLights()
 {
     if (m_nodeCount <= 0 || !m_nodes || size_t(m_nodeCount) > m_levels.size())
         return;
-    // A cycle under 1 ms leaves no wait to draw.
-    if (EffectParameters::periodMs(m_cycleTime) == 0)
+    if (!SparkleLevels::bursts(m_cycleTime))
         return;
 
     const QDateTime now = m_clock();

@@ -11,6 +11,11 @@ uint SparkleLevels::heldDensity(uint density)
     return qBound(1u, density, MaxDensity);
 }
 
+bool SparkleLevels::bursts(double cycleSeconds)
+{
+    return cycleSeconds > 0.0;
+}
+
 int SparkleLevels::firstWait(uint density)
 {
     std::srand(unsigned(QTime::currentTime().msec()));

@@ -19,6 +19,9 @@ public:
 
     // density held to 1..MaxDensity.
     static uint heldDensity(uint density);
+    // Whether a cycle time (seconds) gives bursts: any above 0, however
+    // short; 0, below 0 and NaN give none, and nothing is drawn.
+    static bool bursts(double cycleSeconds);
     // Seeds the generator; the first wait, below 1000 / density ms.
     static int firstWait(uint density);
     // 0 to density levels among the first count set to FullLevel; returns

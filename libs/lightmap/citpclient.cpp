@@ -64,7 +64,7 @@ void CITPClient::sendPeerName(const QString& name)
 
 void CITPClient::sendUniverseName(int universe, const QString& name)
 {
-    qWarning().noquote() << "Sending universe name: " << universe << ":" << name;
+    qWarning().noquote() << "Sending universe name:" << universe << ":" << name;
     unsigned char buffer[NameBufferSize];
     const int size = CITPPacket::buildUniverseNamePacket(buffer, NameBufferSize, universe, name);
     if (size <= 0) {

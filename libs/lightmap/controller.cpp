@@ -432,9 +432,13 @@ Controller* Controller::clone(int x, int y)
     }
     copy->buildPortRedirect();
 
+    // The table as it stands, also a start address that only a map file can
+    // bring (setProperty refuses it): the copy, which has no lights yet to
+    // move, then reads the same start address, and a later one moves the
+    // lights of both alike.
     const QHash<QString, QString> properties = m_properties;
     for (auto it = properties.constBegin(); it != properties.constEnd(); ++it)
-        copy->setProperty(it.key(), it.value());
+        copy->storeProperty(it.key(), it.value());
 
     const QRect rect = getControllerLightBoundRect();
     // Lights that shared a fixture share one new fixture uid.

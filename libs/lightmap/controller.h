@@ -183,6 +183,7 @@ public:
     bool hasProperty(const QString& name) const { return m_properties.contains(name); }
     bool removeProperty(const QString& name) { return m_properties.remove(name) > 0; }
     // Stores the value, first moving the lights as the property requires.
+    // A "DMX Address" outside 1 to 512 is refused with a msg.
     void setProperty(const QString& name, const QString& value);
     void copyProperties(Controller* other);
     unsigned int getDMXStartAddress() const;
@@ -263,6 +264,8 @@ private:
     // The cached lights, rebuilt when stale or when the map's structure moved on.
     const QVector<Light*>& cachedLights();
     void moveLights(const QString& name, const QString& value);
+    // setProperty after its check on the start address.
+    void storeProperty(const QString& name, const QString& value);
     QString versionFromLines(bool withBuild, QString* build) const;
     // The index of the port whose buffer the light writes, or -1.
     int portIndexOf(const Light* light) const;

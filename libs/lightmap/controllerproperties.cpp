@@ -5,6 +5,8 @@
 #include "propertymapper.h"
 #include "propertynames.h"
 
+#include <climits>
+
 namespace {
 
 const QLatin1String ProtocolVersion("Protocol Version");
@@ -26,6 +28,13 @@ int shifted(int channel, quint32 oldOffset, quint32 newOffset)
     return int(quint16(quint32(channel) - oldOffset)) + int(newOffset);
 }
 
+// A channel computed in 64 bits, held to what a light's channel keeps: a
+// product past the range stays past the universe instead of wrapping.
+int heldChannel(qint64 channel)
+{
+    return int(qBound<qint64>(INT_MIN, channel, INT_MAX));
+}
+
 } // namespace
 
 void Controller::setProperty(const QString& name, const QString& value)
@@ -44,7 +53,14 @@ void Controller::setProperty(const QString& name, const QString& value)
             return;
         }
     }
+    storeProperty(name, value);
+}
 
+void Controller::storeProperty(const QString& name, const QString& value)
+{
+    const auto current = m_properties.constFind(name);
+    if (current != m_properties.constEnd() && *current == value)
+        return;
     moveLights(name, value);
     m_properties.insert(name, value);
     emit updatedControllerProperty(m_uid, name, value);
@@ -74,7 +90,7 @@ void Controller::moveLights(const QString& name, const QString& value)
                 continue;
             const int c = light->channel();
             if (value == SixteenBit)
-                light->setChannel(2 * c);
+                light->setChannel(heldChannel(2 * qint64(c)));
             else if (previous == SixteenBit && value == EightBit)
                 light->setChannel(c < 4 ? c : c / 2);
         }
@@ -86,7 +102,7 @@ void Controller::moveLights(const QString& name, const QString& value)
                 continue;
             const int c = light->channel();
             if (previous == UnilockThreeIn && value == UnilockFourIn)
-                light->setChannel((c / 3) * 4);
+                light->setChannel(heldChannel(qint64(c / 3) * 4));
             else if (previous == UnilockFourIn && value == UnilockThreeIn)
                 light->setChannel((c / 4) * 3);
         }

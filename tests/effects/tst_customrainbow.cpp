@@ -46,6 +46,8 @@ private slots:
     void invalidIndexesGiveTheDefaults();
     void threeEntriesRoundTrip();
     void entryElementsBuildInOrder();
+    void loadAnnouncesTheCycleLengthOnce_data();
+    void loadAnnouncesTheCycleLengthOnce();
     void mapChangesAnnounceNothing();
     void hostileValuesNeverFail_data();
     void hostileValuesNeverFail();
@@ -329,6 +331,40 @@ void TestCustomRainbow::entryElementsBuildInOrder()
     QVERIFY(spy.count() > 0);
     QCOMPARE(spy.last().at(0).toUInt(), two.getCycleTime());
     QCOMPARE(two.getCycleTime(), 1000u + 1500u);
+}
+
+void TestCustomRainbow::loadAnnouncesTheCycleLengthOnce_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::newRow("one") << 1;
+    QTest::newRow("fifty") << 50;
+    QTest::newRow("four thousand") << 4000;
+}
+
+void TestCustomRainbow::loadAnnouncesTheCycleLengthOnce()
+{
+    QFETCH(int, entries);
+    QString children = QStringLiteral("<groupoffset>0.5</groupoffset>");
+    for (int i = 0; i < entries; ++i) {
+        children += QStringLiteral("<color_%1>#0000ff</color_%1><duration_%1>0.25</duration_%1>"
+                                   "<fade_%1>0.125</fade_%1><white_%1>3</white_%1><trans_%1>0</trans_%1>")
+                        .arg(i);
+    }
+    CustomRainbowEffect e(m_model.get(), m_chase, nullptr);
+    QSignalSpy spy(&e, &Effect::cycleTimeChanged);
+    QVERIFY(ShowElement::load(e, children));
+    // Summing the list once per element made a long list load in quadratic time.
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toUInt(), quint32(entries) * 375u);
+    QCOMPARE(e.getCycleTime(), quint32(entries) * 375u);
+    QCOMPARE(e.getColorEntryList().size(), entries);
+    QCOMPARE(e.getColorEntryItemColor(entries - 1).blue8(), 255);
+    QCOMPARE(e.getGroupOffset(), 0.5);
+
+    // The group was taken too: the nodes are drawn.
+    e.setStartDateTime(at(0));
+    drawFrame(e, 0);
+    compareColour(lightColour(0), Blue);
 }
 
 void TestCustomRainbow::mapChangesAnnounceNothing()

@@ -425,16 +425,20 @@ void TestSparkle::badInput_data()
     QTest::addColumn<uint>("density");
     QTest::addColumn<uint>("cycleMs");
     QTest::addColumn<uint>("decay");
-    QTest::newRow("density 0") << "<density>0</density>" << 1u << 10000u << 10u;
-    QTest::newRow("density 5000") << "<density>5000</density>" << 1000u << 10000u << 10u;
-    QTest::newRow("density -1") << "<density>-1</density>" << 1u << 10000u << 10u;
-    QTest::newRow("density text") << "<density>many</density>" << 10u << 10000u << 10u;
-    QTest::newRow("cycle 0") << "<cycletime>0</cycletime>" << 10u << 0u << 10u;
-    QTest::newRow("cycle -5") << "<cycletime>-5</cycletime>" << 10u << 0u << 10u;
-    QTest::newRow("cycle 1e12") << "<cycletime>1e12</cycletime>" << 10u << 4294967295u << 10u;
-    QTest::newRow("cycle nan") << "<cycletime>nan</cycletime>" << 10u << 10000u << 10u;
-    QTest::newRow("decay -1") << "<decay>-1</decay>" << 10u << 10000u << 4294967295u;
-    QTest::newRow("decay text") << "<decay>fast</decay>" << 10u << 10000u << 10u;
+    QTest::addColumn<bool>("draws");
+    QTest::newRow("density 0") << "<density>0</density>" << 1u << 10000u << 10u << true;
+    QTest::newRow("density 5000") << "<density>5000</density>" << 1000u << 10000u << 10u << true;
+    QTest::newRow("density -1") << "<density>-1</density>" << 1u << 10000u << 10u << true;
+    QTest::newRow("density text") << "<density>many</density>" << 10u << 10000u << 10u << true;
+    QTest::newRow("cycle 0") << "<cycletime>0</cycletime>" << 10u << 0u << 10u << false;
+    QTest::newRow("cycle -5") << "<cycletime>-5</cycletime>" << 10u << 0u << 10u << false;
+    // However short, a cycle above 0 gives bursts.
+    QTest::newRow("cycle 0.5 ms") << "<cycletime>0.0005</cycletime>" << 10u << 0u << 10u << true;
+    QTest::newRow("cycle 1e-300") << "<cycletime>1e-300</cycletime>" << 10u << 0u << 10u << true;
+    QTest::newRow("cycle 1e12") << "<cycletime>1e12</cycletime>" << 10u << 4294967295u << 10u << true;
+    QTest::newRow("cycle nan") << "<cycletime>nan</cycletime>" << 10u << 10000u << 10u << true;
+    QTest::newRow("decay -1") << "<decay>-1</decay>" << 10u << 10000u << 4294967295u << true;
+    QTest::newRow("decay text") << "<decay>fast</decay>" << 10u << 10000u << 10u << true;
 }
 
 void TestSparkle::badInput()
@@ -443,6 +447,7 @@ void TestSparkle::badInput()
     QFETCH(uint, density);
     QFETCH(uint, cycleMs);
     QFETCH(uint, decay);
+    QFETCH(bool, draws);
     SparkleEffect e(m_model.get(), m_chase, nullptr);
     QVERIFY(ShowElement::load(e, elements + QStringLiteral("<gid>%1</gid>").arg(m_chase)));
     QCOMPARE(e.getDensity(), density);
@@ -457,13 +462,16 @@ void TestSparkle::badInput()
     startFrameOverRed(m_model.get());
     e.setStartDateTime(at(-1000000));
     e.updateLights(at(25), 2);
-    if (cycleMs == 0) {
-        // A cycle under 1 ms draws nothing.
+    if (!draws) {
+        // A cycle of 0 or below has no bursts: nothing is drawn.
         for (quint64 uid : m_lights)
             QCOMPARE(rgb(uid), (QList<int>{255, 0, 0}));
         QCOMPARE(litCount(e.getLevels()), 0);
         return;
     }
+    // Every light shows the background or a sparkle over the red below.
+    for (quint64 uid : m_lights)
+        QVERIFY(rgb(uid) != (QList<int>{255, 0, 0}));
     if (cycleMs == 4294967295u)
         QCOMPARE(e.getNextWait(), 0); // the wait divisor is held to 1
     if (decay == 4294967295u)

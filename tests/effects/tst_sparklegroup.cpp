@@ -315,14 +315,18 @@ void TestSparkleGroup::badInput_data()
     QTest::addColumn<uint>("density");
     QTest::addColumn<uint>("cycleMs");
     QTest::addColumn<uint>("decay");
-    QTest::newRow("density 0") << "<density>0</density>" << 1u << 10000u << 10u;
-    QTest::newRow("density 5000") << "<density>5000</density>" << 1000u << 10000u << 10u;
-    QTest::newRow("density -1") << "<density>-1</density>" << 1u << 10000u << 10u;
-    QTest::newRow("cycle 0") << "<cycletime>0</cycletime>" << 10u << 0u << 10u;
-    QTest::newRow("cycle -5") << "<cycletime>-5</cycletime>" << 10u << 0u << 10u;
-    QTest::newRow("cycle 1e12") << "<cycletime>1e12</cycletime>" << 10u << 4294967295u << 10u;
-    QTest::newRow("cycle nan") << "<cycletime>nan</cycletime>" << 10u << 10000u << 10u;
-    QTest::newRow("decay -1") << "<decay>-1</decay>" << 10u << 10000u << 4294967295u;
+    QTest::addColumn<bool>("draws");
+    QTest::newRow("density 0") << "<density>0</density>" << 1u << 10000u << 10u << true;
+    QTest::newRow("density 5000") << "<density>5000</density>" << 1000u << 10000u << 10u << true;
+    QTest::newRow("density -1") << "<density>-1</density>" << 1u << 10000u << 10u << true;
+    QTest::newRow("cycle 0") << "<cycletime>0</cycletime>" << 10u << 0u << 10u << false;
+    QTest::newRow("cycle -5") << "<cycletime>-5</cycletime>" << 10u << 0u << 10u << false;
+    // However short, a cycle above 0 gives bursts.
+    QTest::newRow("cycle 0.5 ms") << "<cycletime>0.0005</cycletime>" << 10u << 0u << 10u << true;
+    QTest::newRow("cycle 1e-300") << "<cycletime>1e-300</cycletime>" << 10u << 0u << 10u << true;
+    QTest::newRow("cycle 1e12") << "<cycletime>1e12</cycletime>" << 10u << 4294967295u << 10u << true;
+    QTest::newRow("cycle nan") << "<cycletime>nan</cycletime>" << 10u << 10000u << 10u << true;
+    QTest::newRow("decay -1") << "<decay>-1</decay>" << 10u << 10000u << 4294967295u << true;
 }
 
 void TestSparkleGroup::badInput()
@@ -331,6 +335,7 @@ void TestSparkleGroup::badInput()
     QFETCH(uint, density);
     QFETCH(uint, cycleMs);
     QFETCH(uint, decay);
+    QFETCH(bool, draws);
     SparkleGroupEffect e(m_model.get(), m_chase, nullptr);
     e.setClock([this] { return m_now; });
     QVERIFY(ShowElement::load(e, QStringLiteral("<gid>%1</gid>").arg(m_chase) + elements));
@@ -345,11 +350,17 @@ void TestSparkleGroup::badInput()
         startFrameOverRed(m_model.get());
         e.updateLights(at(0), 1);
     }
-    if (cycleMs == 0) {
+    if (!draws) {
+        // A cycle of 0 or below has no bursts: nothing is drawn.
         for (quint64 uid : m_lights)
             QCOMPARE(light(m_model.get(), uid)->getVtColor().red8(), 255);
         QCOMPARE(litCount(e.getLevels()), 0);
         return;
+    }
+    // Every light shows the background or a sparkle (grey) over the red below.
+    for (quint64 uid : m_lights) {
+        const VtColor drawn = light(m_model.get(), uid)->getVtColor();
+        QCOMPARE(drawn.green8(), drawn.red8());
     }
     if (cycleMs == 4294967295u)
         QCOMPARE(e.getNextWait(), 0);

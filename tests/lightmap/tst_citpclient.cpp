@@ -87,6 +87,9 @@ void TestCitpClient::introducesItselfOnConnect()
 {
     FakeVisualiser visualiser;
     CITPClient client(QStringLiteral("Scenewright"), {QStringLiteral("A"), QStringLiteral("B")});
+    // Each name is logged with single blanks between its parts.
+    QTest::ignoreMessage(QtWarningMsg, "Sending universe name: 0 : A");
+    QTest::ignoreMessage(QtWarningMsg, "Sending universe name: 1 : B");
     connectClient(client, visualiser);
     QCOMPARE(visualiser.received, introduction());
     QCOMPARE(visualiser.connections, 1);

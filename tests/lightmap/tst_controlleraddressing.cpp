@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <climits>
+
 namespace {
 
 const QString DmxAddress = QStringLiteral("DMX Address");
@@ -105,6 +107,13 @@ void TestControllerAddressing::propertyMovesLights_data()
                                           << QList<int>{9, 10} << QList<int>{12, 12} << true;
     QTest::newRow("Unilock 4-in -> 3-in") << UnilockMode << UnilockMode << "4-Ch In/Out" << "3-Ch In/4-Ch Out"
                                           << QList<int>{12} << QList<int>{9} << true;
+    // Channels a map file can hold: a product past an int stays at its end.
+    QTest::newRow("Resolution 8 -> 16, beyond int") << Resolution << Resolution << "8 bit" << "16 bit"
+                                                    << QList<int>{1500000000, -1500000000, 1073741823}
+                                                    << QList<int>{INT_MAX, INT_MIN, 2147483646} << true;
+    QTest::newRow("Unilock 3-in -> 4-in, beyond int") << UnilockMode << UnilockMode << "3-Ch In/4-Ch Out"
+                                                      << "4-Ch In/Out" << QList<int>{2100000000, -2100000000}
+                                                      << QList<int>{INT_MAX, INT_MIN} << true;
     QTest::newRow("Unilock none -> 4-in") << UnilockMode << UnilockMode << QString() << "4-Ch In/Out"
                                           << QList<int>{9} << QList<int>{9} << true;
     QTest::newRow("other case of DMX Address") << "dmx address" << DmxAddress << "1" << "10" << some

@@ -3,6 +3,7 @@
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
 
+#include <QDomDocument>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -62,6 +63,8 @@ private slots:
     void copiesShareNewFixtureUids();
     void copiesAreListedInReverse();
     void portsAndPropertiesAreCopied();
+    void storedStartAddressIsCopiedAsItStands_data();
+    void storedStartAddressIsCopiedAsItStands();
     void identityIsNotCopied();
     void sourceWithoutLightsGivesPortsAndProperties();
     void cloneNeedsMapAndKnownKind();
@@ -196,6 +199,45 @@ void TestControllerClone::portsAndPropertiesAreCopied()
     QCOMPARE(copy->getProperty(QStringLiteral("Custom")), QStringLiteral("x"));
     // Properties are set before the copies arrive: the copied light keeps its channel.
     QCOMPARE(rig.lightsOf(copy).at(0)->channel(), 40);
+}
+
+void TestControllerClone::storedStartAddressIsCopiedAsItStands_data()
+{
+    QTest::addColumn<QString>("stored"); // device form, as a map file holds it
+    QTest::addColumn<uint>("start");
+    QTest::newRow("in range") << "17" << 17u;
+    QTest::newRow("0") << "0" << 0u;
+    QTest::newRow("513") << "513" << 513u;
+    QTest::newRow("not a number") << "abc" << 0u;
+}
+
+void TestControllerClone::storedStartAddressIsCopiedAsItStands()
+{
+    QFETCH(QString, stored);
+    QFETCH(uint, start);
+    const QString dmxAddress = QStringLiteral("DMX Address");
+    Rig rig;
+    QDomDocument document;
+    QVERIFY(document.setContent(
+        QStringLiteral("<c><properties><DMX_ADDRESS>%1</DMX_ADDRESS></properties></c>").arg(stored)));
+    QDomElement element = document.documentElement();
+    rig.source = new Controller(PulsorController, rig.model->pulsor(), &element);
+    rig.source->setUID(rig.model->getUniqueID());
+    QVERIFY(rig.model->addController(rig.source));
+    rig.light(QStringLiteral("l"), 0, 0, 1, 5);
+    QCOMPARE(rig.source->getDMXStartAddress(), start);
+
+    QSignalSpy messages(rig.model.get(), &MapModel::msg);
+    Controller* copy = rig.source->clone(0, 0);
+    QVERIFY(copy);
+    QCOMPARE(copy->getDMXStartAddress(), start);
+    QCOMPARE(copy->getProperty(dmxAddress), rig.source->getProperty(dmxAddress));
+    QCOMPARE(messages.count(), 0);
+
+    // A new start address moves both lights alike: the copy sits where its source does.
+    rig.source->setProperty(dmxAddress, QStringLiteral("10"));
+    copy->setProperty(dmxAddress, QStringLiteral("10"));
+    QCOMPARE(rig.lightsOf(copy).at(0)->channel(), rig.lightsOf(rig.source).at(0)->channel());
 }
 
 void TestControllerClone::identityIsNotCopied()

@@ -1,4 +1,5 @@
 #include "effect.h"
+#include "group.h"
 #include "grouppicker.h"
 #include "mapmodelfixture.h"
 #include "settingsfolder.h"
@@ -55,7 +56,7 @@ private slots:
     void dialogHasItsLook();
     void listsGroupsByKind_data();
     void listsGroupsByKind();
-    void rowsFollowTheSortIndicator();
+    void rowsKeepTheMapOrderUntilAHeaderIsClicked();
     void togglingTheBoxRebuildsWithoutChoosing();
     void clickOnNameOrTypeChooses_data();
     void clickOnNameOrTypeChooses();
@@ -187,18 +188,24 @@ void TestGroupPicker::listsGroupsByKind()
     QCOMPARE(effect.getGid(), quint64(0xFFFFFFFFu));
 }
 
-void TestGroupPicker::rowsFollowTheSortIndicator()
+void TestGroupPicker::rowsKeepTheMapOrderUntilAHeaderIsClicked()
 {
     CountingEffect effect(m_model.get());
     GroupPicker picker(m_model.get(), &effect, nullptr);
     QHeaderView* header = table(picker)->horizontalHeader();
-    QCOMPARE(header->sortIndicatorSection(), 0);
-    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // No column sorts before the user clicks one: the rows keep the map's
+    // order, and the first of them is chosen.
+    QVERIFY(header->sortIndicatorSection() < 0 || header->sortIndicatorSection() >= 3);
+    QStringList inMapOrder;
+    for (const Group* group : m_model->getGroups()) {
+        if (group->groupType() != SingleLightGroup && group->groupType() != SynchronizedGroup)
+            inMapOrder << group->name();
+    }
     QStringList names;
     for (const Row& row : rows(picker))
         names << row.name;
-    QCOMPARE(names, (QStringList{QStringLiteral("South Chase"), QStringLiteral("Odd Kind"),
-                                 QStringLiteral("North Chase")}));
+    QCOMPARE(names, inMapOrder);
+    QVERIFY(table(picker)->item(0, 0)->isSelected());
 
     // A click on the Type header sorts by type; the next fill keeps that.
     picker.show();

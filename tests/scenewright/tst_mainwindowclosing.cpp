@@ -87,7 +87,9 @@ std::unique_ptr<DaroRaredodu> TestMainWindowClosing::newWindow(Run& run, Answer 
         case SaveFails:
             return folder + QStringLiteral("/missing/park");
         case SaveDone:
-            return folder + QStringLiteral("/park");
+            // With its extension: an earlier test's park.sho is replaced
+            // without the question about a name the dialog did not confirm.
+            return folder + QStringLiteral("/park.sho");
         default:
             return QString();
         }

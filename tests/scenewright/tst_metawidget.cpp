@@ -46,6 +46,7 @@ private slots:
     void nextEidFollowsTheLargest_data();
     void nextEidFollowsTheLargest();
     void removedLargestEidIsGivenAgain();
+    void newEffectsAfterTheLastIdGetIdsOfTheirOwn();
 
     void groupCellClickOpensThePicker_data();
     void groupCellClickOpensThePicker();
@@ -423,6 +424,12 @@ void TestMetaWidget::nextEidFollowsTheLargest_data()
     QTest::newRow("1, 2, 5") << QList<int>{1, 2, 5} << 6u;
     QTest::newRow("out of order") << QList<int>{7, 3} << 8u;
     QTest::newRow("beyond 31 bits") << QList<int>{int(3000000000u)} << 3000000001u;
+    // 4294967295 is "no id" in a show file: past the last id, the smallest free one.
+    const int last = int(4294967294u);
+    QTest::newRow("last id held") << QList<int>{last} << 1u;
+    QTest::newRow("last id and 1, 2") << QList<int>{1, last, 2} << 3u;
+    QTest::newRow("last id and 2") << QList<int>{2, last} << 1u;
+    QTest::newRow("last id and 0, 1, 3") << QList<int>{3, 0, last, 1} << 2u;
 }
 
 void TestMetaWidget::nextEidFollowsTheLargest()
@@ -451,6 +458,32 @@ void TestMetaWidget::removedLargestEidIsGivenAgain()
     editor.widget->handleNewEffectClicked();
     QCOMPARE(editor.root->getEffects().last()->getEid(), 2);
     QCOMPARE(editor.root->getEffects().last()->getName(), QStringLiteral("Effect 2"));
+}
+
+void TestMetaWidget::newEffectsAfterTheLastIdGetIdsOfTheirOwn()
+{
+    Editor editor = makeEditor(m_model.get());
+    editor.root->addChild(makeEffect(m_model.get(), "Fixed Color", int(4294967294u), "Last"));
+    editor.widget->refreshMetaWidget();
+    editor.widget->findChild<QComboBox*>(QStringLiteral("m_effectComboBox"))
+        ->setCurrentText(QStringLiteral("Fixed Color"));
+    editor.widget->handleNewEffectClicked();
+    editor.widget->handleNewEffectClicked();
+
+    QList<int> eids;
+    QStringList names;
+    for (const Effect* effect : editor.root->getEffects()) {
+        eids << effect->getEid();
+        names << effect->getName();
+    }
+    std::sort(eids.begin(), eids.end());
+    QCOMPARE(eids, (QList<int>{int(4294967294u), 1, 2}));
+    names.sort();
+    QCOMPARE(names, (QStringList{"Effect 1", "Effect 2", "Last"}));
+    // Each row leads to its own effect.
+    for (unsigned int eid : {1u, 2u})
+        QCOMPARE(editor.widget->getEffect(eid)->getName(), QStringLiteral("Effect %1").arg(eid));
+    QCOMPARE(editor.table()->rowCount(), 3);
 }
 
 void TestMetaWidget::groupCellClickOpensThePicker_data()

@@ -381,21 +381,25 @@ void TestMetaWidgetClipboard::menuEnablesFollowTheSelection()
     Editor editor = fixtureEditor();
     QStringList seen;
     QPoint where;
+    QString title;
     MetaWidget::setMenuRunner([&](QMenu& menu, const QPoint& global) {
         where = global;
+        title = menu.title();
         seen.clear();
         for (QAction* action : menu.actions())
-            seen << action->text() + (action->isEnabled() ? ":E" : ":D");
+            seen << (action->isSeparator() ? QStringLiteral("-")
+                                           : action->text() + (action->isEnabled() ? ":E" : ":D"));
         return static_cast<QAction*>(nullptr);
     });
     editor.widget->handleContextMenuRequested(QPoint(10, 20));
+    QCOMPARE(title, QStringLiteral("Popup Menu"));
     QCOMPARE(seen, (QStringList{"Cut Selected Effects:D", "Copy Selected Effects:D",
-                                "Paste Selected Effects:D", "Delete Selected Effects:D"}));
+                                "Paste Selected Effects:D", "-", "Delete Selected Effects:D"}));
     QCOMPARE(where, editor.widget->mapToGlobal(QPoint(10, 20)));
     select(editor, 1);
     editor.widget->handleContextMenuRequested(QPoint(10, 20));
     QCOMPARE(seen, (QStringList{"Cut Selected Effects:E", "Copy Selected Effects:E",
-                                "Paste Selected Effects:E", "Delete Selected Effects:E"}));
+                                "Paste Selected Effects:E", "-", "Delete Selected Effects:E"}));
     QVERIFY(!editor.widget->m_modified);
 }
 

@@ -39,6 +39,8 @@ private slots:
     void extensionIsAddedCaseSensitively_data();
     void extensionIsAddedCaseSensitively();
     void saveWithAFileAsksNothing();
+    void replacingAnUnaskedFileIsAsked_data();
+    void replacingAnUnaskedFileIsAsked();
     void saveAsAlwaysAsks();
     void cancelledSaveAsEmptiesTheName();
     void unwritableNameFailsAndIsRetried_data();
@@ -195,6 +197,80 @@ void TestShowFiles::saveWithAFileAsksNothing()
     QCOMPARE(chooser.calls, 1);
     QCOMPARE(fileBytes(m_dir.filePath(QStringLiteral("again.sho"))), showText(*window));
     QVERIFY(!window->metaWidget()->m_modified);
+}
+
+void TestShowFiles::replacingAnUnaskedFileIsAsked_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("reply"); // the button clicked; NoButton: no question
+    // The dialog asked about the name typed; ".sho" added names another file.
+    QTest::newRow("save, replaced") << false << "show" << true << int(QMessageBox::Yes);
+    QTest::newRow("save, kept") << false << "show" << true << int(QMessageBox::No);
+    QTest::newRow("save as, replaced") << true << "show" << true << int(QMessageBox::Yes);
+    QTest::newRow("save as, kept") << true << "show" << true << int(QMessageBox::No);
+    QTest::newRow("save as, question closed") << true << "show" << true << int(QMessageBox::NoButton);
+    QTest::newRow("typed with the extension") << true << "show.sho" << true << int(QMessageBox::NoButton);
+    QTest::newRow("no such file") << true << "show" << false << int(QMessageBox::NoButton);
+}
+
+void TestShowFiles::replacingAnUnaskedFileIsAsked()
+{
+    QFETCH(bool, saveAs);
+    QFETCH(QString, typed);
+    QFETCH(bool, exists);
+    QFETCH(int, reply);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("show.sho"));
+    if (exists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older show");
+    }
+    const bool asked = exists && typed != QLatin1String("show.sho");
+    const bool replaced = !asked || reply == QMessageBox::Yes;
+    m_boxes.clear();
+    recordBoxes(m_boxes, [reply](QMessageBox* box) {
+        return box->button(QMessageBox::StandardButton(reply));
+    });
+    auto window = newWindow();
+    edit(*window);
+    Chooser chooser;
+    chooser.answer = dir.filePath(typed);
+    chooseSaveFile(chooser);
+    const QString title = window->windowTitle();
+
+    if (saveAs)
+        window->handleSaveShowAsAction();
+    else
+        window->handleSaveShowAction();
+
+    QCOMPARE(m_boxes.size(), asked ? 1 : 0);
+    if (asked) {
+        const BoxSeen& box = m_boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Orvane Scenewright"));
+        QCOMPARE(box.text, QStringLiteral("The file %1 already exists.\nDo you want to replace it?")
+                               .arg(target));
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QCOMPARE(box.parent, window.get());
+        QStringList buttons = box.buttons;
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"&No", "&Yes"}));
+    }
+    if (replaced) {
+        QCOMPARE(fileBytes(target), showText(*window));
+        QCOMPARE(window->showFile(), target);
+        QVERIFY(!window->metaWidget()->m_modified);
+    } else {
+        // Declining is cancelling: nothing written, no name, the next Save asks.
+        QCOMPARE(fileBytes(target), QByteArray("older show"));
+        QVERIFY(window->showFile().isEmpty());
+        QCOMPARE(window->windowTitle(), title);
+        QVERIFY(window->metaWidget()->m_modified);
+        window->handleSaveShowAction();
+        QCOMPARE(chooser.calls, 2);
+    }
 }
 
 void TestShowFiles::saveAsAlwaysAsks()

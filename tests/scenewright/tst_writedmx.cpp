@@ -190,6 +190,8 @@ private slots:
     void dialogsAskAsTheyShould();
     void cancelledDialogsWriteNothing_data();
     void cancelledDialogsWriteNothing();
+    void olderFilesAreReplacedOnlyWhenAgreed_data();
+    void olderFilesAreReplacedOnlyWhenAgreed();
     void stateIsPutBack_data();
     void stateIsPutBack();
     void nothingToExport_data();
@@ -434,31 +436,102 @@ void TestWriteDmx::dialogsAskAsTheyShould()
 
 void TestWriteDmx::cancelledDialogsWriteNothing_data()
 {
-    QTest::addColumn<bool>("fileCancelled");
-    QTest::newRow("file dialog") << true;
-    QTest::newRow("rate dialog") << false;
+    QTest::addColumn<QString>("cancelled");
+    QTest::newRow("file dialog") << "file";
+    QTest::newRow("replace question") << "replace";
+    QTest::newRow("rate dialog") << "rate";
 }
 
 void TestWriteDmx::cancelledDialogsWriteNothing()
 {
-    QFETCH(bool, fileCancelled);
+    QFETCH(QString, cancelled);
     auto window = exportWindow(parkMap());
     QVERIFY(window);
     // An older export stays as it is.
     const QString older = path(QStringLiteral("park_North.dmx"));
     QVERIFY(writeFile(older, "older"));
-    if (fileCancelled)
+    if (cancelled == QLatin1String("file"))
         answer(QString());
     else
-        answer(path(QStringLiteral("park.dmx")), 30, false);
+        answer(path(QStringLiteral("park.dmx")), 30, cancelled != QLatin1String("rate"));
+    const QMessageBox::StandardButton reply =
+        cancelled == QLatin1String("replace") ? QMessageBox::No : QMessageBox::Yes;
+    recordBoxes(m_boxes, [reply](QMessageBox* box) { return box->button(reply); });
     window->handleWriteDMXAction();
-    QCOMPARE(m_rateAsks.size(), fileCancelled ? 0 : 1);
+    QCOMPARE(m_rateAsks.size(), cancelled == QLatin1String("rate") ? 1 : 0);
     QCOMPARE(entries(m_dir->path()), QStringList{"park_North.dmx"});
     QCOMPARE(readAll(older), QByteArray("older"));
     QVERIFY(m_progress.isEmpty());
-    QVERIFY(m_boxes.isEmpty());
+    // Only the question about the older file.
+    QCOMPARE(m_boxes.size(), cancelled == QLatin1String("file") ? 0 : 1);
     QVERIFY(!window->lightSim()->isPaused());
     QVERIFY(window->engine()->getPaused());
+}
+
+void TestWriteDmx::olderFilesAreReplacedOnlyWhenAgreed_data()
+{
+    QTest::addColumn<QStringList>("older");
+    QTest::addColumn<int>("reply"); // the button clicked; NoButton: the box closed
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("none: nothing asked") << QStringList{} << int(QMessageBox::NoButton) << false;
+    QTest::newRow("one, replaced") << QStringList{"park_South.dmx"} << int(QMessageBox::Yes) << true;
+    QTest::newRow("one, kept") << QStringList{"park_South.dmx"} << int(QMessageBox::No) << true;
+    QTest::newRow("two, replaced") << QStringList{"park_North.dmx", "park_South.dmx"}
+                                   << int(QMessageBox::Yes) << true;
+    QTest::newRow("two, question closed") << QStringList{"park_North.dmx", "park_South.dmx"}
+                                          << int(QMessageBox::NoButton) << true;
+    // The dialog asked about its own answer, which the export never writes.
+    QTest::newRow("the answer itself") << QStringList{"park.dmx"} << int(QMessageBox::NoButton) << false;
+}
+
+void TestWriteDmx::olderFilesAreReplacedOnlyWhenAgreed()
+{
+    QFETCH(QStringList, older);
+    QFETCH(int, reply);
+    QFETCH(bool, asked);
+    auto window = exportWindow(parkMap());
+    QVERIFY(window);
+    QStringList olderPaths;
+    for (const QString& name : older) {
+        olderPaths << path(name);
+        QVERIFY(writeFile(olderPaths.last(), "older"));
+    }
+    recordBoxes(m_boxes, [reply](QMessageBox* box) {
+        return box->button(QMessageBox::StandardButton(reply));
+    });
+    window->handleWriteDMXAction();
+
+    QCOMPARE(m_boxes.size(), asked ? 1 : 0);
+    if (asked) {
+        const BoxSeen& box = m_boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Orvane Scenewright"));
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QCOMPARE(box.parent, window.get());
+        if (older.size() == 1) {
+            QCOMPARE(box.text, QStringLiteral("The file %1 already exists.\nDo you want to replace it?")
+                                   .arg(olderPaths.first()));
+        } else {
+            QStringList lines = box.text.split(QLatin1Char('\n'));
+            QCOMPARE(lines.takeFirst(), QStringLiteral("These files already exist:"));
+            QCOMPARE(lines.takeLast(), QStringLiteral("Do you want to replace them?"));
+            lines.sort();
+            QCOMPARE(lines, olderPaths);
+        }
+    }
+    // Declining is cancelling: no rate asked, nothing rendered or written.
+    const bool written = !asked || reply == QMessageBox::Yes;
+    QCOMPARE(m_rateAsks.size(), written ? 1 : 0);
+    QCOMPARE(m_progress.size(), written ? 1 : 0);
+    const QString north = path(QStringLiteral("park_North.dmx"));
+    const QString south = path(QStringLiteral("park_South.dmx"));
+    if (written) {
+        QCOMPARE(readAll(north), headerOf(north) + block(31, {7, 9}, QByteArray::fromHex("FF0000FF0000")));
+        QCOMPARE(readAll(south), headerOf(south) + block(31, {1}, QByteArray(3, '\0')));
+    } else {
+        for (const QString& name : olderPaths)
+            QCOMPARE(readAll(name), QByteArray("older"));
+        QCOMPARE(entries(m_dir->path()), older);
+    }
 }
 
 void TestWriteDmx::stateIsPutBack_data()
@@ -609,12 +682,16 @@ void TestWriteDmx::failedBlockKeepsOlderFiles()
     // North's file is open for its block while the frames are made.
     int replaced = 0;
     m_onProgress = [&] { replaced = failWritesTo(northFile + QLatin1Char('.')); };
+    // Replacing the older files is agreed to; the failure box has one button.
+    recordBoxes(m_boxes, [](QMessageBox* box) {
+        return box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->buttons().value(0);
+    });
 
     window->handleWriteDMXAction();
     QCOMPARE(replaced, 1);
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes.first().title, QStringLiteral("Write DMX Failed"));
-    QCOMPARE(m_boxes.first().text, "Unable to write DMX file " + northFile + ".");
+    QCOMPARE(m_boxes.size(), 2);
+    QCOMPARE(m_boxes.last().title, QStringLiteral("Write DMX Failed"));
+    QCOMPARE(m_boxes.last().text, "Unable to write DMX file " + northFile + ".");
     QCOMPARE(readAll(northFile), QByteArray("older north"));
     QCOMPARE(readAll(southFile), QByteArray("older south"));
     QCOMPARE(entries(m_dir->path()), (QStringList{"park_North.dmx", "park_South.dmx"}));
