@@ -540,7 +540,10 @@ void CreateStringDialog::handleOkButtonClicked()
             if (!m_model->addLight(light))
                 continue;
             controller->addLight(uid);
-            if (Group* group = m_model->getGroup(uid))
+            // Only the light's own group: a user's group may share a found
+            // light's uid.
+            Group* group = m_model->getGroup(uid);
+            if (group && group->groupType() == SingleLightGroup)
                 group->setName(name);
         }
     }

@@ -128,7 +128,9 @@ bool DiscoverLightsReadPage::validatePage()
         const QString name =
             lightName(interfaceName, light->getLightNamePrefix(), light->portNumber(), light->lightNumber());
         light->setName(name);
-        if (Group* group = m_model->getGroup(light->uid()))
+        // Only the light's own group: a user's group may share its uid.
+        Group* group = m_model->getGroup(light->uid());
+        if (group && group->groupType() == SingleLightGroup)
             group->setName(name);
         y += m_grid;
         progress.setValue(++done);

@@ -353,9 +353,10 @@ void DiscoverLightsWizard::dropPendingReplacements()
 
 void DiscoverLightsWizard::applyReplacements()
 {
+    // The found light takes the map light's place, in every group too: a
+    // discovery run again over an installation keeps the groups it has.
     for (auto it = m_replacements.cbegin(); it != m_replacements.cend(); ++it) {
-        m_model->deleteLight(it.key());
-        m_model->addLight(it.value());
+        m_model->replaceLight(it.value());
         if (m_controller)
             m_controller->addLight(it.key());
     }

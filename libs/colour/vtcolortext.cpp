@@ -51,6 +51,36 @@ void warnInvalidNChannelText(const QString& text)
     qWarning("VtColor::setNamedColor: Invalid aNchannel text '%s'", text.toLatin1().constData());
 }
 
+// Decimal digits after an optional sign (blanks around allowed): a number,
+// however many digits it has.
+bool isDecimalNumber(const QString& field)
+{
+    const QString digits = field.trimmed();
+    int i = !digits.isEmpty() && (digits[0] == QLatin1Char('+') || digits[0] == QLatin1Char('-')) ? 1 : 0;
+    if (i == digits.size())
+        return false;
+    for (; i < digits.size(); ++i) {
+        if (digits[i] < QLatin1Char('0') || digits[i] > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// A whole-number field of an "aNchannel" text: false for a number outside
+// [min, max], whatever its size, so that 99999999999 is refused as 70000 is
+// and never read as 0. Text that is not a number reads as 0.
+bool readNChannelField(const QString& field, qint64 min, qint64 max, qint64* value)
+{
+    bool ok = false;
+    const qlonglong number = field.toLongLong(&ok);
+    if (!ok) {
+        *value = 0;
+        return !isDecimalNumber(field);
+    }
+    *value = number;
+    return number >= min && number <= max;
+}
+
 } // namespace
 
 bool get_hex_rgb16(const char* text, unsigned int* out)
@@ -152,29 +182,34 @@ void VtColor::setNamedColor(const QString& text)
             return;
         } else if (tag == QLatin1String("aNchannel")) {
             const int n = ColorUtils::configChannelCount(configuration);
-            if (fields.size() < n + 4) {
+            // Every field that is there must fit what it is read into; an
+            // alpha that does not is handed on to give the Invalid colour
+            // that keeps its channels.
+            qint64 number = 0;
+            bool fits = fields.size() >= n + 4 && readNChannelField(fields[1], INT_MIN, INT_MAX, &number)
+                && readNChannelField(fields[2], INT_MIN, INT_MAX, &number);
+            QVector<unsigned int> values(n + 1);
+            for (int i = 1; fits && i <= n; ++i) {
+                fits = readNChannelField(fields[3 + i], 0, 65535, &number);
+                values[i] = unsigned(number);
+            }
+            qint64 display = 0;
+            if (fits && fields.size() >= n + 5)
+                fits = readNChannelField(fields[4 + n], 0, UINT_MAX, &display);
+            qint64 flag = 0;
+            if (fits && fields.size() >= n + 6)
+                fits = readNChannelField(fields[5 + n], LLONG_MIN, LLONG_MAX, &flag);
+            if (!fits) {
                 warnInvalidNChannelText(text);
                 invalidate();
                 return;
             }
-            QVector<unsigned int> values(n + 1);
-            values[0] = fields[3].toUInt();
-            for (int i = 1; i <= n; ++i) {
-                values[i] = fields[3 + i].toUInt();
-                if (values[i] > 65535) {
-                    warnInvalidNChannelText(text);
-                    invalidate();
-                    return;
-                }
-            }
+            values[0] = readNChannelField(fields[3], 0, 65535, &number) ? unsigned(number) : UINT_MAX;
             setNChannel16(values, configuration, profile, true);
             if (fields.size() >= n + 5)
-                ct.nch.nChannelDisplay = fields[4 + n].toUInt();
-            if (fields.size() >= n + 6) {
-                bool ok = false;
-                const qlonglong flag = fields[5 + n].toLongLong(&ok);
-                tintlockEnabled = ok && flag != 0;
-            }
+                ct.nch.nChannelDisplay = quint32(display);
+            if (fields.size() >= n + 6)
+                tintlockEnabled = flag != 0;
             return;
         }
     }

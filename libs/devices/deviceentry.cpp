@@ -76,7 +76,7 @@ bool DeviceEntry::parseFromJsonFile(const QString& path)
     }
     m_deviceName = root.value(DeviceName).toString();
     parseSerialNumberRanges(root.value(SerialNumberRanges));
-    parseMemoryMap(root.value(MemoryMap));
+    parseMemoryMap(root.value(MemoryMap), path);
 
     const QJsonValue verification = root.value(FileVerification);
     if (verification.isArray()) {
@@ -106,7 +106,7 @@ bool DeviceEntry::parseFromJsonFile(const QString& path)
         m_discoverPort = ok ? static_cast<quint16>(port & 0xFFFFu) : DefaultDiscoverPort;
     }
 
-    parseTintlockProfiles(root.value(TintlockProfiles));
+    parseTintlockProfiles(root.value(TintlockProfiles), path);
     parseBootloaderInfo(root.value(BootloaderInfo));
     return true;
 }
@@ -130,12 +130,28 @@ void DeviceEntry::parseSerialNumberRanges(const QJsonValue& value)
     }
 }
 
-void DeviceEntry::parseMemoryMap(const QJsonValue& value)
+void DeviceEntry::parseMemoryMap(const QJsonValue& value, const QString& path)
 {
     if (!value.isArray())
         return;
-    for (const QJsonValue& element : value.toArray())
-        insertToken(new MemoryMapEntry(element.toObject()));
+    for (const QJsonValue& element : value.toArray()) {
+        const QJsonObject token = element.toObject();
+        const QString cut = MemoryMapEntry::outOfRangeMember(token);
+        if (!cut.isNull()) {
+            const QString name = token.contains(Name) ? token.value(Name).toString() : QString(UnknownTokenName);
+            refuseEntry(path, QStringLiteral("token \"%1\"").arg(name), cut);
+            continue;
+        }
+        insertToken(new MemoryMapEntry(token));
+    }
+}
+
+void DeviceEntry::refuseEntry(const QString& path, const QString& entry, const QString& member)
+{
+    // Stored cut, the number would stand for another one (an address aliasing
+    // another token's): the entry is left out and the rest of the file read.
+    qWarning().noquote() << QStringLiteral("File \"%1\": %2 not loaded, its \"%3\" is out of range")
+                                .arg(path, entry, member);
 }
 
 void DeviceEntry::insertToken(MemoryMapEntry* entry)
@@ -163,7 +179,7 @@ void DeviceEntry::parseStaticValues(const QJsonValue& value)
     }
 }
 
-void DeviceEntry::parseTintlockProfiles(const QJsonValue& value)
+void DeviceEntry::parseTintlockProfiles(const QJsonValue& value, const QString& path)
 {
     if (!value.isArray())
         return;
@@ -173,6 +189,10 @@ void DeviceEntry::parseTintlockProfiles(const QJsonValue& value)
             || !profile.contains(InputModeMap))
             continue;
         const QString chemistry = profile.value(LedChemistry).toString();
+        if (JsonNumber::isOutOfRange(profile.value(ProfileId), 0, 2147483647.0)) {
+            refuseEntry(path, QStringLiteral("Tintlock profile \"%1\"").arg(chemistry), ProfileId);
+            continue;
+        }
         m_tintlockProfileIds.insert(chemistry,
                                     static_cast<quint64>(JsonNumber::toInt64(profile.value(ProfileId))));
         QMap<quint64, quint64> modes;

@@ -107,9 +107,11 @@ public:
 
 private:
     void parseSerialNumberRanges(const QJsonValue& value);
-    void parseMemoryMap(const QJsonValue& value);
+    void parseMemoryMap(const QJsonValue& value, const QString& path);
     void parseStaticValues(const QJsonValue& value);
-    void parseTintlockProfiles(const QJsonValue& value);
+    void parseTintlockProfiles(const QJsonValue& value, const QString& path);
+    // Says that an entry of the file is left out for the member named.
+    static void refuseEntry(const QString& path, const QString& entry, const QString& member);
     void parseBootloaderInfo(const QJsonValue& value);
     void insertToken(MemoryMapEntry* entry);
     quint64 bootloaderDecimal(const QString& key) const;

@@ -41,4 +41,15 @@ inline quint16 toLow16(const QJsonValue& value)
     return static_cast<quint16>(static_cast<quint64>(toInt64(value)) & 0xFFFFu);
 }
 
+// True for a number that is not a whole number within [min, max]: reading
+// it would cut it. A value that is no number at all reads as 0 and is not
+// out of range.
+inline bool isOutOfRange(const QJsonValue& value, double min, double max)
+{
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    return !std::isfinite(d) || d != std::trunc(d) || d < min || d > max;
+}
+
 } // namespace JsonNumber

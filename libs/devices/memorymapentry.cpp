@@ -5,6 +5,9 @@
 
 #include <QDebug>
 #include <QJsonArray>
+#include <QStringList>
+
+#include <algorithm>
 
 MemoryMapEntry::MemoryMapEntry(const QJsonObject& object)
     : m_tokenName(DeviceFileKeys::UnknownTokenName)
@@ -38,6 +41,34 @@ MemoryMapEntry::MemoryMapEntry(const QJsonObject& object)
 }
 
 MemoryMapEntry::~MemoryMapEntry() = default;
+
+QString MemoryMapEntry::outOfRangeMember(const QJsonObject& object)
+{
+    using namespace DeviceFileKeys;
+    auto cut = [&](const QString& key) {
+        const QJsonValue value = object.value(key);
+        if (!value.isArray())
+            return JsonNumber::isOutOfRange(value, 0, 65535);
+        const QJsonArray array = value.toArray();
+        return std::any_of(array.begin(), array.end(),
+                           [](const QJsonValue& element) { return JsonNumber::isOutOfRange(element, 0, 65535); });
+    };
+    // The same members, in the same order, as the reading takes.
+    const bool hasRead = object.contains(ReadAddress);
+    const bool hasWrite = object.contains(WriteAddress);
+    QStringList read;
+    if (object.contains(Address) && !hasRead && !hasWrite)
+        read << Address;
+    else if (hasRead && hasWrite)
+        read << ReadAddress << WriteAddress;
+    if (object.contains(DefaultValue))
+        read << DefaultValue;
+    for (const QString& key : qAsConst(read)) {
+        if (cut(key))
+            return key;
+    }
+    return QString();
+}
 
 void MemoryMapEntry::populateAddressesList(const QString& key, const QJsonObject* object,
                                            QList<quint16>* list)

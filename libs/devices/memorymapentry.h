@@ -28,6 +28,11 @@ public:
     // Leaves the has-default-value flag as it is.
     void setDefaultValue(quint16 defaultValue) { m_defaultValue = defaultValue; }
 
+    // The first member that this entry would read ("address", "readAddress",
+    // "writeAddress" or "defaultValue") holding a number that does not fit
+    // its 16 bits, or a null text when every one fits.
+    static QString outOfRangeMember(const QJsonObject& object);
+
     // Appends the addresses of one member: every element of an array (0
     // included), or a single number unless it is 0.
     static void populateAddressesList(const QString& key, const QJsonObject* object,

@@ -308,7 +308,9 @@ void Controller::shrinkBuffers()
         else if (highest <= 23)
             m_ports[i].length = 24;
         else
-            m_ports[i].length = quint32(qint64(highest) + 16);
+            // Never past the universe: the client would cut a longer frame
+            // and call every frame of a full port a failure.
+            m_ports[i].length = quint32(qMin<qint64>(qint64(highest) + 16, PortBufferSize));
     }
 }
 

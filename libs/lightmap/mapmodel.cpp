@@ -131,9 +131,17 @@ void MapModel::raiseOpenFileLimit()
     }
 }
 
+Group* MapModel::ownGroupOf(quint64 lightUid) const
+{
+    // A group of another kind may carry the same uid (a light's uid is its
+    // serial): it is the user's, never the light's.
+    Group* group = m_groups.value(lightUid);
+    return group && group->groupType() == SingleLightGroup ? group : nullptr;
+}
+
 void MapModel::handleUpdatedLight(quint64 uid)
 {
-    if (Group* group = m_groups.value(uid))
+    if (Group* group = ownGroupOf(uid))
         group->handleUpdatedLight(uid);
 }
 
@@ -273,6 +281,31 @@ bool MapModel::addGroup(Group* group)
     return true;
 }
 
+bool MapModel::replaceLight(Light* light)
+{
+    if (!light)
+        return false;
+    const quint64 uid = light->uid();
+    Light* old = m_lights.value(uid);
+    if (!old)
+        return addLight(light);
+    if (old == light)
+        return true;
+    emit deletedLight(uid);
+    const quint64 controllerUid = old->controllerUID();
+    m_lights.remove(uid);
+    delete old;
+    advanceGeneration();
+    if (Controller* controller = m_controllers.value(controllerUid))
+        controller->removeLight(uid);
+    loadLight(light); // the uid is free again
+    // The groups hold the uid, not the light: their arrays follow the
+    // generation; the own group takes the new light's name.
+    handleUpdatedLight(uid);
+    emit newLight(uid);
+    return true;
+}
+
 void MapModel::deleteLight(quint64 uid)
 {
     emit deletedLight(uid);
@@ -283,11 +316,17 @@ void MapModel::deleteLight(quint64 uid)
     delete light;
     advanceGeneration();
 
+    // Without its own group the uid, as a child of a chasing or synchronized
+    // group, names that other group, which stays where it is.
+    Group* own = ownGroupOf(uid);
     for (Group* group : qAsConst(m_groups)) {
-        if (group->removeChild(uid) && group->uid() != uid)
+        if (group == own || (!own && group->groupType() < SingleLightGroup))
+            continue;
+        if (group->removeChild(uid))
             m_pendingGroups.insert(group);
     }
-    deleteGroup(uid);
+    if (own)
+        deleteGroup(uid);
     if (Controller* controller = m_controllers.value(controllerUid))
         controller->removeLight(uid);
 }
@@ -298,6 +337,9 @@ void MapModel::deleteLights(const QList<quint64>& uids)
     // the whole batch: deleting thousands of lights one by one walks every
     // group once per light.
     QSet<quint64> gone;
+    // The gone lights that have their own group: only as such are they
+    // children of chasing and synchronized groups.
+    QSet<Group*> goneGroups;
     gone.reserve(uids.size());
     for (quint64 uid : uids) {
         emit deletedLight(uid);
@@ -308,24 +350,29 @@ void MapModel::deleteLights(const QList<quint64>& uids)
         delete light;
         advanceGeneration();
         gone.insert(uid);
+        if (Group* own = ownGroupOf(uid))
+            goneGroups.insert(own);
         if (Controller* controller = m_controllers.value(controllerUid))
             controller->removeLight(uid);
     }
     if (gone.isEmpty())
         return;
     for (Group* group : qAsConst(m_groups)) {
+        if (goneGroups.contains(group))
+            continue;
+        const bool listsLights = group->groupType() >= SingleLightGroup;
         const QList<quint64> children = group->getChildList();
         bool changed = false;
         for (quint64 child : children) {
-            if (gone.contains(child))
+            if (gone.contains(child) && (listsLights || goneGroups.contains(m_groups.value(child))))
                 changed = group->removeChild(child) || changed;
         }
-        if (changed && !gone.contains(group->uid()))
+        if (changed)
             m_pendingGroups.insert(group);
     }
     // A light's own group goes with it; no other group names it any more.
     for (quint64 uid : uids) {
-        if (gone.contains(uid))
+        if (goneGroups.contains(m_groups.value(uid)))
             takeGroup(uid);
     }
 }

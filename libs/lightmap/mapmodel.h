@@ -54,6 +54,11 @@ public:
     bool addController(Controller* controller);
     bool addLight(Light* light);
     bool addGroup(Group* group);
+    // Puts the light in place of the map's light of its uid, which is
+    // deleted (and leaves its controller's list); the light keeps its own
+    // group and its place in every other group. Announced as the old light
+    // deleted and the new one added. Without a light of that uid, addLight.
+    bool replaceLight(Light* light);
     void deleteLight(quint64 uid);
     // deleteLight on each uid in order, with every group walked once for
     // the batch instead of once per light; the groups' announcements follow
@@ -192,6 +197,9 @@ private:
     void raiseOpenFileLimit();
     // Deletes and announces a group that no other group names any more.
     bool takeGroup(quint64 uid);
+    // The light's own single-light group, or null: a group of another kind
+    // under the light's uid is not the light's.
+    Group* ownGroupOf(quint64 lightUid) const;
     template <typename Record>
     void deleteAll(QHash<quint64, Record*>& records, void (MapModel::*announce)(quint64), int& count,
                    int step);

@@ -61,6 +61,8 @@ private slots:
     void readsRgbAndHexTexts();
     void readsYxyTexts();
     void readsNChannelTexts();
+    void nChannelAlphaOutOfRangeKeepsChannels_data();
+    void nChannelAlphaOutOfRangeKeepsChannels();
     void roundTripsThroughTextConstructor();
     void parsesHexNames();
     void ignoresUserLocale();
@@ -293,6 +295,27 @@ void TestColourText::readsNChannelTexts()
     QVERIFY(log.warnings.isEmpty());
 }
 
+void TestColourText::nChannelAlphaOutOfRangeKeepsChannels_data()
+{
+    QTest::addColumn<QString>("alpha");
+    QTest::newRow("above 16 bits") << "70000";
+    QTest::newRow("above 32 bits") << "99999999999";
+    QTest::newRow("above 64 bits") << "99999999999999999999999";
+    QTest::newRow("negative") << "-1";
+}
+
+void TestColourText::nChannelAlphaOutOfRangeKeepsChannels()
+{
+    // However many digits it has, an alpha that does not fit gives the same
+    // Invalid colour, never a transparent one.
+    QFETCH(QString, alpha);
+    MessageLog log;
+    const VtColor c(QStringLiteral("aNchannel;1;0;%1;1;2;3;0;1").arg(alpha));
+    QCOMPARE(c.spec, VtColor::Invalid);
+    QCOMPARE(c.ct.nch.channels[2], 3u * 65537u);
+    QVERIFY(log.warnings.isEmpty());
+}
+
 void TestColourText::roundTripsThroughTextConstructor()
 {
     VtColor rgb = VtColor::fromRgb16(0x1234, 0x5678, 0x9abc, 65535, CU::TintlockProfileID(5));
@@ -386,6 +409,15 @@ void TestColourText::rejectsMalformedTexts_data()
     QTest::newRow("short aNchannel") << "aNchannel;1;0;65535;1;2" << invalidNChannel("aNchannel;1;0;65535;1;2");
     QTest::newRow("channel above 16 bits") << "aNchannel;1;0;65535;1;70000;2"
                                            << invalidNChannel("aNchannel;1;0;65535;1;70000;2");
+    // Every other field that does not fit is refused alike, whatever its size.
+    const QStringList wide{
+        "aNchannel;1;0;65535;1;99999999999;2",    "aNchannel;1;0;65535;1;-1;2",
+        "aNchannel;1;0;65535;1;2;3;99999999999;1", "aNchannel;1;0;65535;1;2;3;-1;1",
+        "aNchannel;1;0;65535;1;2;3;0;99999999999999999999999",
+        "aNchannel;99999999999;0;65535;1;2;3",     "aNchannel;1;-99999999999;65535;1;2;3",
+    };
+    for (const QString& text : wide)
+        QTest::newRow(qPrintable(text)) << text << invalidNChannel(text);
     QTest::newRow("aRgb field too long") << "aRgb;1;0;#ffffffffffffffffff" << none;
     QTest::newRow("wide character ends hex") << QStringLiteral("#ff00") + QChar(0x100) + QStringLiteral("00")
                                              << RgbWarning;

@@ -125,9 +125,11 @@ private slots:
         QTest::newRow("read without write") << QByteArray(R"("address": 5, "readAddress": 6)")
                                             << AddressList{} << AddressList{} << true << true;
         QTest::newRow("no address") << QByteArray(R"("readOnly": true)") << AddressList{} << AddressList{} << true << true;
-        QTest::newRow("above 16 bits") << QByteArray(R"("address": [70000, "x", 1.5, -1])")
-                                       << AddressList{4464, 0, 0, 65535} << AddressList{4464, 0, 0, 65535} << true << false;
-        QTest::newRow("low 16 bits zero") << QByteArray(R"("address": 65536)") << AddressList{} << AddressList{} << true << false;
+        QTest::newRow("highest") << QByteArray(R"("address": [65535, "x"])") << AddressList{65535, 0}
+                                 << AddressList{65535, 0} << true << false;
+        // Only the members read must fit.
+        QTest::newRow("pair beats wide address") << QByteArray(R"("address": 70000, "readAddress": 6, "writeAddress": 7)")
+                                                 << AddressList{6} << AddressList{7} << false << false;
         QTest::newRow("not a number") << QByteArray(R"("address": "12")") << AddressList{} << AddressList{} << true << false;
     }
     void readsTokenAddresses()
@@ -203,7 +205,7 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::newRow("absent") << QByteArray() << false << 0;
         QTest::newRow("given") << QByteArray(R"(, "defaultValue": 255)") << true << 255;
-        QTest::newRow("above 16 bits") << QByteArray(R"(, "defaultValue": 70000)") << true << 4464;
+        QTest::newRow("highest") << QByteArray(R"(, "defaultValue": 65535)") << true << 65535;
         QTest::newRow("not a number") << QByteArray(R"(, "defaultValue": "7")") << true << 0;
         QTest::newRow("other member name") << QByteArray(R"(, "default": 7)") << false << 0;
     }
@@ -215,6 +217,67 @@ private slots:
         const auto entry = entryWith(R"("MemoryMap": [{"name": "T", "address": 1)" + member + "}]");
         QCOMPARE(entry->propertyHasDefaultValue("T"), has);
         QCOMPARE(entry->getPropertyDefaultValue("T"), quint16(value));
+    }
+
+    void refusesTokensWhoseNumbersDoNotFit_data()
+    {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("address above 16 bits") << QByteArray(R"("address": 70000)") << "address";
+        QTest::newRow("address 65536") << QByteArray(R"("address": 65536)") << "address";
+        QTest::newRow("negative address") << QByteArray(R"("address": -1)") << "address";
+        QTest::newRow("fraction") << QByteArray(R"("address": 1.5)") << "address";
+        QTest::newRow("array element") << QByteArray(R"("address": [64, 70000])") << "address";
+        QTest::newRow("read address") << QByteArray(R"("readAddress": 70000, "writeAddress": 5)") << "readAddress";
+        QTest::newRow("write address") << QByteArray(R"("readAddress": 5, "writeAddress": [5, -2])")
+                                       << "writeAddress";
+        QTest::newRow("huge default") << QByteArray(R"("address": 5, "defaultValue": 1e30)") << "defaultValue";
+        QTest::newRow("default above 16 bits") << QByteArray(R"("address": 5, "defaultValue": 70000)")
+                                               << "defaultValue";
+        QTest::newRow("negative default") << QByteArray(R"("address": 5, "defaultValue": -1)") << "defaultValue";
+    }
+    void refusesTokensWhoseNumbersDoNotFit()
+    {
+        QFETCH(QByteArray, members);
+        QFETCH(QString, field);
+        const QString path = writeFile(R"({"MemoryMap": [{"name": "DMX_OFFSET", "address": 64},
+                                                         {"name": "WIDE", )" + members + R"(},
+                                                         {"name": "LED_CHEMISTRY", "address": 66}]})");
+        MessageLog log;
+        const DeviceEntry entry(path);
+        // The token is left out, with a word; the rest of the file is read.
+        QVERIFY(!entry.deviceHasProperty("WIDE"));
+        QCOMPARE(entry.getDeviceTokenNames(), QStringList({"DMX_OFFSET", "LED_CHEMISTRY"}));
+        QCOMPARE(entry.getReadAddressForToken("LED_CHEMISTRY"), AddressList{66});
+        QCOMPARE(log.warnings,
+                 QStringList{QStringLiteral("File \"%1\": token \"WIDE\" not loaded, its \"%2\" is out of range")
+                                 .arg(path, field)});
+    }
+
+    void refusesProfilesWhoseIdDoesNotFit_data()
+    {
+        QTest::addColumn<QByteArray>("profileId");
+        QTest::newRow("negative") << QByteArray("-3");
+        QTest::newRow("above 31 bits") << QByteArray("2147483648");
+        QTest::newRow("huge") << QByteArray("1e30");
+        QTest::newRow("fraction") << QByteArray("6.5");
+    }
+    void refusesProfilesWhoseIdDoesNotFit()
+    {
+        QFETCH(QByteArray, profileId);
+        const QString path = writeFile(R"({"TintlockProfiles": [
+            {"ledChemistry": "RGB", "profileId": 7, "inputModeMap": {"0": 1}},
+            {"ledChemistry": "RGBW", "profileId": )" + profileId + R"(, "inputModeMap": {"0": 2}}]})");
+        MessageLog log;
+        const DeviceEntry entry(path);
+        QCOMPARE(entry.getLEDChemistries(), QStringList{"RGB"});
+        QCOMPARE(entry.getTintlockProfileId("RGB"), quint64(7));
+        QCOMPARE(entry.getTintlockProfileId("RGBW"), quint64(0));
+        QCOMPARE(entry.getTintlockIoMode("RGBW", 0), quint64(0));
+        QCOMPARE(log.warnings,
+                 QStringList{QStringLiteral("File \"%1\": Tintlock profile \"RGBW\" not loaded, its \"profileId\" is "
+                                            "out of range")
+                                 .arg(path)});
     }
 
     void readsTintlockProfiles()
@@ -414,7 +477,7 @@ private slots:
     {
         QByteArray array = "[";
         for (int i = 0; i < 100000; ++i)
-            array += QByteArray::number(i) + (i + 1 < 100000 ? "," : "]");
+            array += QByteArray::number(i & 0xFFFF) + (i + 1 < 100000 ? "," : "]");
         const auto entry = entryWith(R"("MemoryMap": [{"name": "T", "address": )" + array + "}]");
         const AddressList addresses = entry->getReadAddressForToken("T");
         QCOMPARE(addresses.size(), 100000);

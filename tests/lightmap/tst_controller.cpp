@@ -52,6 +52,8 @@ private slots:
     void portNumberZeroIsStoredAsOne();
     void glintraNeedsEveryPortOfTypeThree();
     void shrinkBuffersFitsLastChannel();
+    void shrinkBuffersStopsAtTheUniverse_data();
+    void shrinkBuffersStopsAtTheUniverse();
     void portQueriesTakeTheirOwnConvention();
     void versionTexts_data();
     void versionTexts();
@@ -205,6 +207,29 @@ void TestController::shrinkBuffersFitsLastChannel()
     QCOMPARE(controller->getPortLength(1), 116u);
     QCOMPARE(controller->getPortLength(2), 0u);
     QCOMPARE(controller->getPortLength(3), 24u);
+}
+
+void TestController::shrinkBuffersStopsAtTheUniverse_data()
+{
+    QTest::addColumn<int>("channel"); // of a three-channel light
+    QTest::addColumn<quint32>("length");
+    QTest::newRow("last channel 495") << 493 << 511u;
+    QTest::newRow("last channel 496") << 494 << 512u;
+    QTest::newRow("last channel 497") << 495 << 512u;
+    QTest::newRow("full port") << 507 << 512u;
+    QTest::newRow("past the universe") << 600 << 512u;
+}
+
+void TestController::shrinkBuffersStopsAtTheUniverse()
+{
+    QFETCH(int, channel);
+    QFETCH(quint32, length);
+    auto model = MapModelFixture::newModel();
+    Controller* controller = addController(*model);
+    addLight(*model, controller, 0, 0);
+    addLight(*model, controller, 0, channel);
+    controller->shrinkBuffers();
+    QCOMPARE(controller->getPortLength(0), length);
 }
 
 void TestController::portQueriesTakeTheirOwnConvention()

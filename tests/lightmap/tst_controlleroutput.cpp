@@ -3,6 +3,7 @@
 #include "light.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
+#include "messagelog.h"
 #include "pulsor.h"
 #include "pulsorwire.h"
 
@@ -114,7 +115,8 @@ private slots:
     void broadcastSendsEveryPortWhole();
     void versionOneBroadcastCarriesUniverse();
     void versionOneUnicastSkipsEmptyFirstPort();
-    void failedSendStillSendsOtherPorts();
+    void aFullPortGoesOutWithoutComplaint();
+    void aFailedSendFailsTheFrame();
     void silentControllersStillResetTheirLights_data();
     void silentControllersStillResetTheirLights();
     void nothingToOutputReturnsFalse_data();
@@ -275,20 +277,47 @@ void TestControllerOutput::versionOneUnicastSkipsEmptyFirstPort()
     QCOMPARE(got.at(0).bytes.mid(Wire::DmxOut::Data + 30, 3), QByteArray::fromHex("070707"));
 }
 
-void TestControllerOutput::failedSendStillSendsOtherPorts()
+void TestControllerOutput::aFullPortGoesOutWithoutComplaint()
+{
+    Rig rig;
+    QVERIFY(rig.start());
+    Controller* c = rig.controller(PulsorController, 2);
+    // A string of 170 RGB lights fills channels 0 to 509.
+    QList<Light*> lights;
+    for (int channel = 0; channel < 510; channel += 3)
+        lights << rig.light(c, 0, channel);
+    c->shrinkBuffers();
+    QCOMPARE(c->getPortLength(0), 512u);
+
+    MessageLog log;
+    for (int frame = 0; frame < 3; ++frame) {
+        for (Light* light : qAsConst(lights))
+            rig.give(light, VtColor::fromRgb8(4, 5, 6));
+        QVERIFY(c->updateLights());
+        const auto got = rig.received(1);
+        QCOMPARE(got.size(), 1);
+        const QByteArray& d = got.at(0).bytes;
+        QCOMPARE(u16(d, Wire::PortOut::DataLength), quint16(512));
+        QCOMPARE(d.size(), Wire::PortOut::Data + 512);
+        QCOMPARE(d.mid(Wire::PortOut::Data + 507, 5), QByteArray::fromHex("0405060000"));
+    }
+    QCOMPARE(log.messages, QStringList());
+}
+
+void TestControllerOutput::aFailedSendFailsTheFrame()
 {
     Rig rig;
     QVERIFY(rig.start());
     Controller* c = rig.controller(PulsorController, 2, 2);
-    rig.light(c, 0, 600); // past the universe: a first port longer than 512
-    rig.light(c, 1, 0);
+    Light* first = rig.light(c, 0, 0);
+    Light* second = rig.light(c, 1, 0);
+    c->setIPAddress(QHostAddress(QStringLiteral("::1"))); // the client sends IPv4 only
     c->shrinkBuffers();
-    QVERIFY(c->getPortLength(0) > 512);
 
     QVERIFY(!c->updateLights());
-    const auto got = rig.received(2);
-    QCOMPARE(got.size(), 2); // the cut first port, then the second
-    QCOMPARE(got.at(1).bytes.at(Wire::PortOut::PortNumber), char(2));
+    QCOMPARE(rig.received(0).size(), 0);
+    QVERIFY(isReset(first));
+    QVERIFY(isReset(second));
 }
 
 void TestControllerOutput::silentControllersStillResetTheirLights_data()

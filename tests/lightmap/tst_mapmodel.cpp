@@ -101,6 +101,9 @@ private slots:
     void clearReportsEveryRecord();
     void lightBoundRectTruncates();
     void renamingLightRenamesOnlyItsGroup();
+    void aGroupSharingALightsUidOutlivesIt_data();
+    void aGroupSharingALightsUidOutlivesIt();
+    void replaceLightKeepsItsPlaceInEveryGroup();
     void generationRisesWithStructure();
     void constructorsSetFlags();
     void simulationSendsNothing();
@@ -471,6 +474,102 @@ void TestMapModel::renamingLightRenamesOnlyItsGroup()
     QCOMPARE(model->getGroup(a->uid())->name(), QStringLiteral("Stair"));
     QCOMPARE(model->getGroup(b->uid())->name(), QStringLiteral("Default Light"));
     QCOMPARE(chase->name(), QStringLiteral("Run"));
+}
+
+void TestMapModel::aGroupSharingALightsUidOutlivesIt_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("chasing") << int(ChasingGroup) << false;
+    QTest::newRow("synchronized") << int(SynchronizedGroup) << false;
+    QTest::newRow("chasing, batch delete") << int(ChasingGroup) << true;
+    QTest::newRow("synchronized, batch delete") << int(SynchronizedGroup) << true;
+}
+
+void TestMapModel::aGroupSharingALightsUidOutlivesIt()
+{
+    // A light found later may carry a serial that the map's counter already
+    // gave a group: the group is the user's, not the light's.
+    QFETCH(int, kind);
+    QFETCH(bool, batch);
+    auto model = MapModelFixture::newModel();
+    Light* a = addLight(*model);
+    Light* b = addLight(*model);
+    Group* shared = addGroup(*model, GroupTypeEnum(kind), {a->uid(), b->uid()});
+    shared->setName(QStringLiteral("Run"));
+    Group* parent = addGroup(*model, ChasingGroup, {shared->uid(), a->uid()});
+    const quint64 uid = shared->uid();
+    auto* light = new Light(nullptr);
+    light->setUID(uid);
+    QVERIFY(model->addLight(light));
+    QCOMPARE(model->getGroup(uid), shared);
+
+    SignalLog log(model.get());
+    light->setName(QStringLiteral("Found"));
+    QCOMPARE(shared->name(), QStringLiteral("Run"));
+    QVERIFY(log.matching(QStringLiteral("updatedGroup")).isEmpty());
+
+    const quint64 aUid = a->uid();
+    const quint64 bUid = b->uid();
+    if (batch)
+        model->deleteLights({uid, bUid});
+    else
+        model->deleteLight(uid);
+    QVERIFY(!model->getLight(uid));
+    QCOMPARE(model->getGroup(uid), shared);
+    QCOMPARE(shared->groupType(), GroupTypeEnum(kind));
+    QCOMPARE(shared->name(), QStringLiteral("Run"));
+    QCOMPARE(parent->getChildList(), (QList<quint64>{uid, aUid}));
+    const QList<quint64> left = batch ? QList<quint64>{aUid} : QList<quint64>{aUid, bUid};
+    QCOMPARE(shared->getChildList(), left);
+    const QStringList deletedGroups = log.matching(QStringLiteral("deletedGroup"));
+    QCOMPARE(deletedGroups, batch ? QStringList{entry("deletedGroup", bUid)} : QStringList());
+}
+
+void TestMapModel::replaceLightKeepsItsPlaceInEveryGroup()
+{
+    auto model = MapModelFixture::newModel();
+    auto* before = new Controller(PulsorController);
+    before->setUID(model->getUniqueID());
+    QVERIFY(model->addController(before));
+    Light* a = addLight(*model, 5, 6);
+    Light* b = addLight(*model);
+    const quint64 uid = a->uid();
+    a->setControllerUID(before->uid());
+    before->addLight(uid);
+    Group* own = model->getGroup(uid);
+    Group* chase = addGroup(*model, ChasingGroup, {b->uid(), uid});
+    Group* set = addGroup(*model, SynchronizedGroup, {uid});
+    Group* outer = addGroup(*model, ChasingGroup, {set->uid(), uid});
+    QCOMPARE(chase->getCollapsedLightArray()->nodes[1][0], a);
+
+    auto* found = new Light(nullptr);
+    found->setUID(uid);
+    found->setName(QStringLiteral("Found"));
+    SignalLog log(model.get());
+    QVERIFY(model->replaceLight(found));
+
+    QCOMPARE(model->getLight(uid), found);
+    QCOMPARE(found->map(), model.get());
+    QCOMPARE(model->getGroup(uid), own);
+    QCOMPARE(own->name(), QStringLiteral("Found"));
+    QCOMPARE(chase->getChildList(), (QList<quint64>{b->uid(), uid}));
+    QCOMPARE(set->getChildList(), QList<quint64>{uid});
+    QCOMPARE(outer->getChildList(), (QList<quint64>{set->uid(), uid}));
+    QVERIFY(before->getLights().isEmpty());
+    // The groups' arrays hold the found light, not the deleted one.
+    QCOMPARE(chase->getCollapsedLightArray()->nodes[1][0], found);
+    QCOMPARE(set->getCollapsedLightArray()->nodes[0][0], found);
+    QCOMPARE(log.matching(QStringLiteral("deleted")), QStringList{entry("deletedLight", uid)});
+    QCOMPARE(log.matching(QStringLiteral("new")), QStringList{entry("newLight", uid)});
+
+    // Nothing to replace: the light is added.
+    auto* other = new Light(nullptr);
+    other->setUID(model->getUniqueID());
+    QVERIFY(model->replaceLight(other));
+    QCOMPARE(model->getLight(other->uid()), other);
+    QVERIFY(model->getGroup(other->uid()));
+    QVERIFY(!model->replaceLight(nullptr));
 }
 
 void TestMapModel::generationRisesWithStructure()

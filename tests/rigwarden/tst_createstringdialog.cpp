@@ -89,6 +89,7 @@ private slots:
     void presetsWinOverSettings();
     void emptyLightListPresetsNothing();
     void foundLightAlreadyInMapIsLeftOut();
+    void aGroupSharingAFoundLightsUidKeepsItsName();
     void presetPortBeyondInterfacePorts();
 
 private:
@@ -1066,6 +1067,25 @@ void TestCreateStringDialog::foundLightAlreadyInMapIsLeftOut()
     QCOMPARE(model->getLight(found.lights[2]->uid()), found.lights[2]);
     // The one left out is still the caller's, whole.
     QCOMPARE(found.lights[1]->channel(), 3);
+}
+
+void TestCreateStringDialog::aGroupSharingAFoundLightsUidKeepsItsName()
+{
+    // A found light's uid is its serial, which a group of the map may carry.
+    auto model = MapModelFixture::newModel();
+    Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 4);
+    FoundLights found(*model, atrium, 2, 0);
+    auto* pair = new Group(SynchronizedGroup, found.lights[1]->uid(), QStringLiteral("Pair"));
+    QVERIFY(model->addGroup(pair));
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.setLights(found.lights);
+    dialog.setController(atrium->uid());
+    dialog.show();
+    dialog.handleAddRightClicked();
+    QCOMPARE(model->getLight(found.lights[1]->uid()), found.lights[1]);
+    QCOMPARE(model->getGroup(found.lights[1]->uid()), pair);
+    QCOMPARE(pair->name(), QStringLiteral("Pair"));
+    QCOMPARE(model->getGroup(found.lights[0]->uid())->name(), found.lights[0]->name());
 }
 
 void TestCreateStringDialog::presetPortBeyondInterfacePorts()
