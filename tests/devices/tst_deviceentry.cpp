@@ -1,3 +1,4 @@
+#include "debuglines.h"
 #include "deviceentry.h"
 #include "memorymapentry.h"
 #include "messagelog.h"
@@ -365,6 +366,7 @@ private slots:
     {
         QFETCH(QByteArray, content);
         const QString path = writeFile(content);
+        DebugLines on(QStringLiteral("devices"));
         QTest::ignoreMessage(QtDebugMsg,
                              qPrintable(QStringLiteral("File \"%1\" is empty or improperly formatted").arg(path)));
         DeviceEntry entry(path);
