@@ -16,6 +16,18 @@ function(vt_configure_test target)
     )
 endfunction()
 
+# vt_label_picture_test(<target> <source>)
+# A test that compares pictures gets the label "picture": scripts/test.sh
+# runs those a second time with Qt's SIMD raster paths turned off, where a
+# compare that holds only on this CPU's rounding fails.
+function(vt_label_picture_test target source)
+    file(READ "${source}" text)
+    if(text MATCHES "imagecompare\\.h|editortesting\\.h|toImage\\(|grab\\(")
+        get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+        set_property(TEST ${folder}/${target} APPEND PROPERTY LABELS picture)
+    endif()
+endfunction()
+
 function(vt_add_test_folder)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
@@ -27,6 +39,7 @@ function(vt_add_test_folder)
             target_link_libraries(${target} PRIVATE testsupport)
         endif()
         vt_configure_test(${target})
+        vt_label_picture_test(${target} "${test_source}")
     endforeach()
 endfunction()
 
