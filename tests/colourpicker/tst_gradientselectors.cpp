@@ -6,6 +6,7 @@
 #include "focuswindow.h"
 #include "hsbspectrumwidget.h"
 #include "hsbtintsandshadeswidget.h"
+#include "imagecompare.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -604,5 +605,4 @@ void TstGradientSelectors::degenerateSizesAreHarmless()
 }
 
 QTEST_MAIN(TstGradientSelectors)
-#include "imagecompare.h"
 #include "tst_gradientselectors.moc"

@@ -5,6 +5,7 @@
 #include "colordrag.h"
 #include "focuswindow.h"
 #include "hsbspectrumzoomwidget.h"
+#include "imagecompare.h"
 
 #include <QDrag>
 #include <QLineEdit>
@@ -520,5 +521,4 @@ void TstZoomGrid::noValidNeighbour()
 }
 
 QTEST_MAIN(TstZoomGrid)
-#include "imagecompare.h"
 #include "tst_zoomgrid.moc"

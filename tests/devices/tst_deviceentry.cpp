@@ -1,4 +1,3 @@
-#include "debuglines.h"
 #include "deviceentry.h"
 #include "memorymapentry.h"
 #include "messagelog.h"
@@ -51,7 +50,12 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Unusable address fields are reported on the devices debug lines.
+        QLoggingCategory::setFilterRules(QStringLiteral("devices.debug=true"));
+    }
 
     void storesDeviceTypeCapitalised_data()
     {
@@ -366,7 +370,6 @@ private slots:
     {
         QFETCH(QByteArray, content);
         const QString path = writeFile(content);
-        DebugLines on(QStringLiteral("devices"));
         QTest::ignoreMessage(QtDebugMsg,
                              qPrintable(QStringLiteral("File \"%1\" is empty or improperly formatted").arg(path)));
         DeviceEntry entry(path);
