@@ -1,7 +1,8 @@
 # vt_add_test_folder(LIBS <targets...>)
 # Every tst_<area>.cpp in the calling folder becomes one Qt Test executable,
 # registered with CTest under the folder's name, e.g. colour/tst_vtcolor.
-# Each test runs offscreen with its own settings and data folders.
+# Each test runs offscreen with its own settings and data folders, and with
+# the logging rules it sets itself, whatever QT_LOGGING_RULES the caller has.
 set(VT_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 
 function(vt_configure_test target)
@@ -12,8 +13,20 @@ function(vt_configure_test target)
     add_test(NAME ${folder}/${target} COMMAND ${target})
     set_tests_properties(${folder}/${target} PROPERTIES
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_HASH_SEED=0;XDG_CONFIG_HOME=${envroot}/config;XDG_DATA_HOME=${envroot}/data;XDG_RUNTIME_DIR=${envroot}/runtime;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${VT_LSAN_SUPPRESSIONS};ASAN_OPTIONS=detect_leaks=1"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_HASH_SEED=0;QT_LOGGING_RULES=;XDG_CONFIG_HOME=${envroot}/config;XDG_DATA_HOME=${envroot}/data;XDG_RUNTIME_DIR=${envroot}/runtime;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${VT_LSAN_SUPPRESSIONS};ASAN_OPTIONS=detect_leaks=1"
     )
+endfunction()
+
+# vt_label_picture_test(<target> <source>)
+# A test that compares pictures gets the label "picture": scripts/test.sh
+# runs those a second time with Qt's SIMD raster paths turned off, where a
+# compare that holds only on this CPU's rounding fails.
+function(vt_label_picture_test target source)
+    file(READ "${source}" text)
+    if(text MATCHES "imagecompare\\.h|editortesting\\.h|toImage\\(|grab\\(")
+        get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+        set_property(TEST ${folder}/${target} APPEND PROPERTY LABELS picture)
+    endif()
 endfunction()
 
 function(vt_add_test_folder)
@@ -27,6 +40,7 @@ function(vt_add_test_folder)
             target_link_libraries(${target} PRIVATE testsupport)
         endif()
         vt_configure_test(${target})
+        vt_label_picture_test(${target} "${test_source}")
     endforeach()
 endfunction()
 

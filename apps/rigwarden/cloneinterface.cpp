@@ -69,8 +69,7 @@ CloneInterface::CloneInterface(quint64 controllerUid, MapModel* model, QWidget* 
 
     connect(ui->buttonOk, &QPushButton::clicked, this, &CloneInterface::handleOkSelected);
     connect(ui->buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_orderGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
-            &CloneInterface::handleOrderSelected);
+    connect(m_orderGroup, &QButtonGroup::idClicked, this, &CloneInterface::handleOrderSelected);
 }
 
 CloneInterface::~CloneInterface()

@@ -2,6 +2,7 @@
 
 #include "controller.h"
 #include "lightviewrows.h"
+#include "rigwardenlogging.h"
 
 #include <QCollator>
 #include <QDebug>
@@ -56,7 +57,7 @@ QString LightViewInterface::getName() const
     if (!m_controller)
         return text(0);
     if (text(0) != m_controller->name())
-        qDebug() << "Controller - LightViewInterface Name MisMatch!";
+        qCDebug(lcRigwarden) << "Controller - LightViewInterface Name MisMatch!";
     return m_controller->name();
 }
 

@@ -2,6 +2,7 @@
 
 #include "light.h"
 #include "lightviewrows.h"
+#include "rigwardenlogging.h"
 
 #include <QCollator>
 #include <QDebug>
@@ -38,7 +39,7 @@ QString LightViewLight::getName() const
     if (!m_light)
         return text(0);
     if (text(0) != m_light->name())
-        qDebug() << "Light - LightViewLight Name MisMatch!";
+        qCDebug(lcRigwarden) << "Light - LightViewLight Name MisMatch!";
     return m_light->name();
 }
 
@@ -54,7 +55,7 @@ int LightViewLight::getPortNumber() const
         return int(shown);
     const int port = int(m_light->portNumber()) + 1;
     if (shown != unsigned(port))
-        qDebug() << "Light - LightViewLight portNumber MisMatch!";
+        qCDebug(lcRigwarden) << "Light - LightViewLight portNumber MisMatch!";
     return port;
 }
 
@@ -70,7 +71,7 @@ unsigned int LightViewLight::getDMXAddress() const
         return shown;
     const unsigned address = unsigned(m_light->channel() + 1);
     if (shown != address)
-        qDebug() << "Light - LightViewLight dmxAddress MisMatch!";
+        qCDebug(lcRigwarden) << "Light - LightViewLight dmxAddress MisMatch!";
     return address;
 }
 

@@ -8,6 +8,7 @@
 #include "light.h"
 #include "lightview.h"
 #include "mapmodel.h"
+#include "rigwardenlogging.h"
 #include "shellhooks.h"
 #include "syncwarning.h"
 #include "ui_syncinterface.h"
@@ -300,7 +301,7 @@ void SyncInterface::handleDiscoveredLight(Light* light)
     if (set == m_pendingLights.end()) {
         set = m_pendingLights.insert(uid, QSet<Light*>());
     } else {
-        qDebug() << "inserting light in sync : " << light->serialNumber();
+        qCDebug(lcRigwarden) << "inserting light in sync : " << light->serialNumber();
     }
     // The same light reported again: the engine now holds the newer record,
     // so the older one is freed and only the newer is read.
@@ -434,7 +435,7 @@ void SyncInterface::readNextLightData(quint64 uid)
     if (set == m_pendingLights.end() || set->isEmpty())
         return;
     Light* light = *set->begin();
-    qDebug() << "Sync next serial : " << light->serialNumber();
+    qCDebug(lcRigwarden) << "Sync next serial : " << light->serialNumber();
     Controller* c = m_engine->getDiscoveredController(uid);
     m_reading.insert(uid, light->uid());
     if (!c || !m_engine->getLightData(light, c->getIPAddress())) {

@@ -8,6 +8,7 @@
 #include "linkchains.h"
 #include "mapmodel.h"
 #include "metaeffect.h"
+#include "scenewrightlogging.h"
 #include "shellhooks.h"
 #include "ui_metawidget.h"
 
@@ -1470,7 +1471,7 @@ void MetaWidget::updateEffectPropertiesWidget(Effect* effect)
     const int type = int(effect->effectType());
     if (!EffectFormFactory::hasForm(type)) {
         if (type != MetaEffectType)
-            qDebug().noquote() << QStringLiteral("Invalid Effect Type: %1").arg(type);
+            qCDebug(lcScenewright).noquote() << QStringLiteral("Invalid Effect Type: %1").arg(type);
         return;
     }
     QWidget* form = EffectFormFactory::makeForm(type, effect, m_model);

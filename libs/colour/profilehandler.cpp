@@ -1,6 +1,7 @@
 #include "profilehandler.h"
 
 #include "colorutils.h"
+#include "colourlogging.h"
 #include "tristimulusfactory.h"
 
 #include <QDebug>
@@ -75,7 +76,7 @@ bool ProfileHandler::endElement(const QStringRef& qName)
     if (qName != QLatin1String("Profile"))
         return true;
     if (m_profileIndex < lowestProfileIndex || m_profileIndex > highestProfileIndex) {
-        qDebug("invalid profile definition");
+        qCDebug(lcColour, "invalid profile definition");
         return false;
     }
     applyProfile();

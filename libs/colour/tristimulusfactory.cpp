@@ -1,6 +1,7 @@
 #include "tristimulusfactory.h"
 
 #include "builtintristimulus.h"
+#include "colourlogging.h"
 #include "profilehandler.h"
 
 #include <QDebug>
@@ -92,7 +93,7 @@ bool TristimulusFactory::readProfileResource(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug("could not open tintlock profile database");
+        qCDebug(lcColour, "could not open tintlock profile database");
         return false;
     }
     return parseXML(&file);

@@ -1,3 +1,4 @@
+#include "colourlogging.h"
 #include "vtcolor.h"
 
 #include <QDebug>
@@ -1081,7 +1082,7 @@ uint qHash(const VtColor& color)
         return hash;
     }
     default:
-        qDebug("Hit Invalid case in VtColor:qHash");
+        qCDebug(lcColour, "Hit Invalid case in VtColor:qHash");
         return 0;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "colordrag.h"
 #include "colortreehooks.h"
+#include "colourpickerlogging.h"
 #include "vtcolorlibrary.h"
 #include "vtcolorlibraryitem.h"
 #include "vtcolorlibrarytreeviewdelegate.h"
@@ -385,7 +386,7 @@ void VtColorLibraryTreeView::addColorsFromMimeData(const QMimeData* data, QModel
     const QStringList ids = ColorDrag::getColorUidListFromMimeData(data);
     const QStringList names = ColorDrag::getColorNameListFromMimeData(data);
     const QStringList vendors = ColorDrag::getVendorIDListFromMimeData(data);
-    qDebug() << ids;
+    qCDebug(lcColourPicker) << ids;
 
     VtColorLibrary* model = library();
     model->setEditingMultipleColors(true);
@@ -508,7 +509,7 @@ void VtColorLibraryTreeView::handleExportRequest()
                                 QTreeView::tr("Unable to write file %1.").arg(QDir::toNativeSeparators(fileName)));
         return;
     }
-    qDebug().noquote() << text;
+    qCDebug(lcColourPicker).noquote() << text;
 }
 
 // ---- Other events ----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "deviceentry.h"
 
 #include "devicefilekeys.h"
+#include "deviceslogging.h"
 #include "jsonnumber.h"
 #include "memorymapentry.h"
 
@@ -60,7 +61,7 @@ bool DeviceEntry::parseFromJsonFile(const QString& path)
 
     const QJsonObject root = QJsonDocument::fromJson(bytes).object();
     if (root.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("File \"%1\" is empty or improperly formatted").arg(path);
+        qCDebug(lcDevices).noquote() << QStringLiteral("File \"%1\" is empty or improperly formatted").arg(path);
         return false;
     }
 

@@ -1,6 +1,7 @@
 #include "memorymapentry.h"
 
 #include "devicefilekeys.h"
+#include "deviceslogging.h"
 #include "jsonnumber.h"
 
 #include <QDebug>
@@ -27,7 +28,7 @@ MemoryMapEntry::MemoryMapEntry(const QJsonObject& object)
         populateAddressesList(WriteAddress, &object, &m_writeAddresses);
         m_singleAddressSet = false;
     } else {
-        qDebug("Json file missing read/write addresses or is invalid");
+        qCDebug(lcDevices, "Json file missing read/write addresses or is invalid");
     }
 
     if (object.contains(UserConfigurable))

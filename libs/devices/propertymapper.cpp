@@ -1,5 +1,6 @@
 #include "propertymapper.h"
 
+#include "deviceslogging.h"
 #include "propertyentry.h"
 #include "propertymapkeys.h"
 
@@ -44,7 +45,7 @@ void PropertyMapper::loadJsonData(const QString& path)
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     file.close();
     if (root.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("File \"%1\" is empty or improperly formatted").arg(path);
+        qCDebug(lcDevices).noquote() << QStringLiteral("File \"%1\" is empty or improperly formatted").arg(path);
         return;
     }
     const QJsonValue rows = root.value(PropertyMap);

@@ -1,6 +1,7 @@
 #include "effectfactory.h"
 
 #include "effect.h"
+#include "effectslogging.h"
 #include "metaeffect.h"
 #include "xmldocumentreader.h"
 
@@ -164,7 +165,7 @@ Effect* EffectFactory::effectMaker(const QString& typeName, MapModel* model, QDo
     const auto found = s_parseMap.constFind(typeName);
     const Maker maker = found == s_parseMap.constEnd() ? nullptr : makerOf(found.value());
     if (!maker) {
-        qDebug().noquote() << "Unsupported Effect Type: " + typeName;
+        qCDebug(lcEffects).noquote() << "Unsupported Effect Type: " + typeName;
         return nullptr;
     }
     return maker(model, NoGroup, element);

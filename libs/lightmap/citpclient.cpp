@@ -1,6 +1,7 @@
 #include "citpclient.h"
 
 #include "citppacket.h"
+#include "lightmaplogging.h"
 
 #include <QDebug>
 #include <QTcpSocket>
@@ -35,8 +36,8 @@ void CITPClient::connectToPeer(const QHostAddress& address, const quint16& port,
     });
     m_connected = false;
     m_received.clear();
-    qWarning().noquote() << "CITPClient: Connecting to (Peer location packet):" << type << name << state
-                         << QStringLiteral("%1:%2").arg(address.toString()).arg(port);
+    qCDebug(lcLightmap).noquote() << "CITPClient: Connecting to (Peer location packet):" << type << name << state
+                                  << QStringLiteral("%1:%2").arg(address.toString()).arg(port);
     socket->connectToHost(address, port, QIODevice::ReadWrite);
 }
 
@@ -64,7 +65,7 @@ void CITPClient::sendPeerName(const QString& name)
 
 void CITPClient::sendUniverseName(int universe, const QString& name)
 {
-    qWarning().noquote() << "Sending universe name:" << universe << ":" << name;
+    qCDebug(lcLightmap).noquote() << "Sending universe name:" << universe << ":" << name;
     unsigned char buffer[NameBufferSize];
     const int size = CITPPacket::buildUniverseNamePacket(buffer, NameBufferSize, universe, name);
     if (size <= 0) {

@@ -7,6 +7,7 @@
 #include "devicedictionary.h"
 #include "geometry.h"
 #include "light.h"
+#include "lightmaplogging.h"
 #include "mapmodel.h"
 #include "propertymapper.h"
 
@@ -468,7 +469,7 @@ Controller* Controller::clone(int x, int y)
         // A refused copy is deleted by the map; its uid is still listed.
         const quint64 copyUid = lightCopy->uid();
         if (!m_map->addLight(lightCopy))
-            qDebug() << "Failed to add light to map!";
+            qCDebug(lcLightmap) << "Failed to add light to map!";
         copy->addLight(copyUid);
     }
     return copy;

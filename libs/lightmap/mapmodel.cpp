@@ -3,6 +3,7 @@
 #include "citpclient.h"
 #include "controller.h"
 #include "light.h"
+#include "lightmaplogging.h"
 #include "maprecordxml.h"
 #include "pulsor.h"
 #include "xmldocumentreader.h"
@@ -96,7 +97,7 @@ MapModel::MapModel(QNetworkAddressEntry* entry, const QString& peerName, const Q
         unsigned int netmask = 0;
         QHostAddress broadcast;
         m_pulsor->getInterface(address, netmask, broadcast);
-        qInfo().noquote() << QStringLiteral("After load, pulsor is bound to: ") + address.toString();
+        qCDebug(lcLightmap).noquote() << QStringLiteral("After load, pulsor is bound to: ") + address.toString();
     }
     connectOwnSignals();
 }
@@ -628,9 +629,10 @@ bool MapModel::loadFromString(const QString& xml, bool secondary)
     int line = 0;
     int column = 0;
     if (!document.setContent(xml, true, &error, &line, &column)) {
-        qDebug().noquote() << QStringLiteral("... MapModel: fail to setContent to QDomDocument...");
-        qDebug().noquote() << QStringLiteral("... XXX ... errorMsg:") + error + QStringLiteral(" - errorLine:")
-                                  + QString::number(line) + QStringLiteral(" - errorCol:") + QString::number(column);
+        qCDebug(lcLightmap).noquote() << QStringLiteral("... MapModel: fail to setContent to QDomDocument...");
+        qCDebug(lcLightmap).noquote() << QStringLiteral("... XXX ... errorMsg:") + error
+                                             + QStringLiteral(" - errorLine:") + QString::number(line)
+                                             + QStringLiteral(" - errorCol:") + QString::number(column);
         return false;
     }
     const int topLevel = document.childNodes().count();
@@ -796,7 +798,7 @@ void MapModel::setGroupRelayMode(bool on, const QList<quint64>& groups)
         if (Controller* controller = m_controllers.value(uid)) {
             controller->setRelayMode(on);
         } else {
-            qDebug().noquote() << QStringLiteral("Unknown controllerID when setting relay state");
+            qCDebug(lcLightmap).noquote() << QStringLiteral("Unknown controllerID when setting relay state");
             std::fflush(nullptr);
         }
     }
@@ -819,14 +821,15 @@ void MapModel::setControllerRelayMode(bool on, quint64 uid)
         return;
     Controller* controller = m_controllers.value(uid);
     if (!controller) {
-        qDebug().noquote() << QStringLiteral("MapModel::setControllerRelayMode - unknown controller ID [")
+        qCDebug(lcLightmap).noquote() << QStringLiteral("MapModel::setControllerRelayMode - unknown controller ID [")
                 + QString::number(uid) + QStringLiteral("].");
         std::fflush(nullptr);
         return;
     }
-    qDebug().noquote() << QStringLiteral("MapModel::setControllerRelayMode - set controller[") + QString::number(uid)
-            + QStringLiteral("] relay mode[") + (on ? QStringLiteral("true") : QStringLiteral("false"))
-            + QStringLiteral("]");
+    qCDebug(lcLightmap).noquote() << QStringLiteral("MapModel::setControllerRelayMode - set controller[")
+                                         + QString::number(uid) + QStringLiteral("] relay mode[")
+                                         + (on ? QStringLiteral("true") : QStringLiteral("false"))
+                                         + QStringLiteral("]");
     std::fflush(nullptr);
     controller->setRelayMode(on);
 }
@@ -835,7 +838,7 @@ void MapModel::getControllerRelayMode(quint64 uid, RelayMode& out)
 {
     const Controller* controller = m_controllers.value(uid);
     if (!controller) {
-        qDebug().noquote() << QStringLiteral("MapModel::getControllerRelayMode - unknown controller ID [")
+        qCDebug(lcLightmap).noquote() << QStringLiteral("MapModel::getControllerRelayMode - unknown controller ID [")
                 + QString::number(uid) + QStringLiteral("]");
         std::fflush(nullptr);
         return;

@@ -1,5 +1,6 @@
 #include "pulsor.h"
 
+#include "lightmaplogging.h"
 #include "pulsorsocket.h"
 #include "pulsorwire.h"
 
@@ -17,7 +18,7 @@
 
 using namespace PulsorWire;
 
-Q_LOGGING_CATEGORY(lcPulsorReplies, "lightmap.pulsor.replies")
+Q_LOGGING_CATEGORY(lcPulsorReplies, "lightmap.pulsor.replies", QtInfoMsg)
 
 namespace {
 
@@ -66,7 +67,7 @@ int dmxLength(const void* data, qint64 length, bool* cut)
     if (length < 0 || (length > 0 && !data))
         return -1;
     if (length > MaxDmxData) {
-        qDebug("Truncating: DMX data length exceed 512");
+        qCDebug(lcLightmap, "Truncating: DMX data length exceed 512");
         *cut = true;
         return MaxDmxData;
     }

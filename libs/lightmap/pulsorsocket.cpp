@@ -1,5 +1,6 @@
 #include "pulsorsocket.h"
 
+#include "lightmaplogging.h"
 #include "networkinterfaces.h"
 #include "pulsorwire.h"
 
@@ -35,7 +36,7 @@ PulsorSocket::PulsorSocket(QObject* parent)
 {
     // IPv4 only: the protocol carries IPv4 addresses and nothing else.
     if (!bind(QHostAddress(QHostAddress::AnyIPv4), 0))
-        qDebug().noquote() << "PulsorSocket failed to bind to port:" << errorString();
+        qCDebug(lcLightmap).noquote() << "PulsorSocket failed to bind to port:" << errorString();
     m_localAddress = localAddress();
     m_broadcastAddress = defaultBroadcast();
     m_netmask = 0;
@@ -48,14 +49,14 @@ bool PulsorSocket::setInterface(const QNetworkAddressEntry& entry)
     // Qt would bind a null address as "any": an entry without an IPv4
     // address is refused before the socket is touched.
     if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol) {
-        qDebug("bind failed: the entry has no IPv4 address");
+        qCDebug(lcLightmap, "bind failed: the entry has no IPv4 address");
         return false;
     }
     disconnectFromHost();
     if (state() != QAbstractSocket::UnconnectedState)
         waitForDisconnected(DisconnectWaitMs);
     if (!bind(entry.ip(), 0)) {
-        qDebug().noquote() << "bind failed:" << errorString();
+        qCDebug(lcLightmap).noquote() << "bind failed:" << errorString();
         return false;
     }
     m_broadcastAddress = entry.broadcast();

@@ -1,4 +1,5 @@
 #include "aboutdialog.h"
+#include "imagecompare.h"
 #include "splashcontent.h"
 
 #include <QLabel>
@@ -100,8 +101,8 @@ void TstAboutDialog::isFramelessModalAndFixedToThePicture()
     QCOMPARE(box->size(), QSize(600, 600));
     // The picture is the background.
     const QImage shot = box->grab().toImage();
-    QCOMPARE(shot.pixelColor(300, 100), m_picture.pixelColor(300, 100));
-    QCOMPARE(shot.pixelColor(5, 590), m_picture.pixelColor(5, 590));
+    COMPARE_PIXELS(shot.pixel(300, 100), m_picture.pixel(300, 100));
+    COMPARE_PIXELS(shot.pixel(5, 590), m_picture.pixel(5, 590));
 
     QVERIFY(box->layout());
     QCOMPARE(box->layout()->contentsMargins(), QMargins(33, 4, 8, 20));
@@ -200,7 +201,7 @@ void TstAboutDialog::sizesToAnotherPicture()
     AboutDialog* box = AboutDialog::s_aboutDialog;
     QCOMPARE(box->minimumSize(), QSize(320, 240));
     QCOMPARE(box->maximumSize(), QSize(320, 240));
-    QCOMPARE(box->grab().toImage().pixelColor(160, 40), QColor(20, 90, 40));
+    COMPARE_PIXELS(box->grab().toImage().pixel(160, 40), QColor(20, 90, 40).rgba());
 }
 
 void TstAboutDialog::missingPictureGivesDarkBoxOfUsualSize()
@@ -214,7 +215,7 @@ void TstAboutDialog::missingPictureGivesDarkBoxOfUsualSize()
     SplashContent::setPicturePath(before);
     AboutDialog* box = AboutDialog::s_aboutDialog;
     QCOMPARE(box->minimumSize(), QSize(600, 600));
-    QCOMPARE(box->grab().toImage().pixelColor(300, 100), SplashContent::fallbackColour());
+    COMPARE_PIXELS(box->grab().toImage().pixel(300, 100), SplashContent::fallbackColour().rgba());
 }
 
 QTEST_MAIN(TstAboutDialog)

@@ -1,3 +1,4 @@
+#include "imagecompare.h"
 #include "splashcontent.h"
 
 #include <QTemporaryDir>
@@ -46,7 +47,7 @@ void TstSplashContent::readsPictureFromGivenPath()
     const QImage read = SplashContent::picture().toImage();
     SplashContent::setPicturePath(SplashContent::defaultPicturePath());
     QCOMPARE(read.size(), QSize(40, 30));
-    QCOMPARE(read.pixelColor(5, 5), QColor(10, 200, 30));
+    COMPARE_PIXELS(read.pixel(5, 5), QColor(10, 200, 30).rgba());
 }
 
 void TstSplashContent::versionAndLegalLines()

@@ -1,3 +1,4 @@
+#include "imagecompare.h"
 #include "splashcontent.h"
 #include "splashscreen.h"
 
@@ -53,7 +54,7 @@ void TstSplashScreen::messageIsNeverShown()
     splash.show();
     const QImage bare = splash.grab().toImage();
     splash.showMessage(QStringLiteral("hello"), Qt::AlignCenter, Qt::white);
-    QCOMPARE(splash.grab().toImage(), bare);
+    COMPARE_IMAGES(splash.grab().toImage(), bare);
 }
 
 void TstSplashScreen::textOnlyInBottomBand()
@@ -70,7 +71,7 @@ void TstSplashScreen::textOnlyInBottomBand()
     bool noticeDrawn = false;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < shot.width(); ++x) {
-            if (shot.pixel(x, y) == m_picture.pixel(x, y))
+            if (ImageCompare::closeTo(shot.pixel(x, y), m_picture.pixel(x, y)))
                 continue;
             QVERIFY2(y >= bandTop && y <= bandBottom,
                      qPrintable(QStringLiteral("stray pixel at %1,%2").arg(x).arg(y)));

@@ -1,5 +1,6 @@
 #include "builtintristimulus.h"
 #include "colorutils.h"
+#include "debuglines.h"
 #include "tristimulus.h"
 #include "tristimulusfactory.h"
 
@@ -144,6 +145,7 @@ void TestProfileResource::stopsAtInvalidProfileIndex()
         "<Channel index=\"0\" name=\"A\" X=\"1\" Y=\"1\" Z=\"1\"/></Profile>\n"
         "<Profile index=\"12\"><Channel index=\"0\" name=\"A\" X=\"1\" Y=\"1\" Z=\"1\"/></Profile>\n"
         "</Profiles>\n";
+    DebugLines on(QStringLiteral("colour"));
     QTest::ignoreMessage(QtDebugMsg, "invalid profile definition");
     QVERIFY(!read(xml));
 
@@ -201,6 +203,7 @@ void TestProfileResource::keepsNativeTableWithoutFullTriples()
 
 void TestProfileResource::keepsBuiltInValuesWithoutResource()
 {
+    DebugLines on(QStringLiteral("colour"));
     QTest::ignoreMessage(QtDebugMsg, "could not open tintlock profile database");
     QVERIFY(!TristimulusFactory::getInstance()->readProfileResource(m_dir.filePath("absent.xml")));
     for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it)

@@ -1,3 +1,4 @@
+#include "debuglines.h"
 #include "messagelog.h"
 #include "vtcolor.h"
 
@@ -88,9 +89,16 @@ void TestVtColor::defaultColourIsInvalidAndEqualsNothing()
     QVERIFY(!(c == VtColor()));
     QVERIFY(!(c == c));
 
+    {
+        MessageLog quiet;
+        QCOMPARE(qHash(c), 0u);
+        QCOMPARE(quiet.messages, QStringList());  // a debug line: off unless switched on
+    }
+    DebugLines on(QStringLiteral("colour"));
     MessageLog log;
     QCOMPARE(qHash(c), 0u);
     QCOMPARE(log.debugs, QStringList {"Hit Invalid case in VtColor:qHash"});
+    QCOMPARE(log.debugCategories, QStringList {"colour"});
 }
 
 void TestVtColor::rgb16ConstructorChecksRange()

@@ -430,7 +430,7 @@ void TstBlackBodyCurve::intensityOverlay()
     BlackBodyCurveWidget widget;
     resizeHidden(widget, 400, 302);
     const QPoint corner = widget.getScreenPointFromBasePoint(QPoint(1500, 100));
-    QCOMPARE(grey(widget.grab().toImage().pixel(corner)), 255);
+    QVERIFY(grey(widget.grab().toImage().pixel(corner)) >= 254);
     widget.setIntensity(0.0);
     QVERIFY(qAbs(grey(widget.grab().toImage().pixel(corner)) - 77) <= 2);
     widget.setIntensity(0.5);

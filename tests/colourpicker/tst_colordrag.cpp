@@ -1,6 +1,7 @@
 #include "colordrag.h"
 #include "colorthumbnail.h"
 #include "colourpickerresources.h"
+#include "imagecompare.h"
 #include "messagelog.h"
 #include "settingsfolder.h"
 #include "vtcolorlibrary.h"
@@ -319,21 +320,21 @@ void TestColorDrag::dragCarriesTextPictureAndHotSpot()
     QCOMPARE(formats, QStringList({ColourType}));
     QCOMPARE(text, dragged.toUtf8());
     QCOMPARE(picture.size(), QSize(22, 22));
-    QCOMPARE(picture.pixel(0, 0), qRgb(0x80, 0x80, 0x80));
-    QCOMPARE(picture.pixel(21, 21), qRgb(0x80, 0x80, 0x80));
+    COMPARE_PIXELS(picture.pixel(0, 0), qRgb(0x80, 0x80, 0x80));
+    COMPARE_PIXELS(picture.pixel(21, 21), qRgb(0x80, 0x80, 0x80));
     // The library's colour of the id, not the text's.
-    QCOMPARE(picture.pixel(10, 10), qRgb(0, 128, 255));
+    COMPARE_PIXELS(picture.pixel(10, 10), qRgb(0, 128, 255));
     QCOMPARE(hotSpot, QPoint(16, 16));
     QCOMPARE(actions, Qt::DropActions(Qt::CopyAction));
     QCOMPARE(parent, &source);
 
     ColorDrag::startColorDrag(&source, Green, VtColor::Rgb);
     QCOMPARE(text, Green.toUtf8());
-    QCOMPARE(picture.pixel(10, 10), qRgb(0, 255, 0));
+    COMPARE_PIXELS(picture.pixel(10, 10), qRgb(0, 255, 0));
 
     QPixmap pixmap(22, 22);
     ColorDrag::drawColorDragOnPixmap(pixmap, VtColor::fromRgb8(1, 2, 3));
-    QCOMPARE(pixmap.toImage().pixel(5, 5), qRgb(1, 2, 3));
+    COMPARE_PIXELS(pixmap.toImage().pixel(5, 5), qRgb(1, 2, 3));
 }
 
 void TestColorDrag::badPayloads()

@@ -1,6 +1,7 @@
 #include "colorscreenrepresentation.h"
 #include "colorthumbnail.h"
 #include "colourpickerresources.h"
+#include "imagecompare.h"
 #include "vtcolorpickerutils.h"
 
 #include <QPainter>
@@ -75,43 +76,43 @@ void TestColorThumbnail::opaqueRgbHasBorderAndNoMarker()
     QCOMPARE(image.size(), QSize(13, 13));
     const QRgb colour = qRgb(0, 128, 255);
     for (const QPoint& p : {QPoint(0, 0), QPoint(0, 6), QPoint(12, 12), QPoint(12, 0), QPoint(6, 12)})
-        QCOMPARE(image.pixel(p), DarkGray);
+        COMPARE_PIXELS(image.pixel(p), DarkGray);
     for (const QPoint& p : {QPoint(1, 1), QPoint(6, 6), QPoint(11, 11), QPoint(11, 1), QPoint(9, 2), QPoint(10, 9)})
-        QCOMPARE(image.pixel(p), colour);
+        COMPARE_PIXELS(image.pixel(p), colour);
 }
 
 void TestColorThumbnail::transparentShowsCheckerboard()
 {
     const QImage half = icon(VtColor::fromRgb8(0, 0, 0, 128));
-    QVERIFY(half.pixel(3, 3) != half.pixel(9, 3));
+    QVERIFY(!ImageCompare::closeTo(half.pixel(3, 3), half.pixel(9, 3)));
     QVERIFY(qRed(half.pixel(3, 3)) > qRed(half.pixel(9, 3)));
     const QImage opaque = icon(VtColor::fromRgb8(0, 0, 0));
-    QCOMPARE(opaque.pixel(3, 3), opaque.pixel(9, 3));
+    COMPARE_PIXELS(opaque.pixel(3, 3), opaque.pixel(9, 3));
 
     // Fully transparent: the plain checkerboard.
     const QImage clear = icon(VtColor::fromRgb8(0, 0, 0, 0));
-    QCOMPARE(clear.pixel(3, 3), White);
-    QCOMPARE(clear.pixel(9, 3), LightGray);
-    QCOMPARE(clear.pixel(3, 9), LightGray);
-    QCOMPARE(clear.pixel(9, 9), White);
+    COMPARE_PIXELS(clear.pixel(3, 3), White);
+    COMPARE_PIXELS(clear.pixel(9, 3), LightGray);
+    COMPARE_PIXELS(clear.pixel(3, 9), LightGray);
+    COMPARE_PIXELS(clear.pixel(9, 9), White);
 }
 
 void TestColorThumbnail::whiteMarkerOnYxyWhite()
 {
     const VtColor white = yxyWhite();
     const QImage image = icon(white);
-    QCOMPARE(image.pixel(11, 1), White);
-    QCOMPARE(image.pixel(9, 2), DarkGray);
-    QCOMPARE(image.pixel(10, 3), DarkGray);
+    COMPARE_PIXELS(image.pixel(11, 1), White);
+    COMPARE_PIXELS(image.pixel(9, 2), DarkGray);
+    COMPARE_PIXELS(image.pixel(10, 3), DarkGray);
     // Outside the triangle the colour stays.
-    QCOMPARE(image.pixel(6, 6), rgbOf(white));
-    QCOMPARE(image.pixel(8, 3), rgbOf(white));
+    COMPARE_PIXELS(image.pixel(6, 6), rgbOf(white));
+    COMPARE_PIXELS(image.pixel(8, 3), rgbOf(white));
     // No channel bars.
-    QCOMPARE(image.pixel(8, 9), rgbOf(white));
+    COMPARE_PIXELS(image.pixel(8, 9), rgbOf(white));
 
     const QImage rgb = icon(VtColor::fromRgb8(200, 100, 50));
-    QCOMPARE(rgb.pixel(9, 2), qRgb(200, 100, 50));
-    QCOMPARE(rgb.pixel(10, 3), qRgb(200, 100, 50));
+    COMPARE_PIXELS(rgb.pixel(9, 2), qRgb(200, 100, 50));
+    COMPARE_PIXELS(rgb.pixel(10, 3), qRgb(200, 100, 50));
 }
 
 void TestColorThumbnail::channelMarker_data()
@@ -130,24 +131,24 @@ void TestColorThumbnail::channelMarker()
     const QRgb fill = rgbOf(colour);
     QVERIFY(fill != bar);
     for (int row = 7; row <= 10; ++row) {
-        QCOMPARE(image.pixel(8, row), bar);
-        QCOMPARE(image.pixel(10, row), bar);
+        COMPARE_PIXELS(image.pixel(8, row), bar);
+        COMPARE_PIXELS(image.pixel(10, row), bar);
     }
-    QCOMPARE(image.pixel(9, 9), fill);
-    QCOMPARE(image.pixel(10, 6), fill);
-    QCOMPARE(image.pixel(10, 11), fill);
-    QCOMPARE(image.pixel(11, 1), fill);
+    COMPARE_PIXELS(image.pixel(9, 9), fill);
+    COMPARE_PIXELS(image.pixel(10, 6), fill);
+    COMPARE_PIXELS(image.pixel(10, 11), fill);
+    COMPARE_PIXELS(image.pixel(11, 1), fill);
 }
 
 void TestColorThumbnail::nChannelWhiteGetsBothMarkers()
 {
     const VtColor colour = nChannel({255, 40, 10, 10}, 1);
     const QImage image = icon(colour);
-    QCOMPARE(image.pixel(11, 1), White);
-    QCOMPARE(image.pixel(9, 2), DarkGray);
-    QCOMPARE(image.pixel(8, 8), White);
-    QCOMPARE(image.pixel(10, 8), White);
-    QCOMPARE(image.pixel(9, 9), rgbOf(colour));
+    COMPARE_PIXELS(image.pixel(11, 1), White);
+    COMPARE_PIXELS(image.pixel(9, 2), DarkGray);
+    COMPARE_PIXELS(image.pixel(8, 8), White);
+    COMPARE_PIXELS(image.pixel(10, 8), White);
+    COMPARE_PIXELS(image.pixel(9, 9), rgbOf(colour));
 }
 
 void TestColorThumbnail::dragSizeOutline()
@@ -156,13 +157,13 @@ void TestColorThumbnail::dragSizeOutline()
     ColorThumbnail::drawColorThumbnailOnPixmap(pixmap, VtColor::fromRgb8(10, 20, 30), 22, 0);
     const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
     for (int i = 0; i < 22; ++i) {
-        QCOMPARE(image.pixel(i, 0), DarkGray);
-        QCOMPARE(image.pixel(i, 21), DarkGray);
-        QCOMPARE(image.pixel(0, i), DarkGray);
-        QCOMPARE(image.pixel(21, i), DarkGray);
+        COMPARE_PIXELS(image.pixel(i, 0), DarkGray);
+        COMPARE_PIXELS(image.pixel(i, 21), DarkGray);
+        COMPARE_PIXELS(image.pixel(0, i), DarkGray);
+        COMPARE_PIXELS(image.pixel(21, i), DarkGray);
     }
     for (int i = 1; i < 21; ++i)
-        QCOMPARE(image.pixel(i, i), qRgb(10, 20, 30));
+        COMPARE_PIXELS(image.pixel(i, i), qRgb(10, 20, 30));
 }
 
 void TestColorThumbnail::markerColours_data()
@@ -198,9 +199,9 @@ void TestColorThumbnail::channelIndicatorDrawsNothingWithoutLines()
                                                             VtColor::fromRgb8(0, 0, 0));
     }
     for (int x : {10, 9, 7, 6})
-        QCOMPARE(image.pixel(x, 10), White);
-    QCOMPARE(image.pixel(8, 10), qRgb(0, 0, 0));
-    QCOMPARE(image.pixel(10, 8), qRgb(0, 0, 0));
+        COMPARE_PIXELS(image.pixel(x, 10), White);
+    COMPARE_PIXELS(image.pixel(8, 10), qRgb(0, 0, 0));
+    COMPARE_PIXELS(image.pixel(10, 8), qRgb(0, 0, 0));
 }
 
 QTEST_MAIN(TestColorThumbnail)

@@ -3,6 +3,7 @@
 #include "colorviewwidget.h"
 #include "colourpickerresources.h"
 #include "dropevents.h"
+#include "imagecompare.h"
 #include "settingsfolder.h"
 #include "vtcolorlibrary.h"
 
@@ -357,17 +358,17 @@ void TestColorView::painting()
     const QColor screen = model()->getScreenRepresentationColor(VtColor::fromRgb8(30, 160, 90));
     const QRgb outline = QColor(Qt::darkGray).rgb();
     // The outline runs from (2, 2) to (W - 3, H - 3); outside it, nothing.
-    QCOMPARE(image.pixel(2, 2), outline);
-    QCOMPARE(image.pixel(47, 27), outline);
-    QCOMPARE(image.pixel(2, 27), outline);
-    QCOMPARE(image.pixel(47, 2), outline);
-    QCOMPARE(image.pixel(25, 2), outline);
+    COMPARE_PIXELS(image.pixel(2, 2), outline);
+    COMPARE_PIXELS(image.pixel(47, 27), outline);
+    COMPARE_PIXELS(image.pixel(2, 27), outline);
+    COMPARE_PIXELS(image.pixel(47, 2), outline);
+    COMPARE_PIXELS(image.pixel(25, 2), outline);
     QVERIFY(image.pixel(1, 1) != outline);
     QVERIFY(image.pixel(48, 28) != outline);
     // Inside: the screen colour.
-    QCOMPARE(image.pixel(3, 3), screen.rgb());
-    QCOMPARE(image.pixel(25, 15), screen.rgb());
-    QCOMPARE(image.pixel(46, 26), screen.rgb());
+    COMPARE_PIXELS(image.pixel(3, 3), screen.rgb());
+    COMPARE_PIXELS(image.pixel(25, 15), screen.rgb());
+    COMPARE_PIXELS(image.pixel(46, 26), screen.rgb());
 }
 
 void TestColorView::disabledPaintsDarker()
@@ -381,7 +382,7 @@ void TestColorView::disabledPaintsDarker()
     const QImage image = swatch.grab().toImage();
     const QColor screen = model()->getScreenRepresentationColor(colour.toRgb16(true)).toHsv();
     const QColor expected = QColor::fromHsv(screen.hsvHue(), screen.hsvSaturation(), int(screen.value() * 0.4), 255);
-    QCOMPARE(QColor(image.pixel(20, 15)).rgb(), expected.rgb());
+    COMPARE_PIXELS(image.pixel(20, 15), expected.rgb());
     QCOMPARE(qAlpha(image.pixel(20, 15)), 255);
 }
 
@@ -392,7 +393,7 @@ void TestColorView::checkerboardImage()
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
             const int grey = ((x / 8) + (y / 8)) % 2 == 0 ? 255 : 204;
-            QCOMPARE(image.pixel(x, y), qRgb(grey, grey, grey));
+            COMPARE_PIXELS(image.pixel(x, y), qRgb(grey, grey, grey));
         }
     }
 }

@@ -83,7 +83,7 @@ void TestGamutImage::generatorWritesWholeImage()
     QCOMPARE(reader.format(), QByteArray("png"));
     QCOMPARE(reader.size(), QSize(2400, 2600));
     const QImage written = reader.read().convertToFormat(QImage::Format_RGB32);
-    QVERIFY(written == m_bundled);
+    COMPARE_IMAGES(written, m_bundled);
 }
 
 void TestGamutImage::ignoresPixelsOutsideImage()

@@ -6,6 +6,7 @@
 #include "focuswindow.h"
 #include "hsbspectrumwidget.h"
 #include "hsbtintsandshadeswidget.h"
+#include "imagecompare.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -455,10 +456,10 @@ void TstGradientSelectors::focusedSelectorDrawsRings()
     const int x = 100;
     const QColor expected[4] = {Qt::white, Qt::white, QColor(0x80, 0x80, 0x80), Qt::black};
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(image.pixelColor(border.left() - i, y), expected[i]);
-        QCOMPARE(image.pixelColor(border.right() + i, y), expected[i]);
-        QCOMPARE(image.pixelColor(x, border.top() - i), expected[i]);
-        QCOMPARE(image.pixelColor(x, border.bottom() + i), expected[i]);
+        COMPARE_PIXELS(image.pixel(border.left() - i, y), expected[i].rgba());
+        COMPARE_PIXELS(image.pixel(border.right() + i, y), expected[i].rgba());
+        COMPARE_PIXELS(image.pixel(x, border.top() - i), expected[i].rgba());
+        COMPARE_PIXELS(image.pixel(x, border.bottom() + i), expected[i].rgba());
     }
 
     // With the highlight off, focus draws no rings.
@@ -522,17 +523,17 @@ void TstGradientSelectors::zoomAreaOutlinedOnlyWhenIndicated()
     const QImage none = spectrum->grab().toImage();
 
     spectrum->setZoomArea(QRectF(0.25, 0.25, 0.5, 0.5));
-    QVERIFY(spectrum->grab().toImage() == none);
+    COMPARE_IMAGES(spectrum->grab().toImage(), none);
 
     spectrum->setZoomAreaIndicationEnabled(true);
     const QImage shown = spectrum->grab().toImage();
     // The outline's left edge: x1 + r(0.25 x 188) - 1 = 52, from y 43 to 107.
     const int left = 6 + 47 - 1;
-    QVERIFY(shown.pixelColor(left, 75) != none.pixelColor(left, 75));
-    QVERIFY(shown.pixelColor(left - 3, 75) == none.pixelColor(left - 3, 75));
+    QVERIFY(!ImageCompare::closeTo(shown.pixel(left, 75), none.pixel(left, 75)));
+    COMPARE_PIXELS(shown.pixel(left - 3, 75), none.pixel(left - 3, 75));
 
     spectrum->setZoomAreaIndicationEnabled(false);
-    QVERIFY(spectrum->grab().toImage() == none);
+    COMPARE_IMAGES(spectrum->grab().toImage(), none);
 }
 
 void TstGradientSelectors::fuzzyEqualZoomAreaDoesNotRepaint()

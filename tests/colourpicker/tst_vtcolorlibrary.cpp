@@ -1,5 +1,6 @@
 #include "colorthumbnail.h"
 #include "colourpickerresources.h"
+#include "imagecompare.h"
 #include "messagelog.h"
 #include "settingsfolder.h"
 #include "vtcolorlibrary.h"
@@ -543,7 +544,7 @@ void TestVtColorLibrary::setRecoloursAndRedraws()
     QCOMPARE(lib()->get(id).aName(), Green);
     const QPixmap thumbnail = lib()->getIndexOfUid(id).data(Qt::DecorationRole).value<QPixmap>();
     QCOMPARE(thumbnail.size(), QSize(13, 13));
-    QCOMPARE(thumbnail.toImage().pixel(6, 6), qRgb(0, 255, 0));
+    COMPARE_PIXELS(thumbnail.toImage().pixel(6, 6), qRgb(0, 255, 0));
     QVERIFY(!lib()->set("{nobody}", VtColor(Green)));
 }
 
@@ -748,7 +749,7 @@ void TestVtColorLibrary::thumbnailsFromGenerator()
     const QString later = lib()->createColor(VtColor(Red), QString(), "L", QString(), QString());
     const QPixmap icon = lib()->getIndexOfUid(later).data(Qt::DecorationRole).value<QPixmap>();
     QCOMPARE(icon.size(), QSize(13, 13));
-    QCOMPARE(icon.toImage().pixel(6, 6), qRgb(255, 0, 0));
+    COMPARE_PIXELS(icon.toImage().pixel(6, 6), qRgb(255, 0, 0));
     QVERIFY(!lib()->getIndexOfUid(later).sibling(0, 1).data(Qt::DecorationRole).isValid());
     // Explicit colours get none.
     lib()->get(Green);

@@ -2,6 +2,7 @@
 #include "colortempsliderwidget.h"
 #include "colortintsliderwidget.h"
 #include "colourpickerresources.h"
+#include "imagecompare.h"
 #include "tintpickerwidget.h"
 
 #include <QSpinBox>
@@ -358,25 +359,25 @@ void TstWhiteSliders::tintSliderPainting()
 
     QImage image = slider->grab().toImage();
     const QColor darkGrey(Qt::darkGray);
-    QCOMPARE(image.pixelColor(17, 40), darkGrey);     // centre line
-    QCOMPARE(image.pixelColor(5, 100), darkGrey);     // left mark
-    QCOMPARE(image.pixelColor(28, 100), darkGrey);    // right mark
-    QCOMPARE(image.pixelColor(12, 100), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(0, 50), darkGrey);      // outline, no rings
-    QCOMPARE(image.pixelColor(1, 50), QColor(Qt::white));
+    COMPARE_PIXELS(image.pixel(17, 40), darkGrey.rgba());  // centre line
+    COMPARE_PIXELS(image.pixel(5, 100), darkGrey.rgba());  // left mark
+    COMPARE_PIXELS(image.pixel(28, 100), darkGrey.rgba());  // right mark
+    COMPARE_PIXELS(image.pixel(12, 100), QColor(Qt::white).rgba());
+    COMPARE_PIXELS(image.pixel(0, 50), darkGrey.rgba());  // outline, no rings
+    COMPARE_PIXELS(image.pixel(1, 50), QColor(Qt::white).rgba());
 
     slider->setFocus();
     QVERIFY(slider->hasFocus());
     image = slider->grab().toImage();
-    QCOMPARE(image.pixelColor(0, 50), QColor(Qt::black));
-    QCOMPARE(image.pixelColor(1, 50), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(2, 50), darkGrey);
-    QCOMPARE(image.pixelColor(34, 50), QColor(Qt::black));
-    QCOMPARE(image.pixelColor(33, 50), QColor(Qt::white));
+    COMPARE_PIXELS(image.pixel(0, 50), QColor(Qt::black).rgba());
+    COMPARE_PIXELS(image.pixel(1, 50), QColor(Qt::white).rgba());
+    COMPARE_PIXELS(image.pixel(2, 50), darkGrey.rgba());
+    COMPARE_PIXELS(image.pixel(34, 50), QColor(Qt::black).rgba());
+    COMPARE_PIXELS(image.pixel(33, 50), QColor(Qt::white).rgba());
 
     slider->setHighlightEnabled(false);
     image = slider->grab().toImage();
-    QCOMPARE(image.pixelColor(0, 50), QColor(Qt::white));
+    COMPARE_PIXELS(image.pixel(0, 50), QColor(Qt::white).rgba());
 
     slider->setEnabled(false);
     image = slider->grab().toImage();
@@ -395,9 +396,9 @@ void TstWhiteSliders::cctSliderPainting()
     const QImage image = slider->grab().toImage();
     const int y = slider->getPositionIndicatorYPosition();
     const QColor darkGrey(Qt::darkGray);
-    QCOMPARE(image.pixelColor(40, y), darkGrey);                                // track
-    QCOMPARE(image.pixelColor(slider->getXPositionFromCCT(6500), y - 2), darkGrey); // tick
-    QVERIFY(image.pixelColor(slider->getXPositionFromCCT(6500) + 3, y - 2) != darkGrey);
+    COMPARE_PIXELS(image.pixel(40, y), darkGrey.rgba());  // track
+    COMPARE_PIXELS(image.pixel(slider->getXPositionFromCCT(6500), y - 2), darkGrey.rgba()); // tick
+    QVERIFY(!ImageCompare::closeTo(image.pixel(slider->getXPositionFromCCT(6500) + 3, y - 2), darkGrey.rgba()));
     // Both labels are drawn in black at full intensity: dark pixels in the
     // upper half at both ends.
     int darkLeft = 0;

@@ -5,6 +5,7 @@
 #include "colordrag.h"
 #include "focuswindow.h"
 #include "hsbspectrumzoomwidget.h"
+#include "imagecompare.h"
 
 #include <QDrag>
 #include <QLineEdit>
@@ -443,24 +444,24 @@ void TstZoomGrid::painting()
     const QImage image = grid->grab().toImage();
     const QPoint c = grid->zoomCenter();
     // The panel between columns 2 and 3, and left of the outer column.
-    QCOMPARE(image.pixelColor(c.x() + 35, c.y() + 28), QColor(16, 16, 16));
+    COMPARE_PIXELS(image.pixel(c.x() + 35, c.y() + 28), QColor(16, 16, 16).rgba());
     const QRect panel = grid->getBackgroundGridRect();
-    QCOMPARE(image.pixelColor(panel.left(), c.y()), QColor(16, 16, 16));
-    QCOMPARE(image.pixelColor(squareCentre(*grid, -3, 2)), QColor(Qt::darkGray));
-    QCOMPARE(image.pixel(squareCentre(*grid, 3, 2)), QColor::fromHsv(5 + 39, 128 - 18, 200).rgb());
+    COMPARE_PIXELS(image.pixel(panel.left(), c.y()), QColor(16, 16, 16).rgba());
+    COMPARE_PIXELS(image.pixel(squareCentre(*grid, -3, 2)), QColor(Qt::darkGray).rgba());
+    COMPARE_PIXELS(image.pixel(squareCentre(*grid, 3, 2)), QColor::fromHsv(5 + 39, 128 - 18, 200).rgb());
     // The selected square's white outline.
     const QPoint s = squareCentre(*grid, 1, 0);
-    QCOMPARE(image.pixelColor(s.x() - 7, s.y()), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(s.x() + 7, s.y()), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(s.x(), s.y() - 7), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(s.x(), s.y() + 7), QColor(Qt::white));
+    COMPARE_PIXELS(image.pixel(s.x() - 7, s.y()), QColor(Qt::white).rgba());
+    COMPARE_PIXELS(image.pixel(s.x() + 7, s.y()), QColor(Qt::white).rgba());
+    COMPARE_PIXELS(image.pixel(s.x(), s.y() - 7), QColor(Qt::white).rgba());
+    COMPARE_PIXELS(image.pixel(s.x(), s.y() + 7), QColor(Qt::white).rgba());
 
     grid->setFocus();
     const QImage focused = grid->grab().toImage();
-    QCOMPARE(focused.pixelColor(panel.left() - 1, c.y()), QColor(Qt::white));
-    QCOMPARE(focused.pixelColor(panel.left() - 2, c.y()), QColor(Qt::white));
-    QCOMPARE(focused.pixelColor(panel.left() - 3, c.y()), QColor(Qt::darkGray));
-    QCOMPARE(focused.pixelColor(panel.left() - 4, c.y()), QColor(Qt::black));
+    COMPARE_PIXELS(focused.pixel(panel.left() - 1, c.y()), QColor(Qt::white).rgba());
+    COMPARE_PIXELS(focused.pixel(panel.left() - 2, c.y()), QColor(Qt::white).rgba());
+    COMPARE_PIXELS(focused.pixel(panel.left() - 3, c.y()), QColor(Qt::darkGray).rgba());
+    COMPARE_PIXELS(focused.pixel(panel.left() - 4, c.y()), QColor(Qt::black).rgba());
 }
 
 void TstZoomGrid::degenerateSizes_data()

@@ -1,3 +1,4 @@
+#include "debuglines.h"
 #include "devicedictionary.h"
 
 #include <QDir>
@@ -136,6 +137,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        DebugLines on(QStringLiteral("devices"));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("broken.json\" is empty or improperly formatted"));
         m_dictionary = dictionaryWith(catalogue());
         m_empty = dictionaryWith({});

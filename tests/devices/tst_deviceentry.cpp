@@ -50,7 +50,12 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Unusable address fields are reported on the devices debug lines.
+        QLoggingCategory::setFilterRules(QStringLiteral("devices.debug=true"));
+    }
 
     void storesDeviceTypeCapitalised_data()
     {

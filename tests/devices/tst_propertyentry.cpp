@@ -1,3 +1,4 @@
+#include "debuglines.h"
 #include "messagelog.h"
 #include "propertyentry.h"
 #include "propertymapper.h"
@@ -300,6 +301,7 @@ private slots:
     {
         QFETCH(QByteArray, content);
         const QString path = writeFile(content);
+        DebugLines on(QStringLiteral("devices"));
         QTest::ignoreMessage(QtDebugMsg,
                              qPrintable(QStringLiteral("File \"%1\" is empty or improperly formatted").arg(path)));
         const PropertyMapper mapper({path});

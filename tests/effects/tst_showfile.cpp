@@ -1,3 +1,4 @@
+#include "debuglines.h"
 #include "effectfactory.h"
 #include "effecttestmap.h"
 #include "showelement.h"
@@ -455,6 +456,7 @@ void TestShowFile::effectIdAllBitsReadsMinusOne()
 
 void TestShowFile::unknownOrMissingTypeLeavesNoChild()
 {
+    DebugLines on(QStringLiteral("effects"));
     QTest::ignoreMessage(QtDebugMsg, "Unsupported Effect Type: nope");
     const QString text = QStringLiteral("<effect>\n") + effectText({{"type", "nope"}})
         + effectText({{"name", "no type"}}) + effectText({{"type", "Fixed Color"}})

@@ -2,6 +2,7 @@
 #include "citppacket.h"
 #include "citppackets.h"
 #include "fakevisualiser.h"
+#include "debuglines.h"
 
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -88,8 +89,9 @@ void TestCitpClient::introducesItselfOnConnect()
     FakeVisualiser visualiser;
     CITPClient client(QStringLiteral("Scenewright"), {QStringLiteral("A"), QStringLiteral("B")});
     // Each name is logged with single blanks between its parts.
-    QTest::ignoreMessage(QtWarningMsg, "Sending universe name: 0 : A");
-    QTest::ignoreMessage(QtWarningMsg, "Sending universe name: 1 : B");
+    DebugLines on(QStringLiteral("lightmap"));
+    QTest::ignoreMessage(QtDebugMsg, "Sending universe name: 0 : A");
+    QTest::ignoreMessage(QtDebugMsg, "Sending universe name: 1 : B");
     connectClient(client, visualiser);
     QCOMPARE(visualiser.received, introduction());
     QCOMPARE(visualiser.connections, 1);

@@ -2,6 +2,7 @@
 #include "citppacket.h"
 #include "citppackets.h"
 #include "controller.h"
+#include "debuglines.h"
 #include "fakevisualiser.h"
 #include "light.h"
 #include "mapmodel.h"
@@ -160,6 +161,7 @@ void TestMapVisualiser::stringLoadNamesPeerAndUniverses()
 void TestMapVisualiser::stringLoadRefusesBadText()
 {
     auto model = namedModel();
+    DebugLines on(QStringLiteral("lightmap"));
     QTest::ignoreMessage(QtDebugMsg, "... MapModel: fail to setContent to QDomDocument...");
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\.\\.\\. XXX \\.\\.\\. errorMsg:.* - errorLine:1 - errorCol:\\d+$")));
     QVERIFY(!model->loadFromString(QStringLiteral("<map><c>"), false));

@@ -132,7 +132,7 @@ void TestPulsorExchange::versionThreeFakeAnswersWithSixtyFourBitSerial()
 void TestPulsorExchange::discoverPortsGivesTheFakesPorts()
 {
     FakePulsorInterface::Config c = fakeConfig(2);
-    c.ports = {{1, 1, {}}, {2, 3, {}}};
+    c.ports = {{1, 1, {}, {}}, {2, 3, {}, {}}};
     addFake(c);
     addFake(fakeConfig(3));
     startClient();
@@ -146,7 +146,7 @@ void TestPulsorExchange::discoverPortsGivesTheFakesPorts()
 void TestPulsorExchange::blinkScanAnswersOncePerLight()
 {
     FakePulsorInterface::Config c = fakeConfig(2);
-    c.ports = {{1, 1, {501, 502}}, {2, 1, {503}}};
+    c.ports = {{1, 1, {501, 502}, {}}, {2, 1, {503}, {}}};
     addFake(c);
     startClient();
     QVERIFY(m_client->sendBlinkScan("127.0.0.2"));
@@ -184,7 +184,7 @@ void TestPulsorExchange::deviceVariableReadGivesTheValue()
 void TestPulsorExchange::blinkScan2GivesSerialAndRdmEntries()
 {
     FakePulsorInterface::Config c = fakeConfig(2);
-    c.ports = {{1, 1, {501, 502}}, {2, 1, {}}};
+    c.ports = {{1, 1, {501, 502}, {}}, {2, 1, {}, {}}};
     FakePulsorInterface::RdmResponder a;
     a.port = 2;
     a.uid = 0x4A4100000001ull;

@@ -1,4 +1,5 @@
 #include "datagramrecorder.h"
+#include "debuglines.h"
 #include "pulsor.h"
 #include "pulsorsocket.h"
 
@@ -349,6 +350,7 @@ void TestPulsorRequests::truncatingSendersCutAndLog()
     QFETCH(int, lengthFieldOffset);
 
     Pulsor* client = newClient();
+    DebugLines on(QStringLiteral("lightmap"));
     QTest::ignoreMessage(QtDebugMsg, "Truncating: DMX data length exceed 512");
     QVERIFY(!request(*client));
     QVERIFY(m_recorder->waitFor(1));

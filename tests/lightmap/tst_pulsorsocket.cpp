@@ -1,4 +1,5 @@
 #include "datagramrecorder.h"
+#include "debuglines.h"
 #include "networkinterfaces.h"
 #include "pulsorsocket.h"
 
@@ -197,6 +198,7 @@ void TestPulsorSocket::failedBindKeepsTheFields()
 {
     PulsorSocket socket;
     QVERIFY(socket.setInterface(entry("127.0.5.20", "255.255.255.0", "127.0.5.255")));
+    DebugLines on(QStringLiteral("lightmap"));
     // 192.0.2.0/24 is reserved for documentation: no machine has it.
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^bind failed:"));
     QVERIFY(!socket.setInterface(entry("192.0.2.1", "255.255.0.0", "192.0.255.255")));

@@ -405,7 +405,7 @@ void TestCreateLights::runBesideExistingLights()
         g.y = p.y();
         light->setGeometry(g);
     }
-    const QSet<quint64> before = QSet<quint64>::fromList(model->getLights().keys());
+    const QSet<quint64> before = MapModelFixture::uidsOf(model->getLights());
     CreateLights dialog(model.get(), nullptr);
     child<QRadioButton>(dialog, vertical ? "m_verticalRadioButton" : "m_horizontalRadioButton")
         ->setChecked(true);

@@ -2,6 +2,7 @@
 #include "group.h"
 #include "groupview.h"
 #include "groupviewgroup.h"
+#include "imagecompare.h"
 #include "light.h"
 #include "vtcolor.h"
 #include "mapmodel.h"
@@ -280,7 +281,7 @@ void TestGroupView::icons()
     row->updateIcon(GroupTypeEnum(type));
     const QPixmap picture = row->data(0, Qt::DecorationRole).value<QPixmap>();
     QCOMPARE(picture.size(), QSize(16, 16));
-    QCOMPARE(picture.toImage().pixelColor(pixel), colour);
+    COMPARE_PIXELS(picture.toImage().pixel(pixel), colour.rgba());
 }
 
 void TestGroupView::emptyChaseGetsItsPicture()

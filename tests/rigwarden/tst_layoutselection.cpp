@@ -1,5 +1,6 @@
 #include "controller.h"
 #include "group.h"
+#include "imagecompare.h"
 #include "layoutview.h"
 #include "layoutviewlight.h"
 #include "light.h"
@@ -576,7 +577,7 @@ void TestLayoutSelection::cursors()
         const QCursor expected = cursor == "in" ? m_view->zoomInCursor() : m_view->zoomOutCursor();
         QCOMPARE(m_view->cursor().shape(), Qt::BitmapCursor);
         QCOMPARE(m_view->cursor().hotSpot(), expected.hotSpot());
-        QCOMPARE(m_view->cursor().pixmap().toImage(), expected.pixmap().toImage());
+        COMPARE_IMAGES(m_view->cursor().pixmap().toImage(), expected.pixmap().toImage());
     }
     // Releasing the space bar always unsets the cursor.
     key(QEvent::KeyRelease, Qt::Key_Space);

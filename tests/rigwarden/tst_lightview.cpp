@@ -2,10 +2,12 @@
 #include "cloneinterface.h"
 #include "controller.h"
 #include "datagramrecorder.h"
+#include "debuglines.h"
 #include "discoverlightswizard.h"
 #include "editcontrollerdialog.h"
 #include "editlightsdialog.h"
 #include "effectengine.h"
+#include "imagecompare.h"
 #include "light.h"
 #include "lightview.h"
 #include "lightviewinterface.h"
@@ -198,10 +200,10 @@ void TestLightView::interfaceRow()
     row->setIdentified(false); // the argument is not used
     QVERIFY(row->getIdentified());
     const QImage identified = row->icon(0).pixmap(16, 16).toImage();
-    QVERIFY(unknown != identified);
+    QVERIFY(!ImageCompare::difference(identified, unknown).isEmpty());
     controller->setIdentified(false);
     row->setIdentified(true);
-    QCOMPARE(row->icon(0).pixmap(16, 16).toImage(), unknown);
+    COMPARE_IMAGES(row->icon(0).pixmap(16, 16).toImage(), unknown);
 
     LightViewInterface bare(nullptr);
     QCOMPARE(bare.getUID(), quint64(0));
@@ -280,6 +282,7 @@ void TestLightView::mismatchesAreLogged()
     const quint64 uid = addLight(c, QStringLiteral("Bay 1"), 0, 0);
     LightViewLight* row = m_view->findLightByUID(uid);
     row->setName(QStringLiteral("x"));
+    DebugLines on(QStringLiteral("rigwarden"));
     QTest::ignoreMessage(QtDebugMsg, "Light - LightViewLight Name MisMatch!");
     QCOMPARE(row->getName(), QStringLiteral("Bay 1"));
     row->setPortNumber(9);

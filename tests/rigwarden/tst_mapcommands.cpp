@@ -7,6 +7,7 @@
 #include "lightview.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
+#include "messagelog.h"
 #include "mrulist.h"
 #include "rezoriza.h"
 #include "rigwardenresources.h"
@@ -385,6 +386,7 @@ void TestMapCommands::saveAsWritesAndReloads()
 {
     const QString source = writeMap(QStringLiteral("source.map"), 10);
     auto window = newWindow();
+    MessageLog log;  // a normal load and save say nothing
     window->doLoadMap(source);
     window->setDirty(true);
     QDir().mkpath(m_folder.filePath(QStringLiteral("F")));
@@ -395,15 +397,16 @@ void TestMapCommands::saveAsWritesAndReloads()
     QCOMPARE(window->windowTitle(), QStringLiteral("Orvane Rigwarden ") + copy);
     QCOMPARE(storedRecent().first(), copy);
     QCOMPARE(window->mapFolder(), m_folder.filePath(QStringLiteral("F")));
+    QCOMPARE(log.messages, QStringList());
 
     auto fresh = newWindow();
     fresh->doLoadMap(copy);
-    QCOMPARE(QSet<quint64>::fromList(fresh->mapModel()->getLights().keys()),
-             QSet<quint64>::fromList(window->mapModel()->getLights().keys()));
-    QCOMPARE(QSet<quint64>::fromList(fresh->mapModel()->getControllers().keys()),
-             QSet<quint64>::fromList(window->mapModel()->getControllers().keys()));
-    QCOMPARE(QSet<quint64>::fromList(fresh->mapModel()->getGroups().keys()),
-             QSet<quint64>::fromList(window->mapModel()->getGroups().keys()));
+    QCOMPARE(MapModelFixture::uidsOf(fresh->mapModel()->getLights()),
+             MapModelFixture::uidsOf(window->mapModel()->getLights()));
+    QCOMPARE(MapModelFixture::uidsOf(fresh->mapModel()->getControllers()),
+             MapModelFixture::uidsOf(window->mapModel()->getControllers()));
+    QCOMPARE(MapModelFixture::uidsOf(fresh->mapModel()->getGroups()),
+             MapModelFixture::uidsOf(window->mapModel()->getGroups()));
 }
 
 void TestMapCommands::saveOnATitledMapWritesInPlace()

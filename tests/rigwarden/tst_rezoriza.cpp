@@ -2,6 +2,7 @@
 #include "commlibrary.h"
 #include "effectengine.h"
 #include "groupview.h"
+#include "imagecompare.h"
 #include "layoutview.h"
 #include "light.h"
 #include "lightview.h"
@@ -402,14 +403,18 @@ void TestMainWindow::livePlayOffAtStartThenOneClick()
     QAction* live = action(*window, "livePlayAction");
     QVERIFY(!live->isChecked());
     QCOMPARE(live->text(), QStringLiteral("Live Play Disabled"));
-    const QImage off = QImage(QStringLiteral(":/images/icons/show_simulation_off.png"));
-    QCOMPARE(live->icon().pixmap(32, 32).toImage().convertToFormat(off.format()), off);
+    // The icon's picture comes back from a premultiplied pixmap: alike, not equal.
+    const QImage off(QStringLiteral(":/images/icons/show_simulation_off.png"));
+    const QImage on(QStringLiteral(":/images/icons/show_simulation_on.png"));
+    QVERIFY(!ImageCompare::difference(on, off).isEmpty());
+    QCOMPARE(ImageCompare::iconDifference(live->icon(), off), QString());
     QVERIFY(window->mapModel()->getSim());
     QVERIFY(!window->selectionEffect()->getActive());
 
     live->trigger();
     QVERIFY(live->isChecked());
     QCOMPARE(live->text(), QStringLiteral("Live Play Enabled"));
+    QCOMPARE(ImageCompare::iconDifference(live->icon(), on), QString());
     QVERIFY(!window->mapModel()->getSim());
     QVERIFY(window->selectionEffect()->getActive());
     QVERIFY(window->livePlay());
@@ -417,6 +422,7 @@ void TestMainWindow::livePlayOffAtStartThenOneClick()
     live->trigger();
     QVERIFY(!live->isChecked());
     QCOMPARE(live->text(), QStringLiteral("Live Play Disabled"));
+    QCOMPARE(ImageCompare::iconDifference(live->icon(), off), QString());
     QVERIFY(window->mapModel()->getSim());
 }
 

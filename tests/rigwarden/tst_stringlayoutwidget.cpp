@@ -1,4 +1,5 @@
 #include "focuswindow.h"
+#include "imagecompare.h"
 #include "lightspinbox.h"
 #include "stringlayoutpictures.h"
 #include "stringlayoutwidget.h"
@@ -71,7 +72,7 @@ void TestStringLayoutWidget::clicksStepThroughPictures()
     QCOMPARE(spy.size(), clicks);
     QCOMPARE(picker.corner(), 0);
     QCOMPARE(picker.raster(), raster);
-    QCOMPARE(picker.shownPicture().toImage(), expected(picture, 0));
+    COMPARE_IMAGES(picker.shownPicture().toImage(), expected(picture, 0));
     if (clicks > 0) {
         QCOMPARE(spy.last().at(0).value<StringLayoutWidget::LayoutOrder>(),
                  StringLayoutWidget::LayoutOrder(order));
@@ -87,7 +88,7 @@ void TestStringLayoutWidget::otherCornerTurnsThePicture()
     QSignalSpy spy(&picker, &StringLayoutWidget::layoutChanged);
     click(picker, QPoint(40, 40));
     QCOMPARE(picker.corner(), 2);
-    QCOMPARE(picker.shownPicture().toImage(), expected(1, 2));
+    COMPARE_IMAGES(picker.shownPicture().toImage(), expected(1, 2));
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy[0][0].value<StringLayoutWidget::LayoutOrder>(),
              StringLayoutWidget::BottomRightColumns);
@@ -119,7 +120,7 @@ void TestStringLayoutWidget::restoreState()
     picker.restoreState(StringLayoutWidget::LayoutOrder(order), raster);
     QCOMPARE(picker.corner(), corner);
     QCOMPARE(picker.clickCount(), clickCount);
-    QCOMPARE(picker.shownPicture().toImage(), expected(picture, corner));
+    COMPARE_IMAGES(picker.shownPicture().toImage(), expected(picture, corner));
     QCOMPARE(picker.autoFillBackground(), true);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(int(spy[0][0].value<StringLayoutWidget::LayoutOrder>()), order);

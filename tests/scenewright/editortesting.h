@@ -76,14 +76,7 @@ inline QString showText(MetaEffect* root)
 
 inline bool iconIs(const QIcon& icon, const QString& name)
 {
-    const QImage expected = MetaWidget::getIcon(name);
-    if (expected.isNull())
-        return icon.isNull();
-    if (icon.isNull())
-        return false;
-    return ImageCompare::difference(icon.pixmap(expected.size()).toImage(),
-                                    ImageCompare::throughPixmap(expected))
-        .isEmpty();
+    return ImageCompare::iconDifference(icon, MetaWidget::getIcon(name)).isEmpty();
 }
 
 // Picks the group named in the running picker, as a click on its row does.

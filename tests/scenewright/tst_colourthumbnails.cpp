@@ -1,5 +1,6 @@
 #include "colorthumbnail.h"
 #include "daroraredodu.h"
+#include "imagecompare.h"
 #include "mapmodelfixture.h"
 #include "scenewrightresources.h"
 #include "settingsfolder.h"
@@ -44,8 +45,8 @@ void TestColourThumbnails::windowInstallsThumbnailGenerator()
                                                 QString());
         const QPixmap icon = library->getIndexOfUid(id).data(Qt::DecorationRole).value<QPixmap>();
         QCOMPARE(icon.size(), QSize(13, 13));
-        QCOMPARE(icon.toImage().pixel(6, 6), qRgb(0, 128, 255));
-        QCOMPARE(icon.toImage().pixel(0, 0), qRgb(0x80, 0x80, 0x80));
+        COMPARE_PIXELS(icon.toImage().pixel(6, 6), qRgb(0, 128, 255));
+        COMPARE_PIXELS(icon.toImage().pixel(0, 0), qRgb(0x80, 0x80, 0x80));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "effect.h"
 #include "group.h"
 #include "grouppicker.h"
+#include "imagecompare.h"
 #include "mapmodelfixture.h"
 #include "settingsfolder.h"
 #include "showfixture.h"
@@ -168,12 +169,14 @@ void TestGroupPicker::listsGroupsByKind()
     QStringList listed;
     QTableWidget* view = table(picker);
     for (int row = 0; row < view->rowCount(); ++row) {
-        const QImage icon = view->item(row, 0)->icon().pixmap(16, 16).toImage().convertToFormat(
-            chase.format());
-        const QString iconName = icon == chase ? QStringLiteral("chase")
-                                 : icon == sync ? QStringLiteral("sync")
-                                 : icon == empty ? QStringLiteral("empty")
-                                                 : QStringLiteral("?");
+        const QImage icon = view->item(row, 0)->icon().pixmap(16, 16).toImage();
+        const auto shows = [&icon](const QImage& picture) {
+            return ImageCompare::difference(icon, picture).isEmpty();
+        };
+        const QString iconName = shows(chase)   ? QStringLiteral("chase")
+                                 : shows(sync)  ? QStringLiteral("sync")
+                                 : shows(empty) ? QStringLiteral("empty")
+                                                : QStringLiteral("?");
         listed << view->item(row, 0)->text() + QLatin1Char('|') + view->item(row, 1)->text()
                       + QLatin1Char('|') + iconName;
         QVERIFY(view->item(row, 0)->flags().testFlag(Qt::ItemIsSelectable));
@@ -358,16 +361,16 @@ void TestGroupPicker::iconsAreMadeOnceWithTheirColours()
     for (const Expect& expect : expects) {
         const QImage image = expect.pixmap->toImage();
         QCOMPARE(image.size(), QSize(16, 16));
-        QCOMPARE(image.pixelColor(0, 0), white);
+        COMPARE_PIXELS(image.pixel(0, 0), white.rgba());
         for (int column = 0; column < 3; ++column) {
             const int left = 1 + 5 * column;
             for (int top : {1, 6, 11}) {
-                QCOMPARE(image.pixelColor(left + 1, top + 1), expect.fill[column]);
-                QCOMPARE(image.pixelColor(left + 2, top + 2), expect.fill[column]);
-                QCOMPARE(image.pixelColor(left + 1, top), expect.outline);
-                QCOMPARE(image.pixelColor(left, top + 2), expect.outline);
-                QCOMPARE(image.pixelColor(left, top), white); // corner cut
-                QCOMPARE(image.pixelColor(left + 3, top + 3), white);
+                COMPARE_PIXELS(image.pixel(left + 1, top + 1), expect.fill[column].rgba());
+                COMPARE_PIXELS(image.pixel(left + 2, top + 2), expect.fill[column].rgba());
+                COMPARE_PIXELS(image.pixel(left + 1, top), expect.outline.rgba());
+                COMPARE_PIXELS(image.pixel(left, top + 2), expect.outline.rgba());
+                COMPARE_PIXELS(image.pixel(left, top), white.rgba()); // corner cut
+                COMPARE_PIXELS(image.pixel(left + 3, top + 3), white.rgba());
             }
         }
     }

@@ -1,3 +1,4 @@
+#include "debuglines.h"
 #include "editortesting.h"
 #include "effectformfactory.h"
 #include "effectengine.h"
@@ -184,8 +185,10 @@ QString TestMetaWidgetClipboard::writeShow(const QStringList& types)
 {
     MetaEffect root(m_model.get(), 0, nullptr);
     int eid = 0;
-    for (const QString& type : types)
-        root.addChild(makeEffect(m_model.get(), type, ++eid, QStringLiteral("E%1").arg(eid)));
+    for (const QString& type : types) {
+        ++eid;
+        root.addChild(makeEffect(m_model.get(), type, eid, QStringLiteral("E%1").arg(eid)));
+    }
     const QString path = m_dir.filePath(QStringLiteral("show%1.sho").arg(types.join('_')).remove(' '));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -339,6 +342,7 @@ void TestMetaWidgetClipboard::pasteParts()
     QFETCH(QStringList, added);
     Editor editor = fixtureEditor();
     setClipboard(text);
+    DebugLines on(QStringLiteral("effects"));
     if (text.contains("Bogus"))
         QTest::ignoreMessage(QtDebugMsg, "Unsupported Effect Type: Bogus");
     QSignalSpy recomputed(editor.root.get(), &MetaEffect::updateEffectTimesComplete);
@@ -454,7 +458,8 @@ void TestMetaWidgetClipboard::formsAreMadeByType()
     const QStringList names = EffectFactory::getEffectNames();
     int eid = 0;
     for (const QString& name : names) {
-        Effect* effect = makeEffect(m_model.get(), name, ++eid, name, quint32(eid));
+        ++eid;
+        Effect* effect = makeEffect(m_model.get(), name, eid, name, quint32(eid));
         editor.root->addChild(effect);
     }
     editor.widget->refreshMetaWidget();
@@ -516,6 +521,7 @@ void TestMetaWidgetClipboard::formsWithoutMakerKeepTheShownOne()
     QVERIFY(nested >= 0);
     editor.table()->selectRow(nested);
     QCOMPARE(editor.widget->effectWidget(), shown);
+    DebugLines on(QStringLiteral("scenewright"));
     QTest::ignoreMessage(QtDebugMsg, "Invalid Effect Type: 42");
     select(editor, 11);
     QCOMPARE(editor.widget->effectWidget(), shown);

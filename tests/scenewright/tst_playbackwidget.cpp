@@ -109,11 +109,8 @@ void TestPlaybackWidget::pauseButtonShowsThePauseIcon()
     PlaybackWidget widget;
     const QImage expected(QStringLiteral(":/images/icons/pause.png"));
     QVERIFY(!expected.isNull());
-    const QIcon icon = child<QPushButton>(widget, "m_pauseButton")->icon();
-    QVERIFY(!icon.isNull());
-    const QString difference = ImageCompare::difference(
-        icon.pixmap(expected.size()).toImage(), ImageCompare::throughPixmap(expected));
-    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(ImageCompare::iconDifference(child<QPushButton>(widget, "m_pauseButton")->icon(), expected),
+             QString());
 }
 
 void TestPlaybackWidget::labelsAreAlignedRight_data()

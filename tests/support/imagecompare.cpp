@@ -48,4 +48,13 @@ QString difference(const QImage& actual, const QImage& expected, int tolerance)
     return QString();
 }
 
+QString iconDifference(const QIcon& icon, const QImage& expected, int tolerance)
+{
+    if (expected.isNull())
+        return icon.isNull() ? QString() : QStringLiteral("an icon, expected none");
+    if (icon.isNull())
+        return QStringLiteral("no icon");
+    return difference(icon.pixmap(expected.size()).toImage(), throughPixmap(expected), tolerance);
+}
+
 } // namespace ImageCompare

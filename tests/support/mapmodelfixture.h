@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
+
 #include <memory>
 
 class MapModel;
@@ -17,4 +20,12 @@ public:
     static void setUpLoopbackOnly();
     // A default-constructed model, after setUp.
     static std::unique_ptr<MapModel> newModel();
+
+    // The uids of one of a model's tables (lights, groups, interfaces).
+    template<class Record>
+    static QSet<quint64> uidsOf(const QHash<quint64, Record*>& table)
+    {
+        const QList<quint64> uids = table.keys();
+        return QSet<quint64>(uids.begin(), uids.end());
+    }
 };

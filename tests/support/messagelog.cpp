@@ -25,5 +25,6 @@ void MessageLog::handle(QtMsgType type, const QMessageLogContext& context, const
         s_current->warningCategories << QString::fromLatin1(context.category ? context.category : "");
     } else if (type == QtDebugMsg) {
         s_current->debugs << message;
+        s_current->debugCategories << QString::fromLatin1(context.category ? context.category : "");
     }
 }

@@ -17,6 +17,7 @@ public:
     QStringList warnings;  // qWarning
     QStringList warningCategories; // the category of each of warnings
     QStringList debugs;    // qDebug
+    QStringList debugCategories; // the category of each of debugs
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);

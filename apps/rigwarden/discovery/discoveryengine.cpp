@@ -2,6 +2,7 @@
 
 #include "controller.h"
 #include "devicedictionary.h"
+#include "discoverylogging.h"
 #include "discoverytimings.h"
 #include "effectengine.h"
 #include "light.h"
@@ -119,7 +120,7 @@ bool DiscoveryEngine::setInterface(QNetworkAddressEntry* entry)
         return false;
     const bool ok = m_pulsor->setInterface(*entry);
     if (ok)
-        qDebug().noquote() << QStringLiteral("Bound pulsor to: ") + entry->ip().toString();
+        qCDebug(lcDiscovery).noquote() << QStringLiteral("Bound pulsor to: ") + entry->ip().toString();
     else
         qWarning().noquote() << QStringLiteral("Failed Bound pulsor to: ") + entry->ip().toString();
     return ok;
@@ -654,7 +655,7 @@ void DiscoveryEngine::handleBlinkEEReadResponse(uint ip, uint sn, uchar addr, uc
     const QString token = m_deviceDictionary->getTokenNameWithReadAddresses(sn, addr);
     const bool applied = readPropertyData(m_propertyMapper->getPropertyName(token), QString::number(value), light);
     if (!applied && answered)
-        qDebug().noquote() << QStringLiteral("Value %1 of %2 not applied").arg(value).arg(token);
+        qCDebug(lcDiscovery).noquote() << QStringLiteral("Value %1 of %2 not applied").arg(value).arg(token);
     pendingStep(sn, token, RequestKind::EERead, applied, answered);
 }
 
@@ -702,7 +703,7 @@ void DiscoveryEngine::handleRDMGetReply(uint ip, qulonglong sn, ushort pid, QStr
     }
     const bool applied = readPropertyData(name, value, light);
     if (!applied && answered)
-        qDebug().noquote() << QStringLiteral("Value %1 of %2 not applied").arg(value, token);
+        qCDebug(lcDiscovery).noquote() << QStringLiteral("Value %1 of %2 not applied").arg(value, token);
     pendingStep(sn, token, RequestKind::PulsorRDMGet, applied, answered);
 }
 
@@ -919,10 +920,10 @@ void DiscoveryEngine::handleTimeout()
         sendRequest(*it);
         return;
     }
-    qInfo("No response received from device");
-    qInfo().noquote() << QStringLiteral("ip: %1 sn : %2 read address: %3")
-                             .arg(it->ip, QString::number(it->serial, 16).toUpper())
-                             .arg(it->readAddress);
+    qCDebug(lcDiscovery, "No response received from device");
+    qCDebug(lcDiscovery).noquote() << QStringLiteral("ip: %1 sn : %2 read address: %3")
+                                          .arg(it->ip, QString::number(it->serial, 16).toUpper())
+                                          .arg(it->readAddress);
     if (it->sends >= DiscoveryTimings::current().maxSends) {
         giveUp(*it);
         return;
@@ -930,7 +931,7 @@ void DiscoveryEngine::handleTimeout()
     // Replies to the old request that reach the old socket are lost.
     if (m_pulsor)
         m_pulsor->resetSocket();
-    qInfo("Retry read");
+    qCDebug(lcDiscovery, "Retry read");
     sendRequest(*it);
 }
 

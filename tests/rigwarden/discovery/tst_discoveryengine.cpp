@@ -1,4 +1,5 @@
 #include "datagramrecorder.h"
+#include "debuglines.h"
 #include "discoveryfixture.h"
 #include "messagelog.h"
 #include "pulsor.h"
@@ -115,9 +116,17 @@ void TestDiscoveryEngine::setInterfaceBindsOrRefuses()
     QNetworkAddressEntry entry;
     entry.setIp(QHostAddress(QStringLiteral("127.0.0.1")));
     entry.setNetmask(QHostAddress(QStringLiteral("255.0.0.0")));
+    {
+        MessageLog quiet;
+        QVERIFY(f.engine->setInterface(&entry));
+        QCOMPARE(quiet.messages, QStringList());  // a debug line: off unless switched on
+    }
+    DebugLines on(QStringLiteral("rigwarden.discovery"));
     MessageLog log;
     QVERIFY(f.engine->setInterface(&entry));
-    QVERIFY(log.debugs.contains(QStringLiteral("Bound pulsor to: 127.0.0.1")));
+    const int line = log.debugs.indexOf(QStringLiteral("Bound pulsor to: 127.0.0.1"));
+    QVERIFY(line >= 0);
+    QCOMPARE(log.debugCategories.at(line), QStringLiteral("rigwarden.discovery"));
 }
 
 void TestDiscoveryEngine::discoverBroadcastsOneRequestCarryingTheTarget()

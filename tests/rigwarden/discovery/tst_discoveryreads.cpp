@@ -1,3 +1,4 @@
+#include "debuglines.h"
 #include "discoveryfixture.h"
 #include "messagelog.h"
 #include "propertymapper.h"
@@ -35,6 +36,8 @@ private slots:
     void cleanup();
 
     void memoryReadOfAKnownFixture();
+    void wholeReadSaysNothing_data();
+    void wholeReadSaysNothing();
     void duplicateRepliesCompleteOnce_data();
     void duplicateRepliesCompleteOnce();
     void staticValuesComeBeforeTheFirstRequest();
@@ -191,6 +194,29 @@ void TestDiscoveryReads::memoryReadOfAKnownFixture()
     // INPUT_RESOLUTION, LED_CHEMISTRY, TALLO_INPUT_MODE.
     QCOMPARE(orderAsked(memoryAddressesAsked(fake, Generic)), (QVector<quint16>{0x40, 0x41, 0x44, 0x42, 0x48}));
     QVERIFY(!f.engine->isTimedOut(Generic));
+}
+
+void TestDiscoveryReads::wholeReadSaysNothing_data()
+{
+    QTest::addColumn<quint64>("serial");
+    QTest::newRow("memory reads") << quint64(Generic);
+    QTest::newRow("unknown light") << quint64(Unknown);
+    QTest::newRow("rdm") << RdmUid;
+}
+
+// Scanning and reading a light is a normal run: its diagnostics are debug
+// lines, which stay off unless switched on.
+void TestDiscoveryReads::wholeReadSaysNothing()
+{
+    QFETCH(quint64, serial);
+    fakeWith(2, {Generic, Unknown}, {responder()});
+    MessageLog log;
+    Light* light = scanned(serial);
+    QVERIFY(light);
+    QSignalSpy complete(f.engine.get(), &DiscoveryEngine::lightDataReadComplete);
+    QVERIFY(f.engine->getLightData(light, QStringLiteral("127.0.0.2")));
+    QVERIFY(waitComplete(complete));
+    QCOMPARE(log.messages, QStringList());
 }
 
 void TestDiscoveryReads::duplicateRepliesCompleteOnce_data()
@@ -488,6 +514,7 @@ void TestDiscoveryReads::silentReadIsGivenUp()
     else
         silentAddress = 224;
 
+    DebugLines on(QStringLiteral("rigwarden.discovery"));
     MessageLog log;
     QSignalSpy failed(f.engine.get(), &DiscoveryEngine::readFailed);
     QSignalSpy complete(f.engine.get(), &DiscoveryEngine::lightDataReadComplete);

@@ -1,0 +1,3 @@
+#include "discoverylogging.h"
+
+Q_LOGGING_CATEGORY(lcDiscovery, "rigwarden.discovery", QtInfoMsg)

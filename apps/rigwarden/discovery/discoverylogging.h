@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Diagnostics of Rigwarden's discovery engine. Debug lines are off unless switched on, e.g.
+// QT_LOGGING_RULES="rigwarden.discovery.debug=true"; warnings are always shown.
+Q_DECLARE_LOGGING_CATEGORY(lcDiscovery)

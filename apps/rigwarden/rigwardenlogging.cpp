@@ -1,0 +1,3 @@
+#include "rigwardenlogging.h"
+
+Q_LOGGING_CATEGORY(lcRigwarden, "rigwarden", QtInfoMsg)

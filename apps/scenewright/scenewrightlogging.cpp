@@ -1,0 +1,3 @@
+#include "scenewrightlogging.h"
+
+Q_LOGGING_CATEGORY(lcScenewright, "scenewright", QtInfoMsg)

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Diagnostics of Scenewright's windows. Debug lines are off unless switched on, e.g.
+// QT_LOGGING_RULES="scenewright.debug=true"; warnings are always shown.
+Q_DECLARE_LOGGING_CATEGORY(lcScenewright)

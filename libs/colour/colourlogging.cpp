@@ -1,0 +1,3 @@
+#include "colourlogging.h"
+
+Q_LOGGING_CATEGORY(lcColour, "colour", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "colourpickerlogging.h"
+
+Q_LOGGING_CATEGORY(lcColourPicker, "colourpicker", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "effectslogging.h"
+
+Q_LOGGING_CATEGORY(lcEffects, "effects", QtInfoMsg)

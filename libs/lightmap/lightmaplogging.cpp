@@ -1,0 +1,3 @@
+#include "lightmaplogging.h"
+
+Q_LOGGING_CATEGORY(lcLightmap, "lightmap", QtInfoMsg)
