@@ -1,0 +1,3 @@
+#include "colourfileslog.h"
+
+Q_LOGGING_CATEGORY(lcColourFiles, "colourpicker.files", QtInfoMsg)
