@@ -578,11 +578,14 @@ bool MapModel::loadFromString(const QString& xml, bool secondary)
 {
     QDomDocument document;
     QString error;
-    // Through the shared reader, as files are: text nested too deep for the
-    // parser is refused before it is parsed. The reason names line and column.
-    if (!XmlDocumentReader::parse(xml, document, &error, true)) {
+    int line = 0;
+    int column = 0;
+    // Measured as files are: text nested too deep for the parser never reaches it.
+    if (!XmlDocumentReader::checkNesting(xml, &error, true)
+        || !document.setContent(xml, true, &error, &line, &column)) {
         qDebug().noquote() << QStringLiteral("... MapModel: fail to setContent to QDomDocument...");
-        qDebug().noquote() << QStringLiteral("... XXX ... errorMsg:") + error;
+        qDebug().noquote() << QStringLiteral("... XXX ... errorMsg:") + error + QStringLiteral(" - errorLine:")
+                                  + QString::number(line) + QStringLiteral(" - errorCol:") + QString::number(column);
         return false;
     }
     const int topLevel = document.childNodes().count();

@@ -156,6 +156,11 @@ bool XmlDocumentReader::parse(const QString& text, QDomDocument& document, QStri
     return parseChecked(text, document, reason, namespaceProcessing);
 }
 
+bool XmlDocumentReader::checkNesting(const QString& text, QString* reason, bool namespaceProcessing)
+{
+    return nestingChecked(text, namespaceProcessing, reason);
+}
+
 bool XmlDocumentReader::hasOnlyRoot(const QDomDocument& document, const QString& tag, QString* reason)
 {
     const int topLevel = document.childNodes().count();

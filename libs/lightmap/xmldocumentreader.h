@@ -35,6 +35,9 @@ public:
     static bool parse(const QString& text, QDomDocument& document, QString* reason,
                       bool namespaceProcessing = false);
 
+    // The nesting check of parse alone, for a caller that parses itself.
+    static bool checkNesting(const QString& text, QString* reason, bool namespaceProcessing = false);
+
     // Whether the document holds one element named tag and nothing beside
     // it: no declaration, no comment.
     static bool hasOnlyRoot(const QDomDocument& document, const QString& tag, QString* reason);
