@@ -18,6 +18,7 @@
 #include "mapprogressdialog.h"
 #include "mrulist.h"
 #include "replacequestion.h"
+#include "savefailure.h"
 #include "selectioneffect.h"
 #include "settingsvalues.h"
 #include "shellhooks.h"
@@ -28,7 +29,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QMenu>
@@ -712,12 +715,16 @@ void RezoRiza::doLoadMap(const QString& fileName)
     m_lightView->setSortingEnabled(false);
 
     initializeProgressDialog();
-    const bool loaded = m_mapModel->loadFromFile(name);
+    QString reason;
+    const bool loaded = m_mapModel->loadFromFile(name, &reason);
     // A load that failed reported nothing: its window must not linger.
     deleteProgressDialog();
     if (!loaded) {
-        QMessageBox box(QMessageBox::Critical, tr("Load Error"),
-                        tr("Failed to open map: %1").arg(name), QMessageBox::Ok, this);
+        const QString text = tr("Failed to open map: %1").arg(name);
+        QMessageBox box(QMessageBox::Critical, tr("Load Error"), text, QMessageBox::Ok, this);
+        // Why, as the show program says it.
+        qWarning().noquote() << text + QLatin1Char(' ') + reason;
+        box.setDetailedText(reason);
         runBox(&box);
         m_mapFileName.clear();
         m_recentMaps->remove(name);
@@ -794,6 +801,11 @@ void RezoRiza::handleSaveMapAction()
     if (name.isEmpty())
         return;
     const QString target = withMapExtension(name);
+    // A folder cannot be replaced: said at once, not after a question.
+    if (QFileInfo(target).isDir()) {
+        showSaveFailed(target, QString());
+        return;
+    }
     // The dialog confirmed its own answer, not the name with ".map" added.
     if (fromDialog && !confirmReplace(name, target))
         return;
@@ -801,16 +813,15 @@ void RezoRiza::handleSaveMapAction()
     m_mapPath = folderOf(target);
 
     initializeProgressDialog();
-    const bool saved = m_mapModel->saveToFile(target);
+    QString reason;
+    const bool saved = m_mapModel->saveToFile(target, &reason);
     deleteProgressDialog();
     if (saved) {
         m_recentMaps->append(target);
         updateRecentMapsMenu();
         m_dirty = false;
     } else {
-        QMessageBox box(QMessageBox::Critical, tr("Save Failed"),
-                        tr("Unable to save file %1.").arg(target), QMessageBox::Ok, this);
-        runBox(&box);
+        showSaveFailed(target, reason);
     }
     setWindowCaption();
 }
@@ -823,13 +834,18 @@ void RezoRiza::handleSaveMapAsAction()
     if (answer.isEmpty())
         return;
     const QString target = withMapExtension(answer);
+    if (QFileInfo(target).isDir()) {
+        showSaveFailed(target, QString());
+        return;
+    }
     if (!confirmReplace(answer, target))
         return;
     m_mapPath = folderOf(target);
 
     // Modal like Save's, so that no command changes the map half saved.
     initializeProgressDialog();
-    const bool saved = m_mapModel->saveToFile(target);
+    QString reason;
+    const bool saved = m_mapModel->saveToFile(target, &reason);
     deleteProgressDialog();
     if (saved) {
         m_recentMaps->append(target);
@@ -837,9 +853,7 @@ void RezoRiza::handleSaveMapAsAction()
         m_mapFileName = target;
         m_dirty = false;
     } else {
-        QMessageBox box(QMessageBox::Critical, tr("Save Failed"),
-                        tr("Unable to save file %1.").arg(target), QMessageBox::Ok, this);
-        runBox(&box);
+        showSaveFailed(target, reason);
     }
     setWindowCaption();
 }
@@ -849,6 +863,14 @@ void RezoRiza::handleSaveMapAsAction()
 QAbstractButton* RezoRiza::runBox(QMessageBox* box)
 {
     return ShellHooks::runDialogBox(box);
+}
+
+void RezoRiza::showSaveFailed(const QString& fileName, const QString& reason)
+{
+    const QString text = tr("Unable to save file %1.").arg(fileName);
+    QMessageBox box(QMessageBox::Critical, tr("Save Failed"), text, QMessageBox::Ok, this);
+    SaveFailure::describe(&box, text, SaveFailure::reason(fileName, reason));
+    runBox(&box);
 }
 
 bool RezoRiza::askToSaveMap()

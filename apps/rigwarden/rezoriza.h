@@ -141,6 +141,8 @@ private:
     bool askToSaveMap();
     // Runs a box with the program's title through the test seam.
     QAbstractButton* runBox(QMessageBox* box);
+    // "Save Failed" for fileName, the reason in its detailed text.
+    void showSaveFailed(const QString& fileName, const QString& reason);
     // Deletes a progress dialog the model's reports did not close.
     void deleteProgressDialog();
     void connectActions();

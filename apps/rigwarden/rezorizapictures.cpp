@@ -50,18 +50,24 @@ bool runPrintDialog(QPrinter& printer, QWidget* parent)
 
 // Writes through a temporary file, so a failed write leaves an existing
 // file as it was.
-bool writePng(const QImage& image, const QString& fileName)
+bool writePng(const QImage& image, const QString& fileName, QString* reason)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
         return false;
+    }
     QImageWriter writer(&file, "PNG");
     writer.setQuality(100);
     if (!writer.write(image)) {
+        *reason = writer.errorString();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (file.commit())
+        return true;
+    *reason = file.errorString();
+    return false;
 }
 
 } // namespace
@@ -119,11 +125,9 @@ void RezoRiza::handleCreateAnimationTemplateAction()
         runBox(&box);
         return;
     }
-    if (!writePng(pictureTemplate.image(), target)) {
-        QMessageBox box(QMessageBox::Critical, tr("Save Failed"),
-                        tr("Unable to save file %1.").arg(target), QMessageBox::Ok, this);
-        runBox(&box);
-    }
+    QString reason;
+    if (!writePng(pictureTemplate.image(), target, &reason))
+        showSaveFailed(target, reason);
 }
 
 void RezoRiza::handleAddBackgroundImageAction()

@@ -16,6 +16,7 @@
 #include "metawidget.h"
 #include "playbackwidget.h"
 #include "replacequestion.h"
+#include "savefailure.h"
 #include "settingsvalues.h"
 #include "shellhooks.h"
 #include "showfilewriter.h"
@@ -26,7 +27,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -39,6 +42,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -309,7 +313,7 @@ void DaroRaredodu::saveWindowState()
 
 bool DaroRaredodu::hasUnsavedChanges() const
 {
-    return m_metaWidget && m_metaWidget->m_modified;
+    return m_metaWidget && m_metaWidget->isModified();
 }
 
 QAbstractButton* DaroRaredodu::handleDialogBox(QMessageBox* box, const char* title, const char* text)
@@ -638,10 +642,19 @@ void DaroRaredodu::writeDmxFiles()
         QString fileName;
         QString temporaryName;
         bool failed = false;
+        QString reason;
     };
     const QStringList unusable = DmxExportFiles::unusableNames(fileNames);
     if (!unusable.isEmpty()) {
-        showWriteDmxFailed(unusable);
+        QStringList reasons;
+        for (const QString& name : unusable) {
+            const QString folder = QFileInfo(name).absolutePath();
+            reasons << SaveFailure::reason(
+                name, QFileInfo(folder).isDir()
+                          ? tr("Another interface's file has the same name.")
+                          : tr("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
+        }
+        showWriteDmxFailed(unusable, reasons);
         return;
     }
 
@@ -664,6 +677,7 @@ void DaroRaredodu::writeDmxFiles()
         file.setAutoRemove(false);
         if (!file.open()) {
             target.failed = headerFailed = true;
+            target.reason = file.errorString();
             continue;
         }
         target.temporaryName = file.fileName();
@@ -674,29 +688,37 @@ void DaroRaredodu::writeDmxFiles()
             base, target.fileName, rate, target.controller->getNumChannels(), length);
         if (file.write(header) != header.size() || !file.flush()) {
             target.failed = headerFailed = true;
+            target.reason = file.errorString();
             continue;
         }
         file.close();
         connect(target.controller, &Controller::msg, &failureWatch, [&target](const QString& text) {
-            if (text.startsWith(QLatin1String("Unable to")))
+            if (text.startsWith(QLatin1String("Unable to"))) {
                 target.failed = true;
+                target.reason = target.controller->exportError();
+            }
         });
         if (!target.controller->setMode(ControllerDmxFile, target.temporaryName))
             target.failed = headerFailed = true;
     }
 
     QStringList failed;
+    QStringList reasons;
     const auto finish = [&](bool keep) {
         for (Target& target : targets) {
             if (target.controller && target.controller->getMode() == ControllerDmxFile
-                && !target.controller->setMode(ControllerLive, QString()))
+                && !target.controller->setMode(ControllerLive, QString())) {
                 target.failed = true;
+                target.reason = target.controller->exportError();
+            }
         }
         for (const Target& target : targets)
             keep = keep && !target.failed;
         for (Target& target : targets) {
-            if (target.failed)
+            if (target.failed) {
                 failed << target.fileName;
+                reasons << SaveFailure::reason(target.fileName, target.reason);
+            }
             if (target.temporaryName.isEmpty())
                 continue;
             if (!keep) {
@@ -707,6 +729,7 @@ void DaroRaredodu::writeDmxFiles()
             if (std::rename(QFile::encodeName(target.temporaryName).constData(),
                             QFile::encodeName(target.fileName).constData())
                 != 0) {
+                reasons << SaveFailure::reason(target.fileName, qt_error_string(errno));
                 QFile::remove(target.temporaryName);
                 failed << target.fileName;
             }
@@ -715,7 +738,7 @@ void DaroRaredodu::writeDmxFiles()
 
     if (headerFailed) {
         finish(false);
-        showWriteDmxFailed(failed);
+        showWriteDmxFailed(failed, reasons);
         return;
     }
 
@@ -745,16 +768,21 @@ void DaroRaredodu::writeDmxFiles()
     m_rootEffect->setStartDateTime(base);
     progress.reset();
     if (!failed.isEmpty())
-        showWriteDmxFailed(failed);
+        showWriteDmxFailed(failed, reasons);
 }
 
-void DaroRaredodu::showWriteDmxFailed(const QStringList& fileNames)
+void DaroRaredodu::showWriteDmxFailed(const QStringList& fileNames, const QStringList& reasons)
 {
     QStringList lines;
-    for (const QString& name : fileNames)
-        lines << tr("Unable to write DMX file %1.").arg(name);
+    QStringList details;
+    for (int i = 0; i < fileNames.size(); ++i) {
+        lines << tr("Unable to write DMX file %1.").arg(fileNames.at(i));
+        details << fileNames.at(i) + QStringLiteral(": ") + reasons.value(i);
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
     QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, this);
-    handleDialogBox(&box, tr("Write DMX Failed"), lines.join(QLatin1Char('\n')));
+    SaveFailure::describe(&box, text, details.join(QLatin1Char('\n')));
+    handleDialogBox(&box, tr("Write DMX Failed"), text);
 }
 
 // ---- Preferences ---------------------------------------------------------------
@@ -1059,11 +1087,13 @@ void DaroRaredodu::writeShowFile()
         return;
     m_showFile = withShowExtension(m_showFile);
     takeFolder(m_showFile, m_showPath);
-    if (!ShowFileWriter::write(m_showFile, m_metaWidget)) {
+    QString reason;
+    if (!ShowFileWriter::write(m_showFile, m_metaWidget, &reason)) {
         // The name stays, so the next Save tries it again without asking.
+        const QString text = tr("Unable to save file ") + m_showFile + QLatin1Char('.');
         QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, this);
-        handleDialogBox(&box, tr("Save Failed"),
-                        tr("Unable to save file ") + m_showFile + QLatin1Char('.'));
+        SaveFailure::describe(&box, text, SaveFailure::reason(m_showFile, reason));
+        handleDialogBox(&box, tr("Save Failed"), text);
     }
     setWindowTitle(tr("Orvane Scenewright") + QLatin1Char(' ') + m_showFile);
 }

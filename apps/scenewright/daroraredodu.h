@@ -158,7 +158,8 @@ private:
     // The DMX export between the engine's pause and the simulation's
     // un-pause.
     void writeDmxFiles();
-    void showWriteDmxFailed(const QStringList& fileNames);
+    // One reason per file name, shown as the detailed text.
+    void showWriteDmxFailed(const QStringList& fileNames, const QStringList& reasons);
 
     // The generated form; its header stays private to the program.
     Ui_DaroRaredodu* m_ui = nullptr;

@@ -3,6 +3,7 @@
 #include "effect.h"
 #include "effectfactory.h"
 #include "effectformfactory.h"
+#include "effectformwatch.h"
 #include "group.h"
 #include "grouppicker.h"
 #include "linkchains.h"
@@ -10,6 +11,7 @@
 #include "metaeffect.h"
 #include "scenewrightlogging.h"
 #include "shellhooks.h"
+#include "xmldocumentreader.h"
 #include "ui_metawidget.h"
 
 #include <QButtonGroup>
@@ -367,6 +369,15 @@ void MetaWidget::save(QTextStream& stream)
     if (m_metaEffect)
         m_metaEffect->save(stream);
     m_modified = false;
+    if (m_formWatch)
+        m_formWatch->rebase();
+}
+
+bool MetaWidget::isModified() const
+{
+    if (m_formWatch)
+        m_formWatch->check();
+    return m_modified;
 }
 
 // ---- Rows --------------------------------------------------------------
@@ -1485,6 +1496,11 @@ void MetaWidget::updateEffectPropertiesWidget(Effect* effect)
 
     form->setParent(m_ui->m_effectParameterFrame);
     QWidget* old = m_effectWidget;
+    // The last change the old form made counts before it goes.
+    if (m_formWatch)
+        m_formWatch->check();
+    m_formWatch = new EffectFormWatch(form, effect);
+    connect(m_formWatch, &EffectFormWatch::effectChanged, this, [this] { m_modified = true; });
     if (old) {
         QLayoutItem* replaced = m_ui->m_effectParameterLayout->replaceWidget(old, form);
         delete replaced;
@@ -1635,9 +1651,10 @@ void MetaWidget::handlePasteEffect()
             if (part.trimmed().isEmpty())
                 continue;
             // Outside text: parsed only; a part is one element or nothing.
-            // A part that does not parse comes to nothing, unreported.
+            // A part that does not parse, or nests too deep for the parser,
+            // comes to nothing, unreported.
             QDomDocument document;
-            if (!document.setContent(part) || document.childNodes().count() != 1)
+            if (!XmlDocumentReader::parse(part, document, nullptr) || document.childNodes().count() != 1)
                 continue;
             QDomNode node = document.firstChild();
             Effect* effect = EffectFactory::getEffectFromDom(&node, m_model);

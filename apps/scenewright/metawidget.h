@@ -22,6 +22,7 @@ class QComboBox;
 class QImage;
 class QMenu;
 class QPoint;
+class EffectFormWatch;
 class QTableWidget;
 class QTableWidgetItem;
 class QTextStream;
@@ -64,6 +65,9 @@ public:
     void refreshMetaWidget();
     // Writes the show (the root's element) and clears m_modified.
     void save(QTextStream& stream);
+    // Whether the show has unsaved changes: m_modified, once what the
+    // parameter form shown has written into its effect is counted in.
+    bool isModified() const;
 
     // Row operations
     void appendEffect(Effect* effect, QString groupName);
@@ -220,6 +224,8 @@ private:
     // The effect whose form is shown, and the watch on its going.
     QPointer<Effect> m_formEffect;
     QMetaObject::Connection m_formEffectGone;
+    // What the form writes into its effect marks the show modified.
+    QPointer<EffectFormWatch> m_formWatch;
     QPointer<MetaEffect> m_metaEffect;
     MapModel* m_model = nullptr;
     QList<Effect*> m_startLinkEffects;

@@ -15,15 +15,18 @@ ShowFileWriter::OutputHook& outputHook()
 
 } // namespace
 
-bool ShowFileWriter::write(const QString& fileName, MetaWidget* editor)
+bool ShowFileWriter::write(const QString& fileName, MetaWidget* editor, QString* reason)
 {
     if (!editor || fileName.isEmpty())
         return false;
-    const bool wasModified = editor->m_modified;
+    const bool wasModified = editor->isModified();
 
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (reason)
+            *reason = file.errorString();
         return false;
+    }
     QTextStream stream(&file);
     editor->save(stream);
     stream.flush();
@@ -37,6 +40,8 @@ bool ShowFileWriter::write(const QString& fileName, MetaWidget* editor)
         file.cancelWriting();
     if (!written || !file.commit()) {
         editor->m_modified = wasModified;
+        if (reason)
+            *reason = file.errorString();
         return false;
     }
     return true;

@@ -21,8 +21,9 @@ public:
     ShowFileWriter() = delete;
 
     // True when the file now holds the show. The editor's unsaved flag is
-    // left as it was before the call when the save fails.
-    static bool write(const QString& fileName, MetaWidget* editor);
+    // left as it was before the call when the save fails, and reason, when
+    // given, gets the system's account of the failure.
+    static bool write(const QString& fileName, MetaWidget* editor, QString* reason = nullptr);
 
     // An empty hook removes it.
     static void setOutputHook(OutputHook hook);

@@ -50,13 +50,15 @@ QString ColorTreeHooks::getOpenFileName(QWidget* parent, const QString& caption,
     return QFileDialog::getOpenFileName(parent, caption, start, filter);
 }
 
-void ColorTreeHooks::warning(QWidget* parent, const QString& title, const QString& text)
+void ColorTreeHooks::warning(QWidget* parent, const QString& title, const QString& text, const QString& details)
 {
     if (hooks().warning) {
-        hooks().warning(parent, title, text);
+        hooks().warning(parent, title, text, details);
         return;
     }
-    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setDetailedText(details);
+    box.exec();
 }
 
 bool ColorTreeHooks::commit(QSaveFile& file)

@@ -21,7 +21,8 @@ public:
     using MenuRunner = std::function<QAction*(QMenu* menu)>;
     using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& start,
                                               const QString& filter)>;
-    using WarningRunner = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
+    using WarningRunner =
+        std::function<void(QWidget* parent, const QString& title, const QString& text, const QString& details)>;
     using Committer = std::function<bool(QSaveFile& file)>;
 
     // The menu at the mouse cursor; the action chosen, or null.
@@ -30,8 +31,9 @@ public:
                                    const QString& filter);
     static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& start,
                                    const QString& filter);
-    // A warning box with an OK button.
-    static void warning(QWidget* parent, const QString& title, const QString& text);
+    // A warning box with an OK button; details, when given, as its detailed text.
+    static void warning(QWidget* parent, const QString& title, const QString& text,
+                        const QString& details = QString());
     // Ends an export's write; the default is QSaveFile::commit.
     static bool commit(QSaveFile& file);
 

@@ -1,6 +1,7 @@
 #include "vtcolorlibrary.h"
 
 #include "colordrag.h"
+#include "colourpickerlogging.h"
 #include "tt3projecthelper.h"
 #include "usercolourfolder.h"
 #include "vtcolorlibraryitem.h"
@@ -29,13 +30,45 @@ using VtColorPickerLib::ColorDrag;
 namespace {
 
 // Parses with namespace processing; a text nested too deep for the parser
-// is refused first. Anything refused leaves an empty document.
-bool parseColourList(const QByteArray& bytes, QDomDocument& doc)
+// is refused first. Anything refused leaves an empty document, and the
+// reason when one is asked for.
+bool parseColourList(const QByteArray& bytes, QDomDocument& doc, QString* reason = nullptr)
 {
-    if (XmlDocumentReader::parse(bytes, doc, nullptr, true))
+    if (XmlDocumentReader::parse(bytes, doc, reason, true))
         return true;
     doc = QDomDocument();
     return false;
+}
+
+// Whether a user colour file holds only what its writer writes: user lists
+// under "ColorLibraryList", colours under each list. The reader would take
+// less than any other file holds, and the next save would lose the rest.
+bool isUserColourDocument(const QDomDocument& doc, QString* problem)
+{
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() != QLatin1String("ColorLibraryList")) {
+        *problem = VtColorLibrary::tr("The root element is \"%1\", not \"ColorLibraryList\".").arg(root.tagName());
+        return false;
+    }
+    for (QDomElement list = root.firstChildElement(); !list.isNull(); list = list.nextSiblingElement()) {
+        if (list.tagName() != QLatin1String("ColorLibrary")) {
+            *problem = VtColorLibrary::tr("The list element \"%1\" is not known.").arg(list.tagName());
+            return false;
+        }
+        // Only user lists are written back: any other would be dropped.
+        if (list.attribute(QStringLiteral("isUserLibrary")).toInt() == 0) {
+            *problem = VtColorLibrary::tr("The list \"%1\" is not marked as a user list.")
+                           .arg(list.attribute(QStringLiteral("name")));
+            return false;
+        }
+        for (QDomElement colour = list.firstChildElement(); !colour.isNull(); colour = colour.nextSiblingElement()) {
+            if (colour.tagName() != QLatin1String("Color")) {
+                *problem = VtColorLibrary::tr("The color element \"%1\" is not known.").arg(colour.tagName());
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -856,24 +889,42 @@ void VtColorLibrary::saveUserColors()
         return;
     }
     ++m_writeCount;
-    qDebug().noquote() << text;
+    qCDebug(lcColourFiles).noquote() << text;
 }
 
-bool VtColorLibrary::moveAside(const QString& fileName)
+bool VtColorLibrary::moveAside(const QString& fileName, const QString& problem)
 {
     QString backup = fileName + QStringLiteral(".bak");
     for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
         backup = fileName + QStringLiteral(".bak") + QString::number(n);
-    if (QDir().rename(fileName, backup)) {
-        qWarning().noquote() << QStringLiteral("VtColorLibrary: the user colour file %1 could not be read; "
-                                               "it was moved to %2")
-                                    .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(backup));
-        return true;
+    const QString file = QDir::toNativeSeparators(fileName);
+    const QString aside = QDir::toNativeSeparators(backup);
+    const bool moved = QDir().rename(fileName, backup);
+    if (moved) {
+        qWarning().noquote() << QStringLiteral("VtColorLibrary: the user colour file %1 could not be read (%2); "
+                                               "it was moved to %3")
+                                    .arg(file, problem, aside);
+        m_setAsideNotice = tr("Your color lists could not be read from %1: %2\n\n"
+                              "The file was moved to %3, and a new file was started.")
+                               .arg(file, problem, aside);
+    } else {
+        qWarning().noquote() << QStringLiteral("VtColorLibrary: the user colour file %1 could not be read (%2) nor "
+                                               "moved to %3; user colours are not saved in this run")
+                                    .arg(file, problem, aside);
+        m_setAsideNotice = tr("Your color lists could not be read from %1: %2\n\n"
+                              "The file could not be moved to %3 either, so the color lists you change "
+                              "are not saved in this run.")
+                               .arg(file, problem, aside);
     }
-    qWarning().noquote() << QStringLiteral("VtColorLibrary: the user colour file %1 could not be read nor moved "
-                                           "to %2; user colours are not saved in this run")
-                                .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(backup));
-    return false;
+    emit userColorsSetAside();
+    return moved;
+}
+
+QString VtColorLibrary::takeSetAsideNotice()
+{
+    QString notice;
+    notice.swap(m_setAsideNotice);
+    return notice;
 }
 
 void VtColorLibrary::readDocument(const QDomDocument& doc)
@@ -888,7 +939,7 @@ void VtColorLibrary::readDocument(const QDomDocument& doc)
 
 void VtColorLibrary::loadUserColors(const QString& path)
 {
-    qDebug() << path;
+    qCDebug(lcColourFiles) << path;
     const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     if (gui)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -898,19 +949,24 @@ void VtColorLibrary::loadUserColors(const QString& path)
 
     const bool userFile = path.isEmpty();
     const QString fileName = userFile ? applicationSupportDir() + QLatin1Char('/') + UserColorsFileName : path;
-    qDebug() << "Filepath:" << fileName;
+    qCDebug(lcColourFiles) << "Filepath:" << fileName;
     QFile file(fileName);
     const bool opened = file.open(QIODevice::ReadOnly);
-    qDebug() << "opened" << (opened ? "true" : "false");
+    qCDebug(lcColourFiles) << "opened" << (opened ? "true" : "false");
     QDomDocument doc;
-    const bool parsed = opened && parseColourList(file.readAll(), doc);
+    QString problem = opened ? QString() : file.errorString();
+    bool usable = opened && parseColourList(file.readAll(), doc, &problem);
     file.close();
+    if (userFile && usable && !isUserColourDocument(doc, &problem)) {
+        usable = false;
+        doc = QDomDocument();
+    }
 
-    // A damaged user file is kept aside: saving over it would lose every
-    // list it holds.
+    // A user file that is damaged, or that the reader cannot use, is kept
+    // aside: saving over it would lose every list it holds.
     bool loaded = true;
-    if (userFile && !parsed && (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink()))
-        loaded = moveAside(fileName);
+    if (userFile && !usable && (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink()))
+        loaded = moveAside(fileName, problem);
 
     readDocument(doc);
     if (userFile && loaded)

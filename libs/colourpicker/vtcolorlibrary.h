@@ -126,9 +126,14 @@ public:
     // Writes the user lists to the user colour file; nothing until the user
     // file has been loaded once. Atomic: a failed save leaves the old file.
     void saveUserColors();
-    // An empty path loads the user colour file (a damaged one is moved aside
-    // first, never overwritten); any other path imports that file.
+    // An empty path loads the user colour file (one that is damaged or that
+    // the reader cannot use is moved aside first, never overwritten); any
+    // other path imports that file.
     void loadUserColors(const QString& path);
+    // What the user is told once about a user colour file moved aside (or
+    // that could not be moved); empty when there is nothing to tell. Taking
+    // it clears it.
+    QString takeSetAsideNotice();
     // Every "*.vtcolors" of the presets folder beside the program.
     void loadPresetFiles();
     void loadPresetFiles(const QString& folder);
@@ -150,6 +155,8 @@ public:
 
 signals:
     void changed(QString listId);
+    // A user colour file was moved aside; the notice is waiting.
+    void userColorsSetAside();
     void addedColorToList(QModelIndex& listIndex);
 
 public slots:
@@ -183,8 +190,9 @@ private:
     void requestSave(bool onlyOnceLoaded);
     // Makes a pending save now and clears the mark.
     void flushPendingSave();
-    // Moves a damaged user file aside; false when it could not be moved.
-    static bool moveAside(const QString& fileName);
+    // Moves a damaged user file aside and leaves the notice for the user;
+    // false when it could not be moved.
+    bool moveAside(const QString& fileName, const QString& problem);
     void readDocument(const QDomDocument& doc);
     void beginSaveBatch();
     void endSaveBatch();
@@ -206,4 +214,5 @@ private:
     int m_writeCount = 0;
     bool m_failNextCommit = false;
     bool m_saveFailureWarned = false;
+    QString m_setAsideNotice;
 };

@@ -22,6 +22,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QTextStream>
+#include <QTimer>
 
 namespace VtColorPickerLib {
 
@@ -505,11 +506,15 @@ void VtColorLibraryTreeView::handleExportRequest()
         written = ColorTreeHooks::commit(file);
     }
     if (!written) {
-        ColorTreeHooks::warning(this, QTreeView::tr("Export Failed"),
-                                QTreeView::tr("Unable to write file %1.").arg(QDir::toNativeSeparators(fileName)));
+        const QString message = QTreeView::tr("Unable to write file %1.").arg(QDir::toNativeSeparators(fileName));
+        const QString reason = chosen.isDir()
+                                   ? QTreeView::tr("%1 is a folder.").arg(QDir::toNativeSeparators(fileName))
+                                   : file.errorString();
+        qWarning().noquote() << message + QLatin1Char(' ') + reason;
+        ColorTreeHooks::warning(this, QTreeView::tr("Export Failed"), message, reason);
         return;
     }
-    qCDebug(lcColourPicker).noquote() << text;
+    qCDebug(lcColourFiles).noquote() << text;
 }
 
 // ---- Other events ----------------------------------------------------------------
@@ -519,6 +524,15 @@ void VtColorLibraryTreeView::showEvent(QShowEvent* event)
     emit showed();
     resizeColumnToContents(0);
     QTreeView::showEvent(event);
+    // Told once the library is on screen, not from inside its show event.
+    QTimer::singleShot(0, this, &VtColorLibraryTreeView::tellSetAside);
+}
+
+void VtColorLibraryTreeView::tellSetAside()
+{
+    const QString notice = library()->takeSetAsideNotice();
+    if (!notice.isEmpty())
+        ColorTreeHooks::warning(this, QTreeView::tr("Color Lists Moved Aside"), notice);
 }
 
 void VtColorLibraryTreeView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

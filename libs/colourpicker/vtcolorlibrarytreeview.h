@@ -75,6 +75,8 @@ protected slots:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
+    // Tells the user, once, of a user colour file the library moved aside.
+    void tellSetAside();
     QModelIndexList selectedInColumnZero() const;
     bool hiddenByRowRules(const QModelIndex& index) const;
     void filterRows(const QModelIndex& parent, const QString& filter);

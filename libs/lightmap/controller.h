@@ -23,6 +23,7 @@ class Pulsor;
 class QDomDocument;
 class QDomElement;
 class QFile;
+class QFileDevice;
 class QTemporaryFile;
 class QDomNode;
 class QDomNodeList;
@@ -224,6 +225,8 @@ public:
     void aboutToCloseFile();
     // The spool file of the running export; empty when there is none.
     QString exportSpoolFileName() const;
+    // The system's reason for the last export that failed; empty when none.
+    QString exportError() const { return m_exportError; }
 
 public slots:
     bool addLight(qulonglong uid);
@@ -292,8 +295,9 @@ private:
     // The lights an export writes, fixed when it starts.
     void startExportList();
     const QVector<Light*>& exportLights();
-    // Reports the first failed export write of an export.
-    void exportWriteFailed();
+    // Reports the first failed export write of an export, keeping the
+    // device's reason.
+    void exportWriteFailed(const QFileDevice& device);
 
     int m_dmxBufSize = 12;
     QList<quint64> m_lightUids;
@@ -341,6 +345,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_spool;
     qint32 m_frameCount = 0;
     bool m_exportFailed = false;
+    QString m_exportError;
     QVector<quint64> m_exportUids;
     QVector<quint32> m_exportNumbers;
     QVector<Light*> m_exportPtrs;

@@ -38,6 +38,8 @@ bool Controller::setMode(ControllerModeEnum mode, QString path)
         m_exportFile = std::make_unique<QFile>(path);
         aboutToOpenFile();
         if (!m_spool || !m_exportFile->open(QIODevice::WriteOnly | QIODevice::Append)) {
+            if (m_spool)
+                m_exportError = m_exportFile->errorString();
             emit msg(QStringLiteral("Unable to open file for write"));
             m_spool.reset();
             return false;
@@ -52,7 +54,7 @@ bool Controller::setMode(ControllerModeEnum mode, QString path)
     if (m_exportFile && m_exportFile->isOpen()) {
         aboutToCloseFile();
         if (!m_exportFile->flush())
-            exportWriteFailed();
+            exportWriteFailed(*m_exportFile);
         m_exportFile->close();
         ok = !m_exportFailed;
     }
@@ -62,9 +64,12 @@ bool Controller::setMode(ControllerModeEnum mode, QString path)
 
 void Controller::aboutToOpenFile()
 {
+    m_exportError.clear();
     m_spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/dmx-export-XXXXXX.spool"));
-    if (!m_spool->open())
+    if (!m_spool->open()) {
+        m_exportError = m_spool->errorString();
         m_spool.reset();
+    }
     m_frameCount = 0;
     m_exportFailed = false;
     startExportList();
@@ -133,17 +138,18 @@ void Controller::writeFrameToFile()
     if (m_exportFailed)
         return;
     if (m_spool->write(m_frameBytes) != m_frameBytes.size() || !m_spool->flush()) {
-        exportWriteFailed();
+        exportWriteFailed(*m_spool);
         return;
     }
     ++m_frameCount;
 }
 
-void Controller::exportWriteFailed()
+void Controller::exportWriteFailed(const QFileDevice& device)
 {
     if (m_exportFailed)
         return;
     m_exportFailed = true;
+    m_exportError = device.errorString();
     emit msg(QStringLiteral("Unable to write DMX export data"));
 }
 
@@ -168,26 +174,26 @@ void Controller::aboutToCloseFile()
     for (int i = 0; i < m_exportNumbers.size(); ++i)
         qToLittleEndian<quint32>(m_exportNumbers.at(i), h + HeadSize + NumberSize * i);
     if (m_exportFile->write(head) != head.size()) {
-        exportWriteFailed();
+        exportWriteFailed(*m_exportFile);
         return;
     }
 
     if (!spool || !spool->seek(0)) {
         if (spool)
-            exportWriteFailed();
+            exportWriteFailed(*spool);
         return;
     }
     QByteArray chunk(int(CopyChunk), Qt::Uninitialized);
     for (;;) {
         const qint64 got = spool->read(chunk.data(), CopyChunk);
         if (got < 0) {
-            exportWriteFailed();
+            exportWriteFailed(*spool);
             return;
         }
         if (got == 0)
             break;
         if (m_exportFile->write(chunk.constData(), got) != got) {
-            exportWriteFailed();
+            exportWriteFailed(*m_exportFile);
             return;
         }
     }

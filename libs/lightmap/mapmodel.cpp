@@ -628,7 +628,9 @@ bool MapModel::loadFromString(const QString& xml, bool secondary)
     QString error;
     int line = 0;
     int column = 0;
-    if (!document.setContent(xml, true, &error, &line, &column)) {
+    // Measured as files are: text nested too deep for the parser never reaches it.
+    if (!XmlDocumentReader::checkNesting(xml, &error, true)
+        || !document.setContent(xml, true, &error, &line, &column)) {
         qCDebug(lcLightmap).noquote() << QStringLiteral("... MapModel: fail to setContent to QDomDocument...");
         qCDebug(lcLightmap).noquote() << QStringLiteral("... XXX ... errorMsg:") + error
                                              + QStringLiteral(" - errorLine:") + QString::number(line)
@@ -658,7 +660,25 @@ bool MapModel::loadFromString(const QString& xml, bool secondary)
     return true;
 }
 
-bool MapModel::saveToFile(const QString& path)
+namespace {
+
+// Records in uid order: the hash's own order changes from run to run, and an
+// unchanged map must save as the same bytes.
+template <typename Record>
+QVector<const Record*> inUidOrder(const QHash<quint64, Record*>& records)
+{
+    QList<quint64> uids = records.keys();
+    std::sort(uids.begin(), uids.end());
+    QVector<const Record*> ordered;
+    ordered.reserve(uids.size());
+    for (quint64 uid : qAsConst(uids))
+        ordered.append(records.value(uid));
+    return ordered;
+}
+
+} // namespace
+
+bool MapModel::saveToFile(const QString& path, QString* reason)
 {
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("map"));
@@ -681,17 +701,17 @@ bool MapModel::saveToFile(const QString& path)
             emit progressUpdated(count);
     };
     emit progressStarted(0, total, QStringLiteral("Saving Interfaces..."));
-    for (const Controller* controller : qAsConst(m_controllers)) {
+    for (const Controller* controller : inUidOrder(m_controllers)) {
         root.appendChild(controller->getDomElement(document));
         counted();
     }
     emit progressTextChanged(QStringLiteral("Saving Lights..."));
-    for (const Light* light : qAsConst(m_lights)) {
+    for (const Light* light : inUidOrder(m_lights)) {
         root.appendChild(light->getDomElement(document));
         counted();
     }
     emit progressTextChanged(QStringLiteral("Saving Groups..."));
-    for (const Group* group : qAsConst(m_groups)) {
+    for (const Group* group : inUidOrder(m_groups)) {
         root.appendChild(group->getDomElement(document));
         counted();
     }
@@ -701,13 +721,11 @@ bool MapModel::saveToFile(const QString& path)
     // Written aside and renamed over the old file only when complete, so a
     // full disk or a crash never leaves half a map behind.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    if (reason)
+        *reason = file.errorString();
+    return false;
 }
 
 void MapModel::connectToVisualizer(const QHostAddress& address, const unsigned short& port, const QString& type,

@@ -83,8 +83,9 @@ public:
     // Also builds the visualiser client; secondary marks its name.
     bool loadFromString(const QString& xml, bool secondary);
     // Replaces the file only once the whole map is written: false (the old
-    // file untouched) when it cannot be written.
-    bool saveToFile(const QString& path);
+    // file untouched, the system's reason when asked) when it cannot be
+    // written. Records of each kind are written in uid order.
+    bool saveToFile(const QString& path, QString* reason = nullptr);
 
     // Visualiser (exists only after loadFromString)
     void connectToVisualizer(const QHostAddress& address, const unsigned short& port, const QString& type,

@@ -38,11 +38,14 @@ QDomElement MapRecordXml::propertiesElement(QDomDocument& document, const QHash<
                                             const QStringList& tokens, const PropertyMapper& mapper)
 {
     QDomElement element = document.createElement(QStringLiteral("properties"));
-    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
-        const QString token = mapper.getTokenFromPropertyName(it.key(), tokens);
+    // By name: the hash's own order changes from run to run.
+    QStringList names = properties.keys();
+    names.sort();
+    for (const QString& name : qAsConst(names)) {
+        const QString token = mapper.getTokenFromPropertyName(name, tokens);
         if (token.contains(UnsupportedProperty, Qt::CaseInsensitive) || token.contains(DmxOffsetToken))
             continue;
-        element.appendChild(textElement(document, token, mapper.toPropertyDeviceFormat(it.key(), it.value())));
+        element.appendChild(textElement(document, token, mapper.toPropertyDeviceFormat(name, properties.value(name))));
     }
     return element;
 }

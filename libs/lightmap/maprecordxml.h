@@ -26,7 +26,8 @@ public:
     static QDomElement textElement(QDomDocument& document, const QString& tag, const QString& text);
     // The "properties" element: each property under the token the mapper
     // finds for it among tokens, its value in device form. Properties with
-    // no supported token, and DMX offsets, are left out.
+    // no supported token, and DMX offsets, are left out. Written in the
+    // order of the property names.
     static QDomElement propertiesElement(QDomDocument& document, const QHash<QString, QString>& properties,
                                          const QStringList& tokens, const PropertyMapper& mapper);
 };

@@ -26,12 +26,17 @@ public:
     static bool readBytes(const QString& path, QByteArray& bytes, QString* reason);
     static bool readText(const QString& path, QString& text, QString* reason);
 
-    // Checks the nesting, then parses. Bytes keep the parser's own encoding
-    // detection.
+    // Checks the nesting, then parses. Nesting is measured whatever the text
+    // holds: a text the measuring scan cannot read to its end goes on to the
+    // parser only when it is too short to nest that deep. Bytes are decoded
+    // as the parser decodes them (byte order mark, declared encoding, UTF-8).
     static bool parse(const QByteArray& bytes, QDomDocument& document, QString* reason,
                       bool namespaceProcessing = false);
     static bool parse(const QString& text, QDomDocument& document, QString* reason,
                       bool namespaceProcessing = false);
+
+    // The nesting check of parse alone, for a caller that parses itself.
+    static bool checkNesting(const QString& text, QString* reason, bool namespaceProcessing = false);
 
     // Whether the document holds one element named tag and nothing beside
     // it: no declaration, no comment.

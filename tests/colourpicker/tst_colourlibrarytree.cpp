@@ -163,6 +163,7 @@ private slots:
     void exportList();
     void exportCancelledOrFailing();
     void importThroughPanel();
+    void setAsideFileIsToldOnceShown();
     void panelButtons();
     void delegateGeometry();
     void badInput();
@@ -701,9 +702,12 @@ void TestColourLibraryTree::exportCancelledOrFailing()
     view->selectionModel()->select(listIndex("Warm"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QSettings().setValue("colorPickerExportDir", "/kept");
     QStringList warnings;
-    ColorTreeHooks::setWarningRunner([&](QWidget* parent, const QString& title, const QString& text) {
+    QStringList details;
+    ColorTreeHooks::setWarningRunner([&](QWidget* parent, const QString& title, const QString& text,
+                                         const QString& detailed) {
         QCOMPARE(parent, static_cast<QWidget*>(view));
         warnings << title + "|" + text;
+        details << detailed;
     });
 
     ColorTreeHooks::setSaveFileChooser([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
@@ -717,6 +721,7 @@ void TestColourLibraryTree::exportCancelledOrFailing()
     ColorTreeHooks::setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return folder; });
     view->handleExportRequest();
     QCOMPARE(warnings, QStringList({"Export Failed|Unable to write file " + folder + "."}));
+    QCOMPARE(details, QStringList({folder + " is a folder."}));
     QVERIFY(QFileInfo(folder).isDir());
 
     const QString existing = dir.filePath("old.vtcolors");
@@ -732,9 +737,45 @@ void TestColourLibraryTree::exportCancelledOrFailing()
     });
     view->handleExportRequest();
     QCOMPARE(warnings.size(), 2);
+    // The system's reason, here the cancelled write's.
+    QVERIFY(!details.at(1).isEmpty());
     QFile file(existing);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("previous contents"));
+}
+
+void TestColourLibraryTree::setAsideFileIsToldOnceShown()
+{
+    const QString user = VtColorLibrary::applicationSupportDir() + "/userColors.xml";
+    QDir().mkpath(VtColorLibrary::applicationSupportDir());
+    QFile::remove(user + ".bak");
+    {
+        QFile file(user);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<Colours/>");
+    }
+    {
+        MessageLog quiet;
+        lib()->loadUserColors(QString());
+    }
+    QStringList told;
+    QWidget* toldOn = nullptr;
+    ColorTreeHooks::setWarningRunner([&](QWidget* parent, const QString& title, const QString& text, const QString&) {
+        told << title + "|" + text;
+        toldOn = parent;
+    });
+    auto panel = newPanel();
+    QTRY_COMPARE(told.size(), 1);
+    QVERIFY(told.first().startsWith("Color Lists Moved Aside|"));
+    QVERIFY2(told.first().contains(user + ": ") && told.first().contains(user + ".bak"), qPrintable(told.first()));
+    QCOMPARE(toldOn, static_cast<QWidget*>(panel->findChild<VtColorLibraryTreeView*>()));
+
+    panel->hide();
+    panel->show();
+    auto second = newPanel();
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 1);
+    QFile::remove(user + ".bak");
 }
 
 void TestColourLibraryTree::importThroughPanel()

@@ -113,6 +113,10 @@ private slots:
     void damagedFileMovedAside_data();
     void damagedFileMovedAside();
     void backupNamesNumbered();
+    void unusableFileMovedAsideAndTold_data();
+    void unusableFileMovedAsideAndTold();
+    void deepFileRefused_data();
+    void deepFileRefused();
     void failedSaveWarnsOnceAndRetries();
     void failedCommitKeepsOldFile();
     void nonAsciiRoundTripsUnderCLocale();
@@ -323,6 +327,98 @@ void TestColourListFiles::backupNamesNumbered()
     QCOMPARE(readAll(userFile() + ".bak3"), QByteArray("not xml at all"));
     QCOMPARE(readAll(userFile() + ".bak"), QByteArray("first"));
     QCOMPARE(readAll(userFile() + ".bak2"), QByteArray("second"));
+}
+
+void TestColourListFiles::unusableFileMovedAsideAndTold_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");
+
+    const QByteArray colour = colourElement("A", "{a}", Red);
+    QTest::newRow("other root") << "<Colours><ColorLibrary name=\"Mine\" isUserLibrary=\"1\">" + colour +
+                                       "</ColorLibrary></Colours>"
+                                << "The root element is \"Colours\", not \"ColorLibraryList\".";
+    QTest::newRow("one list as root") << "<ColorLibrary name=\"Mine\" isUserLibrary=\"1\">" + colour +
+                                             "</ColorLibrary>"
+                                      << "The root element is \"ColorLibrary\", not \"ColorLibraryList\".";
+    QTest::newRow("unknown list element")
+        << "<ColorLibraryList><ColourLibrary name=\"Mine\" isUserLibrary=\"1\">" + colour +
+               "</ColourLibrary></ColorLibraryList>"
+        << "The list element \"ColourLibrary\" is not known.";
+    QTest::newRow("unknown colour element")
+        << "<ColorLibraryList><ColorLibrary name=\"Mine\" isUserLibrary=\"1\"><Colour name=\"A\"/>" + colour +
+               "</ColorLibrary></ColorLibraryList>"
+        << "The color element \"Colour\" is not known.";
+    QTest::newRow("list not for the user")
+        << "<ColorLibraryList><ColorLibrary name=\"Mine\" isUserLibrary=\"0\">" + colour +
+               "</ColorLibrary></ColorLibraryList>"
+        << "The list \"Mine\" is not marked as a user list.";
+    QTest::newRow("truncated") << "<ColorLibraryList><ColorLibrary name=\"Mine\" isUserLibrary=\"1\">" + colour
+                               << "The file is not well-formed XML: unexpected end of file at line 1, column ";
+}
+
+// A user file the reader cannot use whole is kept aside as a damaged one is,
+// survives the saves that follow, and the user is told once where it went.
+void TestColourListFiles::unusableFileMovedAsideAndTold()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    QDir().mkpath(VtColorLibrary::applicationSupportDir());
+    writeFile(userFile(), bytes);
+    QSignalSpy told(lib(), &VtColorLibrary::userColorsSetAside);
+    MessageLog log;
+    lib()->loadUserColors(QString());
+    QCOMPARE(log.warnings.size(), 1);
+    QVERIFY2(log.warnings.at(0).contains(problem), qPrintable(log.warnings.at(0)));
+    QCOMPARE(readAll(userFile() + ".bak"), bytes);
+    QVERIFY(!lib()->getIndexOfListId("Mine").isValid());
+    QCOMPARE(told.count(), 1);
+
+    const QString notice = lib()->takeSetAsideNotice();
+    QVERIFY2(notice.contains(userFile() + ": " + problem), qPrintable(notice));
+    QVERIFY(notice.contains(userFile() + ".bak"));
+    QVERIFY(lib()->takeSetAsideNotice().isEmpty());
+
+    lib()->createColorList("Fresh", true);
+    lib()->createColorWithName(VtColor(Red), "Red", QString(), "Fresh", QString());
+    QCOMPARE(elements(parse(userFile()).documentElement(), "ColorLibrary").value(0).attribute("name"),
+             QStringLiteral("Fresh"));
+    QCOMPARE(readAll(userFile() + ".bak"), bytes);
+
+    // The new file is the writer's own: the next run loads it, telling nothing.
+    VtColorLibrary::cleanup();
+    lib()->loadUserColors(QString());
+    QCOMPARE(colourNames("Fresh"), QStringList({"Red"}));
+    QVERIFY(lib()->takeSetAsideNotice().isEmpty());
+    QVERIFY(!QFileInfo::exists(userFile() + ".bak2"));
+}
+
+void TestColourListFiles::deepFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("byte ff") << QByteArray("\xff");
+    QTest::newRow("control 01") << QByteArray("\x01");
+}
+
+// Nesting too deep for the parser, behind a byte a strict reader refuses:
+// the user file is moved aside, an import loads nothing; neither crashes.
+void TestColourListFiles::deepFileRefused()
+{
+    QFETCH(QByteArray, before);
+    const QByteArray bytes = "<ColorLibraryList>" + before + QByteArray("<g>").repeated(200000);
+    QDir().mkpath(VtColorLibrary::applicationSupportDir());
+    writeFile(userFile(), bytes);
+    MessageLog log;
+    lib()->loadUserColors(QString());
+    QCOMPARE(readAll(userFile() + ".bak"), bytes);
+    QVERIFY(!lib()->takeSetAsideNotice().isEmpty());
+
+    const QString import = m_home.filePath("deep.vtcolors");
+    writeFile(import, bytes);
+    const int lists = lib()->rowCount(lib()->rootIndex());
+    lib()->loadUserColors(import);
+    QCOMPARE(lib()->rowCount(lib()->rootIndex()), lists);
 }
 
 void TestColourListFiles::failedSaveWarnsOnceAndRetries()

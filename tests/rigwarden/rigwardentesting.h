@@ -25,6 +25,7 @@ struct BoxSeen
 {
     QString title;
     QString text;
+    QString details; // the detailed text
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QString defaultButton;
@@ -39,6 +40,7 @@ inline void recordBoxes(QList<BoxSeen>& seen,
         BoxSeen record;
         record.title = box->windowTitle();
         record.text = box->text();
+        record.details = box->detailedText();
         record.icon = box->icon();
         for (QAbstractButton* button : box->buttons())
             record.buttons << button->text();

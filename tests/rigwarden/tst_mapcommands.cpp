@@ -226,17 +226,28 @@ void TestMapCommands::failedLoads_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("exists");
-    QTest::newRow("missing file") << QByteArray() << false;
-    QTest::newRow("not XML") << QByteArray("this is not xml <<<") << true;
-    QTest::newRow("root notmap") << QByteArray("<notmap/>") << true;
-    QTest::newRow("truncated XML") << QByteArray("<map><c><t>2</t>") << true;
-    QTest::newRow("empty file") << QByteArray("") << true;
+    QTest::addColumn<QString>("reason"); // the start of the detailed text
+    const QString xmlError = QStringLiteral("The file is not well-formed XML: ");
+    QTest::newRow("missing file") << QByteArray() << false << "The file cannot be read: ";
+    QTest::newRow("not XML") << QByteArray("this is not xml <<<") << true << xmlError;
+    QTest::newRow("root notmap") << QByteArray("<notmap/>") << true << "The root element is \"notmap\"";
+    QTest::newRow("truncated XML") << QByteArray("<map><c><t>2</t>") << true << xmlError;
+    QTest::newRow("empty file") << QByteArray("") << true << xmlError;
+    // Nesting that would exhaust the parser's stack, behind bytes a strict
+    // reader refuses and a lenient one takes.
+    const QByteArray deep = QByteArray("<g>").repeated(200000);
+    QTest::newRow("deep") << "<map>" + deep << true << "Elements are nested deeper than 256 levels.";
+    QTest::newRow("byte ff, then deep") << "<map>\xff" + deep << true
+                                        << "Elements are nested deeper than 256 levels.";
+    QTest::newRow("control character, then deep") << "<map>\x01" + deep << true
+                                                   << xmlError + "Unexpected ''. at line 1, column 6.";
 }
 
 void TestMapCommands::failedLoads()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, exists);
+    QFETCH(QString, reason);
     const QString good = writeMap(QStringLiteral("good.map"), 4);
     QDir().mkpath(m_folder.filePath(QStringLiteral("bad")));
     const QString path = m_folder.filePath(QStringLiteral("bad/broken.map"));
@@ -256,6 +267,7 @@ void TestMapCommands::failedLoads()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.at(0).title, QStringLiteral("Load Error"));
     QCOMPARE(m_boxes.at(0).text, QStringLiteral("Failed to open map: ") + path);
+    QVERIFY2(m_boxes.at(0).details.startsWith(reason), qPrintable(m_boxes.at(0).details));
     QCOMPARE(m_boxes.at(0).icon, QMessageBox::Critical);
     QVERIFY(window->mapModel()->isEmpty());
     QCOMPARE(window->lightView()->topLevelItemCount(), 0);
@@ -538,25 +550,37 @@ void TestMapCommands::replaceQuestion()
 void TestMapCommands::failedSaves_data()
 {
     QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("target");
-    QTest::newRow("save, missing folder") << false << "missing/sub/plan.map";
-    QTest::newRow("save, a directory") << false << "adir.map";
-    QTest::newRow("save as, missing folder") << true << "missing/sub/plan.map";
-    QTest::newRow("save as, a directory") << true << "adir.map";
+    QTest::addColumn<QString>("reason"); // the detailed text
+    const QString folderReason = QStringLiteral("%1 is a folder.");
+    QTest::newRow("save, missing folder") << false << "missing/sub/plan.map" << "missing/sub/plan.map"
+                                          << "No such file or directory";
+    QTest::newRow("save, a directory") << false << "adir.map" << "adir.map" << folderReason;
+    QTest::newRow("save, a directory once .map is added") << false << "adir" << "adir.map" << folderReason;
+    QTest::newRow("save as, missing folder") << true << "missing/sub/plan.map" << "missing/sub/plan.map"
+                                             << "No such file or directory";
+    QTest::newRow("save as, a directory") << true << "adir.map" << "adir.map" << folderReason;
+    QTest::newRow("save as, a directory once .map is added") << true << "adir" << "adir.map" << folderReason;
 }
 
+// The command's text, the system's reason as the detailed text; a folder in
+// the file's place is said at once, without asking whether to replace it.
 void TestMapCommands::failedSaves()
 {
     QFETCH(bool, saveAs);
+    QFETCH(QString, answer);
     QFETCH(QString, target);
+    QFETCH(QString, reason);
     QDir().mkpath(m_folder.filePath(QStringLiteral("adir.map")));
     const QString path = m_folder.filePath(target);
+    const bool folder = QFileInfo(path).isDir();
     const QString original = writeMap(QStringLiteral("original.map"), 2);
     auto window = newWindow();
     window->doLoadMap(original);
     window->setDirty(true);
     m_boxes.clear();
-    m_saveAnswer = path;
+    m_saveAnswer = m_folder.filePath(answer);
     if (saveAs) {
         window->handleSaveMapAsAction();
         QCOMPARE(window->mapFile(), original);
@@ -566,12 +590,18 @@ void TestMapCommands::failedSaves()
         window->setDirty(true);
         m_boxes.clear();
         window->handleSaveMapAction();
-        QCOMPARE(window->mapFile(), path);
-        QCOMPARE(window->windowTitle(), QStringLiteral("Orvane Rigwarden ") + path + " *");
+        // A folder is no name to save under again.
+        QCOMPARE(window->mapFile(), folder ? QString() : path);
+        if (!folder)
+            QCOMPARE(window->windowTitle(), QStringLiteral("Orvane Rigwarden ") + path + " *");
     }
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.at(0).title, QStringLiteral("Save Failed"));
     QCOMPARE(m_boxes.at(0).text, QStringLiteral("Unable to save file ") + path + ".");
+    if (folder)
+        QCOMPARE(m_boxes.at(0).details, reason.arg(QDir::toNativeSeparators(path)));
+    else
+        QVERIFY2(m_boxes.at(0).details.contains(reason), qPrintable(m_boxes.at(0).details));
     QVERIFY(window->getDirty());
     QVERIFY(QFileInfo(m_folder.filePath(QStringLiteral("adir.map"))).isDir());
 }

@@ -671,6 +671,14 @@ void TestMapLoading::badFileKeepsPreviousMap_data()
     QTest::newRow("nested too deep")
         << "deep.map" << "<map>" + QByteArray("<l>").repeated(300) + QByteArray("</l>").repeated(300) + "</map>"
         << false << "Elements are nested deeper than 256 levels.";
+    // Nesting that would exhaust the parser's stack, behind bytes a strict
+    // reader refuses and a lenient one takes.
+    const QByteArray deep = QByteArray("<g>").repeated(200000);
+    QTest::newRow("byte ff, then deep") << "deep-ff.map" << "<map>\xff" + deep << false
+                                        << "Elements are nested deeper than 256 levels.";
+    QTest::newRow("control character, then deep")
+        << "deep-01.map" << "<map>\x01" + deep << false
+        << QStringLiteral("The file is not well-formed XML: Unexpected ''. at line 1, column 6.");
 }
 
 void TestMapLoading::badFileKeepsPreviousMap()

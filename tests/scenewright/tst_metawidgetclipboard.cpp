@@ -334,6 +334,11 @@ void TestMetaWidgetClipboard::pasteParts_data()
     for (char& byte : noise)
         byte = char(generator.bounded(256));
     QTest::newRow("1 MB of noise") << QString::fromLatin1(noise) << QStringList{};
+    // Nesting that would exhaust the parser's stack, alone and behind a
+    // character a strict reader refuses and a lenient one takes.
+    const QString deep = QStringLiteral("<effect>").repeated(120000);
+    QTest::newRow("deep nesting") << deep << QStringList{};
+    QTest::newRow("control character, then deep nesting") << "<effect>\x01" + deep << QStringList{};
 }
 
 void TestMetaWidgetClipboard::pasteParts()

@@ -311,13 +311,15 @@ void TestShowFiles::cancelledSaveAsEmptiesTheName()
 void TestShowFiles::unwritableNameFailsAndIsRetried_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing folder") << "missing/x.sho";
-    QTest::newRow("existing folder") << "folder.sho";
+    QTest::addColumn<QString>("reason"); // in the detailed text
+    QTest::newRow("missing folder") << "missing/x.sho" << "No such file or directory";
+    QTest::newRow("existing folder") << "folder.sho" << " is a folder.";
 }
 
 void TestShowFiles::unwritableNameFailsAndIsRetried()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.sho")));
     const QString full = dir.filePath(name);
@@ -334,6 +336,7 @@ void TestShowFiles::unwritableNameFailsAndIsRetried()
     QCOMPARE(m_boxes.first().icon, QMessageBox::Critical);
     QCOMPARE(m_boxes.first().parent, window.get());
     QCOMPARE(m_boxes.first().buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY2(m_boxes.first().details.contains(reason), qPrintable(m_boxes.first().details));
     QVERIFY(window->metaWidget()->m_modified);
     QCOMPARE(window->showFile(), full);
     QCOMPARE(window->windowTitle(), QStringLiteral("Orvane Scenewright ") + full);
@@ -381,6 +384,7 @@ void TestShowFiles::injectedFaultKeepsTheOldFile()
     QVERIFY(window->metaWidget()->m_modified);
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().title, QStringLiteral("Save Failed"));
+    QVERIFY(!m_boxes.first().details.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.sho")});
 }
 

@@ -461,6 +461,14 @@ void TestShowOpening::badShowKeepsTheCurrentShow_data()
         << "deep.sho"
         << QByteArray("<effect><type>Meta Effect</type>").repeated(300) + QByteArray("</effect>").repeated(300)
         << "Elements are nested deeper than 256 levels.";
+    // Nesting that would exhaust the parser's stack, behind bytes a strict
+    // reader refuses and a lenient one takes.
+    const QByteArray deep = QByteArray("<effect>").repeated(120000);
+    QTest::newRow("byte ff, then deep") << "deep-ff.sho" << "<effect>\xff" + deep
+                                        << "Elements are nested deeper than 256 levels.";
+    QTest::newRow("control character, then deep")
+        << "deep-01.sho" << "<effect>\x01" + deep
+        << QStringLiteral("The file is not well-formed XML: Unexpected ''. at line 1, column 9.");
     QTest::newRow("below a file") << "plain.sho/inside.sho" << QByteArray()
                                   << "The file cannot be read: Not a directory.";
     QTest::newRow("a folder") << "folder.sho" << QByteArray()

@@ -642,6 +642,10 @@ void TestWriteDmx::missingFolderIsReported()
     lines.sort();
     QCOMPARE(lines, (QStringList{"Unable to write DMX file " + missing + "/park_North.dmx.",
                                  "Unable to write DMX file " + missing + "/park_South.dmx."}));
+    QStringList details = box.details.split(QLatin1Char('\n'));
+    details.sort();
+    QCOMPARE(details, (QStringList{missing + "/park_North.dmx: The folder " + missing + " does not exist.",
+                                   missing + "/park_South.dmx: The folder " + missing + " does not exist."}));
     QVERIFY(entries(m_dir->path()).isEmpty());
     QVERIFY(m_progress.isEmpty());
     QVERIFY(window->engine()->getPaused());
@@ -662,6 +666,8 @@ void TestWriteDmx::folderInTheWayStopsBeforeAnything()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().text,
              "Unable to write DMX file " + path(QStringLiteral("park_North.dmx")) + ".");
+    QCOMPARE(m_boxes.first().details, path(QStringLiteral("park_North.dmx")) + ": "
+                                          + path(QStringLiteral("park_North.dmx")) + " is a folder.");
     QCOMPARE(entries(m_dir->path()), QStringList{"park_North.dmx"});
     QVERIFY(QFileInfo(path(QStringLiteral("park_North.dmx"))).isDir());
     // Nothing was rendered: the show was not restarted.
@@ -692,6 +698,8 @@ void TestWriteDmx::failedBlockKeepsOlderFiles()
     QCOMPARE(m_boxes.size(), 2);
     QCOMPARE(m_boxes.last().title, QStringLiteral("Write DMX Failed"));
     QCOMPARE(m_boxes.last().text, "Unable to write DMX file " + northFile + ".");
+    QVERIFY2(m_boxes.last().details.contains(QStringLiteral("No space left on device")),
+             qPrintable(m_boxes.last().details));
     QCOMPARE(readAll(northFile), QByteArray("older north"));
     QCOMPARE(readAll(southFile), QByteArray("older south"));
     QCOMPARE(entries(m_dir->path()), (QStringList{"park_North.dmx", "park_South.dmx"}));

@@ -58,6 +58,8 @@ QByteArray XmlMutator::mutate(const QByteArray& wellFormed)
     QByteArray bytes = text.toUtf8();
     if (below(4) == 0)
         bytes = damageBytes(bytes);
+    if (below(16) == 0)
+        bytes = nestDeep(bytes, document.documentElement().tagName());
     return bytes;
 }
 
@@ -178,6 +180,29 @@ QByteArray XmlMutator::damageBytes(QByteArray bytes)
         break;
     }
     }
+    return bytes;
+}
+
+QByteArray XmlMutator::nestDeep(QByteArray bytes, const QString& tag)
+{
+    // Deep enough to exhaust the stack of a parser that descends per level.
+    constexpr int Levels = 120000;
+    // Bytes a strict reader stops on: not UTF-8, or characters XML forbids.
+    // The first, none at all, is deep nesting alone.
+    static const QList<QByteArray> odd{QByteArray(), "\xff", "\xfe", "\x80", "\xc0\xaf",
+                                       "\xed\xa0\x80", "\x01", "\x08", "\x0b", "\x1f"};
+    const QByteArray& before = odd.at(below(odd.size()));
+    const int levels = Levels + below(Levels);
+    // Inside the root, right after its start tag.
+    const int at = bytes.indexOf('>') + 1;
+    m_steps << QStringLiteral("deep:%1x%2").arg(QString::fromLatin1(before.toHex())).arg(levels);
+    const QByteArray open = '<' + tag.toUtf8() + '>';
+    QByteArray deep;
+    deep.reserve(before.size() + open.size() * levels);
+    deep += before;
+    for (int i = 0; i < levels; ++i)
+        deep += open;
+    bytes.insert(at, deep);
     return bytes;
 }
 

@@ -9,8 +9,9 @@
 // Each input takes one to three changes to the document (elements repeated,
 // swapped, removed or moved, tags renamed, values replaced with extreme
 // numbers or long texts, split by a comment or wrapped as CDATA), then
-// sometimes damage to its bytes (flips, cuts) or another encoding. The same
-// seed gives the same inputs on every machine.
+// sometimes damage to its bytes (flips, cuts) or another encoding, and
+// sometimes very deep nesting behind a byte a strict reader refuses but a
+// lenient one takes. The same seed gives the same inputs on every machine.
 class XmlMutator
 {
 public:
@@ -26,6 +27,7 @@ public:
 private:
     void changeDocument(QDomDocument& document);
     QByteArray damageBytes(QByteArray bytes);
+    QByteArray nestDeep(QByteArray bytes, const QString& tag);
     QByteArray encode(const QString& text);
     int below(int bound) { return bound <= 0 ? 0 : int(m_random.bounded(quint32(bound))); }
 
