@@ -698,6 +698,8 @@ void RezoRiza::doLoadMap(const QString& fileName)
     m_mapPath = folderOf(name);
 
     clearUndoHistory();
+    // The map ends up clean whatever the views report light by light.
+    disconnectViewsDirty();
     clearMap();
     const int sortColumn = m_lightView->sortColumn();
     m_lightView->setSortingEnabled(false);
@@ -706,6 +708,7 @@ void RezoRiza::doLoadMap(const QString& fileName)
     const bool loaded = m_mapModel->loadFromFile(name);
     // A load that failed reported nothing: its window must not linger.
     deleteProgressDialog();
+    connectViewsDirty();
     if (!loaded) {
         QMessageBox box(QMessageBox::Critical, tr("Load Error"),
                         tr("Failed to open map: %1").arg(name), QMessageBox::Ok, this);
