@@ -4,9 +4,11 @@
 //                                   covers half of the lights (clear, collision
 //                                   query, rebuild); plain, Control with 7500
 //                                   lights selected at the press, Shift (< 50 ms)
-//   bench_layout_select_all         selectAll() then clearSelection() (< 150 ms)
+//   bench_layout_select_all         selectAll() then clearSelection(), each painted
+//                                   (< 150 ms); the view alone, without the trees:
+//                                   bench_rigwarden_live times Ctrl+A in the window
 //   bench_layout_highlight_frame    one frame of a group highlight: every light
-//                                   deselected, one node selected (< 20 ms)
+//                                   deselected, one node selected, painted (< 20 ms)
 #include "benchsupport.h"
 #include "layoutview.h"
 #include "rigwardenbench.h"
@@ -54,6 +56,16 @@ struct LayoutFixture
         QApplication::sendEvent(viewport, &event);
     }
 
+    // What the event loop does after a change: the scene's dirty squares
+    // become the view's update, which paints.
+    static void paint()
+    {
+        for (int i = 0; i < 2; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
     std::unique_ptr<MapModel> model;
     std::unique_ptr<SelectionEffect> effect;
     std::unique_ptr<QGraphicsScene> scene;
@@ -84,9 +96,12 @@ void rectDrag(benchmark::State& state, Qt::KeyboardModifiers modifiers)
 void selectAll(benchmark::State& state)
 {
     LayoutFixture f;
+    LayoutFixture::paint();
     for (auto _ : state) {
         f.effect->selectAll();
+        LayoutFixture::paint();
         f.effect->clearSelection();
+        LayoutFixture::paint();
     }
 }
 
@@ -96,8 +111,11 @@ void highlightFrame(benchmark::State& state)
     auto* group = BenchSupport::addGroup(*f.model, SynchronizedGroup, f.uids.mid(0, 20),
                                         QStringLiteral("Node"));
     f.effect->highlightGroup(group->uid());
-    for (auto _ : state)
+    LayoutFixture::paint();
+    for (auto _ : state) {
         f.effect->internalUpdateLights();
+        LayoutFixture::paint();
+    }
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // Rigwarden's main window and views, measured as the user meets them:
-//   rigwarden_startup           main-window construction with no map, up to the shown window (< 1 s)
-//   bench_layout_frame          15000 lights fitted on a 1000 x 800 view: one engine frame's
-//                               repaint request, then a synchronous repaint (median < 25 ms)
+//   bench_rigwarden_window_show main-window construction with no map, up to the shown window,
+//                               in an application already running with its resources loaded
+//                               (< 1 s); the program's real start is bench_rigwarden_live's
+//                               start step
+//   bench_layout_frame          15000 lights fitted on a 1000 x 800 view: one engine frame
+//                               (which paints nothing by itself), then a synchronous repaint
+//                               of the whole view (median < 25 ms)
 //   bench_layout_fill           15000 newLight with the update pause on, then updateCanvas (< 1 s)
 //   bench_layout_clear          handleClearedMap with 15000 items (< 0.5 s)
 //   bench_light_tree_fill       15000 lights on 30 interfaces announced with sorting off,
@@ -62,7 +66,7 @@ struct LayoutFixture
     std::unique_ptr<LayoutView> view;
 };
 
-void rigwardenStartup(benchmark::State& state)
+void windowShow(benchmark::State& state)
 {
     for (auto _ : state) {
         RezoRiza window;
@@ -257,7 +261,7 @@ int main(int argc, char** argv)
         writeBigMap(mapPath());
 
         const auto ms = benchmark::kMillisecond;
-        benchmark::RegisterBenchmark("rigwarden_startup", rigwardenStartup)->Unit(ms);
+        benchmark::RegisterBenchmark("bench_rigwarden_window_show", windowShow)->Unit(ms);
         benchmark::RegisterBenchmark("bench_layout_frame", layoutFrame)->Unit(ms)->Repetitions(10)
             ->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark("bench_layout_fill", layoutFill)->Unit(ms)->UseManualTime()->Iterations(3);

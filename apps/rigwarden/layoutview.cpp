@@ -171,7 +171,7 @@ void LayoutView::handleUpdatedLight(quint64 uid)
     Light* light = m_model->getLight(uid);
     if (item && light) {
         item->updateToolTip(light->name());
-        item->setBrush(isLightInSelection(uid) ? Qt::red : Qt::black);
+        item->showSelection(isLightInSelection(uid));
     }
     emit setDirty(true);
 }
@@ -207,7 +207,10 @@ void LayoutView::handleClearedMap()
 
 void LayoutView::handlePropertiesCompiled()
 {
-    repaint();
+    // The squares never show frame colours, so a frame by itself changes
+    // nothing on the canvas; it only paints what the pause held back.
+    if (m_canvasChanged && !m_updatePaused)
+        requestRepaint();
 }
 
 void LayoutView::updateLightPosition(quint64 uid, const Geometry& g)
@@ -223,13 +226,16 @@ void LayoutView::updateLightPosition(quint64 uid, const Geometry& g)
 
 void LayoutView::repaint()
 {
-    if (!m_updatePaused)
+    if (m_updatePaused)
+        m_canvasChanged = true;
+    else
         requestRepaint();
 }
 
 void LayoutView::requestRepaint()
 {
     ++m_repaintRequests;
+    m_canvasChanged = false;
     viewport()->update();
 }
 
@@ -437,17 +443,17 @@ void LayoutView::clearSelectedItems()
 
 void LayoutView::handleLightSelectionChanged(quint64 uid, bool selected)
 {
-    LayoutViewLight* item = m_lightItems.value(uid);
-    if (selected) {
+    if (selected)
         appendToSelection(uid);
-        if (item)
-            item->setBrush(Qt::red);
-    } else {
+    else
         removeFromSelection(uid);
-        if (item)
-            item->setBrush(Qt::black);
-    }
-    enableContextMenu(!m_selectedIndex.isEmpty());
+    if (LayoutViewLight* item = m_lightItems.value(uid))
+        item->showSelection(selected);
+    // Thousands arrive per Select All or highlight frame: the menu only
+    // when the selection turns empty or stops being so.
+    const bool any = !m_selectedIndex.isEmpty();
+    if (m_editLightsAction->isEnabled() != any)
+        enableContextMenu(any);
 }
 
 // ---- Selection tools ----------------------------------------------------------
@@ -1007,7 +1013,7 @@ void LayoutView::mousePressEvent(QMouseEvent* event)
         clearSelectionAll();
         addToSelection(uid);
         if (LayoutViewLight* item = m_lightItems.value(uid))
-            item->setBrush(Qt::red);
+            item->showSelection(true);
         enableContextMenu(true);
     }
     // A right click's menu comes from the context-menu request, which runs

@@ -24,8 +24,10 @@ class SelectionEffect;
 
 // The 2-D plan of the light map: one 6 x 6 square per light on the main
 // window's layout scene, following the model's light signals. It repaints
-// once per engine frame (the squares keep the black or red of the selection,
-// never the frame colours) unless its update pause is on, and it navigates:
+// after its own changes unless its update pause is on; an engine frame
+// repaints only a change the pause held back (the squares keep the black or
+// red of the selection, never the frame colours, and the scene repaints a
+// square whose brush changes by itself). It navigates:
 // automatic zoom, zoom steps, zoom about the pointer with Control and the
 // wheel, recentring and scrolling near the edges during a drag.
 class LayoutView : public QGraphicsView
@@ -153,7 +155,8 @@ protected:
     void deselectLight(quint64 uid);
 
 private:
-    // Asks for one repaint of the viewport unless the update pause is on.
+    // Asks for one repaint of the viewport, or, while the update pause is
+    // on, notes the change for the next engine frame.
     void repaint();
     void requestRepaint();
     void growSceneFor(const Geometry& g);
@@ -224,4 +227,5 @@ private:
     QCursor m_zoomOutCursor;
     QHash<quint64, LayoutViewLight*> m_lightItems;
     int m_repaintRequests = 0;
+    bool m_canvasChanged = false;
 };

@@ -26,6 +26,9 @@ public:
     Light* getLight() const { return m_light; }
     // The caller passes the light's current name.
     void updateToolTip(const QString& name) { setToolTip(name); }
+    // Red while selected, black otherwise. The two brushes are shared, so
+    // that setting the brush a square already has costs a pointer compare.
+    void showSelection(bool selected);
 
     double m_freeX = 0.0;
     double m_freeY = 0.0;

@@ -11,7 +11,9 @@
 
 LightViewLight::LightViewLight(Light* light) : QTreeWidgetItem(LightViewRows::LightType)
 {
-    setIcon(0, QIcon(LightViewRows::lightPixmap()));
+    // One icon shared by every row: a map loads thousands.
+    static const QIcon icon(LightViewRows::lightPixmap());
+    setIcon(0, icon);
     setFlags(flags() & ~Qt::ItemIsDragEnabled);
     if (light)
         m_light = light;

@@ -710,6 +710,8 @@ void RezoRiza::doLoadMap(const QString& fileName)
     m_mapPath = folderOf(name);
 
     clearUndoHistory();
+    // The map ends up clean whatever the views report light by light.
+    disconnectViewsDirty();
     clearMap();
     const int sortColumn = m_lightView->sortColumn();
     m_lightView->setSortingEnabled(false);
@@ -719,6 +721,7 @@ void RezoRiza::doLoadMap(const QString& fileName)
     const bool loaded = m_mapModel->loadFromFile(name, &reason);
     // A load that failed reported nothing: its window must not linger.
     deleteProgressDialog();
+    connectViewsDirty();
     if (!loaded) {
         const QString text = tr("Failed to open map: %1").arg(name);
         QMessageBox box(QMessageBox::Critical, tr("Load Error"), text, QMessageBox::Ok, this);

@@ -38,6 +38,7 @@ void SelectionEffect::setBgColor(const VtColor& color)
 
 bool SelectionEffect::init()
 {
+    m_frameEntriesValid = false;
     m_selection.clear();
     if (m_model) {
         const QHash<quint64, Light*> lights = m_model->getLights();
@@ -53,8 +54,10 @@ bool SelectionEffect::init()
 
 void SelectionEffect::handleNewLight(qulonglong uid)
 {
-    if (m_model && m_model->getLight(uid))
+    if (m_model && m_model->getLight(uid)) {
         m_selection.insert(uid, false);
+        m_frameEntriesValid = false;
+    }
 }
 
 void SelectionEffect::handleUpdatedLight(qulonglong uid)
@@ -65,11 +68,13 @@ void SelectionEffect::handleUpdatedLight(qulonglong uid)
 
 void SelectionEffect::handleDeletedLight(qulonglong uid)
 {
+    m_frameEntriesValid = false;
     m_selection.remove(uid);
 }
 
 void SelectionEffect::handleClearedMap()
 {
+    m_frameEntriesValid = false;
     m_selection.clear();
 }
 
@@ -180,15 +185,28 @@ void SelectionEffect::internalUpdateLights()
         highlightStep();
     if (!m_model)
         return;
+    if (!m_frameEntriesValid || m_frameEntriesGeneration != m_model->generation())
+        refreshFrameEntries();
     const int priority = int(m_priority);
+    for (const FrameEntry& entry : m_frameEntries)
+        entry.light->addVtColorProperty(*entry.selected ? m_fgColor : m_bgColor, priority, m_transparency, 1.0);
+}
+
+void SelectionEffect::refreshFrameEntries()
+{
+    // A light the table does not hold is drawn unselected.
+    static const bool unselected = false;
+    m_frameEntries.clear();
     const QHash<quint64, Light*> lights = m_model->getLights();
+    m_frameEntries.reserve(size_t(lights.size()));
     for (auto it = lights.cbegin(); it != lights.cend(); ++it) {
-        Light* light = it.value();
-        if (!light)
+        if (!it.value())
             continue;
-        const bool selected = m_selection.value(it.key(), false);
-        light->addVtColorProperty(selected ? m_fgColor : m_bgColor, priority, m_transparency, 1.0);
+        const auto found = m_selection.constFind(it.key());
+        m_frameEntries.push_back({it.value(), found == m_selection.cend() ? &unselected : &found.value()});
     }
+    m_frameEntriesGeneration = m_model->generation();
+    m_frameEntriesValid = true;
 }
 
 void SelectionEffect::load(QDomElement* element)

@@ -5,6 +5,10 @@
 
 #include <QHash>
 
+#include <vector>
+
+class Light;
+
 // Shows which lights of the map are selected: every selected light in the
 // foreground colour, every other light of the map in the background colour.
 // It draws the whole map and ignores its group uid. The colours keep their
@@ -81,6 +85,17 @@ public slots:
 private:
     void setAllEntries(bool s);
     void highlightStep();
+    // Each light of the map with its table flag, walked by every frame
+    // instead of one table lookup per light. The flags are read through
+    // pointers into the table, whose entries stay put until one is
+    // removed; rebuilt when the table's entries or the map's lights change.
+    void refreshFrameEntries();
+
+    struct FrameEntry
+    {
+        Light* light;
+        const bool* selected;
+    };
 
     VtColor m_fgColor;
     VtColor m_bgColor;
@@ -88,4 +103,7 @@ private:
     quint64 m_highlightGroup = 0;
     int m_highlightIndex = 0;
     QHash<quint64, bool> m_selection;
+    std::vector<FrameEntry> m_frameEntries;
+    bool m_frameEntriesValid = false;
+    quint64 m_frameEntriesGeneration = 0;
 };

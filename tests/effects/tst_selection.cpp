@@ -34,6 +34,7 @@ private slots:
     void colourChangesAndUpdatesClearSilently_data();
     void colourChangesAndUpdatesClearSilently();
     void newAndDeletedLights();
+    void framesFollowTheTableAndTheMapBetweenFrames();
     void clearedMapDrawsTheBackground();
     void groupsAndControllersSelectTheirLights();
     void coloursKeepTheirAlphaWithoutScreenColour();
@@ -281,6 +282,36 @@ void TestSelection::newAndDeletedLights()
     QCOMPARE(foreground(), QList<int>());
     e.selectAll();
     QCOMPARE(spy.count(), 1); // only light 1 is left in the table
+}
+
+void TestSelection::framesFollowTheTableAndTheMapBetweenFrames()
+{
+    SelectionEffect e(m_model.get(), NoGroup, nullptr);
+    e.init();
+    frame(e);
+    QCOMPARE(foreground(), QList<int>());
+    e.setLightSelected(m_lights.at(2), true);
+    frame(e);
+    QCOMPARE(foreground(), QList<int>({2}));
+
+    // A light the map gains after a frame: drawn in the background until
+    // the table knows it, then selectable.
+    m_lights << addLights(m_model.get(), 1);
+    frame(e);
+    QCOMPARE(foreground(), QList<int>({2}));
+    e.handleNewLight(m_lights.at(6));
+    e.setLightSelected(m_lights.at(6), true);
+    frame(e);
+    QCOMPARE(foreground(), QList<int>({2, 6}));
+
+    // A light the map deletes behind the table's back is no longer drawn.
+    m_model->deleteLight(m_lights.at(2));
+    m_lights.removeAt(2);
+    frame(e);
+    QCOMPARE(foreground(), QList<int>({5}));
+    e.init();
+    frame(e);
+    QCOMPARE(foreground(), QList<int>());
 }
 
 void TestSelection::clearedMapDrawsTheBackground()

@@ -40,6 +40,7 @@ private slots:
     void renameRefreshesTheTooltip();
     void updatePauseHoldsRepaints_data();
     void updatePauseHoldsRepaints();
+    void framesRepaintOnlyWhatThePauseHeldBack();
     void framesNeverRecolourTheSquares();
     void autoZoomFramesTheLights_data();
     void autoZoomFramesTheLights();
@@ -280,13 +281,43 @@ void TestLayoutView::updatePauseHoldsRepaints()
     m_model->getLight(uid)->setGeometry(g);
     QCOMPARE(m_view->repaintRequests() - before, expected);
 
+    // A frame paints nothing of its own; while paused it paints nothing at all.
     before = m_view->repaintRequests();
     m_view->handlePropertiesCompiled();
-    QCOMPARE(m_view->repaintRequests() - before, expected);
+    QCOMPARE(m_view->repaintRequests() - before, 0);
 
     before = m_view->repaintRequests();
     m_view->updateCanvas();
     QCOMPARE(m_view->repaintRequests() - before, 1);
+}
+
+void TestLayoutView::framesRepaintOnlyWhatThePauseHeldBack()
+{
+    addLight(1, 1);
+    m_effect->init();
+    m_effect->setActive(true);
+    int before = m_view->repaintRequests();
+    for (int frame = 0; frame < 5; ++frame)
+        m_view->handlePropertiesCompiled();
+    QCOMPARE(m_view->repaintRequests() - before, 0);
+
+    m_view->setUpdatePaused(true);
+    addLight(30, 30);
+    m_view->handlePropertiesCompiled();
+    m_view->setUpdatePaused(false);
+    before = m_view->repaintRequests();
+    m_view->handlePropertiesCompiled();
+    m_view->handlePropertiesCompiled();
+    QCOMPARE(m_view->repaintRequests() - before, 1);
+
+    // updateCanvas paints the held-back change: the next frame has nothing left.
+    m_view->setUpdatePaused(true);
+    addLight(60, 60);
+    m_view->setUpdatePaused(false);
+    m_view->updateCanvas();
+    before = m_view->repaintRequests();
+    m_view->handlePropertiesCompiled();
+    QCOMPARE(m_view->repaintRequests() - before, 0);
 }
 
 void TestLayoutView::framesNeverRecolourTheSquares()
