@@ -175,7 +175,12 @@ void VtColor::setNamedColor(const QString& text)
                 invalidate();
                 return;
             }
-            setYxy16(fields[4].toDouble(), fields[5].toDouble(), fields[6].toDouble(), fields[3].toUInt(),
+            // An alpha that does not fit 16 bits, however many digits it has,
+            // gives the Invalid colour that keeps Y, x and y, never a
+            // transparent one.
+            qint64 alpha = 0;
+            const unsigned int a16 = readNChannelField(fields[3], 0, 65535, &alpha) ? unsigned(alpha) : UINT_MAX;
+            setYxy16(fields[4].toDouble(), fields[5].toDouble(), fields[6].toDouble(), a16,
                      ColorUtils::ProfileGenericRgb);
             if (spec == Yxy)
                 channelConfiguration = configuration;

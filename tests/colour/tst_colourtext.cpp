@@ -61,8 +61,8 @@ private slots:
     void readsRgbAndHexTexts();
     void readsYxyTexts();
     void readsNChannelTexts();
-    void nChannelAlphaOutOfRangeKeepsChannels_data();
-    void nChannelAlphaOutOfRangeKeepsChannels();
+    void alphaOutOfRangeKeepsComponents_data();
+    void alphaOutOfRangeKeepsComponents();
     void roundTripsThroughTextConstructor();
     void parsesHexNames();
     void ignoresUserLocale();
@@ -295,24 +295,36 @@ void TestColourText::readsNChannelTexts()
     QVERIFY(log.warnings.isEmpty());
 }
 
-void TestColourText::nChannelAlphaOutOfRangeKeepsChannels_data()
+void TestColourText::alphaOutOfRangeKeepsComponents_data()
 {
     QTest::addColumn<QString>("alpha");
-    QTest::newRow("above 16 bits") << "70000";
-    QTest::newRow("above 32 bits") << "99999999999";
-    QTest::newRow("above 64 bits") << "99999999999999999999999";
-    QTest::newRow("negative") << "-1";
+    QTest::addColumn<bool>("yxy");
+    for (const bool yxy : {false, true}) {
+        const char* form = yxy ? "Yxy" : "N-channel";
+        QTest::addRow("%s above 16 bits", form) << "70000" << yxy;
+        QTest::addRow("%s above 32 bits", form) << "99999999999" << yxy;
+        QTest::addRow("%s above 64 bits", form) << "99999999999999999999999" << yxy;
+        QTest::addRow("%s negative", form) << "-1" << yxy;
+    }
 }
 
-void TestColourText::nChannelAlphaOutOfRangeKeepsChannels()
+void TestColourText::alphaOutOfRangeKeepsComponents()
 {
     // However many digits it has, an alpha that does not fit gives the same
     // Invalid colour, never a transparent one.
     QFETCH(QString, alpha);
+    QFETCH(bool, yxy);
     MessageLog log;
-    const VtColor c(QStringLiteral("aNchannel;1;0;%1;1;2;3;0;1").arg(alpha));
-    QCOMPARE(c.spec, VtColor::Invalid);
-    QCOMPARE(c.ct.nch.channels[2], 3u * 65537u);
+    if (yxy) {
+        const VtColor c(QStringLiteral("aYxy;1;0;%1;0.5;0.3127;0.329").arg(alpha));
+        QCOMPARE(c.spec, VtColor::Invalid);
+        QCOMPARE(c.ct.yxy.Y, 0.5);
+        QCOMPARE(c.ct.yxy.y, 0.329);
+    } else {
+        const VtColor c(QStringLiteral("aNchannel;1;0;%1;1;2;3;0;1").arg(alpha));
+        QCOMPARE(c.spec, VtColor::Invalid);
+        QCOMPARE(c.ct.nch.channels[2], 3u * 65537u);
+    }
     QVERIFY(log.warnings.isEmpty());
 }
 
