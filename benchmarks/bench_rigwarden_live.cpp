@@ -24,6 +24,7 @@
 #include "group.h"
 #include "layoutview.h"
 #include "light.h"
+#include "livemap.h"
 #include "loopbacknetwork.h"
 #include "managementprogram.h"
 #include "mapmodel.h"
@@ -55,81 +56,12 @@
 
 namespace {
 
-constexpr int LightsPerPort = 165;
-constexpr int PortsPerInterface = 4;
-constexpr int LightsPerInterface = LightsPerPort * PortsPerInterface;
-constexpr int Columns = 150;
-constexpr int Spacing = 12;
+using namespace LiveMap;
+
 constexpr int DragMoves = 10;
 const int Sizes[] = {1000, 5000, 15000};
 
-qint64 realtimeNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-double cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-QString interfaceAddress(int index)
-{
-    return QStringLiteral("127.0.%1.%2").arg(1 + index / 250).arg(1 + index % 250);
-}
-
 // ---- The program's process --------------------------------------------------
-
-bool writeMap(const QString& path, int lightCount, quint64& chaseUid)
-{
-    MapModel model;
-    QList<quint64> lightUids;
-    const int interfaces = (lightCount + LightsPerInterface - 1) / LightsPerInterface;
-    for (int c = 0; c < interfaces; ++c) {
-        Controller* controller = model.createController(PulsorController);
-        controller->setUID(model.getUniqueID());
-        controller->setName(QStringLiteral("Interface %1").arg(c + 1));
-        controller->setIPAddress(QHostAddress(interfaceAddress(c)));
-        controller->setSerialNumber(quint64(39030001 + c));
-        controller->setVersion(2);
-        controller->setDMXBufSize(512);
-        controller->setPortCount(PortsPerInterface);
-        model.addController(controller);
-        const int first = c * LightsPerInterface;
-        const int last = std::min(lightCount, first + LightsPerInterface);
-        for (int i = first; i < last; ++i) {
-            const int onInterface = i - first;
-            auto* light = new Light(nullptr);
-            light->setUID(model.getUniqueID());
-            light->setName(QStringLiteral("Light %1").arg(i + 1));
-            light->setSerialNumber(quint64(268500000 + i));
-            light->setControllerUID(controller->uid());
-            light->setPortNumber(uchar(onInterface / LightsPerPort));
-            light->setLightNumber(uint(onInterface % LightsPerPort));
-            light->setChannel(3 * (onInterface % LightsPerPort));
-            Geometry g;
-            g.x = (i % Columns) * Spacing;
-            g.y = (i / Columns) * Spacing;
-            light->setGeometry(g);
-            model.addLight(light);
-            controller->addLight(light->uid());
-            lightUids.append(light->uid());
-        }
-    }
-    auto* chase = new Group(ChasingGroup, model.getUniqueID(), QStringLiteral("Chase of all"));
-    chase->appendChildren(lightUids);
-    model.addGroup(chase);
-    auto* all = new Group(SynchronizedGroup, model.getUniqueID(), QStringLiteral("All"));
-    all->appendChildren(lightUids);
-    model.addGroup(all);
-    chaseUid = chase->uid();
-    return model.saveToFile(path);
-}
 
 // Until the window has handled what the step caused: posted events (layout,
 // the scene's index and updates, paints) may post more, so a few rounds.
@@ -351,7 +283,8 @@ Result measure(int lights, double idleS)
     QTemporaryDir files;
     const QString mapPath = files.filePath(QStringLiteral("live.map"));
     quint64 chaseUid = 0;
-    if (!writeMap(mapPath, lights, chaseUid)) {
+    quint64 allUid = 0;
+    if (!writeMap(mapPath, lights, chaseUid, allUid)) {
         result.error = QStringLiteral("cannot write the map");
         return result;
     }
@@ -464,8 +397,9 @@ int main(int argc, char** argv)
             // The map of a size for a run under a profiler; prints the chase's uid.
             QCoreApplication app(argc, argv);
             quint64 chase = 0;
+            quint64 all = 0;
             const int lights = QByteArray(argv[i + 1]).toInt();
-            if (!writeMap(QString::fromLocal8Bit(argv[i + 2]), lights, chase))
+            if (!writeMap(QString::fromLocal8Bit(argv[i + 2]), lights, chase, all))
                 return 1;
             std::printf("%llu\n", static_cast<unsigned long long>(chase));
             return 0;
