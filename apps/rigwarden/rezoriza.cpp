@@ -25,6 +25,7 @@
 #include "syncinterface.h"
 #include "ui_rezoriza.h"
 #include "undomanager.h"
+#include "windowgeometry.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -37,7 +38,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
-#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -327,13 +327,7 @@ void RezoRiza::restoreWindowState()
         move(qBound(-QWIDGETSIZE_MAX, x, QWIDGETSIZE_MAX),
              qBound(-QWIDGETSIZE_MAX, y, QWIDGETSIZE_MAX));
     if (width != MissingWindowValue && height != MissingWindowValue) {
-        // No larger than the screen: a damaged store's huge size would break
-        // the first paint at every start.
-        const QScreen* screen = QGuiApplication::screenAt(pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        const QSize room = screen ? screen->availableSize() : QSize(width, height);
-        resize(qMin(width, room.width()), qMin(height, room.height()));
+        resize(WindowGeometry::withinScreen(pos(), QSize(width, height)));
     }
     // Maximised last: moving or resizing a maximised window may drop the state
     // on some platforms; this way the stored geometry becomes the normal one.

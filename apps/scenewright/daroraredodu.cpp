@@ -21,6 +21,7 @@
 #include "shellhooks.h"
 #include "showfilewriter.h"
 #include "vtcolorlibrary.h"
+#include "windowgeometry.h"
 #include "ui_daroraredodu.h"
 
 #include <QCloseEvent>
@@ -296,7 +297,7 @@ void DaroRaredodu::restoreWindowState()
     const int width = readInt(store, QStringLiteral("/appwidth"), -1);
     const int height = readInt(store, QStringLiteral("/appheight"), -1);
     if (width != -1 && height != -1)
-        resize(width, height);
+        resize(WindowGeometry::withinScreen(pos(), QSize(width, height)));
 }
 
 void DaroRaredodu::saveWindowState()

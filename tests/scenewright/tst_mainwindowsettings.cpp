@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
@@ -238,8 +240,15 @@ void TestMainWindowSettings::windowStateIsRestored_data()
     QTest::newRow("moved") << Values{{"/appx", 40}, {"/appy", 50}} << true << QPoint(40, 50)
                            << QSize(1011, 847);
     // Sizes above the show editor's minimum, which the shown window keeps.
-    QTest::newRow("resized") << Values{{"/appwidth", 1200}, {"/appheight", 900}} << false
-                             << QPoint() << QSize(1200, 900);
+    QTest::newRow("resized") << Values{{"/appwidth", 760}, {"/appheight", 560}} << false
+                             << QPoint() << QSize(760, 560);
+    // A damaged store's size would break the first paint: the screen's room.
+    const QSize room = QGuiApplication::primaryScreen()->availableSize();
+    QTest::newRow("size beyond the screen")
+        << Values{{"/appwidth", 200000}, {"/appheight", 200000}} << false << QPoint() << room;
+    QTest::newRow("width beyond the screen")
+        << Values{{"/appwidth", 200000}, {"/appheight", 500}} << false << QPoint()
+        << QSize(room.width(), 500);
     QTest::newRow("width only: not resized")
         << Values{{"/appwidth", 800}, {"/appheight", -1}} << false << QPoint() << QSize(1011, 847);
     QTest::newRow("unreadable numbers")
@@ -273,7 +282,9 @@ void TestMainWindowSettings::maximisedStillTakesPositionAndSize()
     // drops the maximised state, as it does for any explicit geometry.
     QVERIFY(window->testAttribute(Qt::WA_Moved));
     QCOMPARE(window->pos(), QPoint(30, 20));
-    QCOMPARE(window->size(), QSize(1100, 840));
+    // No larger than the screen, and no smaller than the shown window allows.
+    const QSize room = QGuiApplication::primaryScreen()->availableSize();
+    QCOMPARE(window->size(), QSize(1100, 840).boundedTo(room).expandedTo(window->minimumSize()));
 }
 
 void TestMainWindowSettings::savingWritesFramePositionAndInsideSize()
