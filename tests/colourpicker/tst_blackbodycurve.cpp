@@ -8,6 +8,7 @@
 #include "colorscreenrepresentation.h"
 #include "colourpickerresources.h"
 #include "focuswindow.h"
+#include "imagecompare.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -430,7 +431,7 @@ void TstBlackBodyCurve::intensityOverlay()
     BlackBodyCurveWidget widget;
     resizeHidden(widget, 400, 302);
     const QPoint corner = widget.getScreenPointFromBasePoint(QPoint(1500, 100));
-    QVERIFY(grey(widget.grab().toImage().pixel(corner)) >= 254);
+    COMPARE_PIXELS(widget.grab().toImage().pixel(corner), qRgb(255, 255, 255));
     widget.setIntensity(0.0);
     QVERIFY(qAbs(grey(widget.grab().toImage().pixel(corner)) - 77) <= 2);
     widget.setIntensity(0.5);
