@@ -290,11 +290,7 @@ Result measure(int lights, double idleS)
     }
     QProcess program;
     QTemporaryDir runtime;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(childEnvironment(runtime.path()));
     const qint64 launch = realtimeNs();
     program.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--run"), mapPath, QString::number(chaseUid), QStringLiteral("--idle"),

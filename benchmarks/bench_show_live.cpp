@@ -352,11 +352,7 @@ Row measureCase(const Case& c, double warmupS, double seconds)
     }
     QProcess player;
     QTemporaryDir runtime;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    player.setProcessEnvironment(env);
+    player.setProcessEnvironment(childEnvironment(runtime.path()));
     player.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--play"), c.name(), QString::number(warmupS), QString::number(seconds)});
     const int limitMs = int((warmupS + seconds) * 1000.0) + 120000;

@@ -1,6 +1,7 @@
 #pragma once
 
-// The map both live benchmarks run on, and the process clocks they read.
+// The map both live benchmarks run on, the environment of the program they
+// measure, and the process clocks they read.
 
 #include "controller.h"
 #include "group.h"
@@ -9,6 +10,7 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <sys/resource.h>
@@ -40,6 +42,17 @@ inline qint64 realtimeNs()
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The measured program's environment: a runtime folder of its own, and the
+// offscreen platform unless one is named.
+inline QProcessEnvironment childEnvironment(const QString& runtimePath)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimePath);
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
 }
 
 // This process's CPU time, user and system.
