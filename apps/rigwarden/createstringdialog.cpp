@@ -540,10 +540,7 @@ void CreateStringDialog::handleOkButtonClicked()
             if (!m_model->addLight(light))
                 continue;
             controller->addLight(uid);
-            // Only the light's own group: a user's group may share a found
-            // light's uid.
-            Group* group = m_model->getGroup(uid);
-            if (group && group->groupType() == SingleLightGroup)
+            if (Group* group = m_model->ownGroupOf(uid))
                 group->setName(name);
         }
     }

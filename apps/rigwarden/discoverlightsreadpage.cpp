@@ -128,9 +128,7 @@ bool DiscoverLightsReadPage::validatePage()
         const QString name =
             lightName(interfaceName, light->getLightNamePrefix(), light->portNumber(), light->lightNumber());
         light->setName(name);
-        // Only the light's own group: a user's group may share its uid.
-        Group* group = m_model->getGroup(light->uid());
-        if (group && group->groupType() == SingleLightGroup)
+        if (Group* group = m_model->ownGroupOf(light->uid()))
             group->setName(name);
         y += m_grid;
         progress.setValue(++done);

@@ -98,6 +98,9 @@ public:
     Controller* getController(quint64 uid) const { return m_controllers.value(uid); }
     Light* getLight(quint64 uid) const { return m_lights.value(uid); }
     Group* getGroup(quint64 uid) const { return m_groups.value(uid); }
+    // The light's own single-light group, or null: a group of another kind
+    // under the light's uid is not the light's.
+    Group* ownGroupOf(quint64 lightUid) const;
     QHash<quint64, Light*> getLights() const { return m_lights; }
     QHash<quint64, Group*> getGroups() const { return m_groups; }
     QHash<quint64, Controller*> getControllers() const { return m_controllers; }
@@ -198,9 +201,6 @@ private:
     void raiseOpenFileLimit();
     // Deletes and announces a group that no other group names any more.
     bool takeGroup(quint64 uid);
-    // The light's own single-light group, or null: a group of another kind
-    // under the light's uid is not the light's.
-    Group* ownGroupOf(quint64 lightUid) const;
     template <typename Record>
     void deleteAll(QHash<quint64, Record*>& records, void (MapModel::*announce)(quint64), int& count,
                    int step);
