@@ -13,21 +13,33 @@ function(vt_add_library target)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# vt_add_program(<target> [LIBS <targets...>])
-# A program made of every source, form and resource bundle in the calling folder.
+# vt_add_program(<target> [LIBS <targets...>] [EXCLUDE <sub-folders...>])
+# A program made of every source, form and resource bundle in the calling
+# folder and its sub-folders by job; a sub-folder named in EXCLUDE is a
+# library of its own. Headers are included by file name alone, so each
+# sub-folder is on the include path.
 function(vt_add_program target)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS
+    cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.ui"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+    foreach(excluded ${ARG_EXCLUDE})
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${excluded}/")
+    endforeach()
+    set(folders "")
+    foreach(source ${sources})
+        get_filename_component(folder "${source}" DIRECTORY)
+        list(APPEND folders "${folder}")
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
     # Everything but main() also goes into a library, so tests can link the
     # program's windows and dialogs.
     set(lib_sources ${sources})
     list(FILTER lib_sources EXCLUDE REGEX "/main\\.cpp$")
     add_library(${target}_core STATIC ${lib_sources})
-    target_include_directories(${target}_core PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_include_directories(${target}_core PUBLIC ${folders})
     target_link_libraries(${target}_core PUBLIC ${ARG_LIBS})
     add_executable(${target} "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp")
     target_link_libraries(${target} PRIVATE ${target}_core)

@@ -1,17 +1,25 @@
 # vt_add_test_folder(LIBS <targets...>)
 # Every tst_<area>.cpp in the calling folder becomes one Qt Test executable,
-# registered with CTest under the folder's name, e.g. colour/tst_vtcolor.
+# registered with CTest under the folder's path below tests/, e.g.
+# colour/tst_vtcolor or rigwarden/layout/tst_layoutview.
 # Each test runs offscreen with its own settings and data folders, and with
 # the logging rules it sets itself, whatever QT_LOGGING_RULES the caller has.
 set(VT_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+
+# vt_test_name(<variable> <target>)
+# The CTest name of a test target of the calling folder.
+function(vt_test_name variable target)
+    file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+    set(${variable} "${folder}/${target}" PARENT_SCOPE)
+endfunction()
 
 function(vt_configure_test target)
     set(envroot "${CMAKE_BINARY_DIR}/testenv/${target}")
     file(MAKE_DIRECTORY "${envroot}/config" "${envroot}/data" "${envroot}/runtime")
     file(CHMOD "${envroot}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-    get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
-    add_test(NAME ${folder}/${target} COMMAND ${target})
-    set_tests_properties(${folder}/${target} PROPERTIES
+    vt_test_name(name ${target})
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES
         TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_HASH_SEED=0;QT_LOGGING_RULES=;XDG_CONFIG_HOME=${envroot}/config;XDG_DATA_HOME=${envroot}/data;XDG_RUNTIME_DIR=${envroot}/runtime;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${VT_LSAN_SUPPRESSIONS};ASAN_OPTIONS=detect_leaks=1"
     )
@@ -24,8 +32,8 @@ endfunction()
 function(vt_label_picture_test target source)
     file(READ "${source}" text)
     if(text MATCHES "imagecompare\\.h|editortesting\\.h|toImage\\(|grab\\(")
-        get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
-        set_property(TEST ${folder}/${target} APPEND PROPERTY LABELS picture)
+        vt_test_name(name ${target})
+        set_property(TEST ${name} APPEND PROPERTY LABELS picture)
     endif()
 endfunction()
 

@@ -77,12 +77,12 @@ void TestRediscoverLights::initTestCase()
 void TestRediscoverLights::init()
 {
     m_model = MapModelFixture::newModel();
-    QVERIFY(m_model->loadFromFile(QFINDTESTDATA("../../examples/example.map")));
+    QVERIFY(m_model->loadFromFile(QFINDTESTDATA("../../../examples/example.map")));
     QVERIFY(m_model->getController(InterfaceA));
     m_effects = std::make_unique<EffectEngine>(m_model.get(), nullptr, 100u);
     m_installation = std::make_unique<FakeInstallation>();
     QString error;
-    QVERIFY2(m_installation->load(QFINDTESTDATA("../../examples/installation.json"), &error), qPrintable(error));
+    QVERIFY2(m_installation->load(QFINDTESTDATA("../../../examples/installation.json"), &error), qPrintable(error));
     QVERIFY(m_installation->start());
     m_boxes.clear();
     recordBoxes(m_boxes);

@@ -73,8 +73,8 @@ void TestFormChanges::cleanup()
 
 std::unique_ptr<DaroRaredodu> TestFormChanges::exampleWindow(const QString& effectName)
 {
-    auto window = std::make_unique<DaroRaredodu>(QFINDTESTDATA("../../examples/example.map"),
-                                                 QFINDTESTDATA("../../examples/example.sho"), false);
+    auto window = std::make_unique<DaroRaredodu>(QFINDTESTDATA("../../../examples/example.map"),
+                                                 QFINDTESTDATA("../../../examples/example.sho"), false);
     MetaWidget* editor = window->metaWidget();
     QTableWidget* table = editor->effectTable();
     for (int row = 0; row < table->rowCount(); ++row) {
