@@ -6,6 +6,7 @@
 
 class Controller;
 class EffectEngine;
+class Light;
 class LightViewInterface;
 class LightViewLight;
 class MapModel;
@@ -109,6 +110,11 @@ private:
     LightViewLight* contextLight() const;
     // Clears m_contextItem when it is the dying row or one of its children.
     void forgetContextItem(QTreeWidgetItem* dying);
+    // The light of a light row the model still holds; null for any other row.
+    Light* lightOfRow(QTreeWidgetItem* row) const;
+    // The modal light editor on the lights, the rows' order held; nothing
+    // for no lights.
+    void openLightEditor(const QList<Light*>& lights);
     void detachRow(QTreeWidgetItem* row);
     void deleteInterfaceRow(quint64 uid);
     void deleteProgressDialog();
