@@ -3,11 +3,7 @@
 #include "sliderselectorgeometry.h"
 
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QPainter>
-#include <QWheelEvent>
-
-#include <cstdlib>
 
 namespace VtColorPickerLib {
 
@@ -16,21 +12,19 @@ namespace Geometry = SliderSelectorGeometry;
 namespace {
 
 constexpr int TickCCTs[] = {10000, 6500, 5700, 5000, 4500, 4000, 3500, 3000, 2700, 2000};
-constexpr int WheelNotch = 120;
-constexpr int StepsPerNotch = 5;
 
 } // namespace
 
+// Horizontal, the highest temperature at the left; a key moves 10 K until the
+// owner sets its step.
 CCTPickerWidget::CCTPickerWidget(QWidget* parent)
-    : SliderSelectorWidget(parent)
+    : SliderSelectorWidget(Qt::Horizontal, 10, parent)
 {
 }
 
 int CCTPickerWidget::setCCT(int cct)
 {
-    m_cct = qBound(m_minimum, cct, m_maximum);
-    update();
-    return m_cct;
+    return storeValue(cct);
 }
 
 void CCTPickerWidget::setStep(int step)
@@ -51,24 +45,22 @@ void CCTPickerWidget::setTextColor(double intensity)
 
 void CCTPickerWidget::eventCCTChanged(int cct)
 {
-    m_cct = qBound(m_minimum, cct, m_maximum);
-    update();
-    emit cctChanged(m_cct);
+    changeValue(cct);
 }
 
 void CCTPickerWidget::updateCCTFromPosition(QPoint point)
 {
-    // Too narrow for a track: a position means nothing.
-    if (!Geometry::hasTrack(width()))
-        return;
-    m_cct = qBound(m_minimum, Geometry::valueFromPosition(width(), point.x(), m_minimum, m_maximum), m_maximum);
-    update();
-    emit cctChanged(m_cct);
+    changeValueFromPosition(point);
+}
+
+void CCTPickerWidget::announceValue(int cct)
+{
+    emit cctChanged(cct);
 }
 
 int CCTPickerWidget::getXPositionFromCCT(int cct) const
 {
-    return Geometry::positionFromValue(width(), cct, m_minimum, m_maximum);
+    return positionOfValue(cct);
 }
 
 QPoint CCTPickerWidget::getPointFromCCT(int cct) const
@@ -136,47 +128,8 @@ void CCTPickerWidget::paintEvent(QPaintEvent* event)
     drawCCTText(painter);
     drawPositionIndicatorLine(painter);
     drawCCTLines(painter);
-    drawPositionIndicator(painter, getPointFromCCT(m_cct));
+    drawPositionIndicator(painter, getPointFromCCT(value()));
     drawFrame(painter);
-}
-
-void CCTPickerWidget::pickAt(QPoint point)
-{
-    updateCCTFromPosition(point);
-}
-
-void CCTPickerWidget::stepBy(int delta)
-{
-    m_cct = qBound(m_minimum, m_cct + delta, m_maximum);
-    update();
-    emit cctChanged(m_cct);
-}
-
-void CCTPickerWidget::wheelEvent(QWheelEvent* event)
-{
-    const int delta = event->angleDelta().y();
-    const int notches = std::abs(delta) / WheelNotch;
-    for (int i = 0; i < notches; ++i)
-        stepBy(delta > 0 ? StepsPerNotch * m_step : -StepsPerNotch * m_step);
-    event->accept();
-}
-
-void CCTPickerWidget::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-        stepBy(-m_step);
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Down:
-        stepBy(m_step);
-        break;
-    default:
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 } // namespace VtColorPickerLib

@@ -4,9 +4,7 @@
 
 #include <QColor>
 
-class QKeyEvent;
 class QPaintEvent;
-class QWheelEvent;
 
 namespace VtColorPickerLib {
 
@@ -23,7 +21,7 @@ public:
 
     // Limited to the range; returns the stored value.
     int setCCT(int cct);
-    int getCCT() const { return m_cct; }
+    int getCCT() const { return value(); }
     void setStep(int step);
     // Labels black from 0.5 up, white below.
     void setIntensity(double intensity);
@@ -46,16 +44,10 @@ signals:
     void cctChanged(int cct);
 
 protected:
-    void pickAt(QPoint point) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void announceValue(int cct) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void stepBy(int delta);
-
-    int m_cct = 0;
-    int m_step = 10;
     QColor m_textColor;
 };
 

@@ -4,20 +4,22 @@
 
 #include <QLinearGradient>
 
+class QKeyEvent;
 class QMouseEvent;
+class QWheelEvent;
 
 namespace VtColorPickerLib {
 
 // What the colour temperature and tint sliders share: a gradient
-// background, a range, the frame drawn over the content, and a press or a
-// left-button drag that picks the value under the mouse.
+// background, a value limited to a range, the frame drawn over the content,
+// a press or a left-button drag that picks the value under the mouse, and
+// the arrow keys and the wheel that step it. Every user change announces the
+// value, even at a limit; a value set by code announces nothing.
 class SliderSelectorWidget : public ColorSelectorWidget
 {
     Q_OBJECT
 
 public:
-    explicit SliderSelectorWidget(QWidget* parent = nullptr);
-
     void setGradient(QLinearGradient& gradient);
     const QLinearGradient& gradient() const { return m_gradient; }
     // Neither repaints nor limits the current value.
@@ -31,12 +33,29 @@ public:
     void drawDisabledOverlay(QPainter& painter);
 
 protected:
-    // Sets the value at point, as a press or a drag does.
-    virtual void pickAt(QPoint point) = 0;
+    // The track runs along the orientation, the maximum at its start (left
+    // or top). step is what one arrow key moves; a wheel notch moves five.
+    SliderSelectorWidget(Qt::Orientation orientation, int step, QWidget* parent);
+
+    // The slider's own change signal.
+    virtual void announceValue(int value) = 0;
+
+    int value() const { return m_value; }
+    // Limited to the range; repaints; returns the stored value. No signal.
+    int storeValue(int value);
+    // As storeValue, then announced.
+    void changeValue(int value);
+    // The value under point along the track, announced; nothing when the
+    // track is too short to tell.
+    void changeValueFromPosition(QPoint point);
+    // The pixel of a value along the track.
+    int positionOfValue(int value) const;
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     // The rectangle the rings, outline and overlay use: the widget less
     // one pixel at the right and bottom.
@@ -47,9 +66,14 @@ protected:
 
     int m_minimum = -10;
     int m_maximum = 10;
+    int m_step;
 
 private:
+    int trackLength() const;
+
+    const Qt::Orientation m_orientation;
     QLinearGradient m_gradient;
+    int m_value = 0;
 };
 
 } // namespace VtColorPickerLib

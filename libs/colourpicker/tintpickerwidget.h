@@ -2,9 +2,7 @@
 
 #include "sliderselectorwidget.h"
 
-class QKeyEvent;
 class QPaintEvent;
-class QWheelEvent;
 
 namespace VtColorPickerLib {
 
@@ -20,7 +18,7 @@ public:
 
     // Limited to the range; returns the stored value.
     int setTint(int tint);
-    int getTint() const { return m_tint; }
+    int getTint() const { return value(); }
     void eventTintChanged(int tint);
     void updateTintFromPosition(QPoint point);
     QPoint getPointFromTint(int tint) const;
@@ -33,15 +31,8 @@ signals:
     void tintChanged(int tint);
 
 protected:
-    void pickAt(QPoint point) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void announceValue(int tint) override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    void stepBy(int delta);
-
-    int m_tint = 0;
 };
 
 } // namespace VtColorPickerLib

@@ -60,7 +60,6 @@ public:
     void setRgbPickerSpectrumZoomEnabled(bool enabled);
     void setColorSelectorHighlightEnabled(bool enabled);
     void setColorComparisonsEnabled(bool enabled);
-    bool colorComparisonsEnabled() const { return m_comparisonsEnabled; }
     void setColorComparisonSpecs(VtColor::Spec spec);
     void setOpacitySelectorEnabled(bool enabled);
     void setNChannnelPickerDisplayed(bool displayed);

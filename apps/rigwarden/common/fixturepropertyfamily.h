@@ -67,7 +67,6 @@ public:
 
     QString namePrefix() const { return m_namePrefix; }
     const QMap<QString, Row>& rowTable() const { return m_rows; }
-    const QHash<QString, unsigned int>& fallbackTable() const { return m_fallbacks; }
 
 public slots:
     void handleFixtureTypeChanged(const QString& type);

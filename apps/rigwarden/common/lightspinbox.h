@@ -15,7 +15,6 @@ public:
     explicit LightSpinBox(QWidget* parent = nullptr);
 
     QValidator::State validate(QString& text, int& pos) const override;
-    VtIntValidator* intValidator() const { return m_validator; }
 
 public slots:
     void keyPressEvent(QKeyEvent* event) override;

@@ -98,7 +98,6 @@ public:
     StringLayoutWidget::LayoutOrder layoutOrder() const { return m_layoutOrder; }
     bool raster() const { return m_raster; }
     int defaultAddButton() const { return m_defaultAddButton; }
-    int gridStep() const { return m_grid; }
     StringLayoutWidget* layoutWidget() const { return m_layoutWidget; }
 
 public slots:

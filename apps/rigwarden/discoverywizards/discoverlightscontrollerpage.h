@@ -26,7 +26,6 @@ public:
 
     void populateControllerList();
     bool isComplete() const override;
-    quint64 chosenUid() const { return m_chosen; }
 
 signals:
     void controllerSelectionChanged(Controller* c);

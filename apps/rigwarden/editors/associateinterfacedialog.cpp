@@ -31,12 +31,24 @@ const QString AssociateInterfaceDialog::KEY_SHOW_ASSOCIATED_INTERFACES =
 
 AssociateInterfaceDialog::AssociateInterfaceDialog(MapModel* model, EffectEngine* engine,
                                                    Controller* controller, QWidget* parent)
+    : AssociateInterfaceDialog(model, engine, controller, parent, nullptr)
+{
+}
+
+AssociateInterfaceDialog::AssociateInterfaceDialog(MapModel* model, EffectEngine* engine,
+                                                   Controller* controller, LightView* parent)
+    : AssociateInterfaceDialog(model, engine, controller, parent, parent)
+{
+}
+
+AssociateInterfaceDialog::AssociateInterfaceDialog(MapModel* model, EffectEngine* engine,
+                                                   Controller* controller, QWidget* parent,
+                                                   LightView* follower)
     : QDialog(parent, Qt::WindowStaysOnTopHint),
       m_ui(new Ui_AssociateInterfaceDialog),
       m_model(model),
       m_effectEngine(engine),
-      m_controller(controller),
-      m_lightView(qobject_cast<LightView*>(parent))
+      m_controller(controller)
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -63,6 +75,12 @@ AssociateInterfaceDialog::AssociateInterfaceDialog(MapModel* model, EffectEngine
         for (Light* light : qAsConst(lights))
             dropScannedLight(light);
     });
+    if (follower) {
+        connect(this, &AssociateInterfaceDialog::lightAssociated, follower,
+                &LightView::associateNewLight);
+        connect(this, &AssociateInterfaceDialog::controllerRemoved, follower,
+                &LightView::removeController);
+    }
 }
 
 AssociateInterfaceDialog::~AssociateInterfaceDialog()
@@ -208,14 +226,12 @@ void AssociateInterfaceDialog::okButtonClicked()
             continue;
         m_controller->removeLight(uid);
         target->addLight(uid);
-        if (m_lightView)
-            m_lightView->associateNewLight(uid, target->uid());
+        emit lightAssociated(uid, target->uid());
         light->setControllerUID(newUid);
         target->setMaxChannel(light->getMaxChannel() + 1);
     }
     m_model->deleteController(oldUid, false);
     m_controller = nullptr;
-    if (m_lightView)
-        m_lightView->removeController(oldUid);
+    emit controllerRemoved(oldUid);
     accept();
 }

@@ -17,8 +17,8 @@ class Ui_AssociateInterfaceDialog;
 
 // Binds an interface of the map to one found on the network: on OK the
 // found interface takes the map interface's place and its lights, and the
-// map interface is deleted. The parent is the light view, which it calls
-// back to move the tree rows.
+// map interface is deleted. It reports each moved light and the removed
+// interface by signals; opened by the light view, they move the view's rows.
 class AssociateInterfaceDialog : public QDialog
 {
     Q_OBJECT
@@ -29,6 +29,9 @@ public:
 
     AssociateInterfaceDialog(MapModel* model, EffectEngine* engine, Controller* controller,
                              QWidget* parent);
+    // As above, with the view's rows following the association.
+    AssociateInterfaceDialog(MapModel* model, EffectEngine* engine, Controller* controller,
+                             LightView* parent);
     ~AssociateInterfaceDialog() override;
 
     MapModel* model() const { return m_model; }
@@ -45,7 +48,18 @@ public slots:
     void handleDiscoveredController(Controller* c);
     void handleDiscoveredPorts(qulonglong uid, uint portCount);
 
+signals:
+    // On OK, for each light moved: emitted while the replaced interface is
+    // still in the map.
+    void lightAssociated(quint64 lightUid, quint64 controllerUid);
+    // On OK, last: the replaced interface has left the map.
+    void controllerRemoved(quint64 uid);
+
 private:
+    // follower, when given, has its rows follow the signals.
+    AssociateInterfaceDialog(MapModel* model, EffectEngine* engine, Controller* controller,
+                             QWidget* parent, LightView* follower);
+
     static QString entryText(quint64 uid, const QString& name);
     // The scans' lights are not used: they are freed once the engine's
     // emission is over.
@@ -55,7 +69,6 @@ private:
     MapModel* m_model;
     EffectEngine* m_effectEngine;
     Controller* m_controller;
-    LightView* m_lightView;
     DiscoveryEngine* m_engine = nullptr;
     // Keyed by the low 32 bits of the uid.
     QHash<qint32, Controller*> m_discovered;

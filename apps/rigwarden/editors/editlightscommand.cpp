@@ -2,8 +2,8 @@
 
 #include "deviceview.h"
 #include "editlightsdata.h"
-#include "editlightsdialog.h"
 #include "light.h"
+#include "lightsettings.h"
 
 #include <algorithm>
 
@@ -113,7 +113,7 @@ void EditLightsCommand::setLightValues(bool undo)
             m_view->updateDevicesView(uid, light->serialNumber(), record->getSerial());
         light->setSerialNumber(record->getSerial());
         for (const QString& token : tokensInWriteOrder(record))
-            EditLightsDialog::setLightProperties(light, token, record->getTokenValue(token));
+            LightSettings::write(light, token, record->getTokenValue(token));
         markLight(light, undo || record->lightChanged(light));
         if (EditLightsData* pending = m_pending.value(uid)) {
             pending->clearTokens();

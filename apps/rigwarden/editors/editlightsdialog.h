@@ -58,13 +58,11 @@ public:
     bool isSingleLight() const { return m_singleLight; }
     EditLightsData* pendingRecord(quint64 uid) const { return m_pending.value(uid); }
     QSet<Light*> changedLights() const { return m_changedLights; }
-    QStringList lightSettingTokens() const { return m_lightSettingTokens; }
     QUndoStack* undoStack() const { return m_undoStack; }
     QSet<QString> tokenSet() const { return m_tokenSet; }
     QSet<QString> commonTokens() const { return m_commonTokens; }
     // What the undo steps act on, for building them.
     QSet<Light*>* changedLightsSet() { return &m_changedLights; }
-    QHash<quint64, EditLightsData*> pendingRecords() const { return m_pending; }
     DeviceView* deviceView() const;
     QAction* undoAction() const { return m_undoAction; }
     QAction* redoAction() const { return m_redoAction; }

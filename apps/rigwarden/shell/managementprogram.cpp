@@ -1,51 +1,25 @@
 #include "managementprogram.h"
 
-#include "loopbacknetwork.h"
+#include "programsession.h"
 #include "rezoriza.h"
 #include "rigwardenresources.h"
-#include "splashscreen.h"
-
-#include <QApplication>
-
-namespace {
-
-std::function<void(RezoRiza&)>& windowShownHook()
-{
-    static std::function<void(RezoRiza&)> hook;
-    return hook;
-}
-
-} // namespace
 
 int ManagementProgram::run(int argc, char** argv)
 {
-    // For a build machine without a private network namespace: keeps the
-    // protocol traffic on loopback when the environment asks for it.
-    LoopbackNetwork::confineIfRequested();
+    ProgramSession session(argc, argv);
 
-    // Qt reads this attribute only before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
-    QApplication application(argc, argv);
-
+    // The program's own bundle holds the splash picture; the library
+    // bundles wait until the splash is up.
     initRigwardenOwnResources();
-    SplashScreen splash;
-    splash.show();
-    splash.startSplashTimer();
-    QCoreApplication::processEvents();
-
+    session.showSplash();
     initRigwardenLibraryResources();
 
+    // No command-line argument is read.
     RezoRiza window(nullptr, nullptr, Qt::WindowFlags());
-    window.show();
-    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,
-                     &QCoreApplication::quit);
-
-    if (windowShownHook())
-        windowShownHook()(window);
-    return QApplication::exec();
+    return session.exec(window);
 }
 
 void ManagementProgram::setWindowShownHook(std::function<void(RezoRiza&)> hook)
 {
-    windowShownHook() = std::move(hook);
+    ProgramSession::WindowShownHook<RezoRiza>::set(std::move(hook));
 }

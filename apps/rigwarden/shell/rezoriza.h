@@ -68,7 +68,6 @@ public:
     UndoManager* undoManager() const { return m_undoManager; }
     QMenu* recentMapsMenu() const { return m_recentMapsMenu; }
     QActionGroup* recentMapsActionGroup() const { return m_recentMapsActionGroup; }
-    MRUList* recentMapList() const { return m_recentMaps.get(); }
     QProgressDialog* progressDialog() const;
     QLabel* nodeCountLabel() const { return m_nodeCountLabel; }
     int nodeCount() const { return m_nodeCount; }

@@ -29,9 +29,14 @@ const char* const ControllerUidProperty = "cid";
 
 QWidget* checkedParent(MapModel* model, QWidget* parent)
 {
-    if (!model || !qobject_cast<LightView*>(parent))
+    if (!model || !parent)
         throw std::bad_alloc();
     return parent;
+}
+
+[[noreturn]] QWidget* refusedParent()
+{
+    throw std::bad_alloc();
 }
 
 // Six bytes from "aa:bb:cc:dd:ee:ff"; missing or unreadable parts are 0.
@@ -53,13 +58,24 @@ void append(QList<Light*>& list, Light* light)
 
 } // namespace
 
-SyncInterface::SyncInterface(MapModel* model, EffectEngine* engine, QWidget* parent)
+SyncInterface::SyncInterface(MapModel* model, EffectEngine* engine, LightView* parent)
+    : SyncInterface(model, engine, parent ? parent->getControllers() : QSet<Controller*>(), parent)
+{
+}
+
+SyncInterface::SyncInterface(MapModel*, EffectEngine*, QWidget*)
+    : QDialog(refusedParent())
+{
+}
+
+SyncInterface::SyncInterface(MapModel* model, EffectEngine* engine, const QSet<Controller*>& mapInterfaces,
+                             QWidget* parent)
     : QDialog(checkedParent(model, parent)),
       ui(new Ui_SyncInterface),
       m_mapModel(model),
       m_effectEngine(engine),
       m_deviceDictionary(DeviceDictionary::getInstance()),
-      m_lightView(qobject_cast<LightView*>(parent))
+      m_mapInterfaces(mapInterfaces)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -157,7 +173,7 @@ void SyncInterface::syncControllers()
 void SyncInterface::populateExistingControllerMap()
 {
     m_existingControllers.clear();
-    for (Controller* controller : m_lightView->getControllers())
+    for (Controller* controller : qAsConst(m_mapInterfaces))
         if (controller)
             m_existingControllers.insert(controllerKey(controller), controller);
 }

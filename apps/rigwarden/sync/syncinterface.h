@@ -35,7 +35,11 @@ class SyncInterface : public QDialog
     Q_OBJECT
 
 public:
-    // parent must be the light view and model must be given.
+    // The light view opens the sync and gives it the interfaces it shows
+    // (a null entry is skipped); model must be given.
+    SyncInterface(MapModel* model, EffectEngine* engine, LightView* parent);
+    // Any other parent is refused, as a missing model is: the constructor
+    // throws std::bad_alloc.
     SyncInterface(MapModel* model, EffectEngine* engine, QWidget* parent);
     ~SyncInterface() override;
 
@@ -60,6 +64,9 @@ public slots:
 
 private:
     using PortKey = QPair<quint64, quint32>;
+
+    SyncInterface(MapModel* model, EffectEngine* engine, const QSet<Controller*>& mapInterfaces,
+                  QWidget* parent);
 
     void syncControllers();
     void populateExistingControllerMap();
@@ -107,7 +114,8 @@ private:
     MapModel* m_mapModel;
     EffectEngine* m_effectEngine;
     DeviceDictionary* m_deviceDictionary;
-    LightView* m_lightView;
+    // The interfaces the light view showed when it opened the sync.
+    QSet<Controller*> m_mapInterfaces;
 
     // The pause between an interface's light window and its reads.
     QHash<quint64, QTimer*> m_pauseTimers;

@@ -160,6 +160,23 @@ void LightView::forgetContextItem(QTreeWidgetItem* dying)
         m_contextItem = nullptr;
 }
 
+Light* LightView::lightOfRow(QTreeWidgetItem* row) const
+{
+    if (row->type() != LightViewRows::LightType)
+        return nullptr;
+    return m_model->getLight(static_cast<LightViewLight*>(row)->getUID());
+}
+
+void LightView::openLightEditor(const QList<Light*>& lights)
+{
+    if (lights.isEmpty())
+        return;
+    sortingHold([this, &lights] {
+        EditLightsDialog editor(m_model, lights, this);
+        ShellHooks::runModal(&editor);
+    });
+}
+
 void LightView::detachRow(QTreeWidgetItem* row)
 {
     // Taken out of the tree whole, so that the selection change it causes
@@ -441,19 +458,10 @@ void LightView::handleEditAllLights()
     if (m_selectionEffect)
         m_selectionEffect->setControllerSelected(row->getUID(), true);
     QList<Light*> lights;
-    for (int i = 0; i < row->childCount(); ++i) {
-        QTreeWidgetItem* child = row->child(i);
-        if (child->type() != LightViewRows::LightType)
-            continue;
-        if (Light* light = m_model->getLight(static_cast<LightViewLight*>(child)->getUID()))
+    for (int i = 0; i < row->childCount(); ++i)
+        if (Light* light = lightOfRow(row->child(i)))
             lights << light;
-    }
-    if (lights.isEmpty())
-        return;
-    sortingHold([this, &lights] {
-        EditLightsDialog editor(m_model, lights, this);
-        ShellHooks::runModal(&editor);
-    });
+    openLightEditor(lights);
 }
 
 void LightView::handleDiscoverLights()
@@ -594,18 +602,11 @@ void LightView::handleEditLight()
     if (!contextLight())
         return;
     QList<Light*> lights;
-    for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        if ((*it)->type() != LightViewRows::LightType || !(*it)->isSelected())
-            continue;
-        if (Light* light = m_model->getLight(static_cast<LightViewLight*>(*it)->getUID()))
-            lights << light;
-    }
-    if (lights.isEmpty())
-        return;
-    sortingHold([this, &lights] {
-        EditLightsDialog editor(m_model, lights, this);
-        ShellHooks::runModal(&editor);
-    });
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if ((*it)->isSelected())
+            if (Light* light = lightOfRow(*it))
+                lights << light;
+    openLightEditor(lights);
 }
 
 void LightView::handleDeleteLight()

@@ -6,6 +6,7 @@
 
 class Controller;
 class EffectEngine;
+class Light;
 class LightViewInterface;
 class LightViewLight;
 class MapModel;
@@ -19,8 +20,9 @@ class SelectionEffect;
 // The tree of interfaces and their lights. It mirrors the map through the
 // model's record signals only (never by scanning it), pushes its light
 // selection into the selection effect, and offers the interface and light
-// commands in two context menus. The associate and sync dialogs call back
-// removeController, associateNewLight and getControllers.
+// commands in two context menus. The associate dialog's signals reach
+// associateNewLight and removeController; the sync dialog takes
+// getControllers() when it opens.
 class LightView : public QTreeWidget
 {
     Q_OBJECT
@@ -37,7 +39,7 @@ public:
     void setSelectionEffect(SelectionEffect* effect) { m_selectionEffect = effect; }
     SelectionEffect* selectionEffect() const { return m_selectionEffect; }
 
-    // Callbacks of the associate and sync dialogs.
+    // Followers of the associate dialog's signals.
     void removeController(quint64 uid);
     void associateNewLight(quint64 lightUid, quint64 controllerUid);
     // A null entry stands for a row whose controller the model dropped.
@@ -108,6 +110,11 @@ private:
     LightViewLight* contextLight() const;
     // Clears m_contextItem when it is the dying row or one of its children.
     void forgetContextItem(QTreeWidgetItem* dying);
+    // The light of a light row the model still holds; null for any other row.
+    Light* lightOfRow(QTreeWidgetItem* row) const;
+    // The modal light editor on the lights, the rows' order held; nothing
+    // for no lights.
+    void openLightEditor(const QList<Light*>& lights);
     void detachRow(QTreeWidgetItem* row);
     void deleteInterfaceRow(quint64 uid);
     void deleteProgressDialog();

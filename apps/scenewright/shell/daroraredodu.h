@@ -77,7 +77,6 @@ public:
     QString mapFile() const { return m_mapFile; }
     QString mapFolder() const { return m_mapPath; }
     QString dmxFolder() const { return m_dmxPath; }
-    int simulationRate() const { return m_simRate; }
 
     // The clock that dates a DMX export and gives its base instant; an
     // empty one restores the system clock.

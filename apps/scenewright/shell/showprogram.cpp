@@ -2,40 +2,20 @@
 
 #include "colorscreenrepresentation.h"
 #include "daroraredodu.h"
-#include "loopbacknetwork.h"
+#include "programsession.h"
 #include "scenewrightresources.h"
-#include "splashscreen.h"
 
-#include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-
-namespace {
-
-std::function<void(DaroRaredodu&)>& windowShownHook()
-{
-    static std::function<void(DaroRaredodu&)> hook;
-    return hook;
-}
-
-} // namespace
+#include <QCoreApplication>
 
 int ShowProgram::run(int argc, char** argv)
 {
-    // For a build machine without a private network namespace: keeps the
-    // protocol traffic on loopback when the environment asks for it.
-    LoopbackNetwork::confineIfRequested();
+    ProgramSession session(argc, argv);
 
-    // Qt reads this attribute only before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
-    QApplication application(argc, argv);
-
+    // Every bundle, the splash picture among them, before the splash.
     initScenewrightResources();
-
-    SplashScreen splash;
-    splash.show();
-    splash.startSplashTimer();
-    QCoreApplication::processEvents();
+    session.showSplash();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -54,7 +34,7 @@ int ShowProgram::run(int argc, char** argv)
     parser.addOption(mapOption);
     parser.addOption(showOption);
     parser.addOption(demoOption);
-    parser.process(application);
+    parser.process(session.application());
 
     const bool demoMode = parser.isSet(demoOption);
     const QString mapFile = parser.isSet(mapOption) ? parser.value(mapOption) : QString();
@@ -64,16 +44,10 @@ int ShowProgram::run(int argc, char** argv)
     VtColorPickerLib::ColorScreenRepresentation::instance();
 
     DaroRaredodu window(mapFile, showFile, demoMode, nullptr, nullptr, Qt::WindowFlags());
-    window.show();
-    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,
-                     &QCoreApplication::quit);
-
-    if (windowShownHook())
-        windowShownHook()(window);
-    return QApplication::exec();
+    return session.exec(window);
 }
 
 void ShowProgram::setWindowShownHook(std::function<void(DaroRaredodu&)> hook)
 {
-    windowShownHook() = std::move(hook);
+    ProgramSession::WindowShownHook<DaroRaredodu>::set(std::move(hook));
 }

@@ -5,6 +5,8 @@
 #include "fakepulsorinterface.h"
 #include "light.h"
 #include "lightview.h"
+#include "lightviewinterface.h"
+#include "lightviewlight.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
 #include "pulsorkeeper.h"
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace PulsorWire;
@@ -41,6 +44,8 @@ private slots:
     void queryListsInterfacesAndScansV1();
     void selectionIdentifies();
     void okMovesTheLightsOntoTheFoundInterface();
+    void okReportsTheMoveByItsSignals_data();
+    void okReportsTheMoveByItsSignals();
     void keepOriginalName();
     void mapHeldInterfaces_data();
     void mapHeldInterfaces();
@@ -278,6 +283,55 @@ void TestAssociateInterfaceDialog::okMovesTheLightsOntoTheFoundInterface()
     }
     // The target's channel maximum covers the lights.
     QVERIFY(target->getDMXBufSize() >= maxChannel + 1);
+}
+
+void TestAssociateInterfaceDialog::okReportsTheMoveByItsSignals_data()
+{
+    QTest::addColumn<bool>("fromTheView");
+    QTest::newRow("opened by the light view") << true;
+    QTest::newRow("another parent") << false;
+}
+
+void TestAssociateInterfaceDialog::okReportsTheMoveByItsSignals()
+{
+    QFETCH(bool, fromTheView);
+    constexpr quint64 AtriumUid = 0x0010ABCD;
+    QWidget plain;
+    std::unique_ptr<AssociateInterfaceDialog> dialog =
+        fromTheView ? openDialog()
+                    : std::make_unique<AssociateInterfaceDialog>(m_model.get(), m_effects.get(), m_old, &plain);
+    QList<quint64> moved;
+    bool oldHeldWhileMoving = true;
+    connect(dialog.get(), &AssociateInterfaceDialog::lightAssociated, this,
+            [&](quint64 light, quint64 controller) {
+                moved << light;
+                QCOMPARE(controller, AtriumUid);
+                oldHeldWhileMoving = oldHeldWhileMoving && m_model->getController(m_oldUid);
+            });
+    QSignalSpy removed(dialog.get(), &AssociateInterfaceDialog::controllerRemoved);
+
+    QVERIFY(query(*dialog, 2));
+    select(*dialog, QStringLiteral("Atrium"));
+    ok(*dialog)->click();
+
+    std::sort(moved.begin(), moved.end());
+    QList<quint64> expected = m_lights;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(moved, expected);
+    QVERIFY(oldHeldWhileMoving);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.at(0).at(0).value<quint64>(), m_oldUid);
+    QVERIFY(!m_model->getController(m_oldUid));
+    // Only the view that opened the dialog follows it.
+    QCOMPARE(!m_view->findInterfaceByUID(m_oldUid), fromTheView);
+    QTreeWidgetItem* lightsUnder =
+        fromTheView ? m_view->findInterfaceByUID(AtriumUid) : m_view->findInterfaceByUID(m_oldUid);
+    QVERIFY(lightsUnder);
+    for (quint64 uid : qAsConst(m_lights)) {
+        QTreeWidgetItem* row = m_view->findLightByUID(uid);
+        QVERIFY(row);
+        QCOMPARE(row->parent(), lightsUnder);
+    }
 }
 
 void TestAssociateInterfaceDialog::keepOriginalName()

@@ -1,8 +1,0 @@
-#include "appcommonresources.h"
-
-#include <QtGlobal>
-
-// Q_INIT_RESOURCE must be called from outside any namespace.
-void initAppCommonResources()
-{
-}
