@@ -214,6 +214,8 @@ void TestLightPropertyPaths::eachWaySetsTheFieldOfItsRow_data()
                     input = QString::number(given);
             }
             const bool applies = row.paths.testFlag(path);
+            if (!applies && path == Table::Stored && row.field == Field::PropertyText)
+                continue;  // the light's table holds every property's text
             QTest::addRow("%s, %s%s", qPrintable(QString(row.name)), qPrintable(pathName(path)),
                           applies ? "" : ", left out")
                 << rowIndex << int(path) << input << (applies ? expected : fresh);
