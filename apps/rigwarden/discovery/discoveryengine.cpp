@@ -757,6 +757,8 @@ bool DiscoveryEngine::readPropertyData(const QString& name, const QString& text,
     if (!row)
         return false;
     LightPropertyTable::write(light, *row, text, LightPropertyTable::Discovery);
+    // A device-info text also tells a model's name, or an RDM fixture's
+    // chemistry by its footprint.
     if (row->field == LightPropertyTable::Field::DeviceInfo) {
         QString type = m_deviceDictionary->getDeviceType(light->serialNumber());
         // Models known by product code only: the device-info text names it.
