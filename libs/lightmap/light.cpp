@@ -1,6 +1,7 @@
 #include "light.h"
 
 #include "lightarena.h"
+#include "lightpropertytable.h"
 
 #include "controller.h"
 #include "devicedictionary.h"
@@ -44,18 +45,6 @@ int chemistryChannels(uint chemistry)
         return 3;
     }
 }
-
-bool sameName(const QString& a, QLatin1String b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Property names whose change alters the output configuration.
-const QLatin1String RecomputingNames[] = {
-    PropertyNames::LedChemistry,   PropertyNames::TalloInputMode, PropertyNames::TalloBrioInputMode,
-    PropertyNames::ColorControlMode, PropertyNames::Resolution,   PropertyNames::Tintlock,
-    PropertyNames::UnilockMode,    PropertyNames::StartupColors,
-};
 
 constexpr int StartupChannelLimit = 7;
 constexpr uint QuadWhiteProfile = 40;
@@ -597,55 +586,67 @@ void Light::setProperty(const QString& name, const QString& value)
 {
     m_properties.insert(name, value);
     processProperties(name);
-    for (const QLatin1String& recomputing : RecomputingNames) {
-        if (sameName(name, recomputing)) {
-            recomputeLightConfiguration();
-            break;
-        }
-    }
+    if (LightPropertyTable::recomputes(name))
+        recomputeLightConfiguration();
     emit updatedLightProperty(m_uid, name, value);
 }
 
 void Light::processProperties(const QString& name)
 {
     const QString value = m_properties[name];
-    auto deviceForm = [&](QLatin1String property) {
-        return m_propertyMapper->toPropertyDeviceFormat(property, value).toUInt();
+    const LightPropertyTable::Row* row = LightPropertyTable::find(name, LightPropertyTable::Stored);
+    if (!row)
+        return;
+    auto deviceForm = [&] {
+        return LightPropertyTable::convert(row->conversion,
+                                           m_propertyMapper->toPropertyDeviceFormat(row->name, value).toUInt());
     };
 
-    if (sameName(name, PropertyNames::DmxAddress)) {
+    switch (row->field) {
+    case LightPropertyTable::Field::Channel: {
         bool ok = false;
         const uint address = value.toUInt(&ok);
         // Unsigned arithmetic: address 0 (or a huge one) must not overflow.
         m_channel = ok ? int(quint32(address - 1u)) : -1;
-    } else if (sameName(name, PropertyNames::Resolution)) {
-        m_resolution = deviceForm(PropertyNames::Resolution);
-    } else if (sameName(name, PropertyNames::DimmingCurve)) {
-        m_dimmingCurve = deviceForm(PropertyNames::DimmingCurve);
-    } else if (sameName(name, PropertyNames::ColorControlMode)) {
-        m_colorControlMode = deviceForm(PropertyNames::ColorControlMode);
-    } else if (sameName(name, PropertyNames::UnilockMode)) {
-        m_colorControlMode = deviceForm(PropertyNames::UnilockMode);
-    } else if (sameName(name, PropertyNames::LedChemistry)) {
-        m_ledChemistry = deviceForm(PropertyNames::LedChemistry);
-    } else if (sameName(name, PropertyNames::HalfFullMode)) {
-        m_strideMultiChannel = deviceForm(PropertyNames::HalfFullMode) != 0;
-    } else if (sameName(name, PropertyNames::TalloBrioInputMode)) {
-        m_talloInputMode = int(deviceForm(PropertyNames::TalloBrioInputMode));
-    } else if (sameName(name, PropertyNames::DeviceInfo)) {
+        break;
+    }
+    case LightPropertyTable::Field::Resolution:
+        m_resolution = deviceForm();
+        break;
+    case LightPropertyTable::Field::DimmingCurve:
+        m_dimmingCurve = deviceForm();
+        break;
+    case LightPropertyTable::Field::ColorControlMode:
+        m_colorControlMode = deviceForm();
+        break;
+    case LightPropertyTable::Field::LedChemistry:
+        m_ledChemistry = deviceForm();
+        break;
+    case LightPropertyTable::Field::StrideMultiChannel:
+        m_strideMultiChannel = deviceForm() != 0;
+        break;
+    case LightPropertyTable::Field::TalloInputMode:
+        m_talloInputMode = int(deviceForm());
+        break;
+    case LightPropertyTable::Field::DeviceInfo: {
         // The DMX footprint is the last "."-separated field of the RDM
         // device-information text.
         const int footprint = value.split(QLatin1Char('.')).constLast().toInt();
         m_rawChannelCount = footprint;
         m_channelCount = footprint;
-    } else if (name.startsWith(PropertyNames::StartupChannel)
-               && m_properties.contains(PropertyNames::StartupColors)) {
-        foldStartupChannel(name);
-        return;
-    } else {
-        return;
+        break;
     }
-    // Each branch above changed a setting that the output depends on.
+    case LightPropertyTable::Field::StartupChannel:
+        if (m_properties.contains(PropertyNames::StartupColors))
+            foldStartupChannel(name);
+        return;
+    case LightPropertyTable::Field::None:
+    case LightPropertyTable::Field::Tintlock:
+    case LightPropertyTable::Field::PropertyText:
+    case LightPropertyTable::Field::NamePrefix:
+        return;  // no stored row sets these
+    }
+    // Each field above is a setting that the output depends on.
     renewOutputState();
 }
 

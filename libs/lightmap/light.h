@@ -164,7 +164,8 @@ public:
     bool hasProperty(const QString& name) const { return m_properties.contains(name); }
     bool removeProperty(const QString& name) { return m_properties.remove(name) > 0; }
     void setProperty(const QString& name, const QString& value);
-    // Applies one table entry to the fields it drives.
+    // Applies one table entry to the fields it drives, as the stored rows of
+    // LightPropertyTable say.
     void processProperties(const QString& name);
     void resetPropertyValues();
     void recomputeLightConfiguration();

@@ -6,6 +6,7 @@
 #include "discoverytimings.h"
 #include "effectengine.h"
 #include "light.h"
+#include "lightpropertytable.h"
 #include "mapmodel.h"
 #include "propertymapper.h"
 #include "propertynames.h"
@@ -58,13 +59,12 @@ quint32 ipv4Of(const QString& text)
 
 const QStringList& DiscoveryEngine::propertyNames()
 {
-    static const QStringList names = {
-        PropertyNames::Tintlock,         PropertyNames::ColorControlMode,       PropertyNames::UnilockMode,
-        PropertyNames::Resolution,       PropertyNames::DimmingCurve,           PropertyNames::LedChemistry,
-        PropertyNames::HalfFullMode,     PropertyNames::TalloInputMode,         PropertyNames::TalloBrioInputMode,
-        PropertyNames::DmxAddress,       PropertyNames::DeviceInfo,             PropertyNames::DeviceModelDescription,
-        PropertyNames::DmxPersonality,   PropertyNames::MaxBlinkscanSerials,
-    };
+    // What a light takes from its device, then one interface setting.
+    static const QStringList names = [] {
+        QStringList list = LightPropertyTable::names(LightPropertyTable::Discovery);
+        list << PropertyNames::MaxBlinkscanSerials;
+        return list;
+    }();
     return names;
 }
 
@@ -753,34 +753,13 @@ bool DiscoveryEngine::readPropertyData(const QString& name, const QString& text,
 {
     if (!light)
         return false;
-    const uint v = text.toUInt();
-    if (name == PropertyNames::Resolution) {
-        light->setResolution(v);
-    } else if (name == PropertyNames::DimmingCurve) {
-        light->setDimmingCurve(v);
-    } else if (name == PropertyNames::ColorControlMode || name == PropertyNames::UnilockMode) {
-        light->setColorControlMode(v);
-        light->setProperty(name, m_propertyMapper->toPropertyUserFormat(name, QString::number(v)));
-    } else if (name == PropertyNames::DmxPersonality) {
-        // The RDM reply holds current personality then count: v / 255 is the
-        // current one while the two add up to less than 255.
-        light->setProperty(name, m_propertyMapper->toPropertyUserFormat(name, QString::number(v / 255)));
-    } else if (name == PropertyNames::LedChemistry) {
-        light->setLedChemistry(v);
-    } else if (name == PropertyNames::Tintlock) {
-        light->setTintlockEnabled(v);
-    } else if (name == PropertyNames::HalfFullMode) {
-        light->setStrideMultiChannelEnabled(v != 0);
-    } else if (name == PropertyNames::TalloInputMode) {
-        light->setTalloInputMode(v == 0 ? 1 : 0);
-    } else if (name == PropertyNames::TalloBrioInputMode) {
-        light->setTalloInputMode(int(v));
-    } else if (name == PropertyNames::DmxAddress) {
-        light->setChannel(int(v));
-        // The property shows the address counted from 1, as map files do.
-        light->setProperty(name, QString::number(qint64(v) + 1));
-    } else if (name == PropertyNames::DeviceInfo) {
-        light->setProperty(name, text);
+    const LightPropertyTable::Row* row = LightPropertyTable::find(name, LightPropertyTable::Discovery);
+    if (!row)
+        return false;
+    LightPropertyTable::write(light, *row, text, LightPropertyTable::Discovery);
+    // A device-info text also tells a model's name, or an RDM fixture's
+    // chemistry by its footprint.
+    if (row->field == LightPropertyTable::Field::DeviceInfo) {
         QString type = m_deviceDictionary->getDeviceType(light->serialNumber());
         // Models known by product code only: the device-info text names it.
         if (type == DeviceDictionary::unknownDevice()) {
@@ -802,10 +781,6 @@ bool DiscoveryEngine::readPropertyData(const QString& name, const QString& text,
                                  m_propertyMapper->toPropertyDeviceFormat(PropertyNames::LedChemistry, user), light);
             }
         }
-    } else if (name == PropertyNames::DeviceModelDescription) {
-        light->setLightNamePrefix(text);
-    } else {
-        return false;
     }
     return true;
 }
