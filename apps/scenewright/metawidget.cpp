@@ -1137,50 +1137,24 @@ static_assert(Effect::StartFixed == Effect::EndFixed && Effect::StartLinked == E
 
 MetaWidget::RuleSide MetaWidget::startSide()
 {
-    return {m_ui->m_startFixedRadioButton,
-            m_ui->m_startLinkedRadioButton,
-            m_ui->m_startFixedLineEdit,
-            m_ui->m_startLinkStartRadioButton,
-            m_ui->m_startLinkEndRadioButton,
-            m_ui->m_startLinkEffectComboBox,
-            m_ui->m_startLinkOffsetLineEdit,
-            m_startLinkEffects,
-            &Effect::getStartType,
-            &Effect::setStartType,
-            &Effect::getStartFixedTime,
-            &Effect::setStartFixedTime,
-            &Effect::getStartLinkStart,
-            &Effect::setStartLinkStart,
-            &Effect::getStartLinkEid,
-            &Effect::setStartLinkEid,
-            &Effect::getStartLinkOffset,
-            &Effect::setStartLinkOffset,
-            &MetaWidget::refreshStartFixed,
-            &MetaWidget::refreshStartLinked};
+    return {m_ui->m_startFixedRadioButton, m_ui->m_startLinkedRadioButton, m_ui->m_startFixedLineEdit,
+            m_ui->m_startLinkStartRadioButton, m_ui->m_startLinkEndRadioButton,
+            m_ui->m_startLinkEffectComboBox, m_ui->m_startLinkOffsetLineEdit, m_startLinkEffects,
+            &Effect::getStartType, &Effect::setStartType, &Effect::getStartFixedTime,
+            &Effect::setStartFixedTime, &Effect::getStartLinkStart, &Effect::setStartLinkStart,
+            &Effect::getStartLinkEid, &Effect::setStartLinkEid, &Effect::getStartLinkOffset,
+            &Effect::setStartLinkOffset, &MetaWidget::refreshStartFixed, &MetaWidget::refreshStartLinked};
 }
 
 MetaWidget::RuleSide MetaWidget::endSide()
 {
-    return {m_ui->m_endFixedRadioButton,
-            m_ui->m_endLinkedRadioButton,
-            m_ui->m_endFixedLineEdit,
-            m_ui->m_endLinkStartRadioButton,
-            m_ui->m_endLinkEndRadioButton,
-            m_ui->m_endLinkEffectComboBox,
-            m_ui->m_endLinkOffsetLineEdit,
-            m_endLinkEffects,
-            &Effect::getEndType,
-            &Effect::setEndType,
-            &Effect::getEndFixedTime,
-            &Effect::setEndFixedTime,
-            &Effect::getEndLinkStart,
-            &Effect::setEndLinkStart,
-            &Effect::getEndLinkEid,
-            &Effect::setEndLinkEid,
-            &Effect::getEndLinkOffset,
-            &Effect::setEndLinkOffset,
-            &MetaWidget::refreshEndFixed,
-            &MetaWidget::refreshEndLinked};
+    return {m_ui->m_endFixedRadioButton, m_ui->m_endLinkedRadioButton, m_ui->m_endFixedLineEdit,
+            m_ui->m_endLinkStartRadioButton, m_ui->m_endLinkEndRadioButton,
+            m_ui->m_endLinkEffectComboBox, m_ui->m_endLinkOffsetLineEdit, m_endLinkEffects,
+            &Effect::getEndType, &Effect::setEndType, &Effect::getEndFixedTime,
+            &Effect::setEndFixedTime, &Effect::getEndLinkStart, &Effect::setEndLinkStart,
+            &Effect::getEndLinkEid, &Effect::setEndLinkEid, &Effect::getEndLinkOffset,
+            &Effect::setEndLinkOffset, &MetaWidget::refreshEndFixed, &MetaWidget::refreshEndLinked};
 }
 
 bool MetaWidget::fillRuleEditor(const RuleSide& side, Effect* effect)
