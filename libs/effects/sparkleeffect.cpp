@@ -1,6 +1,5 @@
 #include "sparkleeffect.h"
 
-#include "effectparameters.h"
 #include "group.h"
 #include "light.h"
 #include "mapmodel.h"
@@ -24,23 +23,13 @@ void scaleAlphas(VtColor& colour, QColor& screen, double keep)
 } // namespace
 
 SparkleEffect::SparkleEffect(MapModel* model, quint64 gid, QDomElement* element)
-    : Effect(model, gid)
+    : SparkleBase(model, gid)
     , m_sparkleColor(Qt::white)
     , m_bgColor(Qt::black)
     , m_levelColours(SparkleLevels::FullLevel + 1)
 {
     m_type = QStringLiteral("Sparkle");
     load(element);
-}
-
-unsigned int SparkleEffect::getCycleTime() const
-{
-    return EffectParameters::periodMs(m_cycleTime);
-}
-
-void SparkleEffect::setDensity(uint density)
-{
-    m_density = SparkleLevels::heldDensity(density);
 }
 
 void SparkleEffect::setSparkleColor(const VtColor& colour)
@@ -53,12 +42,6 @@ void SparkleEffect::setBgColor(const VtColor& colour)
 {
     m_bgColor = colour;
     init();
-}
-
-void SparkleEffect::setCycleTime(double seconds)
-{
-    if (EffectParameters::storeFinite(m_cycleTime, seconds))
-        announceCycleTime();
 }
 
 void SparkleEffect::fetchLights()
@@ -192,55 +175,22 @@ void SparkleEffect::internalUpdateLights()
     }
 }
 
-void SparkleEffect::load(QDomElement* element)
+QString SparkleEffect::sparkleColourText() const
 {
-    if (!element || element->isNull())
-        return;
-    baseClassLoad(element);
-    for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QString text = textOf(node);
-        switch (tagOf(node)) {
-        case TagDecay:
-            // Written unsigned; a signed text such as "-1" wraps.
-            m_decayRate = readUInt(text, quint32(readInt(text, 10)));
-            break;
-        case TagDensity:
-            m_density = quint32(EffectParameters::readClampedInt(text, 10, 1, SparkleLevels::MaxDensity));
-            break;
-        case TagCycleTime:
-            m_cycleTime = readDouble(text, 10.0);
-            announceCycleTime();
-            break;
-        case TagSparkleColor:
-            m_sparkleColor = readColour(text, VtColor(Qt::white));
-            init();
-            break;
-        case TagBgColor:
-            m_bgColor = readColour(text, VtColor(Qt::black));
-            init();
-            break;
-        case TagSparkleTrans:
-            m_sparkleTransparency = readFlag(text, false);
-            break;
-        case TagBgTrans:
-            m_bgTransparency = readFlag(text, false);
-            break;
-        default:
-            break;
-        }
-    }
+    return m_sparkleColor.aName();
 }
 
-QDomElement SparkleEffect::getDomElement(QDomDocument document)
+QString SparkleEffect::bgColourText() const
 {
-    QDomElement element = document.createElement(QStringLiteral("effect"));
-    baseClassGetDomElement(element);
-    appendTextElement(element, QStringLiteral("decay"), QString::number(m_decayRate));
-    appendTextElement(element, QStringLiteral("density"), QString::number(m_density));
-    appendTextElement(element, QStringLiteral("cycletime"), numberText(m_cycleTime));
-    appendTextElement(element, QStringLiteral("sparklecolor"), m_sparkleColor.aName());
-    appendTextElement(element, QStringLiteral("bgcolor"), m_bgColor.aName());
-    appendTextElement(element, QStringLiteral("sparkletrans"), QString::number(m_sparkleTransparency ? 1 : 0));
-    appendTextElement(element, QStringLiteral("bgtrans"), QString::number(m_bgTransparency ? 1 : 0));
-    return element;
+    return m_bgColor.aName();
+}
+
+void SparkleEffect::readSparkleColour(const QString& text)
+{
+    m_sparkleColor = readColour(text, VtColor(Qt::white));
+}
+
+void SparkleEffect::readBgColour(const QString& text)
+{
+    m_bgColor = readColour(text, VtColor(Qt::black));
 }

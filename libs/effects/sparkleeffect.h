@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effect.h"
+#include "sparklebase.h"
 #include "vtcolor.h"
 
 #include <QColor>
@@ -16,7 +16,7 @@ class Light;
 // the waits between bursts are drawn below 1000 / cycle time ms, and every
 // frame lowers every level by decay / 10 per elapsed millisecond. Time comes
 // from the frame times the effect is handed.
-class SparkleEffect : public Effect
+class SparkleEffect : public SparkleBase
 {
     Q_OBJECT
     Q_PROPERTY(VtColor m_sparkleColor READ getSparkleColor WRITE setSparkleColor)
@@ -28,37 +28,26 @@ class SparkleEffect : public Effect
 public:
     SparkleEffect(MapModel* model, quint64 gid, QDomElement* element);
 
-    QDomElement getDomElement(QDomDocument document) override;
     EffectType effectType() override { return SparkleType; }
-    unsigned int getCycleTime() const override;
     bool init() override;
     void internalUpdateLights() override;
-    void load(QDomElement* element) override;
     // Takes the group's light array again, keeping the levels of the lights
     // that stay (the generator is not re-seeded).
     void refreshFromMap() override;
 
-    uint getDecayRate() const { return m_decayRate; }
-    uint getDensity() const { return m_density; }
-    bool getSparkleTransparency() const { return m_sparkleTransparency; }
-    bool getBgTransparency() const { return m_bgTransparency; }
+    // The decay, density, cycle time, transparent flags, wait and levels
+    // (one a light) and the show-file elements are the shared ones.
     VtColor getSparkleColor() const { return m_sparkleColor; }
     VtColor getBgColor() const { return m_bgColor; }
-
-    void setDecayRate(uint rate) { m_decayRate = rate; }
-    // Held to 1..1000.
-    void setDensity(uint density);
-    void setSparkleTransparency(bool transparent) { m_sparkleTransparency = transparent; }
-    void setBgTransparency(bool transparent) { m_bgTransparency = transparent; }
     // Store the colour, then init(): levels back to 0, a new first wait.
     void setSparkleColor(const VtColor& colour);
     void setBgColor(const VtColor& colour);
-    // Seconds. A value that is not finite is ignored.
-    void setCycleTime(double seconds);
 
-    // For tests: the wait before the next burst (ms) and each light's level.
-    int getNextWait() const { return m_nextWait; }
-    const std::vector<int>& getLevels() const { return m_levels; }
+protected:
+    QString sparkleColourText() const override;
+    QString bgColourText() const override;
+    void readSparkleColour(const QString& text) override;
+    void readBgColour(const QString& text) override;
 
 private:
     struct LevelColour {
@@ -73,13 +62,6 @@ private:
 
     VtColor m_sparkleColor;
     VtColor m_bgColor;
-    bool m_sparkleTransparency = false;
-    bool m_bgTransparency = false;
-    uint m_decayRate = 10;
-    uint m_density = 10;
-    double m_cycleTime = 10.0;
-    int m_nextWait = 0;
-    std::vector<int> m_levels;
     Group* m_group = nullptr;
     Light** m_lights = nullptr;
     int m_lightCount = 0;

@@ -1,7 +1,6 @@
 #include "sparklegroupeffect.h"
 
 #include "collapsedlightarray.h"
-#include "effectparameters.h"
 #include "group.h"
 #include "light.h"
 #include "mapmodel.h"
@@ -23,7 +22,7 @@ unsigned int rgbWord(int red, int green, int blue)
 } // namespace
 
 SparkleGroupEffect::SparkleGroupEffect(MapModel* model, quint64 gid, QDomElement* element)
-    : Effect(model, gid)
+    : SparkleBase(model, gid)
     , m_sparkleColor(Qt::white)
     , m_bgColor(Qt::black)
     , m_clock(wallClock)
@@ -32,16 +31,6 @@ SparkleGroupEffect::SparkleGroupEffect(MapModel* model, quint64 gid, QDomElement
 {
     m_type = QStringLiteral("Sparkle Group");
     load(element);
-}
-
-unsigned int SparkleGroupEffect::getCycleTime() const
-{
-    return EffectParameters::periodMs(m_cycleTime);
-}
-
-void SparkleGroupEffect::setDensity(uint density)
-{
-    m_density = SparkleLevels::heldDensity(density);
 }
 
 void SparkleGroupEffect::setSparkleColor(const QColor& colour)
@@ -54,12 +43,6 @@ void SparkleGroupEffect::setBgColor(const QColor& colour)
 {
     m_bgColor = colour;
     init();
-}
-
-void SparkleGroupEffect::setCycleTime(double seconds)
-{
-    if (EffectParameters::storeFinite(m_cycleTime, seconds))
-        announceCycleTime();
 }
 
 void SparkleGroupEffect::setClock(Clock clock)
@@ -152,61 +135,34 @@ void SparkleGroupEffect::internalUpdateLights()
     }
 }
 
-void SparkleGroupEffect::load(QDomElement* element)
+namespace {
+
+// QColor's "#rrggbb" (and named colours); an invalid one gives the fallback.
+QColor namedColour(const QString& text, Qt::GlobalColor fallback)
 {
-    if (!element || element->isNull())
-        return;
-    baseClassLoad(element);
-    for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QString text = textOf(node);
-        switch (tagOf(node)) {
-        case TagDecay:
-            // Written unsigned; a signed text such as "-1" wraps.
-            m_decayRate = readUInt(text, quint32(readInt(text, 10)));
-            break;
-        case TagDensity:
-            m_density = quint32(EffectParameters::readClampedInt(text, 10, 1, SparkleLevels::MaxDensity));
-            break;
-        case TagCycleTime:
-            m_cycleTime = readDouble(text, 10.0);
-            announceCycleTime();
-            break;
-        case TagSparkleColor: {
-            QColor colour;
-            colour.setNamedColor(text);
-            m_sparkleColor = colour.isValid() ? colour : QColor(Qt::white);
-            init();
-            break;
-        }
-        case TagBgColor: {
-            QColor colour;
-            colour.setNamedColor(text);
-            m_bgColor = colour.isValid() ? colour : QColor(Qt::black);
-            init();
-            break;
-        }
-        case TagSparkleTrans:
-            m_sparkleTransparency = readFlag(text, false);
-            break;
-        case TagBgTrans:
-            m_bgTransparency = readFlag(text, false);
-            break;
-        default:
-            break;
-        }
-    }
+    QColor colour;
+    colour.setNamedColor(text);
+    return colour.isValid() ? colour : QColor(fallback);
 }
 
-QDomElement SparkleGroupEffect::getDomElement(QDomDocument document)
+} // namespace
+
+QString SparkleGroupEffect::sparkleColourText() const
 {
-    QDomElement element = document.createElement(QStringLiteral("effect"));
-    baseClassGetDomElement(element);
-    appendTextElement(element, QStringLiteral("decay"), QString::number(m_decayRate));
-    appendTextElement(element, QStringLiteral("density"), QString::number(m_density));
-    appendTextElement(element, QStringLiteral("cycletime"), numberText(m_cycleTime));
-    appendTextElement(element, QStringLiteral("sparklecolor"), m_sparkleColor.name());
-    appendTextElement(element, QStringLiteral("bgcolor"), m_bgColor.name());
-    appendTextElement(element, QStringLiteral("sparkletrans"), QString::number(m_sparkleTransparency ? 1 : 0));
-    appendTextElement(element, QStringLiteral("bgtrans"), QString::number(m_bgTransparency ? 1 : 0));
-    return element;
+    return m_sparkleColor.name();
+}
+
+QString SparkleGroupEffect::bgColourText() const
+{
+    return m_bgColor.name();
+}
+
+void SparkleGroupEffect::readSparkleColour(const QString& text)
+{
+    m_sparkleColor = namedColour(text, Qt::white);
+}
+
+void SparkleGroupEffect::readBgColour(const QString& text)
+{
+    m_bgColor = namedColour(text, Qt::black);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effect.h"
+#include "sparklebase.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -15,8 +15,10 @@ class Group;
 // opaque 8-bit sparkle colour over an opaque background colour, as
 // SparkleEffect does with its lights, but timed by the wall clock: the frame
 // times it is handed are not used, and an inactive time counts in full at
-// the next frame. It sets no screen colour.
-class SparkleGroupEffect : public Effect
+// the next frame. It sets no screen colour. Its transparent flags are saved
+// and edited; they only shape the transparency value handed to the lights,
+// which the lights do not use.
+class SparkleGroupEffect : public SparkleBase
 {
     Q_OBJECT
     Q_PROPERTY(QColor m_sparkleColor READ getSparkleColor WRITE setSparkleColor)
@@ -30,43 +32,30 @@ public:
 
     SparkleGroupEffect(MapModel* model, quint64 gid, QDomElement* element);
 
-    QDomElement getDomElement(QDomDocument document) override;
     EffectType effectType() override { return SparkleGroupType; }
-    unsigned int getCycleTime() const override;
     bool init() override;
     void internalUpdateLights() override;
-    void load(QDomElement* element) override;
     // Takes the group's node array again, keeping the levels of the nodes
     // that stay (the generator and the clock times are left alone).
     void refreshFromMap() override;
 
-    uint getDecayRate() const { return m_decayRate; }
-    uint getDensity() const { return m_density; }
-    bool getSparkleTransparency() const { return m_sparkleTransparency; }
-    bool getBgTransparency() const { return m_bgTransparency; }
+    // The decay, density, cycle time, transparent flags, wait and levels
+    // (one a node) and the show-file elements are the shared ones.
     QColor getSparkleColor() const { return m_sparkleColor; }
     QColor getBgColor() const { return m_bgColor; }
-
-    void setDecayRate(uint rate) { m_decayRate = rate; }
-    // Held to 1..1000.
-    void setDensity(uint density);
-    // Saved and edited; they only shape the transparency value handed to the
-    // lights, which the lights do not use.
-    void setSparkleTransparency(bool transparent) { m_sparkleTransparency = transparent; }
-    void setBgTransparency(bool transparent) { m_bgTransparency = transparent; }
     // Store the colour, then init().
     void setSparkleColor(const QColor& colour);
     void setBgColor(const QColor& colour);
-    // Seconds. A value that is not finite is ignored.
-    void setCycleTime(double seconds);
 
     // The wall clock the bursts and the decay follow; an empty function
     // restores the current date and time.
     void setClock(Clock clock);
 
-    // For tests: the wait before the next burst (ms) and each node's level.
-    int getNextWait() const { return m_nextWait; }
-    const std::vector<int>& getLevels() const { return m_levels; }
+protected:
+    QString sparkleColourText() const override;
+    QString bgColourText() const override;
+    void readSparkleColour(const QString& text) override;
+    void readBgColour(const QString& text) override;
 
 private:
     void fetchNodes();
@@ -76,16 +65,9 @@ private:
     int m_sparkleRed = 255;
     int m_sparkleGreen = 255;
     int m_sparkleBlue = 255;
-    bool m_sparkleTransparency = false;
     int m_bgRed = 0;
     int m_bgGreen = 0;
     int m_bgBlue = 0;
-    bool m_bgTransparency = false;
-    uint m_decayRate = 10;
-    uint m_density = 10;
-    double m_cycleTime = 10.0;
-    int m_nextWait = 0;
-    std::vector<int> m_levels;
     CollapsedLightArray* m_nodes = nullptr;
     Clock m_clock;
     QDateTime m_lastBurstTime;

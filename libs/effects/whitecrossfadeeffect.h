@@ -1,17 +1,13 @@
 #pragma once
 
-#include "effect.h"
-#include "vtcolor.h"
-
-struct CollapsedLightArray;
-class Group;
+#include "crossfadebase.h"
 
 // Fades every light of its group from a start white to an end white over the
 // fade time, then jumps back and fades again. Each white is a temperature
 // (0 cool only, 255 both full, 510 warm only) with an intensity in percent,
 // or, with an input type other than 0, warm and cool levels; the frame
 // colour is RGB (warm, cool, warm).
-class WhiteCrossFadeEffect : public Effect
+class WhiteCrossFadeEffect : public CrossFadeBase
 {
     Q_OBJECT
     Q_PROPERTY(uint m_temperatureStart READ getTemperatureStart WRITE setTemperatureStart)
@@ -31,13 +27,8 @@ class WhiteCrossFadeEffect : public Effect
 public:
     WhiteCrossFadeEffect(MapModel* model, quint64 gid, QDomElement* element);
 
-    QDomElement getDomElement(QDomDocument document) override;
     EffectType effectType() override { return WhiteCrossFadeType; }
-    // The fade time in whole ms; 0 for a fade time below 1 ms.
-    unsigned int getCycleTime() const override;
-    bool init() override;
     void internalUpdateLights() override;
-    void load(QDomElement* element) override;
 
     // Plain stores, not range-checked; shown from the next frame on.
     uint getTemperatureStart() const { return m_temperatureStart; }
@@ -64,13 +55,13 @@ public:
     void setStartTransparency(bool transparent) { m_starttrans = transparent; }
     bool getEndTransparency() const { return m_endtrans; }
     void setEndTransparency(bool transparent) { m_endtrans = transparent; }
-    // Seconds. The setter announces the new cycle length; a non-finite
-    // value is ignored.
-    double getTime() const { return m_time; }
-    void setTime(double seconds);
+    // getTime and setTime(seconds) are the shared fade time's.
+
+protected:
+    void appendOwn(QDomElement& element) const override;
+    void loadOwn(EffectTag tag, const QString& text) override;
 
 private:
-    Group* m_group = nullptr;
     uint m_temperatureStart = 255;
     uint m_intensityStart = 50;
     uint m_warmStart = 127;
@@ -81,8 +72,4 @@ private:
     uint m_warmEnd = 127;
     uint m_coolEnd = 127;
     uint m_inputTypeEnd = 0;
-    bool m_starttrans = false;
-    bool m_endtrans = false;
-    double m_time = 5.0;
-    CollapsedLightArray* m_nodes = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "fixedcoloreffect.h"
 #include "mapmodelfixture.h"
 #include "showelement.h"
+#include "vtcolorpickerutils.h"
 #include "whitecrossfadeeffect.h"
 
 #include <QSignalSpy>
@@ -26,6 +27,7 @@ private slots:
     void fadeRunsOverTheCycleAndJumpsBack();
     void transparentEndsFadeOverLowerPriorities_data();
     void transparentEndsFadeOverLowerPriorities();
+    void eachKindMakesItsScreenColourItsOwnWay();
     void timeAnnouncesTheCycleLength();
     void whiteFadeBetweenTwoWhites_data();
     void whiteFadeBetweenTwoWhites();
@@ -185,6 +187,31 @@ void TestCrossFade::transparentEndsFadeOverLowerPriorities()
     const QColor screen = light(m_model.get(), m_lights.at(1))->getScreenColor();
     QVERIFY2(qAbs(screen.red() - red) <= 2, qPrintable(QString::number(screen.red())));
     QVERIFY2(qAbs(screen.blue() - blue) <= 2, qPrintable(QString::number(screen.blue())));
+}
+
+// The two kinds share one frame; only the screen colour is made two ways:
+// the colour cross fade blends its ends' screen colours, the white one takes
+// the screen colour of the blend.
+void TestCrossFade::eachKindMakesItsScreenColourItsOwnWay()
+{
+    using VtColorPickerLib::VtColorPickerUtils;
+    // A chromaticity colour is shown through its xy position, not its RGB.
+    const VtColor start = VtColor::fromxyY(0.2, 0.6, 0.8);
+    const VtColor end = VtColor::fromRgb8(0, 255, 0);
+    const QColor ofEnds = VtColorPickerUtils::getScreenRepresentationColor(
+        VtColor::blend(VtColor(VtColorPickerUtils::getScreenRepresentationColor(start)),
+                       VtColor(VtColorPickerUtils::getScreenRepresentationColor(end)), 0.5));
+    const QColor ofBlend = VtColorPickerUtils::getScreenRepresentationColor(VtColor::blend(start, end, 0.5));
+    QVERIFY2(ofEnds != ofBlend, "the colours must tell the two ways apart");
+
+    CrossFadeEffect e(m_model.get(), m_set, nullptr);
+    e.setStartColor(start);
+    e.setEndColor(end);
+    e.setTime(4.0);
+    e.init();
+    e.setStartDateTime(at(0));
+    frame(e, 2000);
+    QCOMPARE(light(m_model.get(), m_lights.at(0))->getScreenColor(), ofEnds);
 }
 
 void TestCrossFade::timeAnnouncesTheCycleLength()

@@ -4,7 +4,7 @@
 #include "crossfadewidget.h"
 #include "customrainbowwidget.h"
 #include "effect.h"
-#include "effectfactory.h"
+#include "effecttype.h"
 #include "fixedcolorwidget.h"
 #include "fixedwhitewidget.h"
 #include "flasheffectwidget.h"
@@ -22,9 +22,80 @@
 
 #include <QHash>
 
+#include <type_traits>
+
 namespace {
 
-constexpr int TypeCount = 18;
+using Offer = EffectFormFactory::Offer;
+
+struct FormRow
+{
+    EffectType type;
+    Offer offer;
+    bool takesMap;
+    QWidget* (*make)(Effect* effect, MapModel* model);
+};
+
+// A form takes the map exactly when its constructor does.
+template <class Form>
+constexpr bool formTakesMap()
+{
+    constexpr bool withMap = std::is_constructible<Form, Effect*, MapModel*, QWidget*>::value;
+    static_assert(withMap != std::is_constructible<Form, Effect*, QWidget*>::value,
+                  "a form is built with the effect and the map, or with the effect only");
+    return withMap;
+}
+
+template <class Form>
+QWidget* make(Effect* effect, MapModel* model)
+{
+    if constexpr (formTakesMap<Form>()) {
+        return new Form(effect, model);
+    } else {
+        Q_UNUSED(model)
+        return new Form(effect);
+    }
+}
+
+template <class Form>
+constexpr FormRow form(EffectType type, Offer offer)
+{
+    return {type, offer, formTakesMap<Form>(), &make<Form>};
+}
+
+// One row a kind that has a form. The two white kinds are kept in their own
+// rows but not chosen for others; the group sparkle, text and selection
+// kinds are edited but never chosen.
+// clang-format off
+const FormRow kForms[] = {
+    form<FixedColorWidget>(FixedColorType,          Offer::Everywhere),
+    form<ChasingRainbowWidget>(ChasingRainbowType,  Offer::Everywhere),
+    form<CrossFadeWidget>(CrossFadeType,            Offer::Everywhere),
+    form<CustomRainbowWidget>(CustomRainbowType,    Offer::Everywhere),
+    form<FixedWhiteWidget>(WhiteFixedColorType,     Offer::OwnRowsOnly),
+    form<FlashEffectWidget>(AnimationType,          Offer::Everywhere),
+    form<ImageWidget>(ImageScrollType,              Offer::Everywhere),
+    form<RandomColorWidget>(RandomColorType,        Offer::Everywhere),
+    form<SparkleWidget>(SparkleType,                Offer::Everywhere),
+    form<SparkleGroupWidget>(SparkleGroupType,      Offer::Nowhere),
+    form<StreakWidget>(StreakType,                  Offer::Everywhere),
+    form<SweepWidget>(SweepType,                    Offer::Everywhere),
+    form<WhiteCrossFadeWidget>(WhiteCrossFadeType,  Offer::OwnRowsOnly),
+    form<XYBurstWidget>(XYBurstType,                Offer::Everywhere),
+    form<XYSpiralWidget>(XYSpiralType,              Offer::Everywhere),
+    form<XYTextWidget>(TextType,                    Offer::Nowhere),
+    form<SelectionWidget>(SelectionType,            Offer::Nowhere),
+};
+// clang-format on
+
+const FormRow* rowOf(int type)
+{
+    for (const FormRow& row : kForms) {
+        if (int(row.type) == type)
+            return &row;
+    }
+    return nullptr;
+}
 
 struct Makers
 {
@@ -42,73 +113,34 @@ Makers& makers()
 
 bool EffectFormFactory::takesMap(int type)
 {
-    switch (type) {
-    case WhiteFixedColorType:
-    case SparkleGroupType:
-    case WhiteCrossFadeType:
-    case XYBurstType:
-    case XYSpiralType:
-    case TextType:
-    case SelectionType:
-        return false;
-    default:
-        return hasForm(type);
-    }
+    const FormRow* row = rowOf(type);
+    return row && row->takesMap;
 }
 
 bool EffectFormFactory::hasForm(int type)
 {
-    return type >= 0 && type < TypeCount && type != MetaEffectType;
+    return rowOf(type) != nullptr;
+}
+
+EffectFormFactory::Offer EffectFormFactory::offer(int type)
+{
+    const FormRow* row = rowOf(type);
+    return row ? row->offer : Offer::Nowhere;
 }
 
 QWidget* EffectFormFactory::makeForm(int type, Effect* effect, MapModel* model)
 {
-    if (!hasForm(type))
+    const FormRow* row = rowOf(type);
+    if (!row)
         return nullptr;
-    if (takesMap(type)) {
-        const auto maker = makers().withMap.value(type);
-        if (maker)
+    if (row->takesMap) {
+        if (const auto maker = makers().withMap.value(type))
             return maker(effect, model);
-        if (type == FixedColorType)
-            return new FixedColorWidget(effect, model);
-        if (type == ChasingRainbowType)
-            return new ChasingRainbowWidget(effect, model);
-        if (type == CrossFadeType)
-            return new CrossFadeWidget(effect, model);
-        if (type == CustomRainbowType)
-            return new CustomRainbowWidget(effect, model);
-        if (type == RandomColorType)
-            return new RandomColorWidget(effect, model);
-        if (type == SparkleType)
-            return new SparkleWidget(effect, model);
-        if (type == AnimationType)
-            return new FlashEffectWidget(effect, model);
-        if (type == ImageScrollType)
-            return new ImageWidget(effect, model);
-        if (type == StreakType)
-            return new StreakWidget(effect, model);
-        if (type == SweepType)
-            return new SweepWidget(effect, model);
-        return nullptr;
+    } else {
+        if (const auto maker = makers().effectOnly.value(type))
+            return maker(effect);
     }
-    const auto maker = makers().effectOnly.value(type);
-    if (maker)
-        return maker(effect);
-    if (type == SparkleGroupType)
-        return new SparkleGroupWidget(effect);
-    if (type == WhiteFixedColorType)
-        return new FixedWhiteWidget(effect);
-    if (type == WhiteCrossFadeType)
-        return new WhiteCrossFadeWidget(effect);
-    if (type == XYBurstType)
-        return new XYBurstWidget(effect);
-    if (type == XYSpiralType)
-        return new XYSpiralWidget(effect);
-    if (type == TextType)
-        return new XYTextWidget(effect);
-    if (type == SelectionType)
-        return new SelectionWidget(effect);
-    return nullptr;
+    return row->make(effect, model);
 }
 
 bool EffectFormFactory::setMaker(int type, MapFormMaker maker)

@@ -8,21 +8,36 @@ class Effect;
 class MapModel;
 class QWidget;
 
-// Makes the parameter form of an effect by its type number. Each type has
-// one maker: the kinds whose forms look their group up in the map get the
-// effect and the map, the others the effect only. "Meta Effect" and numbers
-// outside the known types have no form. Every other type has its own form
-// built in, which setMaker can replace (tests).
+// Makes the parameter form of an effect by its type number. The kinds table
+// in effectformfactory.cpp registers one form a kind: whether the form takes
+// the map follows from its constructor (the effect and the map, or the
+// effect only), and the row says how the show editor offers the kind in its
+// type choices. A kind without a row ("Meta Effect", numbers outside the
+// known types) has no form and is never offered. setMaker replaces a
+// registered form (tests).
 class EffectFormFactory
 {
 public:
     using MapFormMaker = std::function<QWidget*(Effect* effect, MapModel* model)>;
     using FormMaker = std::function<QWidget*(Effect* effect)>;
 
+    // Where the show editor lets the user choose a kind by its type name.
+    enum class Offer {
+        // For a new effect and in every row's Type cell.
+        Everywhere,
+        // Only in the Type cell of a row of that kind: loaded and kept, but
+        // not chosen for another effect.
+        OwnRowsOnly,
+        // Nowhere: a row of the kind shows an empty Type cell.
+        Nowhere,
+    };
+
     // Whether the type's form takes the map.
     static bool takesMap(int type);
     // Whether the type has a form at all.
     static bool hasForm(int type);
+    // How the show editor offers the type; Nowhere for a type without form.
+    static Offer offer(int type);
 
     // A new form without parent, or null for a type without form.
     static QWidget* makeForm(int type, Effect* effect, MapModel* model);

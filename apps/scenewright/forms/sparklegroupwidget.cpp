@@ -25,34 +25,21 @@ void paintSwatch(QFrame* swatch, const QColor& color)
 } // namespace
 
 SparkleGroupWidget::SparkleGroupWidget(Effect* effect, QWidget* parent)
-    : QWidget(parent, Qt::WindowStaysOnTopHint)
+    : SparkleForm(effect, parent)
     , m_ui(new Ui_SparkleGroupWidget)
 {
     m_ui->setupUi(this);
-    Q_CHECK_PTR(effect);
-    m_effect = effect;
 
     // Load first, then connect: loading writes nothing back.
     SparkleGroupEffect* e = sparkle(m_effect);
-    m_ui->m_decaySpinBox->setValue(EffectForm::controlValue(e->getDecayRate(), 100u));
-    m_ui->m_densitySpinBox->setValue(EffectForm::controlValue(e->getDensity(), 100u));
-    m_ui->m_timeSpinBox->setValue(EffectForm::controlValue(e->getCycleTime() / 1000, 100u));
+    loadShared(controlsOf(m_ui));
     setSparkleColor(e->getSparkleColor());
     setBgColor(e->getBgColor());
-    m_ui->m_sparkleTransparentCheckbox->setChecked(e->getSparkleTransparency());
-    m_ui->m_bgTransparentCheckbox->setChecked(e->getBgTransparency());
 
-    connect(m_ui->m_decaySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &SparkleGroupWidget::handleDecayChanged);
-    connect(m_ui->m_densitySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &SparkleGroupWidget::handleDensityChanged);
+    connectShared();
     connect(m_ui->m_timeSpinBox, &QSpinBox::textChanged, this, &SparkleGroupWidget::handleTimeChanged);
     connect(m_ui->m_fgColorButton, &QPushButton::clicked, this, &SparkleGroupWidget::chooseSparkleColorClicked);
-    connect(m_ui->m_sparkleTransparentCheckbox, &QCheckBox::toggled, this,
-            &SparkleGroupWidget::handleSparkleTransToggled);
     connect(m_ui->m_bgColorButton, &QPushButton::clicked, this, &SparkleGroupWidget::chooseBgColorClicked);
-    connect(m_ui->m_bgTransparentCheckbox, &QCheckBox::toggled, this,
-            &SparkleGroupWidget::handleBgTransToggled);
 }
 
 SparkleGroupWidget::~SparkleGroupWidget()
@@ -73,59 +60,10 @@ void SparkleGroupWidget::setBgColor(QColor color)
     paintSwatch(m_ui->m_bgColorFrame, m_bgColor);
 }
 
-void SparkleGroupWidget::setDecay(int value)
-{
-    m_ui->m_decaySpinBox->setValue(value);
-}
-
-void SparkleGroupWidget::setDensity(int value)
-{
-    m_ui->m_densitySpinBox->setValue(value);
-}
-
-void SparkleGroupWidget::setTime(int seconds)
-{
-    m_ui->m_timeSpinBox->setValue(seconds);
-}
-
-void SparkleGroupWidget::setSparkleTrans(bool transparent)
-{
-    m_ui->m_sparkleTransparentCheckbox->setChecked(transparent);
-}
-
-void SparkleGroupWidget::setBgTrans(bool transparent)
-{
-    m_ui->m_bgTransparentCheckbox->setChecked(transparent);
-}
-
-void SparkleGroupWidget::handleDecayChanged(int value)
-{
-    if (m_effect)
-        sparkle(m_effect)->setDecayRate(uint(value));
-}
-
-void SparkleGroupWidget::handleDensityChanged(int value)
-{
-    if (m_effect)
-        sparkle(m_effect)->setDensity(uint(value));
-}
-
 void SparkleGroupWidget::handleTimeChanged(QString text)
 {
     if (m_effect)
         sparkle(m_effect)->setCycleTime(double(EffectForm::readUnsigned(text)));
-}
-
-void SparkleGroupWidget::handleSparkleTransToggled(bool transparent)
-{
-    if (m_effect)
-        sparkle(m_effect)->setSparkleTransparency(transparent);
-}
-
-void SparkleGroupWidget::handleBgTransToggled(bool transparent)
-{
-    if (m_effect)
-        sparkle(m_effect)->setBgTransparency(transparent);
 }
 
 void SparkleGroupWidget::handleGotNewSparkleColor(QColor color)

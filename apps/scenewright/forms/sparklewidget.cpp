@@ -18,36 +18,24 @@ SparkleEffect* sparkle(Effect* effect)
 } // namespace
 
 SparkleWidget::SparkleWidget(Effect* effect, MapModel* model, QWidget* parent)
-    : QWidget(parent, Qt::WindowStaysOnTopHint)
+    : SparkleForm(effect, parent)
     , m_ui(new Ui_SparkleWidget)
 {
     m_ui->setupUi(this);
-    Q_CHECK_PTR(effect);
-    m_effect = effect;
     Q_CHECK_PTR(model);
     m_model = model;
 
     // Load first, then connect: loading writes nothing back.
     SparkleEffect* e = sparkle(m_effect);
-    m_ui->m_decaySpinBox->setValue(EffectForm::controlValue(e->getDecayRate(), 100u));
-    m_ui->m_densitySpinBox->setValue(EffectForm::controlValue(e->getDensity(), 100u));
-    m_ui->m_timeSpinBox->setValue(EffectForm::controlValue(e->getCycleTime() / 1000, 100u));
+    loadShared(controlsOf(m_ui));
     setSparkleColor(e->getSparkleColor());
     setBgColor(e->getBgColor());
-    m_ui->m_sparkleTransparentCheckbox->setChecked(e->getSparkleTransparency());
-    m_ui->m_bgTransparentCheckbox->setChecked(e->getBgTransparency());
 
-    connect(m_ui->m_decaySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &SparkleWidget::handleDecayChanged);
-    connect(m_ui->m_densitySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &SparkleWidget::handleDensityChanged);
+    connectShared();
     connect(m_ui->m_timeSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &SparkleWidget::handleTimeChanged);
     connect(m_ui->m_fgColorButton, &QPushButton::clicked, this, &SparkleWidget::chooseSparkleColorClicked);
-    connect(m_ui->m_sparkleTransparentCheckbox, &QCheckBox::toggled, this,
-            &SparkleWidget::handleSparkleTransToggled);
     connect(m_ui->m_bgColorButton, &QPushButton::clicked, this, &SparkleWidget::chooseBgColorClicked);
-    connect(m_ui->m_bgTransparentCheckbox, &QCheckBox::toggled, this, &SparkleWidget::handleBgTransToggled);
 }
 
 SparkleWidget::~SparkleWidget()
@@ -68,59 +56,10 @@ void SparkleWidget::setBgColor(VtColor color)
     EffectForm::updateSwatch(m_ui->m_bgColorFrame, m_bgColor);
 }
 
-void SparkleWidget::setDecay(int value)
-{
-    m_ui->m_decaySpinBox->setValue(value);
-}
-
-void SparkleWidget::setDensity(int value)
-{
-    m_ui->m_densitySpinBox->setValue(value);
-}
-
-void SparkleWidget::setTime(int seconds)
-{
-    m_ui->m_timeSpinBox->setValue(seconds);
-}
-
-void SparkleWidget::setSparkleTrans(bool transparent)
-{
-    m_ui->m_sparkleTransparentCheckbox->setChecked(transparent);
-}
-
-void SparkleWidget::setBgTrans(bool transparent)
-{
-    m_ui->m_bgTransparentCheckbox->setChecked(transparent);
-}
-
-void SparkleWidget::handleDecayChanged(int value)
-{
-    if (m_effect)
-        sparkle(m_effect)->setDecayRate(uint(value));
-}
-
-void SparkleWidget::handleDensityChanged(int value)
-{
-    if (m_effect)
-        sparkle(m_effect)->setDensity(uint(value));
-}
-
 void SparkleWidget::handleTimeChanged(int seconds)
 {
     if (m_effect)
         sparkle(m_effect)->setCycleTime(double(seconds));
-}
-
-void SparkleWidget::handleSparkleTransToggled(bool transparent)
-{
-    if (m_effect)
-        sparkle(m_effect)->setSparkleTransparency(transparent);
-}
-
-void SparkleWidget::handleBgTransToggled(bool transparent)
-{
-    if (m_effect)
-        sparkle(m_effect)->setBgTransparency(transparent);
 }
 
 void SparkleWidget::chooseSparkleColorClicked()

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "sparkleform.h"
 #include "vtcolor.h"
-
-#include <QWidget>
 
 class Effect;
 class MapModel;
-class QFrame;
 class Ui_SparkleWidget;
 
 // The parameter form of a "Sparkle" effect: decay, density and time
 // constant, and the sparkle and background colours chosen live in the
-// "Select Color" dialog, each with its transparent box.
-class SparkleWidget : public QWidget
+// "Select Color" dialog, each with its transparent box. The decay, density
+// and transparent boxes and the setters are the shared SparkleForm's.
+class SparkleWidget : public SparkleForm
 {
     Q_OBJECT
 
@@ -30,32 +29,16 @@ public:
     // "background"), starting from colour.
     void chooseColorClicked(VtColor colour, QString which);
 
-    // Set a control; a value that differs reaches the effect through the
-    // control's own change signal.
-    void setDecay(int value);
-    void setDensity(int value);
-    void setTime(int seconds);
-    void setSparkleTrans(bool transparent);
-    void setBgTrans(bool transparent);
-
-signals:
-    void valueChanged(QString, QString);
-
 public slots:
-    void handleDecayChanged(int value);
-    void handleDensityChanged(int value);
     void chooseSparkleColorClicked();
     void handleGotNewSparkleColor(VtColor color);
     void chooseBgColorClicked();
     void handleGotNewBgColor(VtColor color);
-    void handleSparkleTransToggled(bool transparent);
-    void handleBgTransToggled(bool transparent);
     void handleTimeChanged(int seconds);
 
 private:
     VtColor m_sparkleColor;
     VtColor m_bgColor;
     Ui_SparkleWidget* m_ui;
-    Effect* m_effect = nullptr;
     MapModel* m_model = nullptr;
 };

@@ -49,8 +49,12 @@ const char* const AskTypeChangeKey = "askeffectchange";
 
 const char* const EidProperty = "eid";
 const QLatin1String NoGroupName("None");
-const QLatin1String WhiteFixedColor("White Fixed Color");
-const QLatin1String WhiteCrossFade("White Cross Fade");
+
+// How the form factory's kinds table lets the user choose a type name.
+EffectFormFactory::Offer offerOf(const QString& typeName)
+{
+    return EffectFormFactory::offer(int(EffectFactory::getEffectType(typeName)));
+}
 
 // The row icons. Black pictures outlined in white on a transparent ground
 // (link, cycle), and the running marks on light grey.
@@ -197,17 +201,17 @@ MetaWidget::MetaWidget(MetaEffect* root, MapModel* model, QWidget* parent)
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    const QStringList notOffered{QStringLiteral("Meta Effect"), QStringLiteral("Selection"),
-                                 QStringLiteral("Sparkle Group"), QStringLiteral("Text")};
     const auto names = EffectFactory::getEffectNames();
     for (const QString& name : names) {
-        if (!notOffered.contains(name) && !m_effectNames.contains(name))
+        if (offerOf(name) != EffectFormFactory::Offer::Nowhere && !m_effectNames.contains(name))
             m_effectNames << name;
     }
     std::sort(m_effectNames.begin(), m_effectNames.end());
-    QStringList newChoices = m_effectNames;
-    newChoices.removeAll(WhiteFixedColor);
-    newChoices.removeAll(WhiteCrossFade);
+    QStringList newChoices;
+    for (const QString& name : qAsConst(m_effectNames)) {
+        if (offerOf(name) == EffectFormFactory::Offer::Everywhere)
+            newChoices << name;
+    }
     m_ui->m_effectComboBox->insertItems(0, newChoices);
     m_ui->m_effectComboBox->setCurrentIndex(newChoices.isEmpty() ? -1 : 0);
 
@@ -384,11 +388,11 @@ bool MetaWidget::isModified() const
 
 QStringList MetaWidget::rowTypeChoices(const QString& effectType) const
 {
-    QStringList choices = m_effectNames;
-    if (effectType != WhiteFixedColor)
-        choices.removeAll(WhiteFixedColor);
-    if (effectType != WhiteCrossFade)
-        choices.removeAll(WhiteCrossFade);
+    QStringList choices;
+    for (const QString& name : m_effectNames) {
+        if (name == effectType || offerOf(name) == EffectFormFactory::Offer::Everywhere)
+            choices << name;
+    }
     return choices;
 }
 
@@ -1099,54 +1103,107 @@ bool MetaWidget::fillLinkCandidates(Effect* effect, QComboBox* combo, QList<Effe
     return true;
 }
 
+// The start and end editors work alike; a side names one editor's widgets,
+// its candidates and the effect's fields of its rule. Only the end has the
+// cycles rule, which its own handlers keep.
+struct MetaWidget::RuleSide
+{
+    QRadioButton* fixedButton;
+    QRadioButton* linkedButton;
+    QLineEdit* fixedTime;
+    QRadioButton* linkStart;
+    QRadioButton* linkEnd;
+    QComboBox* linkEffect;
+    QLineEdit* linkOffset;
+    QList<Effect*>& candidates;
+    int (Effect::*getType)() const;
+    void (Effect::*setType)(int);
+    uint (Effect::*getFixedTime)() const;
+    void (Effect::*setFixedTime)(uint);
+    bool (Effect::*getLinkStart)() const;
+    void (Effect::*setLinkStart)(bool);
+    int (Effect::*getLinkEid)() const;
+    void (Effect::*setLinkEid)(int);
+    double (Effect::*getLinkOffset)() const;
+    void (Effect::*setLinkOffset)(double);
+    // The enable patterns of its fixed and linked rules.
+    void (MetaWidget::*showFixed)();
+    void (MetaWidget::*showLinked)();
+};
+
+// The fixed and linked rules have the same numbers on both sides.
+static_assert(Effect::StartFixed == Effect::EndFixed && Effect::StartLinked == Effect::EndLinked,
+              "one side's rule numbers serve both");
+
+MetaWidget::RuleSide MetaWidget::startSide()
+{
+    return {m_ui->m_startFixedRadioButton, m_ui->m_startLinkedRadioButton, m_ui->m_startFixedLineEdit,
+            m_ui->m_startLinkStartRadioButton, m_ui->m_startLinkEndRadioButton,
+            m_ui->m_startLinkEffectComboBox, m_ui->m_startLinkOffsetLineEdit, m_startLinkEffects,
+            &Effect::getStartType, &Effect::setStartType, &Effect::getStartFixedTime,
+            &Effect::setStartFixedTime, &Effect::getStartLinkStart, &Effect::setStartLinkStart,
+            &Effect::getStartLinkEid, &Effect::setStartLinkEid, &Effect::getStartLinkOffset,
+            &Effect::setStartLinkOffset, &MetaWidget::refreshStartFixed, &MetaWidget::refreshStartLinked};
+}
+
+MetaWidget::RuleSide MetaWidget::endSide()
+{
+    return {m_ui->m_endFixedRadioButton, m_ui->m_endLinkedRadioButton, m_ui->m_endFixedLineEdit,
+            m_ui->m_endLinkStartRadioButton, m_ui->m_endLinkEndRadioButton,
+            m_ui->m_endLinkEffectComboBox, m_ui->m_endLinkOffsetLineEdit, m_endLinkEffects,
+            &Effect::getEndType, &Effect::setEndType, &Effect::getEndFixedTime,
+            &Effect::setEndFixedTime, &Effect::getEndLinkStart, &Effect::setEndLinkStart,
+            &Effect::getEndLinkEid, &Effect::setEndLinkEid, &Effect::getEndLinkOffset,
+            &Effect::setEndLinkOffset, &MetaWidget::refreshEndFixed, &MetaWidget::refreshEndLinked};
+}
+
+bool MetaWidget::fillRuleEditor(const RuleSide& side, Effect* effect)
+{
+    // Filling shows the effect; no handler may write it back.
+    const QSignalBlocker fixedButton(side.fixedButton);
+    const QSignalBlocker linkedButton(side.linkedButton);
+    const QSignalBlocker fixedField(side.fixedTime);
+    const QSignalBlocker linkStart(side.linkStart);
+    const QSignalBlocker linkEnd(side.linkEnd);
+    const QSignalBlocker linkCombo(side.linkEffect);
+    const QSignalBlocker offsetField(side.linkOffset);
+
+    side.fixedTime->setText(secondsText((effect->*side.getFixedTime)()));
+    if ((effect->*side.getLinkStart)())
+        side.linkStart->setChecked(true);
+    else
+        side.linkEnd->setChecked(true);
+    const bool any = fillLinkCandidates(effect, side.linkEffect, side.candidates,
+                                        quint32((effect->*side.getLinkEid)()));
+    side.linkedButton->setEnabled(any);
+    side.linkOffset->setText(secondsText((effect->*side.getLinkOffset)()));
+
+    switch ((effect->*side.getType)()) {
+    case Effect::StartFixed:
+        side.fixedButton->setChecked(true);
+        (this->*side.showFixed)();
+        return false;
+    case Effect::StartLinked:
+        if (any) {
+            side.linkedButton->setChecked(true);
+            (this->*side.showLinked)();
+            return false;
+        }
+        // Nothing left to link to: the stored fixed time holds.
+        (effect->*side.setType)(Effect::StartFixed);
+        side.fixedButton->setChecked(true);
+        (this->*side.showFixed)();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void MetaWidget::refreshStartTimeEditor(Effect* effect)
 {
     if (!effect)
         return;
-    bool madeFixed = false;
-    {
-        // Filling shows the effect; no handler may write it back.
-        const QSignalBlocker fixedButton(m_ui->m_startFixedRadioButton);
-        const QSignalBlocker linkedButton(m_ui->m_startLinkedRadioButton);
-        const QSignalBlocker fixedField(m_ui->m_startFixedLineEdit);
-        const QSignalBlocker linkStart(m_ui->m_startLinkStartRadioButton);
-        const QSignalBlocker linkEnd(m_ui->m_startLinkEndRadioButton);
-        const QSignalBlocker linkCombo(m_ui->m_startLinkEffectComboBox);
-        const QSignalBlocker offsetField(m_ui->m_startLinkOffsetLineEdit);
-
-        m_ui->m_startFixedLineEdit->setText(secondsText(effect->getStartFixedTime()));
-        if (effect->getStartLinkStart())
-            m_ui->m_startLinkStartRadioButton->setChecked(true);
-        else
-            m_ui->m_startLinkEndRadioButton->setChecked(true);
-        const bool any = fillLinkCandidates(effect, m_ui->m_startLinkEffectComboBox,
-                                            m_startLinkEffects,
-                                            quint32(effect->getStartLinkEid()));
-        m_ui->m_startLinkedRadioButton->setEnabled(any);
-        m_ui->m_startLinkOffsetLineEdit->setText(secondsText(effect->getStartLinkOffset()));
-
-        switch (effect->getStartType()) {
-        case Effect::StartFixed:
-            m_ui->m_startFixedRadioButton->setChecked(true);
-            refreshStartFixed();
-            break;
-        case Effect::StartLinked:
-            if (any) {
-                m_ui->m_startLinkedRadioButton->setChecked(true);
-                refreshStartLinked();
-            } else {
-                // Nothing left to link to: the stored fixed start holds.
-                effect->setStartType(Effect::StartFixed);
-                madeFixed = true;
-                m_ui->m_startFixedRadioButton->setChecked(true);
-                refreshStartFixed();
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    if (madeFixed) {
+    if (fillRuleEditor(startSide(), effect)) {
         recomputeTimes();
         m_modified = true;
     }
@@ -1158,49 +1215,17 @@ void MetaWidget::refreshEndTimeEditor(Effect* effect)
         return;
     bool madeFixed = false;
     {
+        // The cycles rule is the end's own; checking its button unchecks the
+        // others, which must not report either.
         const QSignalBlocker fixedButton(m_ui->m_endFixedRadioButton);
         const QSignalBlocker linkedButton(m_ui->m_endLinkedRadioButton);
         const QSignalBlocker cyclesButton(m_ui->m_endCyclesRadioButton);
-        const QSignalBlocker fixedField(m_ui->m_endFixedLineEdit);
-        const QSignalBlocker linkStart(m_ui->m_endLinkStartRadioButton);
-        const QSignalBlocker linkEnd(m_ui->m_endLinkEndRadioButton);
-        const QSignalBlocker linkCombo(m_ui->m_endLinkEffectComboBox);
-        const QSignalBlocker offsetField(m_ui->m_endLinkOffsetLineEdit);
         const QSignalBlocker cycles(m_ui->m_endCyclesSpinBox);
-
-        m_ui->m_endFixedLineEdit->setText(secondsText(effect->getEndFixedTime()));
-        if (effect->getEndLinkStart())
-            m_ui->m_endLinkStartRadioButton->setChecked(true);
-        else
-            m_ui->m_endLinkEndRadioButton->setChecked(true);
-        const bool any = fillLinkCandidates(effect, m_ui->m_endLinkEffectComboBox,
-                                            m_endLinkEffects, quint32(effect->getEndLinkEid()));
-        m_ui->m_endLinkedRadioButton->setEnabled(any);
-        m_ui->m_endLinkOffsetLineEdit->setText(secondsText(effect->getEndLinkOffset()));
         m_ui->m_endCyclesSpinBox->setValue(int(qMin<uint>(effect->getEndCycleCount(), 1000u)));
-
-        switch (effect->getEndType()) {
-        case Effect::EndFixed:
-            m_ui->m_endFixedRadioButton->setChecked(true);
-            refreshEndFixed();
-            break;
-        case Effect::EndLinked:
-            if (any) {
-                m_ui->m_endLinkedRadioButton->setChecked(true);
-                refreshEndLinked();
-            } else {
-                effect->setEndType(Effect::EndFixed);
-                madeFixed = true;
-                m_ui->m_endFixedRadioButton->setChecked(true);
-                refreshEndFixed();
-            }
-            break;
-        case Effect::EndCycles:
+        madeFixed = fillRuleEditor(endSide(), effect);
+        if (effect->getEndType() == Effect::EndCycles) {
             m_ui->m_endCyclesRadioButton->setChecked(true);
             refreshEndCycles();
-            break;
-        default:
-            break;
         }
     }
     if (madeFixed) {
@@ -1257,130 +1282,127 @@ void MetaWidget::enableEndRule(bool fixed, bool linked, bool cycles)
 // the times once and mark the show modified, also when there was nothing
 // to write.
 
-void MetaWidget::handleStartFixedToggled(bool on)
+void MetaWidget::editRule(const std::function<void(Effect*)>& write, QWidget* focus)
 {
-    if (!on)
-        return;
-    refreshStartFixed();
-    const quint32 ms = millisecondsFrom(secondsFrom(m_ui->m_startFixedLineEdit->text()) * 1000.0);
-    for (Effect* effect : selectedEffects()) {
-        effect->setStartType(Effect::StartFixed);
-        effect->setStartFixedTime(ms);
-    }
+    for (Effect* effect : selectedEffects())
+        write(effect);
     recomputeTimes();
     m_modified = true;
-    m_ui->m_startFixedLineEdit->setFocus();
+    if (focus)
+        focus->setFocus();
+}
+
+void MetaWidget::chooseFixedRule(const RuleSide& side)
+{
+    (this->*side.showFixed)();
+    const quint32 ms = millisecondsFrom(secondsFrom(side.fixedTime->text()) * 1000.0);
+    editRule(
+        [&side, ms](Effect* effect) {
+            (effect->*side.setType)(Effect::StartFixed);
+            (effect->*side.setFixedTime)(ms);
+        },
+        side.fixedTime);
+}
+
+void MetaWidget::chooseLinkedRule(const RuleSide& side)
+{
+    (this->*side.showLinked)();
+    const int index = side.linkEffect->currentIndex();
+    const Effect* target =
+        (index >= 0 && index < side.candidates.size()) ? side.candidates.at(index) : nullptr;
+    const double offset = offsetFrom(side.linkOffset->text());
+    const bool toStart = side.linkStart->isChecked();
+    editRule(
+        [&side, target, offset, toStart](Effect* effect) {
+            (effect->*side.setType)(Effect::StartLinked);
+            (effect->*side.setLinkStart)(toStart);
+            if (target) {
+                (effect->*side.setLinkEid)(target->getEid());
+                (effect->*side.setLinkOffset)(offset);
+            }
+        },
+        side.linkOffset);
+}
+
+void MetaWidget::editFixedTime(const RuleSide& side, const QString& text)
+{
+    const quint32 ms = millisecondsFrom(secondsFrom(text) * 1000.0);
+    editRule([&side, ms](Effect* effect) { (effect->*side.setFixedTime)(ms); });
+}
+
+void MetaWidget::editLinkStart(const RuleSide& side, bool toStart)
+{
+    editRule([&side, toStart](Effect* effect) { (effect->*side.setLinkStart)(toStart); },
+             side.linkOffset);
+}
+
+void MetaWidget::editLinkEffect(const RuleSide& side, int index)
+{
+    if (index >= 0 && index < side.candidates.size()) {
+        const int eid = side.candidates.at(index)->getEid();
+        for (Effect* effect : selectedEffects())
+            (effect->*side.setLinkEid)(eid);
+        recomputeTimes();
+    }
+    m_modified = true;
+    side.linkOffset->setFocus();
+}
+
+void MetaWidget::editLinkOffset(const RuleSide& side, const QString& text)
+{
+    const double offset = offsetFrom(text);
+    editRule([&side, offset](Effect* effect) { (effect->*side.setLinkOffset)(offset); });
+}
+
+void MetaWidget::handleStartFixedToggled(bool on)
+{
+    if (on)
+        chooseFixedRule(startSide());
 }
 
 void MetaWidget::handleStartLinkedToggled(bool on)
 {
-    if (!on)
-        return;
-    refreshStartLinked();
-    const int index = m_ui->m_startLinkEffectComboBox->currentIndex();
-    const Effect* target =
-        (index >= 0 && index < m_startLinkEffects.size()) ? m_startLinkEffects.at(index) : nullptr;
-    const double offset = offsetFrom(m_ui->m_startLinkOffsetLineEdit->text());
-    for (Effect* effect : selectedEffects()) {
-        effect->setStartType(Effect::StartLinked);
-        effect->setStartLinkStart(m_ui->m_startLinkStartRadioButton->isChecked());
-        if (target) {
-            effect->setStartLinkEid(target->getEid());
-            effect->setStartLinkOffset(offset);
-        }
-    }
-    recomputeTimes();
-    m_modified = true;
-    m_ui->m_startLinkOffsetLineEdit->setFocus();
+    if (on)
+        chooseLinkedRule(startSide());
 }
 
 void MetaWidget::handleStartFixedTimeChanged(const QString& text)
 {
-    const quint32 ms = millisecondsFrom(secondsFrom(text) * 1000.0);
-    for (Effect* effect : selectedEffects())
-        effect->setStartFixedTime(ms);
-    recomputeTimes();
-    m_modified = true;
+    editFixedTime(startSide(), text);
 }
 
 void MetaWidget::handleStartLinkStartToggled(bool on)
 {
-    if (!on)
-        return;
-    for (Effect* effect : selectedEffects())
-        effect->setStartLinkStart(true);
-    recomputeTimes();
-    m_modified = true;
-    m_ui->m_startLinkOffsetLineEdit->setFocus();
+    if (on)
+        editLinkStart(startSide(), true);
 }
 
 void MetaWidget::handleStartLinkEndToggled(bool on)
 {
-    if (!on)
-        return;
-    for (Effect* effect : selectedEffects())
-        effect->setStartLinkStart(false);
-    recomputeTimes();
-    m_modified = true;
-    m_ui->m_startLinkOffsetLineEdit->setFocus();
+    if (on)
+        editLinkStart(startSide(), false);
 }
 
 void MetaWidget::handleStartLinkEffectActivated(int index)
 {
-    if (index >= 0 && index < m_startLinkEffects.size()) {
-        const int eid = m_startLinkEffects.at(index)->getEid();
-        for (Effect* effect : selectedEffects())
-            effect->setStartLinkEid(eid);
-        recomputeTimes();
-    }
-    m_modified = true;
-    m_ui->m_startLinkOffsetLineEdit->setFocus();
+    editLinkEffect(startSide(), index);
 }
 
 void MetaWidget::handleStartLinkOffsetChanged(const QString& text)
 {
-    const double offset = offsetFrom(text);
-    for (Effect* effect : selectedEffects())
-        effect->setStartLinkOffset(offset);
-    recomputeTimes();
-    m_modified = true;
+    editLinkOffset(startSide(), text);
 }
 
 void MetaWidget::handleEndFixedToggled(bool on)
 {
-    if (!on)
-        return;
-    refreshEndFixed();
-    const quint32 ms = millisecondsFrom(secondsFrom(m_ui->m_endFixedLineEdit->text()) * 1000.0);
-    for (Effect* effect : selectedEffects()) {
-        effect->setEndType(Effect::EndFixed);
-        effect->setEndFixedTime(ms);
-    }
-    recomputeTimes();
-    m_modified = true;
-    m_ui->m_endFixedLineEdit->setFocus();
+    if (on)
+        chooseFixedRule(endSide());
 }
 
 void MetaWidget::handleEndLinkedToggled(bool on)
 {
-    if (!on)
-        return;
-    refreshEndLinked();
-    const int index = m_ui->m_endLinkEffectComboBox->currentIndex();
-    const Effect* target =
-        (index >= 0 && index < m_endLinkEffects.size()) ? m_endLinkEffects.at(index) : nullptr;
-    const double offset = offsetFrom(m_ui->m_endLinkOffsetLineEdit->text());
-    for (Effect* effect : selectedEffects()) {
-        effect->setEndType(Effect::EndLinked);
-        effect->setEndLinkStart(m_ui->m_endLinkStartRadioButton->isChecked());
-        if (target) {
-            effect->setEndLinkEid(target->getEid());
-            effect->setEndLinkOffset(offset);
-        }
-    }
-    recomputeTimes();
-    m_modified = true;
-    m_ui->m_endLinkOffsetLineEdit->setFocus();
+    if (on)
+        chooseLinkedRule(endSide());
 }
 
 void MetaWidget::handleEndCyclesToggled(bool on)
@@ -1389,73 +1411,45 @@ void MetaWidget::handleEndCyclesToggled(bool on)
         return;
     refreshEndCycles();
     const uint count = uint(m_ui->m_endCyclesSpinBox->value());
-    for (Effect* effect : selectedEffects()) {
-        effect->setEndType(Effect::EndCycles);
-        effect->setEndCycleCount(count);
-    }
-    recomputeTimes();
-    m_modified = true;
-    m_ui->m_endCyclesSpinBox->setFocus();
+    editRule(
+        [count](Effect* effect) {
+            effect->setEndType(Effect::EndCycles);
+            effect->setEndCycleCount(count);
+        },
+        m_ui->m_endCyclesSpinBox);
 }
 
 void MetaWidget::handleEndFixedTimeChanged(const QString& text)
 {
-    const quint32 ms = millisecondsFrom(secondsFrom(text) * 1000.0);
-    for (Effect* effect : selectedEffects())
-        effect->setEndFixedTime(ms);
-    recomputeTimes();
-    m_modified = true;
+    editFixedTime(endSide(), text);
 }
 
 void MetaWidget::handleEndLinkStartToggled(bool on)
 {
-    if (!on)
-        return;
-    for (Effect* effect : selectedEffects())
-        effect->setEndLinkStart(true);
-    recomputeTimes();
-    m_modified = true;
-    m_ui->m_endLinkOffsetLineEdit->setFocus();
+    if (on)
+        editLinkStart(endSide(), true);
 }
 
 void MetaWidget::handleEndLinkEndToggled(bool on)
 {
-    if (!on)
-        return;
-    for (Effect* effect : selectedEffects())
-        effect->setEndLinkStart(false);
-    recomputeTimes();
-    m_modified = true;
-    m_ui->m_endLinkOffsetLineEdit->setFocus();
+    if (on)
+        editLinkStart(endSide(), false);
 }
 
 void MetaWidget::handleEndLinkEffectActivated(int index)
 {
-    if (index >= 0 && index < m_endLinkEffects.size()) {
-        const int eid = m_endLinkEffects.at(index)->getEid();
-        for (Effect* effect : selectedEffects())
-            effect->setEndLinkEid(eid);
-        recomputeTimes();
-    }
-    m_modified = true;
-    m_ui->m_endLinkOffsetLineEdit->setFocus();
+    editLinkEffect(endSide(), index);
 }
 
 void MetaWidget::handleEndLinkOffsetChanged(const QString& text)
 {
-    const double offset = offsetFrom(text);
-    for (Effect* effect : selectedEffects())
-        effect->setEndLinkOffset(offset);
-    recomputeTimes();
-    m_modified = true;
+    editLinkOffset(endSide(), text);
 }
 
 void MetaWidget::handleEndCyclesChanged(int count)
 {
-    for (Effect* effect : selectedEffects())
-        effect->setEndCycleCount(uint(qMax(count, 1)));
-    recomputeTimes();
-    m_modified = true;
+    const uint cycles = uint(qMax(count, 1));
+    editRule([cycles](Effect* effect) { effect->setEndCycleCount(cycles); });
 }
 
 // ---- Parameter forms -----------------------------------------------------------
@@ -1488,8 +1482,8 @@ void MetaWidget::updateEffectPropertiesWidget(Effect* effect)
     QWidget* form = EffectFormFactory::makeForm(type, effect, m_model);
     if (!form)
         return;
-    if (type == AnimationType
-        && form->metaObject()->indexOfSignal("flashEffectPreloadToggled(bool)") >= 0) {
+    // A form that preloads (the animation's) pauses playback meanwhile.
+    if (form->metaObject()->indexOfSignal("flashEffectPreloadToggled(bool)") >= 0) {
         connect(form, SIGNAL(flashEffectPreloadToggled(bool)), this,
                 SLOT(handleFlashEffectPreloadToggled(bool)));
     }

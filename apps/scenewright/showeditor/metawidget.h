@@ -185,6 +185,22 @@ signals:
     void pauseEffectEngine(bool paused);
 
 private:
+    // One side of the time rules, the start or the end (in the .cpp).
+    struct RuleSide;
+    RuleSide startSide();
+    RuleSide endSide();
+    // Fills a side's editor from the effect silently; true when a linked
+    // rule with nothing left to link to became fixed.
+    bool fillRuleEditor(const RuleSide& side, Effect* effect);
+    // The user's edits of one side: written into every selected effect,
+    // then the times recomputed and the show marked modified.
+    void editRule(const std::function<void(Effect*)>& write, QWidget* focus = nullptr);
+    void chooseFixedRule(const RuleSide& side);
+    void chooseLinkedRule(const RuleSide& side);
+    void editFixedTime(const RuleSide& side, const QString& text);
+    void editLinkStart(const RuleSide& side, bool toStart);
+    void editLinkEffect(const RuleSide& side, int index);
+    void editLinkOffset(const RuleSide& side, const QString& text);
     // Enables the controls of the chosen start or end rule, disables the rest.
     void enableStartRule(bool linked);
     void enableEndRule(bool fixed, bool linked, bool cycles);

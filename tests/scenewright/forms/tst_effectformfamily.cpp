@@ -18,6 +18,9 @@ private slots:
     void everyKindHasItsOwnForm();
     void otherTypesGetNone_data();
     void otherTypesGetNone();
+    void everyLibraryKindButTheCompositeHasAForm();
+    void eachKindIsOfferedAsTheEditorOffersIt_data();
+    void eachKindIsOfferedAsTheEditorOffersIt();
 
 private:
     std::unique_ptr<MapModel> m_model;
@@ -116,6 +119,68 @@ void TestEffectFormFamily::otherTypesGetNone()
     QVERIFY(!EffectFormFactory::setMaker(type, [](Effect*, MapModel*) { return new QWidget; }));
     QVERIFY(!EffectFormFactory::setMaker(type, [](Effect*) { return new QWidget; }));
     QVERIFY(!EffectFormFactory::makeForm(type, effect.get(), m_model.get()));
+}
+
+// A kind added to the effects library without a form registered for it
+// shows up here, not as a silently empty parameter box.
+void TestEffectFormFamily::everyLibraryKindButTheCompositeHasAForm()
+{
+    const QList<QString> names = EffectFactory::getEffectNames();
+    QCOMPARE(names.size(), 18);
+    for (const QString& name : names) {
+        const int type = int(EffectFactory::getEffectType(name));
+        QCOMPARE(EffectFactory::getEffectName(type), name);
+        QVERIFY2(EffectFormFactory::hasForm(type) == (type != MetaEffectType), qPrintable(name));
+        if (type == MetaEffectType)
+            continue;
+        std::unique_ptr<Effect> effect(EffectFactory::effectMaker(name, m_model.get(), nullptr));
+        QVERIFY(effect);
+        std::unique_ptr<QWidget> made(EffectFormFactory::makeForm(type, effect.get(), m_model.get()));
+        QVERIFY2(made, qPrintable(name));
+    }
+}
+
+void TestEffectFormFamily::eachKindIsOfferedAsTheEditorOffersIt_data()
+{
+    using Offer = EffectFormFactory::Offer;
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("offer");
+    const struct
+    {
+        int type;
+        const char* kind;
+        Offer offer;
+    } kinds[] = {
+        {FixedColorType, "Fixed Color", Offer::Everywhere},
+        {ChasingRainbowType, "Chasing Rainbow", Offer::Everywhere},
+        {CrossFadeType, "Cross Fade", Offer::Everywhere},
+        {CustomRainbowType, "Custom Rainbow", Offer::Everywhere},
+        {WhiteFixedColorType, "White Fixed Color", Offer::OwnRowsOnly},
+        {AnimationType, "Animation", Offer::Everywhere},
+        {ImageScrollType, "Image Scroll", Offer::Everywhere},
+        {MetaEffectType, "Meta Effect", Offer::Nowhere},
+        {RandomColorType, "Random Color", Offer::Everywhere},
+        {SparkleType, "Sparkle", Offer::Everywhere},
+        {SparkleGroupType, "Sparkle Group", Offer::Nowhere},
+        {StreakType, "Streak", Offer::Everywhere},
+        {SweepType, "Sweep", Offer::Everywhere},
+        {WhiteCrossFadeType, "White Cross Fade", Offer::OwnRowsOnly},
+        {XYBurstType, "XYBurst", Offer::Everywhere},
+        {XYSpiralType, "XYSpiral", Offer::Everywhere},
+        {TextType, "Text", Offer::Nowhere},
+        {SelectionType, "Selection", Offer::Nowhere},
+        {-1, "below the table", Offer::Nowhere},
+        {18, "just past the table", Offer::Nowhere},
+    };
+    for (const auto& kind : kinds)
+        QTest::newRow(kind.kind) << kind.type << int(kind.offer);
+}
+
+void TestEffectFormFamily::eachKindIsOfferedAsTheEditorOffersIt()
+{
+    QFETCH(int, type);
+    QFETCH(int, offer);
+    QCOMPARE(int(EffectFormFactory::offer(type)), offer);
 }
 
 QTEST_MAIN(TestEffectFormFamily)
