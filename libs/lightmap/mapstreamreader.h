@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QDomElement;
+
+// Reads the text of a map file in one sweep and hands each element under
+// the root to a caller as a small document fragment of its own, so that a
+// large map never lives in memory as one document, and the cost of a
+// general parser is spent only where the text needs one.
+//
+// Only the plain form a map is saved in is taken: one root "map" and
+// nothing beside it; elements with simple names and no attributes, each
+// holding either text or elements; texts of characters and the predefined
+// and numeric references. Comments, sections, instructions, declarations,
+// carriage returns and anything not well-formed are not: for such a text
+// scan() says no, and the caller parses it as a whole document, keeping
+// that parser's verdicts and messages.
+class MapStreamReader
+{
+public:
+    // The text is read where it stands: it must outlive the reader.
+    explicit MapStreamReader(const QString& text);
+
+    // Walks the whole text; whether it is one this reader takes.
+    bool scan();
+    // The elements under the root, once scan() took the text.
+    int recordCount() const { return m_recordCount; }
+
+    // Hands each element under the root, in order, to handle; only after
+    // scan() took the text.
+    void read(const std::function<void(QDomElement&)>& handle) const;
+
+    // Whether the document parser drops a text that holds only these
+    // characters, as it does with all white space, non-breaking included.
+    static bool isDroppedText(const QString& text);
+
+private:
+    const QString& m_text;
+    int m_recordCount = 0;
+};
