@@ -486,16 +486,12 @@ bool MapModel::loadFromFile(const QString& path, QString* reason)
 {
     m_loadedFileDimensions = QRect();
     emit msg(QStringLiteral("Opening map file: ") + path);
-    QString text;
-    {
-        QByteArray bytes;
-        if (!XmlDocumentReader::readBytes(path, bytes, reason))
-            return false;
-        text = XmlDocumentReader::decode(bytes);
-    }
+    QByteArray bytes;
+    if (!XmlDocumentReader::readBytes(path, bytes, reason))
+        return false;
     // A large map read as one document costs seconds and holds every node
     // at once; read record by record instead wherever that reads the same.
-    MapStreamReader stream(text);
+    MapStreamReader stream(bytes);
     if (stream.scan()) {
         emit msg(QStringLiteral("Doc has %1 children.").arg(1));
         MapLoad load = startMapLoad(stream.recordCount());
@@ -510,9 +506,12 @@ bool MapModel::loadFromFile(const QString& path, QString* reason)
         return true;
     }
     QDomDocument document;
-    if (!parseMapDocument(text, document, reason))
-        return false;
-    text.clear();
+    {
+        const QString text = XmlDocumentReader::decode(bytes);
+        bytes.clear();
+        if (!parseMapDocument(text, document, reason))
+            return false;
+    }
     return createFromDomNode(document.firstChild());
 }
 
@@ -729,7 +728,10 @@ bool MapModel::saveToFile(const QString& path, QString* reason)
     // Written record by record, each from a small document freed once
     // written, as the same bytes the whole document would give: a large
     // map never lives in memory as one document.
+    const int total = m_lights.size() + m_controllers.size() + m_groups.size();
     XmlElementWriter writer(1);
+    // A light takes about half a kilobyte.
+    writer.reserve(qMin(total, 100000) * 600 + 4096);
     writer.startRoot(QStringLiteral("map"));
     QDomDocument document;
     auto addText = [&](const QString& tag, const QString& text) {
@@ -739,7 +741,6 @@ bool MapModel::saveToFile(const QString& path, QString* reason)
     addText(QStringLiteral("postsync"), QStringLiteral("0"));
     addText(QStringLiteral("version"), QStringLiteral("2.3.1"));
 
-    const int total = m_lights.size() + m_controllers.size() + m_groups.size();
     const int step = qMax(1, total / 100);
     int count = 0;
     auto counted = [&] {

@@ -6,6 +6,7 @@
 #include <QDomElement>
 #include <QHash>
 #include <QStringView>
+#include <QTextCodec>
 #include <QVector>
 
 namespace {
@@ -42,20 +43,20 @@ int digitValue(ushort c, bool hex)
 // What one step of the sweep met.
 enum class Token { Start, End, Text, Finished, Refused };
 
-// The sweep over the plain form: tags, and the texts between them with
-// their references resolved. Anything else is refused.
+// The sweep over the plain form in UTF-8: tags, and the texts between them
+// with their references resolved. Anything else is refused.
 class PlainTokens
 {
 public:
-    explicit PlainTokens(const QString& text)
-        : m_at(text.constData())
-        , m_end(text.constData() + text.size())
+    explicit PlainTokens(const QByteArray& bytes)
+        : m_at(bytes.constData())
+        , m_end(bytes.constData() + bytes.size())
     {
     }
 
     Token next();
-    // The name of the tag met, pointing into the text.
-    QStringView name() const { return m_name; }
+    // The name of the tag met, pointing into the bytes.
+    QByteArray name() const { return QByteArray::fromRawData(m_name, m_nameSize); }
     // The text met, resolved, and whether it holds only white space.
     const QString& text() const { return m_textValue; }
     bool textDropped() const { return m_textDropped; }
@@ -65,11 +66,11 @@ public:
 private:
     Token tag();
     Token readText();
-    bool reference(const QChar*& at, QString& out) const;
 
-    const QChar* m_at;
-    const QChar* m_end;
-    QStringView m_name;
+    const char* m_at;
+    const char* m_end;
+    const char* m_name = nullptr;
+    int m_nameSize = 0;
     QString m_textValue;
     bool m_textDropped = true;
     bool m_textBesideRoot = true;
@@ -85,26 +86,27 @@ Token PlainTokens::next()
     }
     if (m_at == m_end)
         return Token::Finished;
-    return *m_at == QLatin1Char('<') ? tag() : readText();
+    return *m_at == '<' ? tag() : readText();
 }
 
 Token PlainTokens::tag()
 {
-    const QChar* at = m_at + 1;
-    const bool end = at < m_end && *at == QLatin1Char('/');
+    const char* at = m_at + 1;
+    const bool end = at < m_end && *at == '/';
     if (end)
         ++at;
-    const QChar* nameStart = at;
-    if (at == m_end || !isNameStart(at->unicode()))
+    const char* nameStart = at;
+    if (at == m_end || !isNameStart(uchar(*at)))
         return Token::Refused;
-    while (at < m_end && isNameChar(at->unicode()))
+    while (at < m_end && isNameChar(uchar(*at)))
         ++at;
-    m_name = QStringView(nameStart, at - nameStart);
-    if (at < m_end && *at == QLatin1Char('>')) {
+    m_name = nameStart;
+    m_nameSize = int(at - nameStart);
+    if (at < m_end && *at == '>') {
         m_at = at + 1;
         return end ? Token::End : Token::Start;
     }
-    if (!end && at + 1 < m_end && *at == QLatin1Char('/') && at[1] == QLatin1Char('>')) {
+    if (!end && at + 1 < m_end && at[0] == '/' && at[1] == '>') {
         m_at = at + 2;
         m_endOwed = true;
         return Token::Start;
@@ -112,105 +114,135 @@ Token PlainTokens::tag()
     return Token::Refused;
 }
 
-Token PlainTokens::readText()
+// The characters of a text other than plain ASCII: decoded, and refused
+// where the bytes are no UTF-8 or a character is one a parser may refuse.
+bool decodedChecked(const char* start, int size, QString& out)
 {
-    const QChar* const start = m_at;
-    const QChar* at = start;
-    bool references = false;
-    bool dropped = true;
-    bool besideRoot = true;
-    for (; at < m_end && *at != QLatin1Char('<'); ++at) {
+    static QTextCodec* const utf8 = QTextCodec::codecForMib(106);
+    // A byte order mark inside the text is a character like any other.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    out = utf8->toUnicode(start, size, &state);
+    if (state.invalidChars != 0 || state.remainingChars != 0)
+        return false;
+    const QChar* const end = out.constData() + out.size();
+    for (const QChar* at = out.constData(); at < end; ++at) {
         const ushort c = at->unicode();
-        if (c == '&') {
-            references = true;
-            continue;
-        }
-        if (c == '>' && at - start >= 2 && at[-1] == QLatin1Char(']') && at[-2] == QLatin1Char(']'))
-            return Token::Refused;
         if (QChar::isHighSurrogate(c)) {
-            if (at + 1 == m_end || !at[1].isLowSurrogate())
-                return Token::Refused;
-            ++at;
-            dropped = false;
-            continue;
-        }
-        if (!isPlainChar(c))
-            return Token::Refused;
-        if (dropped && !QChar::isSpace(c))
-            dropped = false;
-        if (c != ' ' && c != '\t' && c != '\n')
-            besideRoot = false;
-    }
-    m_at = at;
-    m_textBesideRoot = besideRoot && !references;
-    if (!references) {
-        m_textDropped = dropped;
-        m_textValue = dropped ? QString() : QString(start, int(at - start));
-        return Token::Text;
-    }
-    QString value;
-    value.reserve(int(at - start));
-    for (const QChar* from = start; from < at;) {
-        if (*from == QLatin1Char('&')) {
-            if (!reference(from, value))
-                return Token::Refused;
-        } else {
-            value += *from++;
-        }
-    }
-    m_textDropped = MapStreamReader::isDroppedText(value);
-    m_textValue = value;
-    return Token::Text;
-}
-
-// Resolves the reference at at (its "&") into out and moves past it.
-bool PlainTokens::reference(const QChar*& at, QString& out) const
-{
-    const QChar* semicolon = at + 1;
-    while (semicolon < m_end && *semicolon != QLatin1Char(';') && semicolon - at <= 12)
-        ++semicolon;
-    if (semicolon >= m_end || *semicolon != QLatin1Char(';'))
-        return false;
-    const QStringView body(at + 1, semicolon - at - 1);
-    at = semicolon + 1;
-    if (body == QLatin1String("amp"))
-        out += QLatin1Char('&');
-    else if (body == QLatin1String("lt"))
-        out += QLatin1Char('<');
-    else if (body == QLatin1String("gt"))
-        out += QLatin1Char('>');
-    else if (body == QLatin1String("quot"))
-        out += QLatin1Char('"');
-    else if (body == QLatin1String("apos"))
-        out += QLatin1Char('\'');
-    else if (body.size() >= 2 && body.at(0) == QLatin1Char('#')) {
-        const bool hex = body.at(1) == QLatin1Char('x');
-        const QStringView digits = body.mid(hex ? 2 : 1);
-        if (digits.isEmpty())
-            return false;
-        uint value = 0;
-        for (const QChar digit : digits) {
-            const int d = digitValue(digit.unicode(), hex);
-            if (d < 0 || value > 0x10FFFF)
+            if (at + 1 == end || !at[1].isLowSurrogate())
                 return false;
-            value = value * (hex ? 16 : 10) + uint(d);
-        }
-        // A carriage return comes only from a reference, and stays one. The
-        // document parser cuts a character outside the first plane to its
-        // low sixteen bits: that is left to it.
-        if (!(isPlainChar(value) || value == '\r') || value > 0xFFFF)
+            ++at;
+        } else if (!isPlainChar(c)) {
             return false;
-        out += QChar(ushort(value));
-    } else {
-        return false;
+        }
     }
     return true;
 }
 
+// Resolves the references of a text; false on one the plain form lacks.
+bool resolved(const QString& raw, QString& out)
+{
+    out.clear();
+    out.reserve(raw.size());
+    const QChar* const end = raw.constData() + raw.size();
+    for (const QChar* at = raw.constData(); at < end;) {
+        if (*at != QLatin1Char('&')) {
+            out += *at++;
+            continue;
+        }
+        const QChar* semicolon = at + 1;
+        while (semicolon < end && *semicolon != QLatin1Char(';') && semicolon - at <= 12)
+            ++semicolon;
+        if (semicolon >= end || *semicolon != QLatin1Char(';'))
+            return false;
+        const QStringView body(at + 1, semicolon - at - 1);
+        at = semicolon + 1;
+        if (body == QLatin1String("amp")) {
+            out += QLatin1Char('&');
+        } else if (body == QLatin1String("lt")) {
+            out += QLatin1Char('<');
+        } else if (body == QLatin1String("gt")) {
+            out += QLatin1Char('>');
+        } else if (body == QLatin1String("quot")) {
+            out += QLatin1Char('"');
+        } else if (body == QLatin1String("apos")) {
+            out += QLatin1Char('\'');
+        } else if (body.size() >= 2 && body.at(0) == QLatin1Char('#')) {
+            const bool hex = body.at(1) == QLatin1Char('x');
+            const QStringView digits = body.mid(hex ? 2 : 1);
+            if (digits.isEmpty())
+                return false;
+            uint value = 0;
+            for (const QChar digit : digits) {
+                const int d = digitValue(digit.unicode(), hex);
+                if (d < 0 || value > 0x10FFFF)
+                    return false;
+                value = value * (hex ? 16 : 10) + uint(d);
+            }
+            // A carriage return comes only from a reference, and stays one.
+            // The document parser cuts a character outside the first plane
+            // to its low sixteen bits: that is left to it.
+            if (!(isPlainChar(value) || value == '\r') || value > 0xFFFF)
+                return false;
+            out += QChar(ushort(value));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+Token PlainTokens::readText()
+{
+    const char* const start = m_at;
+    const char* at = start;
+    bool references = false;
+    bool ascii = true;
+    bool dropped = true;
+    for (; at < m_end && *at != '<'; ++at) {
+        const uchar c = uchar(*at);
+        if (c >= 0x80) {
+            ascii = false;
+            continue;
+        }
+        if (c == '&') {
+            references = true;
+            dropped = false;
+            continue;
+        }
+        if (c == '>' && at - start >= 2 && at[-1] == ']' && at[-2] == ']')
+            return Token::Refused;
+        if (!isPlainChar(c))
+            return Token::Refused;
+        if (c != ' ' && c != '\t' && c != '\n')
+            dropped = false;
+    }
+    m_at = at;
+    const int size = int(at - start);
+    m_textBesideRoot = dropped && ascii;
+    if (ascii && dropped) {
+        m_textDropped = true;
+        m_textValue = QString();
+        return Token::Text;
+    }
+    QString raw;
+    if (ascii)
+        raw = QString::fromLatin1(start, size);
+    else if (!decodedChecked(start, size, raw))
+        return Token::Refused;
+    if (references) {
+        if (!resolved(raw, m_textValue))
+            return Token::Refused;
+    } else {
+        m_textValue = raw;
+    }
+    m_textDropped = MapStreamReader::isDroppedText(m_textValue);
+    return Token::Text;
+}
+
 } // namespace
 
-MapStreamReader::MapStreamReader(const QString& text)
-    : m_text(text)
+MapStreamReader::MapStreamReader(const QByteArray& bytes)
+    : m_bytes(bytes)
 {
 }
 
@@ -226,13 +258,15 @@ bool MapStreamReader::isDroppedText(const QString& text)
 bool MapStreamReader::scan()
 {
     m_recordCount = 0;
-    // The document parser keeps carriage returns that a stream parser turns
-    // into line feeds; a reference to one is kept by both.
-    if (m_text.contains(QLatin1Char('\r')))
+    // UTF-8 alone, without a byte order mark: other encodings are found
+    // by the document reader. The document parser keeps carriage returns
+    // that a stream parser turns into line feeds; a reference to one is
+    // kept by both.
+    if (m_bytes.size() < 2 || m_bytes.at(0) != '<' || m_bytes.at(1) == '\0' || m_bytes.contains('\r'))
         return false;
-    PlainTokens tokens(m_text);
+    PlainTokens tokens(m_bytes);
     // The open elements' names, and whether each holds elements or a text.
-    QVector<QStringView> names;
+    QVector<QByteArray> names;
     QVector<bool> hasElements;
     QVector<bool> hasText;
     bool rootDone = false;
@@ -242,7 +276,7 @@ bool MapStreamReader::scan()
             if (rootDone || names.size() >= XmlDocumentReader::MaxNesting)
                 return false;
             if (names.isEmpty()) {
-                if (tokens.name() != QLatin1String("map"))
+                if (tokens.name() != "map")
                     return false;
             } else {
                 if (hasText.last())
@@ -283,11 +317,11 @@ bool MapStreamReader::scan()
 
 void MapStreamReader::read(const std::function<void(QDomElement&)>& handle) const
 {
-    PlainTokens tokens(m_text);
+    PlainTokens tokens(m_bytes);
     // Each record is built in this document and freed once handled.
     QDomDocument scratch;
     // One string per name: the same few names stand in every record.
-    QHash<QStringView, QString> names;
+    QHash<QByteArray, QString> names;
     QVector<QDomElement> open;
     bool inRoot = false;
     for (;;) {
@@ -298,8 +332,10 @@ void MapStreamReader::read(const std::function<void(QDomElement&)>& handle) cons
                 break;
             }
             auto name = names.find(tokens.name());
-            if (name == names.end())
-                name = names.insert(tokens.name(), tokens.name().toString());
+            if (name == names.end()) {
+                const QByteArray key(tokens.name().constData(), tokens.name().size());
+                name = names.insert(key, QString::fromLatin1(key));
+            }
             QDomElement element = scratch.createElement(name.value());
             if (!open.isEmpty())
                 open.last().appendChild(element);

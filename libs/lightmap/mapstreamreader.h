@@ -1,17 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 
 class QDomElement;
 
-// Reads the text of a map file in one sweep and hands each element under
+// Reads the bytes of a map file in one sweep and hands each element under
 // the root to a caller as a small document fragment of its own, so that a
 // large map never lives in memory as one document, and the cost of a
 // general parser is spent only where the text needs one.
 //
-// Only the plain form a map is saved in is taken: one root "map" and
+// Only the plain form a map is saved in is taken: UTF-8 without a byte
+// order mark, starting with its root; one root "map" and
 // nothing beside it; elements with simple names and no attributes, each
 // holding either text or elements; texts of characters and the predefined
 // and numeric references. Comments, sections, instructions, declarations,
@@ -21,8 +23,8 @@ class QDomElement;
 class MapStreamReader
 {
 public:
-    // The text is read where it stands: it must outlive the reader.
-    explicit MapStreamReader(const QString& text);
+    // The bytes are read where they stand: they must outlive the reader.
+    explicit MapStreamReader(const QByteArray& bytes);
 
     // Walks the whole text; whether it is one this reader takes.
     bool scan();
@@ -38,6 +40,6 @@ public:
     static bool isDroppedText(const QString& text);
 
 private:
-    const QString& m_text;
+    const QByteArray& m_bytes;
     int m_recordCount = 0;
 };

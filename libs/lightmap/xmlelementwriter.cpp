@@ -11,9 +11,17 @@ XmlElementWriter::XmlElementWriter(int indent)
 {
 }
 
+namespace {
+
+// Characters gathered before they go into the bytes.
+constexpr int FlushSize = 16384;
+
+} // namespace
+
 void XmlElementWriter::startRoot(const QString& tag)
 {
     m_text.clear();
+    m_bytes.resize(0);
     m_rootTag = tag;
     m_rootHasChildren = false;
     m_text += QLatin1Char('<') + tag;
@@ -27,6 +35,8 @@ void XmlElementWriter::writeChild(const QDomElement& element)
     }
     if (isPlain(element)) {
         writeElement(element, 1);
+        if (m_text.size() >= FlushSize)
+            flush();
         return;
     }
     // The document's own writer puts a lone node one level down, where a
@@ -38,6 +48,7 @@ void XmlElementWriter::writeChild(const QDomElement& element)
     element.save(stream, m_indent);
     stream.flush();
     m_text += saved;
+    flush();
 }
 
 void XmlElementWriter::endRoot()
@@ -46,6 +57,14 @@ void XmlElementWriter::endRoot()
         m_text += QLatin1String("</") + m_rootTag + QLatin1String(">\n");
     else
         m_text += QLatin1String("/>\n");
+    flush();
+}
+
+void XmlElementWriter::flush()
+{
+    m_bytes += m_text.toUtf8();
+    // Keeps its room for the next children.
+    m_text.resize(0);
 }
 
 void XmlElementWriter::appendEscapedText(QString& out, const QString& value)
@@ -88,8 +107,8 @@ bool XmlElementWriter::isPlain(const QDomNode& node)
 
 void XmlElementWriter::appendIndent(int depth)
 {
-    if (m_indent > 0)
-        m_text += QString(depth * m_indent, QLatin1Char(' '));
+    for (int i = depth * m_indent; i > 0; --i)
+        m_text += QLatin1Char(' ');
 }
 
 void XmlElementWriter::writeElement(const QDomElement& element, int depth)

@@ -21,7 +21,11 @@ public:
     void writeChild(const QDomElement& element);
     void endRoot();
 
-    QByteArray toUtf8() const { return m_text.toUtf8(); }
+    // Room for about this many bytes, so that a large document is not
+    // copied as it grows.
+    void reserve(int bytes) { m_bytes.reserve(bytes); }
+    // The document written, once the root is ended.
+    QByteArray toUtf8() const { return m_bytes; }
 
     // A text node's value as the document writes it inside an element.
     static void appendEscapedText(QString& out, const QString& value);
@@ -33,9 +37,14 @@ private:
     static bool isPlain(const QDomNode& node);
     void writeElement(const QDomElement& element, int depth);
     void appendIndent(int depth);
+    // Moves the text written so far into the bytes. Done between children
+    // only, so that no character is ever cut in two.
+    void flush();
 
     int m_indent;
+    // The text not yet in the bytes: a few records at most.
     QString m_text;
+    QByteArray m_bytes;
     QString m_rootTag;
     bool m_rootHasChildren = false;
 };

@@ -327,8 +327,7 @@ void TestMapFilePaths::readsMutatedMapsAsTheWholeDocument()
         compareLoads(input, where);
         if (QTest::currentTestFailed())
             return;
-        const QString text = XmlDocumentReader::decode(bytes);
-        if (MapStreamReader(text).scan())
+        if (MapStreamReader(bytes).scan())
             ++plain;
     }
     // Both paths were exercised.
@@ -351,6 +350,9 @@ void TestMapFilePaths::readsPlainMapsRecordByRecord_data()
     QTest::newRow("empty root") << QByteArray("<map/>") << true << 0;
     QTest::newRow("comment") << QByteArray("<map><!-- c --></map>") << false << 0;
     QTest::newRow("text in root") << QByteArray("<map>text</map>") << false << 0;
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf<map/>") << false << 0;
+    QTest::newRow("bad utf-8") << QByteArray("<map><n>\xc3</n></map>") << false << 0;
+    QTest::newRow("utf-8") << QByteArray("<map><n>\xc3\xa9\xef\xbb\xbf\xf0\x9f\x98\x80</n></map>") << true << 1;
 }
 
 void TestMapFilePaths::readsPlainMapsRecordByRecord()
@@ -359,7 +361,7 @@ void TestMapFilePaths::readsPlainMapsRecordByRecord()
     QFETCH(bool, plain);
     QFETCH(int, records);
     const QString text = XmlDocumentReader::decode(bytes);
-    MapStreamReader reader(text);
+    MapStreamReader reader(bytes);
     QCOMPARE(reader.scan(), plain);
     if (!plain)
         return;
