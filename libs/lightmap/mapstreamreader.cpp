@@ -4,10 +4,13 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QHash>
+#include <QPair>
 #include <QStringView>
 #include <QTextCodec>
 #include <QVector>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -43,20 +46,36 @@ int digitValue(ushort c, bool hex)
 // What one step of the sweep met.
 enum class Token { Start, End, Text, Finished, Refused };
 
+// A tag's name where it stands in the bytes.
+struct NameView
+{
+    const char* data = nullptr;
+    int size = 0;
+
+    bool operator==(const NameView& other) const
+    {
+        return size == other.size && std::memcmp(data, other.data, size_t(size)) == 0;
+    }
+    bool operator!=(const NameView& other) const { return !(*this == other); }
+};
+
 // The sweep over the plain form in UTF-8: tags, and the texts between them
 // with their references resolved. Anything else is refused.
 class PlainTokens
 {
 public:
-    explicit PlainTokens(const QByteArray& bytes)
+    // Only checking, a text's value is made only where it takes references
+    // or characters beyond ASCII to judge it.
+    PlainTokens(const QByteArray& bytes, bool checkOnly)
         : m_at(bytes.constData())
         , m_end(bytes.constData() + bytes.size())
+        , m_checkOnly(checkOnly)
     {
     }
 
     Token next();
     // The name of the tag met, pointing into the bytes.
-    QByteArray name() const { return QByteArray::fromRawData(m_name, m_nameSize); }
+    NameView name() const { return m_name; }
     // The text met, resolved, and whether it holds only white space.
     const QString& text() const { return m_textValue; }
     bool textDropped() const { return m_textDropped; }
@@ -69,8 +88,8 @@ private:
 
     const char* m_at;
     const char* m_end;
-    const char* m_name = nullptr;
-    int m_nameSize = 0;
+    const bool m_checkOnly;
+    NameView m_name;
     QString m_textValue;
     bool m_textDropped = true;
     bool m_textBesideRoot = true;
@@ -100,8 +119,7 @@ Token PlainTokens::tag()
         return Token::Refused;
     while (at < m_end && isNameChar(uchar(*at)))
         ++at;
-    m_name = nameStart;
-    m_nameSize = int(at - nameStart);
+    m_name = NameView{nameStart, int(at - nameStart)};
     if (at < m_end && *at == '>') {
         m_at = at + 1;
         return end ? Token::End : Token::Start;
@@ -219,8 +237,8 @@ Token PlainTokens::readText()
     m_at = at;
     const int size = int(at - start);
     m_textBesideRoot = dropped && ascii;
-    if (ascii && dropped) {
-        m_textDropped = true;
+    if (ascii && (dropped || (m_checkOnly && !references))) {
+        m_textDropped = dropped;
         m_textValue = QString();
         return Token::Text;
     }
@@ -264,9 +282,10 @@ bool MapStreamReader::scan()
     // kept by both.
     if (m_bytes.size() < 2 || m_bytes.at(0) != '<' || m_bytes.at(1) == '\0' || m_bytes.contains('\r'))
         return false;
-    PlainTokens tokens(m_bytes);
+    PlainTokens tokens(m_bytes, true);
+    static const char Root[] = "map";
     // The open elements' names, and whether each holds elements or a text.
-    QVector<QByteArray> names;
+    QVector<NameView> names;
     QVector<bool> hasElements;
     QVector<bool> hasText;
     bool rootDone = false;
@@ -276,7 +295,7 @@ bool MapStreamReader::scan()
             if (rootDone || names.size() >= XmlDocumentReader::MaxNesting)
                 return false;
             if (names.isEmpty()) {
-                if (tokens.name() != "map")
+                if (tokens.name() != NameView{Root, 3})
                     return false;
             } else {
                 if (hasText.last())
@@ -317,11 +336,13 @@ bool MapStreamReader::scan()
 
 void MapStreamReader::read(const std::function<void(QDomElement&)>& handle) const
 {
-    PlainTokens tokens(m_bytes);
+    PlainTokens tokens(m_bytes, false);
     // Each record is built in this document and freed once handled.
     QDomDocument scratch;
     // One string per name: the same few names stand in every record.
-    QHash<QByteArray, QString> names;
+    // (A map holds a few dozen; a text of thousands keeps only the first.)
+    constexpr int MaxSharedNames = 128;
+    QVector<QPair<NameView, QString>> names;
     QVector<QDomElement> open;
     bool inRoot = false;
     for (;;) {
@@ -331,12 +352,18 @@ void MapStreamReader::read(const std::function<void(QDomElement&)>& handle) cons
                 inRoot = true;
                 break;
             }
-            auto name = names.find(tokens.name());
-            if (name == names.end()) {
-                const QByteArray key(tokens.name().constData(), tokens.name().size());
-                name = names.insert(key, QString::fromLatin1(key));
+            const NameView view = tokens.name();
+            auto name = std::find_if(names.cbegin(), names.cend(),
+                                     [&](const QPair<NameView, QString>& known) { return known.first == view; });
+            QString tag;
+            if (name != names.cend()) {
+                tag = name->second;
+            } else {
+                tag = QString::fromLatin1(view.data, view.size);
+                if (names.size() < MaxSharedNames)
+                    names.append({view, tag});
             }
-            QDomElement element = scratch.createElement(name.value());
+            QDomElement element = scratch.createElement(tag);
             if (!open.isEmpty())
                 open.last().appendChild(element);
             open.append(element);
