@@ -7,26 +7,27 @@
 
 class QDomElement;
 
-// Reads the bytes of a map file in one sweep and hands each element under
-// the root to a caller as a small document fragment of its own, so that a
-// large map never lives in memory as one document, and the cost of a
-// general parser is spent only where the text needs one.
+// Reads the bytes of a map file and hands each element under the root to
+// a caller as a small document fragment of its own, so that a large map
+// never lives in memory as one document, and the cost of a general parser
+// is spent only where the text needs one.
 //
 // Only the plain form a map is saved in is taken: UTF-8 without a byte
-// order mark, starting with its root; one root "map" and
-// nothing beside it; elements with simple names and no attributes, each
-// holding either text or elements; texts of characters and the predefined
-// and numeric references. Comments, sections, instructions, declarations,
-// carriage returns and anything not well-formed are not: for such a text
-// scan() says no, and the caller parses it as a whole document, keeping
-// that parser's verdicts and messages.
+// order mark, starting with its root; one root "map" and nothing beside it;
+// elements with simple names and no attributes, each holding either text
+// or elements; texts of characters and the predefined and numeric
+// references. Comments, sections, instructions, declarations, carriage
+// returns, characters a parser may refuse, references outside the first
+// plane and anything not well-formed are not: for such bytes scan() says
+// no, and the caller parses them as a whole document, keeping that
+// parser's verdicts and messages.
 class MapStreamReader
 {
 public:
     // The bytes are read where they stand: they must outlive the reader.
     explicit MapStreamReader(const QByteArray& bytes);
 
-    // Walks the whole text; whether it is one this reader takes.
+    // Walks all the bytes; whether they are a map this reader takes.
     bool scan();
     // The elements under the root, once scan() took the text.
     int recordCount() const { return m_recordCount; }
