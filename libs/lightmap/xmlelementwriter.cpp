@@ -33,12 +33,13 @@ void XmlElementWriter::writeChild(const QDomElement& element)
         m_text += QLatin1String(">\n");
         m_rootHasChildren = true;
     }
-    if (isPlain(element)) {
-        writeElement(element, 1);
+    const int mark = m_text.size();
+    if (writeElement(element, 1)) {
         if (m_text.size() >= FlushSize)
             flush();
         return;
     }
+    m_text.truncate(mark);
     // The document's own writer puts a lone node one level down, where a
     // child of the root stands.
     QString saved;
@@ -92,27 +93,16 @@ void XmlElementWriter::appendEscapedText(QString& out, const QString& value)
     out.append(begin + plainFrom, size - plainFrom);
 }
 
-bool XmlElementWriter::isPlain(const QDomNode& node)
-{
-    if (node.isText())
-        return !node.isCDATASection();
-    if (!node.isElement() || node.hasAttributes())
-        return false;
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (!isPlain(child))
-            return false;
-    }
-    return true;
-}
-
 void XmlElementWriter::appendIndent(int depth)
 {
     for (int i = depth * m_indent; i > 0; --i)
         m_text += QLatin1Char(' ');
 }
 
-void XmlElementWriter::writeElement(const QDomElement& element, int depth)
+bool XmlElementWriter::writeElement(const QDomElement& element, int depth)
 {
+    if (element.hasAttributes())
+        return false;
     // Line breaks and indents as the document writes them: none next to a
     // text, so that texts keep their exact value. Under the root stand
     // only elements, wherever this one came from.
@@ -132,10 +122,10 @@ void XmlElementWriter::writeElement(const QDomElement& element, int depth)
             m_text += QLatin1Char('\n');
         QDomNode last;
         for (QDomNode child = first; !child.isNull(); child = child.nextSibling()) {
-            if (child.isText())
+            if (child.isText() && !child.isCDATASection())
                 appendEscapedText(m_text, child.nodeValue());
-            else
-                writeElement(child.toElement(), depth + 1);
+            else if (!child.isElement() || !writeElement(child.toElement(), depth + 1))
+                return false;
             last = child;
         }
         if (!last.isText())
@@ -147,4 +137,5 @@ void XmlElementWriter::writeElement(const QDomElement& element, int depth)
     const QDomNode next = element.nextSibling();
     if (underRoot || next.isNull() || !next.isText())
         m_text += QLatin1Char('\n');
+    return true;
 }

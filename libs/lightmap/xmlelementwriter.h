@@ -31,11 +31,9 @@ public:
     static void appendEscapedText(QString& out, const QString& value);
 
 private:
-    // Whether the fast writer covers the node and all below it: elements
-    // without attributes, and texts. Anything else goes through the
-    // document's own writer.
-    static bool isPlain(const QDomNode& node);
-    void writeElement(const QDomElement& element, int depth);
+    // Writes elements without attributes and texts; false, with part
+    // written, at any other node, which the document's own writer takes.
+    bool writeElement(const QDomElement& element, int depth);
     void appendIndent(int depth);
     // Moves the text written so far into the bytes. Done between children
     // only, so that no character is ever cut in two.
