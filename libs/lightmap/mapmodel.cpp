@@ -5,8 +5,10 @@
 #include "light.h"
 #include "lightmaplogging.h"
 #include "maprecordxml.h"
+#include "mapstreamreader.h"
 #include "pulsor.h"
 #include "xmldocumentreader.h"
+#include "xmlelementwriter.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -483,9 +485,33 @@ bool MapModel::clear()
 bool MapModel::loadFromFile(const QString& path, QString* reason)
 {
     m_loadedFileDimensions = QRect();
-    QDomDocument document;
-    if (!readMapDocument(path, document, reason))
+    emit msg(QStringLiteral("Opening map file: ") + path);
+    QByteArray bytes;
+    if (!XmlDocumentReader::readBytes(path, bytes, reason))
         return false;
+    // A large map read as one document costs seconds and holds every node
+    // at once; read record by record instead wherever that reads the same.
+    MapStreamReader stream(bytes);
+    if (stream.scan()) {
+        emit msg(QStringLiteral("Doc has %1 children.").arg(1));
+        MapLoad load = startMapLoad(stream.recordCount());
+        int i = 0;
+        stream.read([&](QDomElement& element) {
+            loadMapElement(element, load);
+            if (i % load.step == 0)
+                emit progressUpdated(i);
+            ++i;
+        });
+        finishMapLoad(load);
+        return true;
+    }
+    QDomDocument document;
+    {
+        const QString text = XmlDocumentReader::decode(bytes);
+        bytes.clear();
+        if (!parseMapDocument(text, document, reason))
+            return false;
+    }
     return createFromDomNode(document.firstChild());
 }
 
@@ -495,9 +521,14 @@ bool MapModel::readMapDocument(const QString& path, QDomDocument& document, QStr
     QByteArray bytes;
     if (!XmlDocumentReader::readBytes(path, bytes, reason))
         return false;
-    const bool parsed = XmlDocumentReader::parse(bytes, document, reason);
+    const QString text = XmlDocumentReader::decode(bytes);
     bytes.clear();
-    if (!parsed)
+    return parseMapDocument(text, document, reason);
+}
+
+bool MapModel::parseMapDocument(const QString& text, QDomDocument& document, QString* reason)
+{
+    if (!XmlDocumentReader::parse(text, document, reason))
         return false;
     const int topLevel = document.childNodes().count();
     emit msg(QStringLiteral("Doc has %1 children.").arg(topLevel));
@@ -521,60 +552,74 @@ bool MapModel::createFromDomNode(const QDomNode& node)
 
     const QDomNodeList children = node.childNodes();
     const int total = children.count();
-    emit msg(QStringLiteral("Map has %1 children.").arg(total));
-    const int step = qMax(1, total / 100);
-    emit progressStarted(0, total, QStringLiteral("Loading Map"));
-
-    QList<quint64> controllers;
-    QList<quint64> lights;
-    QList<quint64> groups;
+    MapLoad load = startMapLoad(total);
     for (int i = 0; i < total; ++i) {
         const QDomNode child = children.at(i);
         if (child.isElement()) {
             QDomElement element = child.toElement();
-            const QString tag = element.tagName();
-            if (tag == QLatin1String("version")) {
-                m_mapVersion = element.text();
-            } else if (tag == QLatin1String("controller") || tag == QLatin1String("c")) {
-                loadControllerElement(element, controllers);
-            } else if (tag == QLatin1String("light") || tag == QLatin1String("l")) {
-                auto* light = new Light(&element);
-                const quint64 uid = light->uid();
-                const Geometry g = light->geometry();
-                if (loadLight(light)) {
-                    lights.append(uid);
-                    growLoadedFileDimensions(g.x, g.y);
-                }
-            } else if (tag == QLatin1String("group") || tag == QLatin1String("g")) {
-                auto* group = new Group(&element);
-                const quint64 uid = group->uid();
-                if (loadGroup(group))
-                    groups.append(uid);
-            } else if (tag == QLatin1String("imagefile")) {
-                m_imageFile = element.text();
-            } else if (tag == QLatin1String("postsync")) {
-                bool ok = false;
-                const int value = element.text().toInt(&ok, 10);
-                // The ports keep the flags the file gives them.
-                m_postSync = ok && value != 0;
-            }
+            loadMapElement(element, load);
         }
-        if (i % step == 0)
+        if (i % load.step == 0)
             emit progressUpdated(i);
     }
-    emit progressUpdated(total);
+    finishMapLoad(load);
+    return true;
+}
+
+MapModel::MapLoad MapModel::startMapLoad(int total)
+{
+    emit msg(QStringLiteral("Map has %1 children.").arg(total));
+    MapLoad load;
+    load.total = total;
+    load.step = qMax(1, total / 100);
+    emit progressStarted(0, total, QStringLiteral("Loading Map"));
+    return load;
+}
+
+void MapModel::loadMapElement(QDomElement& element, MapLoad& load)
+{
+    const QString tag = element.tagName();
+    if (tag == QLatin1String("version")) {
+        m_mapVersion = element.text();
+    } else if (tag == QLatin1String("controller") || tag == QLatin1String("c")) {
+        loadControllerElement(element, load.controllers);
+    } else if (tag == QLatin1String("light") || tag == QLatin1String("l")) {
+        auto* light = new Light(&element);
+        const quint64 uid = light->uid();
+        const Geometry g = light->geometry();
+        if (loadLight(light)) {
+            load.lights.append(uid);
+            growLoadedFileDimensions(g.x, g.y);
+        }
+    } else if (tag == QLatin1String("group") || tag == QLatin1String("g")) {
+        auto* group = new Group(&element);
+        const quint64 uid = group->uid();
+        if (loadGroup(group))
+            load.groups.append(uid);
+    } else if (tag == QLatin1String("imagefile")) {
+        m_imageFile = element.text();
+    } else if (tag == QLatin1String("postsync")) {
+        bool ok = false;
+        const int value = element.text().toInt(&ok, 10);
+        // The ports keep the flags the file gives them.
+        m_postSync = ok && value != 0;
+    }
+}
+
+void MapModel::finishMapLoad(const MapLoad& load)
+{
+    emit progressUpdated(load.total);
 
     if (!m_imageFile.isEmpty())
         emit newImageFile();
-    for (quint64 uid : qAsConst(controllers))
+    for (quint64 uid : load.controllers)
         emit newController(uid);
-    for (quint64 uid : qAsConst(lights))
+    for (quint64 uid : load.lights)
         emit newLight(uid);
-    for (quint64 uid : qAsConst(groups))
+    for (quint64 uid : load.groups)
         emit newGroup(uid);
     for (Controller* controller : qAsConst(m_controllers))
         controller->shrinkBuffers();
-    return true;
 }
 
 void MapModel::loadControllerElement(QDomElement& element, QList<quint64>& loaded)
@@ -680,19 +725,22 @@ QVector<const Record*> inUidOrder(const QHash<quint64, Record*>& records)
 
 bool MapModel::saveToFile(const QString& path, QString* reason)
 {
+    // Written record by record, each from a small document freed once
+    // written, as the same bytes the whole document would give: a large
+    // map never lives in memory as one document.
+    const int total = m_lights.size() + m_controllers.size() + m_groups.size();
+    XmlElementWriter writer(1);
+    // A light takes about half a kilobyte.
+    writer.reserve(qMin(total, 100000) * 600 + 4096);
+    writer.startRoot(QStringLiteral("map"));
     QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("map"));
-    document.appendChild(root);
     auto addText = [&](const QString& tag, const QString& text) {
-        QDomElement element = document.createElement(tag);
-        element.appendChild(document.createTextNode(text));
-        root.appendChild(element);
+        writer.writeChild(MapRecordXml::textElement(document, tag, text));
     };
     addText(QStringLiteral("imagefile"), m_imageFile);
     addText(QStringLiteral("postsync"), QStringLiteral("0"));
     addText(QStringLiteral("version"), QStringLiteral("2.3.1"));
 
-    const int total = m_lights.size() + m_controllers.size() + m_groups.size();
     const int step = qMax(1, total / 100);
     int count = 0;
     auto counted = [&] {
@@ -702,22 +750,23 @@ bool MapModel::saveToFile(const QString& path, QString* reason)
     };
     emit progressStarted(0, total, QStringLiteral("Saving Interfaces..."));
     for (const Controller* controller : inUidOrder(m_controllers)) {
-        root.appendChild(controller->getDomElement(document));
+        writer.writeChild(controller->getDomElement(document));
         counted();
     }
     emit progressTextChanged(QStringLiteral("Saving Lights..."));
     for (const Light* light : inUidOrder(m_lights)) {
-        root.appendChild(light->getDomElement(document));
+        writer.writeChild(light->getDomElement(document));
         counted();
     }
     emit progressTextChanged(QStringLiteral("Saving Groups..."));
     for (const Group* group : inUidOrder(m_groups)) {
-        root.appendChild(group->getDomElement(document));
+        writer.writeChild(group->getDomElement(document));
         counted();
     }
     emit progressUpdated(total);
+    writer.endRoot();
 
-    const QByteArray bytes = document.toString(1).toUtf8();
+    const QByteArray bytes = writer.toUtf8();
     // Written aside and renamed over the old file only when complete, so a
     // full disk or a crash never leaves half a map behind.
     QSaveFile file(path);

@@ -188,6 +188,24 @@ private slots:
     void handleUpdatedLight(quint64 uid);
 
 private:
+    // One map load under way: what it added, announced once all is in.
+    struct MapLoad
+    {
+        QList<quint64> controllers;
+        QList<quint64> lights;
+        QList<quint64> groups;
+        int total = 0;
+        int step = 1;
+    };
+    // Parses a map file's text: false, with the reason, unless it is one
+    // "map" element.
+    bool parseMapDocument(const QString& text, QDomDocument& document, QString* reason);
+    // A load in three steps, whatever reads the file: started with the
+    // count of elements under the root, each element under it in order,
+    // then finished.
+    MapLoad startMapLoad(int total);
+    void loadMapElement(QDomElement& element, MapLoad& load);
+    void finishMapLoad(const MapLoad& load);
     // Makes the controller(s) an element "c" names and offers them.
     void loadControllerElement(QDomElement& element, QList<quint64>& loaded);
     void growLoadedFileDimensions(double x, double y);

@@ -150,6 +150,11 @@ bool XmlDocumentReader::parse(const QByteArray& bytes, QDomDocument& document, Q
     return parseChecked(decoded(bytes), document, reason, namespaceProcessing);
 }
 
+QString XmlDocumentReader::decode(const QByteArray& bytes)
+{
+    return decoded(bytes);
+}
+
 bool XmlDocumentReader::parse(const QString& text, QDomDocument& document, QString* reason,
                               bool namespaceProcessing)
 {

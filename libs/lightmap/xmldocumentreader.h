@@ -26,6 +26,9 @@ public:
     static bool readBytes(const QString& path, QByteArray& bytes, QString* reason);
     static bool readText(const QString& path, QString& text, QString* reason);
 
+    // The text of a file's bytes, decoded as parse decodes them.
+    static QString decode(const QByteArray& bytes);
+
     // Checks the nesting, then parses. Nesting is measured whatever the text
     // holds: a text the measuring scan cannot read to its end goes on to the
     // parser only when it is too short to nest that deep. Bytes are decoded
