@@ -118,10 +118,12 @@ ColorUtils::ChannelConfiguration inputConfiguration(uint chemistry, int channelC
 } // namespace
 
 ColorCache Light::s_colorCache(Light::ColorCacheCapacity);
+quint64 Light::s_outputRevision = 0;
 
 void Light::setDmxConverter(DmxConverter converter)
 {
     s_dmxConverter = converter ? converter : &convertWithColorUtils;
+    noteOutputChange();
 }
 
 Light::DmxConverter Light::dmxConverter()
@@ -475,6 +477,7 @@ void Light::setLightNumber(uint number)
 void Light::setPortNumber(uchar port)
 {
     m_port = port;
+    noteOutputChange();
     emit updatedLight(m_uid);
 }
 
@@ -723,6 +726,7 @@ void Light::recomputeLightConfiguration()
 
 void Light::renewOutputState()
 {
+    noteOutputChange();
     m_lastOutputColor = VtColor();
 
     m_currentKey.colour = m_frameColor;
@@ -777,6 +781,7 @@ void Light::copySyncProperties(Light* other)
     m_tintlockProfileId = other->m_tintlockProfileId;
     m_frameColor = other->m_frameColor;
     m_frameStateReset = false;
+    noteOutputChange();
     m_namePrefix = other->m_namePrefix;
 
     const QHash<QString, QString> theirs = other->m_properties;
@@ -851,6 +856,7 @@ void Light::resetProperties()
 void Light::addVtColorProperty(const VtColor& colour, int priority, double, double)
 {
     m_frameStateReset = false;
+    noteOutputChange();
     if (m_firstColorPending) {
         m_firstColorPending = false;
         m_frameColor = VtColor::mix(colour, m_frameColor);
@@ -870,6 +876,7 @@ void Light::addVtColorProperty(const VtColor& colour, int priority, double, doub
 void Light::setScreenColor(const QColor& colour, int priority)
 {
     m_frameStateReset = false;
+    noteOutputChange();
     if (m_firstScreenColorPending || priority > m_screenPriority) {
         m_firstScreenColorPending = false;
         m_screenPriority = priority;
@@ -904,6 +911,7 @@ void Light::setScreenColor(const QColor& colour, int priority)
 void Light::setBrightness(double factor)
 {
     m_frameStateReset = false;
+    noteOutputChange();
     double h = 0.0;
     double s = 0.0;
     double v = 0.0;
@@ -915,12 +923,14 @@ void Light::setBrightness(double factor)
 void Light::setTransparency(double alpha)
 {
     m_frameStateReset = false;
+    noteOutputChange();
     m_frameColor.setAlphaF(alpha);
 }
 
 void Light::postProcessProperties(bool hold)
 {
     m_frameStateReset = false;
+    noteOutputChange();
     if (hold) {
         m_heldColor = m_frameColor;
         resetProperties();
@@ -994,6 +1004,7 @@ void Light::convertOutputBytes()
 void Light::inputProperties(uchar* buffer, int length)
 {
     m_frameStateReset = false;
+    noteOutputChange();
     // Only bytes inside the buffer are read.
     QVector<int> values;
     values.reserve(1 + qMax(0, m_channelCount));

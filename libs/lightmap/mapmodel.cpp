@@ -896,6 +896,8 @@ void MapModel::resetFrameLights()
 
 void MapModel::updateLights()
 {
+    ++m_outputFrames;
+    m_frameRepeatable = false;
     if (m_simulation) {
         resetFrameLights();
         return;
@@ -906,6 +908,33 @@ void MapModel::updateLights()
     // without ports or lights, no controller at all) start the next frame
     // afresh too, instead of averaging on into it.
     resetFrameLights();
+    m_frameRepeatable = true;
+    m_repeatableGeneration = m_generation;
+    m_repeatableLightRevision = Light::outputRevision();
+    sendPostSync();
+}
+
+bool MapModel::canRepeatFrame() const
+{
+    if (!m_frameRepeatable || m_simulation || m_repeatableGeneration != m_generation
+        || m_repeatableLightRevision != Light::outputRevision())
+        return false;
+    for (const Controller* controller : qAsConst(m_controllers)) {
+        if (!controller->canRepeatFrame())
+            return false;
+    }
+    return true;
+}
+
+void MapModel::repeatFrame()
+{
+    for (Controller* controller : qAsConst(m_controllers))
+        controller->repeatFrame();
+    sendPostSync();
+}
+
+void MapModel::sendPostSync()
+{
     if (m_outputEnabled && m_postSync && !m_controllers.isEmpty()) {
         if (m_pulsor)
             m_pulsor->sendPortOutSync();
