@@ -902,6 +902,9 @@ void MapModel::updateLights()
         resetFrameLights();
         return;
     }
+    // The frame's datagrams leave in one system call.
+    if (m_pulsor)
+        m_pulsor->beginBatch();
     for (Controller* controller : qAsConst(m_controllers))
         controller->updateLights();
     // Lights no controller wrote (a port the controller lacks, a controller
@@ -912,6 +915,8 @@ void MapModel::updateLights()
     m_repeatableGeneration = m_generation;
     m_repeatableLightRevision = Light::outputRevision();
     sendPostSync();
+    if (m_pulsor)
+        m_pulsor->flushBatch();
 }
 
 bool MapModel::canRepeatFrame() const
@@ -928,9 +933,13 @@ bool MapModel::canRepeatFrame() const
 
 void MapModel::repeatFrame()
 {
+    if (m_pulsor)
+        m_pulsor->beginBatch();
     for (Controller* controller : qAsConst(m_controllers))
         controller->repeatFrame();
     sendPostSync();
+    if (m_pulsor)
+        m_pulsor->flushBatch();
 }
 
 void MapModel::sendPostSync()

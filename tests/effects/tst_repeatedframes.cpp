@@ -30,6 +30,7 @@ enum Change {
     LightChannel,
     LightDimmingCurve,
     LightPort,
+    LightProperty,
     LightAdded,
     LightDeleted,
     LightLeavesInterface,
@@ -205,6 +206,8 @@ void TestRepeatedFrames::everyChangeIsDrawn_data()
     QTest::newRow("light channel") << int(LightChannel) << true << false;
     QTest::newRow("light dimming curve") << int(LightDimmingCurve) << false << false;
     QTest::newRow("light port") << int(LightPort) << true << false;
+    // A property edit announces no light update: only the light tells.
+    QTest::newRow("light property") << int(LightProperty) << true << false;
     QTest::newRow("light added") << int(LightAdded) << true << false;
     QTest::newRow("light deleted") << int(LightDeleted) << true << false;
     QTest::newRow("light leaves its interface") << int(LightLeavesInterface) << true << false;
@@ -259,6 +262,9 @@ void TestRepeatedFrames::everyChangeIsDrawn()
     case LightPort:
         light(m_model.get(), m_lights.at(1))->setPortNumber(1);
         m_effect->setLightSelected(m_lights.at(1), true);
+        break;
+    case LightProperty:
+        light(m_model.get(), m_lights.at(1))->setProperty(QStringLiteral("DMX Address"), QStringLiteral("10"));
         break;
     case LightAdded: {
         Light* added = addLight(interface, 0, 12);
