@@ -127,6 +127,7 @@ void Effect::noteMapGeneration()
 
 void Effect::updateLights(const QDateTime& frameTime, unsigned int frameNumber)
 {
+    ++m_updateCount;
     m_currentFrameTime = frameTime;
     m_frameNumber = frameNumber;
     if (m_active) {
@@ -136,6 +137,13 @@ void Effect::updateLights(const QDateTime& frameTime, unsigned int frameNumber)
         }
         internalUpdateLights();
     }
+    m_previousFrameTime = frameTime;
+}
+
+void Effect::repeatFrame(const QDateTime& frameTime, unsigned int frameNumber)
+{
+    m_currentFrameTime = frameTime;
+    m_frameNumber = frameNumber;
     m_previousFrameTime = frameTime;
 }
 

@@ -151,6 +151,13 @@ public:
 
     // The per-frame entry, from the engine or a parent.
     void updateLights(const QDateTime& frameTime, unsigned int frameNumber);
+    // Whether this frame would give the lights exactly what the last
+    // updateLights gave them; false unless a kind can tell. An engine that
+    // repeats frames asks it before drawing.
+    virtual bool repeatsLastFrame() const { return false; }
+    // A frame the engine sends again instead of drawing: the clock moves on
+    // as in updateLights; nothing is drawn.
+    void repeatFrame(const QDateTime& frameTime, unsigned int frameNumber);
 
     // Clock. Each is 0 while a time it needs is not set and never negative.
     qint64 getTotalElapsedTime() const;
@@ -312,6 +319,9 @@ protected:
 
     // Records that the kind's map data is current; init() calls it.
     void noteMapGeneration();
+    // updateLights calls so far: a kind that tells repeated frames notes
+    // the count it drew at.
+    quint64 updateCount() const { return m_updateCount; }
 
     int m_begin = 0;
     int m_end = 0;
@@ -343,6 +353,8 @@ protected:
     QDateTime m_startTime;
 
 private:
+    quint64 m_updateCount = 0;
+
     // Writing m_begin through the property system announces it.
     void writeBeginProperty(int begin);
     void applyFades(qint64 t);

@@ -109,13 +109,37 @@ void EffectEngine::handleTimer(QDateTime frameTime)
     // A shallow copy: an effect that changes the list during the frame
     // changes the next frame, not this one.
     const QList<Effect*> snapshot = m_effects;
-    for (Effect* effect : snapshot)
-        effect->updateLights(frameTime, m_frameCounter);
-    emit propertiesCompiled();
-    m_model->updateLights();
+    if (frameRepeats(snapshot)) {
+        for (Effect* effect : snapshot)
+            effect->repeatFrame(frameTime, m_frameCounter);
+        emit propertiesCompiled();
+        m_model->repeatFrame();
+        ++m_repeatedFrames;
+    } else {
+        for (Effect* effect : snapshot)
+            effect->updateLights(frameTime, m_frameCounter);
+        emit propertiesCompiled();
+        m_model->updateLights();
+        m_drawnFrameKnown = true;
+        m_drawnEffects = snapshot;
+        m_drawnModel = m_model;
+        m_drawnOutputFrame = m_model->outputFrameCount();
+    }
     ++m_frameCounter;
     emit EngineTick(frameTime);
     rearm(frameTime);
+}
+
+bool EffectEngine::frameRepeats(const QList<Effect*>& effects) const
+{
+    if (!m_repeatUnchangedFrames || !m_drawnFrameKnown || m_drawnModel != m_model
+        || m_drawnOutputFrame != m_model->outputFrameCount() || effects != m_drawnEffects)
+        return false;
+    for (const Effect* effect : effects) {
+        if (!effect->repeatsLastFrame())
+            return false;
+    }
+    return m_model->canRepeatFrame();
 }
 
 void EffectEngine::rearm(const QDateTime& frameTime)

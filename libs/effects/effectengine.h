@@ -49,6 +49,17 @@ public:
     // while paused: a caller that wants the clock paused pauses it again.
     void handleTimer(QDateTime frameTime);
 
+    // For an owner that reads no light colours after the effects (off by
+    // default: a simulation reads what the effects drew). When on, a frame
+    // in which every effect would give the lights what it gave them in the
+    // engine's last frame, and in which the map's lights, interfaces and
+    // structure stand still, is not drawn: the map sends the last frame's
+    // bytes once more. The wire sees the same frames either way.
+    void setRepeatUnchangedFrames(bool repeat) { m_repeatUnchangedFrames = repeat; }
+    bool getRepeatUnchangedFrames() const { return m_repeatUnchangedFrames; }
+    // Frames sent again instead of drawn, for inspection.
+    quint32 getRepeatedFrameCount() const { return m_repeatedFrames; }
+
     // State of the clock, for inspection.
     quint32 getFrameCount() const { return m_frameCounter; }
     qint32 getLag() const { return m_lag; }
@@ -67,6 +78,7 @@ signals:
 private:
     void setBounds(unsigned int period);
     void rearm(const QDateTime& frameTime);
+    bool frameRepeats(const QList<Effect*>& effects) const;
 
     MapModel* m_model;
     QList<Effect*> m_effects;
@@ -78,4 +90,13 @@ private:
     qint32 m_longestInterval = 0;
     qint32 m_lagCap = 0;
     QDateTime m_lastTick;
+
+    bool m_repeatUnchangedFrames = false;
+    quint32 m_repeatedFrames = 0;
+    // The engine's last drawn frame: its effects, and the map's frame count
+    // right after it (another caller's frame in between moves it on).
+    bool m_drawnFrameKnown = false;
+    QList<Effect*> m_drawnEffects;
+    MapModel* m_drawnModel = nullptr;
+    quint64 m_drawnOutputFrame = 0;
 };

@@ -38,6 +38,7 @@ void SelectionEffect::setBgColor(const VtColor& color)
 
 bool SelectionEffect::init()
 {
+    tableChanged();
     m_frameEntriesValid = false;
     m_selection.clear();
     if (m_model) {
@@ -57,6 +58,7 @@ void SelectionEffect::handleNewLight(qulonglong uid)
     if (m_model && m_model->getLight(uid)) {
         m_selection.insert(uid, false);
         m_frameEntriesValid = false;
+        tableChanged();
     }
 }
 
@@ -68,12 +70,14 @@ void SelectionEffect::handleUpdatedLight(qulonglong uid)
 
 void SelectionEffect::handleDeletedLight(qulonglong uid)
 {
+    tableChanged();
     m_frameEntriesValid = false;
     m_selection.remove(uid);
 }
 
 void SelectionEffect::handleClearedMap()
 {
+    tableChanged();
     m_frameEntriesValid = false;
     m_selection.clear();
 }
@@ -85,6 +89,7 @@ void SelectionEffect::setLightSelected(qulonglong uid, bool s)
     if (found == m_selection.end())
         return;
     found.value() = s;
+    tableChanged();
     emit lightSelectionChanged(uid, s);
 }
 
@@ -127,6 +132,7 @@ void SelectionEffect::highlightGroup(qulonglong uid)
     m_highlightGroup = uid;
     m_highlightIndex = 0;
     m_highlightMode = true;
+    tableChanged();
 }
 
 void SelectionEffect::clearSelection()
@@ -149,6 +155,7 @@ void SelectionEffect::setAllEntries(bool s)
         if (found == m_selection.end())
             continue;
         found.value() = s;
+        tableChanged();
         emit lightSelectionChanged(uid, s);
     }
 }
@@ -177,6 +184,7 @@ void SelectionEffect::highlightStep()
         if (found != m_selection.end())
             found.value() = true;
     }
+    tableChanged();
 }
 
 void SelectionEffect::internalUpdateLights()
@@ -190,6 +198,26 @@ void SelectionEffect::internalUpdateLights()
     const int priority = int(m_priority);
     for (const FrameEntry& entry : m_frameEntries)
         entry.light->addVtColorProperty(*entry.selected ? m_fgColor : m_bgColor, priority, m_transparency, 1.0);
+    m_drawn.valid = true;
+    m_drawn.updateCount = updateCount();
+    m_drawn.tableRevision = m_tableRevision;
+    m_drawn.model = m_model;
+    m_drawn.generation = m_model->generation();
+    m_drawn.fgColor = m_fgColor;
+    m_drawn.bgColor = m_bgColor;
+    m_drawn.priority = m_priority;
+    m_drawn.transparency = m_transparency;
+}
+
+bool SelectionEffect::repeatsLastFrame() const
+{
+    // Highlight mode moves on every frame.
+    const DrawnFrame& drawn = m_drawn;
+    return drawn.valid && m_active && !m_highlightMode && m_model && drawn.updateCount == updateCount()
+        && drawn.tableRevision == m_tableRevision && drawn.model == m_model
+        && drawn.generation == m_model->generation() && drawn.fgColor == m_fgColor
+        && drawn.bgColor == m_bgColor && drawn.priority == m_priority
+        && drawn.transparency == m_transparency;
 }
 
 void SelectionEffect::refreshFrameEntries()

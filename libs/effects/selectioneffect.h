@@ -47,6 +47,10 @@ public:
     // Nothing: the table follows the map's signals and highlight mode looks
     // its group up every frame, so a map change must not clear the selection.
     void refreshFromMap() override {}
+    // True while the last updateLights drew, outside highlight mode, and
+    // neither the table, the colours, the priority, the transparency nor
+    // the map's structure has changed since.
+    bool repeatsLastFrame() const override;
 
     VtColor getFgColor() const { return m_fgColor; }
     VtColor getBgColor() const { return m_bgColor; }
@@ -90,6 +94,8 @@ private:
     // pointers into the table, whose entries stay put until one is
     // removed; rebuilt when the table's entries or the map's lights change.
     void refreshFrameEntries();
+    // Every change of the table's entries or flags, or of the mode.
+    void tableChanged() { ++m_tableRevision; }
 
     struct FrameEntry
     {
@@ -106,4 +112,20 @@ private:
     std::vector<FrameEntry> m_frameEntries;
     bool m_frameEntriesValid = false;
     quint64 m_frameEntriesGeneration = 0;
+
+    // What the last drawn frame was drawn from.
+    struct DrawnFrame
+    {
+        bool valid = false;
+        quint64 updateCount = 0;
+        quint64 tableRevision = 0;
+        const MapModel* model = nullptr;
+        quint64 generation = 0;
+        VtColor fgColor;
+        VtColor bgColor;
+        quint32 priority = 0;
+        double transparency = 0.0;
+    };
+    quint64 m_tableRevision = 0;
+    DrawnFrame m_drawn;
 };

@@ -289,6 +289,7 @@ void Controller::buildLightPtrList()
     }
     m_lightPtrsValid = complete;
     m_lightPtrsGeneration = m_map->generation();
+    ++m_lightPtrsBuilds;
 }
 
 void Controller::shrinkBuffers()

@@ -228,6 +228,16 @@ public:
     // The system's reason for the last export that failed; empty when none.
     QString exportError() const { return m_exportError; }
 
+    // Whether updateLights would now put into the port buffers exactly the
+    // bytes they hold, given lights that were reset and have not changed
+    // since (the map watches those): the last call filled the buffers for
+    // live output, and the light list, the ports and the buffers are as it
+    // left them.
+    bool canRepeatFrame() const;
+    // What updateLights does after filling the buffers, on the buffers as
+    // they are: the live frame out, and its mirror.
+    bool repeatFrame();
+
 public slots:
     bool addLight(qulonglong uid);
     bool removeLight(qulonglong uid);
@@ -274,6 +284,11 @@ private:
     int portIndexOf(const Light* light) const;
     // Sends the port buffers as the protocol version and kind say.
     bool sendFrame();
+    // The live frame out (unless the interface is missing or its output is
+    // off) and its mirror.
+    bool sendFilledFrame();
+    // Notes what the buffers were just filled from, for canRepeatFrame.
+    void noteFilledFrame(bool live);
     // Gives the visualiser the ports the frame went out on (also when the
     // interface is missing or its output is disabled).
     void mirrorToVisualizer();
@@ -306,6 +321,19 @@ private:
     std::vector<int> m_framePorts;
     bool m_lightPtrsValid = false;
     quint64 m_lightPtrsGeneration = 0;
+    // Rises with every rebuild of the cached lights.
+    quint64 m_lightPtrsBuilds = 0;
+    // What the last fill of the port buffers was made from, and a copy of
+    // what it left in them.
+    struct FilledFrame
+    {
+        bool valid = false;
+        bool empty = false;
+        quint64 lightPtrsBuilds = 0;
+        QByteArray portRedirect;
+        std::vector<std::array<uchar, PortBufferSize>> buffers;
+    };
+    FilledFrame m_filledFrame;
     ControllerTypeEnum m_kind;
     quint64 m_uid = 4294967295ULL;
     QString m_name = QStringLiteral("New Controller");

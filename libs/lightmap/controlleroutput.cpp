@@ -4,6 +4,7 @@
 
 #include "citpclient.h"
 #include "light.h"
+#include "mapmodel.h"
 #include "pulsor.h"
 
 #include <climits>
@@ -41,8 +42,10 @@ const char* Controller::ipTextForSend()
 bool Controller::updateLights()
 {
     const QVector<Light*>& lights = cachedLights();
-    if (lights.isEmpty() || m_ports.empty())
+    if (lights.isEmpty() || m_ports.empty()) {
+        noteFilledFrame(m_mode == ControllerLive);
         return false;
+    }
 
     for (Port& port : m_ports)
         port.buffer.fill(0);
@@ -76,11 +79,58 @@ bool Controller::updateLights()
         }
     }
 
+    noteFilledFrame(m_mode == ControllerLive);
     if (m_mode != ControllerLive)
         return true;
+    return sendFilledFrame();
+}
+
+bool Controller::sendFilledFrame()
+{
     const bool result = (m_missing || !m_outputEnabled) ? true : sendFrame();
     mirrorToVisualizer();
     return result;
+}
+
+void Controller::noteFilledFrame(bool live)
+{
+    FilledFrame& filled = m_filledFrame;
+    filled.valid = live;
+    if (!live)
+        return;
+    filled.empty = m_lightPtrs.isEmpty() || m_ports.empty();
+    filled.lightPtrsBuilds = m_lightPtrsBuilds;
+    filled.portRedirect = m_portRedirect;
+    filled.buffers.resize(m_ports.size());
+    for (size_t i = 0; i < m_ports.size(); ++i)
+        filled.buffers[i] = m_ports[i].buffer;
+}
+
+bool Controller::canRepeatFrame() const
+{
+    const FilledFrame& filled = m_filledFrame;
+    if (!filled.valid || m_mode != ControllerLive)
+        return false;
+    // The light list the next frame would walk is the one the last walked.
+    if (m_map && (!m_lightPtrsValid || m_lightPtrsGeneration != m_map->generation()))
+        return false;
+    if (m_lightPtrsBuilds != filled.lightPtrsBuilds || m_portRedirect != filled.portRedirect
+        || m_ports.size() != filled.buffers.size())
+        return false;
+    // Anything that wrote a buffer since (ports set up again, a caller of
+    // getPortBuffer) shows in its bytes.
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        if (m_ports[i].buffer != filled.buffers[i])
+            return false;
+    }
+    return true;
+}
+
+bool Controller::repeatFrame()
+{
+    if (m_filledFrame.empty)
+        return false;
+    return sendFilledFrame();
 }
 
 void Controller::mirrorToVisualizer()

@@ -107,10 +107,12 @@ ColorUtils::ChannelConfiguration inputConfiguration(uint chemistry, int channelC
 } // namespace
 
 ColorCache Light::s_colorCache(Light::ColorCacheCapacity);
+quint64 Light::s_outputRevision = 0;
 
 void Light::setDmxConverter(DmxConverter converter)
 {
     s_dmxConverter = converter ? converter : &convertWithColorUtils;
+    noteOutputChange();
 }
 
 Light::DmxConverter Light::dmxConverter()
@@ -464,6 +466,7 @@ void Light::setLightNumber(uint number)
 void Light::setPortNumber(uchar port)
 {
     m_port = port;
+    noteOutputChange();
     emit updatedLight(m_uid);
 }
 
@@ -724,6 +727,7 @@ void Light::recomputeLightConfiguration()
 
 void Light::renewOutputState()
 {
+    noteOutputChange();
     m_lastOutputColor = VtColor();
 
     m_currentKey.colour = m_frameColor;
@@ -778,6 +782,7 @@ void Light::copySyncProperties(Light* other)
     m_tintlockProfileId = other->m_tintlockProfileId;
     m_frameColor = other->m_frameColor;
     m_frameStateReset = false;
+    noteOutputChange();
     m_namePrefix = other->m_namePrefix;
 
     const QHash<QString, QString> theirs = other->m_properties;
@@ -852,6 +857,7 @@ void Light::resetProperties()
 void Light::addVtColorProperty(const VtColor& colour, int priority, double, double)
 {
     m_frameStateReset = false;
+    noteOutputChange();
     if (m_firstColorPending) {
         m_firstColorPending = false;
         m_frameColor = VtColor::mix(colour, m_frameColor);
@@ -871,6 +877,7 @@ void Light::addVtColorProperty(const VtColor& colour, int priority, double, doub
 void Light::setScreenColor(const QColor& colour, int priority)
 {
     m_frameStateReset = false;
+    noteOutputChange();
     if (m_firstScreenColorPending || priority > m_screenPriority) {
         m_firstScreenColorPending = false;
         m_screenPriority = priority;
@@ -905,6 +912,7 @@ void Light::setScreenColor(const QColor& colour, int priority)
 void Light::setBrightness(double factor)
 {
     m_frameStateReset = false;
+    noteOutputChange();
     double h = 0.0;
     double s = 0.0;
     double v = 0.0;
@@ -916,12 +924,14 @@ void Light::setBrightness(double factor)
 void Light::setTransparency(double alpha)
 {
     m_frameStateReset = false;
+    noteOutputChange();
     m_frameColor.setAlphaF(alpha);
 }
 
 void Light::postProcessProperties(bool hold)
 {
     m_frameStateReset = false;
+    noteOutputChange();
     if (hold) {
         m_heldColor = m_frameColor;
         resetProperties();
@@ -995,6 +1005,7 @@ void Light::convertOutputBytes()
 void Light::inputProperties(uchar* buffer, int length)
 {
     m_frameStateReset = false;
+    noteOutputChange();
     // Only bytes inside the buffer are read.
     QVector<int> values;
     values.reserve(1 + qMax(0, m_channelCount));

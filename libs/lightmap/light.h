@@ -156,6 +156,7 @@ public:
     {
         m_priority = priority;
         m_frameStateReset = false;
+        noteOutputChange();
     }
 
     // Property table (user-form values keyed by property name)
@@ -226,12 +227,14 @@ public:
     VtColor& getWriteableVtColor()
     {
         m_frameStateReset = false;
+        noteOutputChange();
         return m_frameColor;
     }
     void setVtColor(const VtColor& colour)
     {
         m_frameColor = colour;
         m_frameStateReset = false;
+        noteOutputChange();
     }
     bool hasScreenColor() const { return m_screenColor.isValid(); }
     QColor getScreenColor() const { return m_screenColor; }
@@ -252,6 +255,12 @@ public:
     // Reads the light's channel bytes back into the frame colour.
     void inputProperties(uchar* buffer, int length);
 
+    // Rises with every change, to any light, that can alter what a frame's
+    // output writes: a frame colour written, or an output setting, channel
+    // or port changed (resets and the output itself leave it). While it
+    // stands still, lights that were reset give the bytes they gave.
+    static quint64 outputRevision() { return s_outputRevision; }
+
 signals:
     void msg(QString s);
     void updatedLight(qulonglong uid);
@@ -259,6 +268,9 @@ signals:
     void updatedLightProperty(qulonglong, QString, QString);
 
 private:
+    static void noteOutputChange() { ++s_outputRevision; }
+    static quint64 s_outputRevision;
+
     // The "properties" child of the element: device tokens to user-form values.
     void loadProperties(const QDomNode& properties);
     // The device's token lists joined, with "LED_CHEMISTRY" at the end when

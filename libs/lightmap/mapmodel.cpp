@@ -945,16 +945,54 @@ void MapModel::resetFrameLights()
 
 void MapModel::updateLights()
 {
+    ++m_outputFrames;
+    m_frameRepeatable = false;
     if (m_simulation) {
         resetFrameLights();
         return;
     }
+    // The frame's datagrams leave in one system call.
+    if (m_pulsor)
+        m_pulsor->beginBatch();
     for (Controller* controller : qAsConst(m_controllers))
         controller->updateLights();
     // Lights no controller wrote (a port the controller lacks, a controller
     // without ports or lights, no controller at all) start the next frame
     // afresh too, instead of averaging on into it.
     resetFrameLights();
+    m_frameRepeatable = true;
+    m_repeatableGeneration = m_generation;
+    m_repeatableLightRevision = Light::outputRevision();
+    sendPostSync();
+    if (m_pulsor)
+        m_pulsor->flushBatch();
+}
+
+bool MapModel::canRepeatFrame() const
+{
+    if (!m_frameRepeatable || m_simulation || m_repeatableGeneration != m_generation
+        || m_repeatableLightRevision != Light::outputRevision())
+        return false;
+    for (const Controller* controller : qAsConst(m_controllers)) {
+        if (!controller->canRepeatFrame())
+            return false;
+    }
+    return true;
+}
+
+void MapModel::repeatFrame()
+{
+    if (m_pulsor)
+        m_pulsor->beginBatch();
+    for (Controller* controller : qAsConst(m_controllers))
+        controller->repeatFrame();
+    sendPostSync();
+    if (m_pulsor)
+        m_pulsor->flushBatch();
+}
+
+void MapModel::sendPostSync()
+{
     if (m_outputEnabled && m_postSync && !m_controllers.isEmpty()) {
         if (m_pulsor)
             m_pulsor->sendPortOutSync();

@@ -152,6 +152,19 @@ public:
     void setPulsor(Pulsor* pulsor) { m_pulsor = pulsor; }
     void updateLightPosition(quint64 uid);
 
+    // Whether the last frame of updateLights can go out again as it is,
+    // for a caller whose frame would give every light the colours of the
+    // last one: it filled the interfaces (no simulation then or now), and
+    // since then no light's colour or output setting, no interface's lights
+    // or ports, and nothing of the map's structure has changed.
+    bool canRepeatFrame() const;
+    // Sends the last frame once more, as updateLights sent it, without
+    // walking the lights; for after canRepeatFrame().
+    void repeatFrame();
+    // updateLights calls so far: tells a caller that repeats frames whether
+    // the last frame was its own.
+    quint64 outputFrameCount() const { return m_outputFrames; }
+
 public slots:
     void updateLights();
 
@@ -215,6 +228,8 @@ private:
     // Resets every light's frame state (most are already reset by their
     // controller).
     void resetFrameLights();
+    // The port-out sync after a frame, when the map asks for one.
+    void sendPostSync();
     void connectOwnSignals();
     void raiseOpenFileLimit();
     // Deletes and announces a group that no other group names any more.
@@ -242,4 +257,9 @@ private:
     quint64 m_generation = 0;
     QVector<Light*> m_frameLights;
     quint64 m_frameLightsGeneration = ~quint64(0);
+    // The last updateLights, for canRepeatFrame.
+    quint64 m_outputFrames = 0;
+    bool m_frameRepeatable = false;
+    quint64 m_repeatableGeneration = 0;
+    quint64 m_repeatableLightRevision = 0;
 };

@@ -165,6 +165,17 @@ void Pulsor::resetSocket()
     createSocket();
 }
 
+void Pulsor::beginBatch()
+{
+    if (m_socket)
+        m_socket->beginBatch();
+}
+
+bool Pulsor::flushBatch()
+{
+    return !m_socket || m_socket->flushBatch();
+}
+
 void Pulsor::createHeader(void* buffer, ushort type, uint value)
 {
     if (buffer)

@@ -32,6 +32,11 @@ public:
     bool setInterface(const QNetworkAddressEntry& entry);
     void getInterface(QHostAddress& address, unsigned int& netmask, QHostAddress& broadcast) const;
     void resetSocket();
+    // Between the two, the client's datagrams are queued and then sent in
+    // one system call, in order (see PulsorSocket). flushBatch answers
+    // whether every queued datagram was taken.
+    void beginBatch();
+    bool flushBatch();
     // The sync packets a new client broadcasts; a client used again by a
     // new owner sends them once more.
     void broadcastSyncBurst();

@@ -7,6 +7,9 @@
 #include <QDebug>
 #include <QNetworkAddressEntry>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -91,7 +94,83 @@ bool PulsorSocket::sendPacket(const char* address, const char* data, int length)
     const QHostAddress* destination = resolve(address);
     if (!destination)
         return false;
-    return writeDatagram(data, length, *destination, PulsorWire::Port) >= 0;
+    return sendOrQueue(data, length, *destination);
+}
+
+bool PulsorSocket::sendOrQueue(const char* data, int length, const QHostAddress& destination)
+{
+    if (!m_batching || destination.protocol() != QAbstractSocket::IPv4Protocol) {
+        // What cannot be queued goes after what was.
+        const bool flushed = sendQueue();
+        return (writeDatagram(data, length, destination, PulsorWire::Port) >= 0) && flushed;
+    }
+    Queued queued{m_batchBytes.size(), length, sockaddr_in{}};
+    queued.destination.sin_family = AF_INET;
+    queued.destination.sin_port = htons(PulsorWire::Port);
+    queued.destination.sin_addr.s_addr = htonl(destination.toIPv4Address());
+    m_batchBytes.insert(m_batchBytes.end(), data, data + length);
+    m_batch.push_back(queued);
+    return true;
+}
+
+void PulsorSocket::beginBatch()
+{
+    m_batching = true;
+}
+
+bool PulsorSocket::flushBatch()
+{
+    m_batching = false;
+    return sendQueue();
+}
+
+bool PulsorSocket::sendQueue()
+{
+    if (m_batch.empty())
+        return true;
+    bool result = true;
+    const int descriptor = int(socketDescriptor());
+    if (descriptor < 0 || state() != QAbstractSocket::BoundState) {
+        // Not bound (yet): Qt's own send binds first.
+        for (const Queued& queued : m_batch) {
+            const QHostAddress destination(ntohl(queued.destination.sin_addr.s_addr));
+            result &= writeDatagram(m_batchBytes.data() + queued.offset, queued.length, destination,
+                                    PulsorWire::Port)
+                >= 0;
+        }
+    } else {
+        const size_t count = m_batch.size();
+        std::vector<iovec> parts(count);
+        std::vector<mmsghdr> messages(count);
+        for (size_t i = 0; i < count; ++i) {
+            Queued& queued = m_batch[i];
+            parts[i].iov_base = m_batchBytes.data() + queued.offset;
+            parts[i].iov_len = size_t(queued.length);
+            messages[i] = mmsghdr{};
+            messages[i].msg_hdr.msg_name = &queued.destination;
+            messages[i].msg_hdr.msg_namelen = sizeof queued.destination;
+            messages[i].msg_hdr.msg_iov = &parts[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        size_t next = 0;
+        while (next < count) {
+            const int sent = ::sendmmsg(descriptor, messages.data() + next, unsigned(count - next), 0);
+            if (sent > 0) {
+                next += size_t(sent);
+                continue;
+            }
+            if (sent < 0 && errno == EINTR)
+                continue;
+            // The datagram at next was refused. A full send buffer drops it,
+            // as Qt's own send does without calling that a failure.
+            if (!(sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))
+                result = false;
+            ++next;
+        }
+    }
+    m_batch.clear();
+    m_batchBytes.clear();
+    return result;
 }
 
 QHostAddress PulsorSocket::chooseBroadcastAddress()
@@ -123,7 +202,7 @@ bool PulsorSocket::sendBroadcastPacket(const char* data, int length)
     const QHostAddress destination = chooseBroadcastAddress();
     if (destination.isNull())
         return false;
-    return writeDatagram(data, length, destination, PulsorWire::Port) >= 0;
+    return sendOrQueue(data, length, destination);
 }
 
 bool PulsorSocket::readPacket(char* buffer, int maxLength, QHostAddress* sender, unsigned short* port,

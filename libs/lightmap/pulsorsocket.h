@@ -3,6 +3,10 @@
 #include <QHostAddress>
 #include <QUdpSocket>
 
+#include <netinet/in.h>
+
+#include <vector>
+
 class QNetworkAddressEntry;
 
 // The UDP socket of one Pulsor client: bound to an ephemeral port, it sends
@@ -21,6 +25,14 @@ public:
 
     bool sendPacket(const char* address, const char* data, int length);
     bool sendBroadcastPacket(const char* data, int length);
+
+    // Between beginBatch and flushBatch the two sends above queue their
+    // datagrams (answering true), and flushBatch hands the queue to the
+    // system in one call, in order: a frame of many datagrams then costs
+    // one system call instead of one each. flushBatch answers whether every
+    // queued datagram was taken; one that is refused does not stop the rest.
+    void beginBatch();
+    bool flushBatch();
 
     // False when nothing is pending. A datagram longer than maxLength is cut.
     // received, when given, gets the number of bytes stored in buffer.
@@ -55,4 +67,19 @@ private:
     char m_cachedText[CachedTextSize] = {};
     QHostAddress m_cachedAddress;
     QHostAddress m_uncachedAddress;
+
+    // Sends at once, or queues while batching (IPv4 destinations only).
+    bool sendOrQueue(const char* data, int length, const QHostAddress& destination);
+    // The queue out, in order; batching goes on as it was.
+    bool sendQueue();
+
+    struct Queued
+    {
+        size_t offset;
+        int length;
+        sockaddr_in destination;
+    };
+    bool m_batching = false;
+    std::vector<char> m_batchBytes;
+    std::vector<Queued> m_batch;
 };

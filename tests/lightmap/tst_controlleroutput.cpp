@@ -110,6 +110,7 @@ class TestControllerOutput : public QObject
 private slots:
     void initTestCase();
     void unicastSendsPortsThatHaveALength();
+    void mapFramesSendWhatTheControllersSend();
     void aLightListedTwiceKeepsItsColour();
     void priorityGoesIntoUnicastFlags();
     void broadcastSendsEveryPortWhole();
@@ -135,6 +136,54 @@ private slots:
 void TestControllerOutput::initTestCase()
 {
     MapModelFixture::setUp();
+}
+
+void TestControllerOutput::mapFramesSendWhatTheControllersSend()
+{
+    Rig rig;
+    QVERIFY(rig.start());
+    Controller* first = rig.controller(PulsorController, 2, 2);
+    first->setIPAddress(QHostAddress(QStringLiteral("127.0.0.2")));
+    Controller* second = rig.controller(PulsorController, 2, 3);
+    Controller* broadcast = rig.controller(BroadcastController, 2, 1);
+    QList<Light*> lights;
+    lights << rig.light(first, 0, 0) << rig.light(first, 1, 6) << rig.light(second, 2, 3)
+           << rig.light(broadcast, 0, 9);
+    auto colour = [&] {
+        for (int i = 0; i < lights.size(); ++i)
+            Rig::give(lights.at(i), VtColor::fromRgb8(uchar(10 * i + 1), uchar(200 - i), 7));
+    };
+    auto texts = [](const QVector<DatagramRecorder::Datagram>& got) {
+        QStringList list;
+        for (const auto& d : got)
+            list << d.destination.toString() + QLatin1Char(' ') + QString::fromLatin1(d.bytes.toHex());
+        return list;
+    };
+    rig.model->enableOutput(true);
+    rig.model->setPostSync(true);
+    const int expected = 2 + 3 + 1 + 1;
+
+    // The map's frame leaves in one system call: the same datagrams, in the
+    // order its controllers send them, and the sync last.
+    colour();
+    rig.model->updateLights();
+    const auto got = rig.received(expected);
+    const QStringList mapFrame = texts(got);
+    QCOMPARE(mapFrame.size(), expected);
+    QCOMPARE(u16(got.last().bytes, Wire::Header::Type), quint16(Wire::Type::PortOutSync));
+    colour();
+    for (Controller* c : rig.model->getControllers())
+        c->updateLights();
+    rig.model->pulsor()->sendPortOutSync();
+    QCOMPARE(texts(rig.received(expected)), mapFrame);
+
+    // A repeated frame is the same again.
+    colour();
+    rig.model->updateLights();
+    QCOMPARE(texts(rig.received(expected)), mapFrame);
+    QVERIFY(rig.model->canRepeatFrame());
+    rig.model->repeatFrame();
+    QCOMPARE(texts(rig.received(expected)), mapFrame);
 }
 
 void TestControllerOutput::unicastSendsPortsThatHaveALength()

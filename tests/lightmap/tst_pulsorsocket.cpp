@@ -58,6 +58,8 @@ private slots:
     void sendPacketRefusesUnusableInput_data();
     void sendPacketRefusesUnusableInput();
     void broadcastGoesToTheDefaultAddress();
+    void batchSendsTheQueueInOrderAtTheFlush();
+    void batchCarriesOnPastARefusedDatagram();
     void readPacketWithNothingPendingLeavesTheBuffer();
     void readPacketReadsDatagramAndSender();
     void readPacketCutsLongDatagrams();
@@ -225,6 +227,54 @@ void TestPulsorSocket::sendPacketGoesToPort6038OfTheText()
     QCOMPARE(d.at(2).destination, QHostAddress(QStringLiteral("127.0.0.4")));
     QCOMPARE(d.at(2).bytes, QByteArray("three"));
     QCOMPARE(d.at(0).senderPort, socket.localPort());
+}
+
+void TestPulsorSocket::batchSendsTheQueueInOrderAtTheFlush()
+{
+    PulsorSocket socket;
+    socket.beginBatch();
+    QVERIFY(socket.sendPacket("127.0.0.4", "one", 3));
+    QVERIFY(socket.sendPacket("127.0.0.5", "two", 3));
+    QVERIFY(socket.sendBroadcastPacket("three", 5));
+    QVERIFY(socket.sendPacket("127.0.0.4", "four", 4));
+    m_recorder->settle(50);
+    QCOMPARE(m_recorder->count(), 0);
+    QVERIFY(socket.flushBatch());
+    QVERIFY(m_recorder->waitFor(4));
+    m_recorder->settle(50);
+    const auto& d = m_recorder->datagrams();
+    QCOMPARE(d.size(), 4);
+    const QList<QByteArray> bytes{d.at(0).bytes, d.at(1).bytes, d.at(2).bytes, d.at(3).bytes};
+    QCOMPARE(bytes, (QList<QByteArray>{"one", "two", "three", "four"}));
+    QCOMPARE(d.at(0).destination, QHostAddress(QStringLiteral("127.0.0.4")));
+    QCOMPARE(d.at(1).destination, QHostAddress(QStringLiteral("127.0.0.5")));
+    QCOMPARE(d.at(2).destination, LoopbackBroadcast);
+    QCOMPARE(d.at(3).senderPort, socket.localPort());
+
+    // After the flush, sends go out at once again.
+    m_recorder->clear();
+    QVERIFY(socket.sendPacket("127.0.0.6", "five", 4));
+    QVERIFY(m_recorder->waitFor(1));
+    QCOMPARE(m_recorder->datagrams().at(0).bytes, QByteArray("five"));
+}
+
+void TestPulsorSocket::batchCarriesOnPastARefusedDatagram()
+{
+    // Longer than any UDP datagram: the system refuses it here.
+    const QByteArray tooLong(70000, 'x');
+    PulsorSocket socket;
+    QVERIFY(!socket.sendPacket("127.0.0.4", tooLong.constData(), tooLong.size()));
+    socket.beginBatch();
+    QVERIFY(socket.sendPacket("127.0.0.4", "one", 3));
+    QVERIFY(socket.sendPacket("127.0.0.4", tooLong.constData(), tooLong.size()));
+    QVERIFY(socket.sendPacket("127.0.0.4", "three", 5));
+    QVERIFY(!socket.flushBatch());
+    QVERIFY(m_recorder->waitFor(2));
+    m_recorder->settle(50);
+    const auto& d = m_recorder->datagrams();
+    QCOMPARE(d.size(), 2);
+    QCOMPARE(d.at(0).bytes, QByteArray("one"));
+    QCOMPARE(d.at(1).bytes, QByteArray("three"));
 }
 
 void TestPulsorSocket::sendPacketRefusesUnusableInput_data()

@@ -122,6 +122,9 @@ RezoRiza::RezoRiza(QWidget* parent, const char* name, Qt::WindowFlags flags)
         MapProgressDialog::FollowText | MapProgressDialog::ProcessEventsWithoutDialog, this);
     QList<Effect*> effects;
     m_engine = new EffectEngine(m_mapModel, &effects, unsigned(1000 / m_frameRate));
+    // Nothing here reads the lights' frame colours: an unchanged frame is
+    // sent again instead of drawn.
+    m_engine->setRepeatUnchangedFrames(true);
     m_selectionEffect = new SelectionEffect(m_mapModel, SelectionGroupUid, nullptr);
 
     connect(m_mapModel, &MapModel::newLight, m_selectionEffect, &SelectionEffect::handleNewLight);
