@@ -75,3 +75,26 @@ endfunction()
 function(vt_uses_pulsor_port)
     vt_test_resource_lock(pulsor_udp_6038 ${ARGN})
 endfunction()
+
+# vt_add_program_test_folder(LIBS <targets...> SHARED <folder> DATA_MACRO <name>)
+# A folder of a program's tests, mirroring the program's folders: as
+# vt_add_test_folder, and each test also finds the helpers of the program's
+# test folder SHARED and gets its data folder (SHARED/data) as the macro
+# DATA_MACRO. A test that builds a main window makes a Pulsor client (syncs
+# to 6038) and a peer link (binds 8081); nearly all do, so every test takes
+# both locks.
+function(vt_add_program_test_folder)
+    cmake_parse_arguments(ARG "" "SHARED;DATA_MACRO" "LIBS" ${ARGN})
+    vt_add_test_folder(LIBS ${ARG_LIBS})
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
+    set(names "")
+    foreach(source ${sources})
+        get_filename_component(target "${source}" NAME_WE)
+        target_include_directories(${target} PRIVATE "${ARG_SHARED}")
+        target_compile_definitions(${target} PRIVATE ${ARG_DATA_MACRO}="${ARG_SHARED}/data")
+        vt_test_name(name ${target})
+        list(APPEND names ${name})
+    endforeach()
+    vt_uses_pulsor_port(${names})
+    vt_test_resource_lock(peer_link_ports ${names})
+endfunction()
