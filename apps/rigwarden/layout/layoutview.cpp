@@ -1087,28 +1087,25 @@ void LayoutView::updateMouseCursor()
 
 void LayoutView::keyPressEvent(QKeyEvent* event)
 {
-    event->accept();
-    if (event->isAutoRepeat())
-        return;
-    if (event->key() == Qt::Key_Space)
-        m_spaceDown = true;
-    else if (event->key() == Qt::Key_Alt)
-        m_altDown = true;
-    else if (event->key() == Qt::Key_Control)
-        m_controlDown = true;
-    updateMouseCursor();
+    followHeldKey(event, true);
 }
 
 void LayoutView::keyReleaseEvent(QKeyEvent* event)
 {
+    followHeldKey(event, false);
+}
+
+void LayoutView::followHeldKey(QKeyEvent* event, bool down)
+{
+    // Never passed on: no other key does anything on the canvas.
     event->accept();
     if (event->isAutoRepeat())
         return;
     if (event->key() == Qt::Key_Space)
-        m_spaceDown = false;
+        m_spaceDown = down;
     else if (event->key() == Qt::Key_Alt)
-        m_altDown = false;
+        m_altDown = down;
     else if (event->key() == Qt::Key_Control)
-        m_controlDown = false;
+        m_controlDown = down;
     updateMouseCursor();
 }

@@ -145,6 +145,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
     void updateMouseCursor();
+    // The held Space, Alt and Control keys of a press or release.
+    void followHeldKey(QKeyEvent* event, bool down);
     void createSelectionTools();
     void updateSelectionTools();
     void deleteSelectionTools();

@@ -811,18 +811,7 @@ void RezoRiza::handleSaveMapAction()
         return;
     m_mapFileName = target;
     m_mapPath = folderOf(target);
-
-    initializeProgressDialog();
-    QString reason;
-    const bool saved = m_mapModel->saveToFile(target, &reason);
-    deleteProgressDialog();
-    if (saved) {
-        m_recentMaps->append(target);
-        updateRecentMapsMenu();
-        m_dirty = false;
-    } else {
-        showSaveFailed(target, reason);
-    }
+    saveMapTo(target);
     setWindowCaption();
 }
 
@@ -841,21 +830,26 @@ void RezoRiza::handleSaveMapAsAction()
     if (!confirmReplace(answer, target))
         return;
     m_mapPath = folderOf(target);
+    if (saveMapTo(target))
+        m_mapFileName = target;
+    setWindowCaption();
+}
 
-    // Modal like Save's, so that no command changes the map half saved.
+bool RezoRiza::saveMapTo(const QString& target)
+{
+    // Under a modal progress dialog, so that no command changes the map half saved.
     initializeProgressDialog();
     QString reason;
     const bool saved = m_mapModel->saveToFile(target, &reason);
     deleteProgressDialog();
-    if (saved) {
-        m_recentMaps->append(target);
-        updateRecentMapsMenu();
-        m_mapFileName = target;
-        m_dirty = false;
-    } else {
+    if (!saved) {
         showSaveFailed(target, reason);
+        return false;
     }
-    setWindowCaption();
+    m_recentMaps->append(target);
+    updateRecentMapsMenu();
+    m_dirty = false;
+    return true;
 }
 
 // ---- Leaving ---------------------------------------------------------------------------

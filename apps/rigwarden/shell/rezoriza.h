@@ -142,6 +142,9 @@ private:
     QAbstractButton* runBox(QMessageBox* box);
     // "Save Failed" for fileName, the reason in its detailed text.
     void showSaveFailed(const QString& fileName, const QString& reason);
+    // Saves the map under the progress dialog; on success the file joins the
+    // recent maps and the map is clean, else the failure is shown.
+    bool saveMapTo(const QString& target);
     // Deletes a progress dialog the model's reports did not close.
     void deleteProgressDialog();
     void connectActions();
