@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class Light;
+class QWidget;
+
+// The lights that a change would leave on ports their interface no longer
+// has: the output finds no buffer for such a port, so they go dark without a
+// word. Whoever cuts an interface's ports, or moves lights onto an interface
+// with fewer ports, counts them here and asks before doing it.
+class StrandedLights
+{
+public:
+    // `lights` checked against the port numbers (1-based, as a light names
+    // its port) that the interface would have after the change.
+    StrandedLights(const QList<Light*>& lights, const QSet<int>& portNumbers);
+
+    // The numbers 1 to `portCount`: the ports an interface has after its
+    // port count is set to `portCount`.
+    static QSet<int> firstPorts(int portCount);
+
+    bool isEmpty() const { return m_count == 0; }
+    int count() const { return m_count; }
+    // The ports the stranded lights are on, ascending.
+    QList<int> ports() const { return m_ports; }
+
+    // "8 lights are on port 2, which <owner>. They will not be sent until
+    // they are moved. <ask>" where owner is e.g. "Interface A would no
+    // longer have" and ask e.g. "Change the port count?".
+    QString question(const QString& owner, const QString& ask) const;
+
+    // Asks `question` with No as the default; true only for Yes. Nothing to
+    // ask (no stranded light) is a yes.
+    bool confirm(QWidget* parent, const QString& title, const QString& owner,
+                 const QString& ask) const;
+
+private:
+    int m_count = 0;
+    QList<int> m_ports;
+};
