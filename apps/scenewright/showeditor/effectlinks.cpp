@@ -10,21 +10,25 @@ constexpr int NoEid = -1;
 
 } // namespace
 
-void EffectLinks::fixStart(Effect* effect, int begin)
+void EffectLinks::releaseStart(Effect* effect, int begin)
 {
-    effect->setStartType(Effect::StartFixed);
-    effect->setStartFixedTime(quint32(begin));
+    if (effect->getStartType() == Effect::StartLinked) {
+        effect->setStartType(Effect::StartFixed);
+        effect->setStartFixedTime(quint32(begin));
+    }
     effect->setStartLinkEid(NoEid);
 }
 
-void EffectLinks::fixEnd(Effect* effect, int begin, int end)
+void EffectLinks::releaseEnd(Effect* effect, int begin, int end)
 {
-    // Times are unsigned on the timeline; an end before the begin is a
-    // window that never opens, a duration of 0.
-    const quint32 from = quint32(begin);
-    const quint32 to = quint32(end);
-    effect->setEndType(Effect::EndFixed);
-    effect->setEndFixedTime(to > from ? to - from : 0u);
+    if (effect->getEndType() == Effect::EndLinked) {
+        // Times are unsigned on the timeline; an end before the begin is a
+        // window that never opens, a duration of 0.
+        const quint32 from = quint32(begin);
+        const quint32 to = quint32(end);
+        effect->setEndType(Effect::EndFixed);
+        effect->setEndFixedTime(to > from ? to - from : 0u);
+    }
     effect->setEndLinkEid(NoEid);
 }
 
@@ -39,18 +43,10 @@ void EffectLinks::releaseLinksTo(MetaEffect* root, const Effect* target)
         // Links resolve as the time computation resolves them: to the first
         // child holding the id.
         const int begin = child->getBegin();
-        if (root->getEffect(quint32(child->getStartLinkEid())) == target) {
-            if (child->getStartType() == Effect::StartLinked)
-                fixStart(child, begin);
-            else
-                child->setStartLinkEid(NoEid);
-        }
-        if (root->getEffect(quint32(child->getEndLinkEid())) == target) {
-            if (child->getEndType() == Effect::EndLinked)
-                fixEnd(child, begin, child->getEnd());
-            else
-                child->setEndLinkEid(NoEid);
-        }
+        if (root->getEffect(quint32(child->getStartLinkEid())) == target)
+            releaseStart(child, begin);
+        if (root->getEffect(quint32(child->getEndLinkEid())) == target)
+            releaseEnd(child, begin, child->getEnd());
     }
 }
 
@@ -59,21 +55,14 @@ void EffectLinks::dropMissingLinks(MetaEffect* root)
     if (!root)
         return;
     const auto children = root->getEffects();
+    const auto missing = [root](int eid) { return eid != NoEid && !root->getEffect(quint32(eid)); };
     for (Effect* child : children) {
         if (!child)
             continue;
-        if (child->getStartLinkEid() != NoEid && !root->getEffect(quint32(child->getStartLinkEid()))) {
-            if (child->getStartType() == Effect::StartLinked)
-                fixStart(child, child->getBegin());
-            else
-                child->setStartLinkEid(NoEid);
-        }
-        if (child->getEndLinkEid() != NoEid && !root->getEffect(quint32(child->getEndLinkEid()))) {
-            if (child->getEndType() == Effect::EndLinked)
-                fixEnd(child, child->getBegin(), child->getEnd());
-            else
-                child->setEndLinkEid(NoEid);
-        }
+        if (missing(child->getStartLinkEid()))
+            releaseStart(child, child->getBegin());
+        if (missing(child->getEndLinkEid()))
+            releaseEnd(child, child->getBegin(), child->getEnd());
         if (auto* nested = qobject_cast<MetaEffect*>(child))
             dropMissingLinks(nested);
     }
@@ -83,34 +72,19 @@ void EffectLinks::settlePastedLinks(MetaEffect* root, Effect* pasted, int begin,
 {
     if (!root || !pasted)
         return;
-    if (!sameShow) {
-        if (pasted->getStartType() == Effect::StartLinked)
-            fixStart(pasted, begin);
-        if (pasted->getEndType() == Effect::EndLinked)
-            fixEnd(pasted, begin, end);
-        pasted->setStartLinkEid(NoEid);
-        pasted->setEndLinkEid(NoEid);
-        return;
-    }
-    // A link is kept only when it follows another effect of this show
+    // Within its own show a link is kept when it follows another effect
     // whose chain of links never comes back to the copy.
-    const auto unsafe = [root, pasted](int eid) {
+    const auto unsafe = [root, pasted, sameShow](int eid) {
+        if (!sameShow)
+            return true;
         const Effect* target = root->getEffect(quint32(eid));
         if (!target || target == pasted)
             return true;
         LinkChains chains(root, pasted);
         return !chains.legalToLink(target);
     };
-    if (unsafe(pasted->getStartLinkEid())) {
-        if (pasted->getStartType() == Effect::StartLinked)
-            fixStart(pasted, begin);
-        else
-            pasted->setStartLinkEid(NoEid);
-    }
-    if (unsafe(pasted->getEndLinkEid())) {
-        if (pasted->getEndType() == Effect::EndLinked)
-            fixEnd(pasted, begin, end);
-        else
-            pasted->setEndLinkEid(NoEid);
-    }
+    if (unsafe(pasted->getStartLinkEid()))
+        releaseStart(pasted, begin);
+    if (unsafe(pasted->getEndLinkEid()))
+        releaseEnd(pasted, begin, end);
 }

@@ -29,7 +29,8 @@ public:
     static void settlePastedLinks(MetaEffect* root, Effect* pasted, int begin, int end, bool sameShow);
 
 private:
-    // Fixed start at begin, fixed duration up to end; the ids cleared.
-    static void fixStart(Effect* effect, int begin);
-    static void fixEnd(Effect* effect, int begin, int end);
+    // A linked start becomes fixed at begin, a linked end a fixed duration
+    // up to end; the side's link id is cleared either way.
+    static void releaseStart(Effect* effect, int begin);
+    static void releaseEnd(Effect* effect, int begin, int end);
 };
