@@ -151,6 +151,9 @@ private:
     // A show of one Fixed Color effect, "Late", eid 1, fixed from 60 s to 70 s.
     std::unique_ptr<MetaEffect> lateShow();
     static Effect* named(MetaEffect* root, const QString& name);
+    // A (eid 1) fixed; B (2) starts at the end of eid 4, which the show
+    // does not hold yet; C (3) starts at the end of B.
+    std::unique_ptr<MetaEffect> chainShow();
     // An effect's start and end rules as "S<type>:<fixed>:<link> E<type>:<fixed>:<link>".
     static QString rules(const Effect* effect);
     QString writeShow(const QStringList& types);
@@ -420,6 +423,22 @@ QString TestMetaWidgetClipboard::rules(const Effect* effect)
         .arg(effect->getEndLinkEid());
 }
 
+std::unique_ptr<MetaEffect> TestMetaWidgetClipboard::chainShow()
+{
+    auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
+    int eid = 0;
+    for (const char* name : {"A", "B", "C"}) {
+        Effect* effect = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), ++eid, QLatin1String(name));
+        if (eid > 1) {
+            effect->setStartType(Effect::StartLinked);
+            effect->setStartLinkEid(eid == 2 ? 4 : 2);
+            effect->setStartLinkStart(false);
+        }
+        root->addChild(effect);
+    }
+    return root;
+}
+
 void TestMetaWidgetClipboard::pasteFollowsLinksOnlyWithinItsShow_data()
 {
     QTest::addColumn<QString>("into");
@@ -503,24 +522,15 @@ void TestMetaWidgetClipboard::pasteNeverLinksToItself()
 
 void TestMetaWidgetClipboard::pasteNeverClosesALoop()
 {
-    // B still follows eid 4, which the show does not hold (as a file may
-    // have it); C follows the end of B. A copy of C gets eid 4: following
-    // B, it would close a loop.
-    auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
-    root->addChild(makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 1, QStringLiteral("A")));
-    Effect* b = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 2, QStringLiteral("B"));
-    b->setStartType(Effect::StartLinked);
-    b->setStartLinkEid(4);
+    // B still follows eid 4 (as a file may have it), C the end of B. A
+    // copy of C gets eid 4: following B, it would close a loop.
+    auto root = chainShow();
+    Effect* b = root->getEffect(2);
     b->setBegin(3000);
     b->setEnd(5000);
-    root->addChild(b);
-    Effect* c = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 3, QStringLiteral("C"));
-    c->setStartType(Effect::StartLinked);
-    c->setStartLinkEid(2);
-    c->setStartLinkStart(false);
+    Effect* c = root->getEffect(3);
     c->setBegin(5000);
     c->setEnd(6000);
-    root->addChild(c);
     Editor editor = makeEditor(m_model.get(), std::move(root));
     select(editor, 3);
     editor.widget->handleCopyEffect();
@@ -534,7 +544,7 @@ void TestMetaWidgetClipboard::pasteNeverClosesALoop()
     QCOMPARE(copy->getEnd(), 6000);
     // B follows the copy, as the id says; nothing follows itself.
     QCOMPARE(b->getStartType(), Effect::StartLinked);
-    QCOMPARE(b->getBegin(), 5000);
+    QCOMPARE(b->getBegin(), 6000);
 }
 
 void TestMetaWidgetClipboard::deleteKeepsTheTimesOfItsFollowers_data()
@@ -599,18 +609,9 @@ void TestMetaWidgetClipboard::deleteThenPasteClosesNoLoop()
 {
     // B follows the end of D, C the end of B; D goes, then C is copied
     // and pasted: the copy takes D's id.
-    auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
-    root->addChild(makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 1, QStringLiteral("A")));
-    Effect* b = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 2, QStringLiteral("B"));
-    b->setStartType(Effect::StartLinked);
-    b->setStartLinkEid(4);
-    b->setStartLinkStart(false);
-    root->addChild(b);
-    Effect* c = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 3, QStringLiteral("C"));
-    c->setStartType(Effect::StartLinked);
-    c->setStartLinkEid(2);
-    c->setStartLinkStart(false);
-    root->addChild(c);
+    auto root = chainShow();
+    Effect* b = root->getEffect(2);
+    Effect* c = root->getEffect(3);
     Effect* d = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 4, QStringLiteral("D"));
     d->setStartFixedTime(2000);
     root->addChild(d);
