@@ -154,8 +154,9 @@ private:
     // A (eid 1) fixed; B (2) starts at the end of eid 4, which the show
     // does not hold yet; C (3) starts at the end of B.
     std::unique_ptr<MetaEffect> chainShow();
-    // An effect's start and end rules as "S<type>:<fixed>:<link> E<type>:<fixed>:<link>".
-    static QString rules(const Effect* effect);
+    // An effect's start and end rules and its window, as
+    // "S<type>:<fixed>:<link> E<type>:<fixed>:<link> <begin>-<end>".
+    static QString timing(const Effect* effect);
     QString writeShow(const QStringList& types);
 
     std::unique_ptr<MapModel> m_model;
@@ -412,15 +413,19 @@ Effect* TestMetaWidgetClipboard::named(MetaEffect* root, const QString& name)
     return nullptr;
 }
 
-QString TestMetaWidgetClipboard::rules(const Effect* effect)
+QString TestMetaWidgetClipboard::timing(const Effect* effect)
 {
-    return QStringLiteral("S%1:%2:%3 E%4:%5:%6")
+    if (!effect)
+        return QStringLiteral("none");
+    return QStringLiteral("S%1:%2:%3 E%4:%5:%6 %7-%8")
         .arg(effect->getStartType())
         .arg(effect->getStartFixedTime())
         .arg(effect->getStartLinkEid())
         .arg(effect->getEndType())
         .arg(effect->getEndFixedTime())
-        .arg(effect->getEndLinkEid());
+        .arg(effect->getEndLinkEid())
+        .arg(effect->getBegin())
+        .arg(effect->getEnd());
 }
 
 std::unique_ptr<MetaEffect> TestMetaWidgetClipboard::chainShow()
@@ -491,7 +496,7 @@ void TestMetaWidgetClipboard::pasteFollowsLinksOnlyWithinItsShow()
         QCOMPARE(copy->getStartLinkEid(), 1);
     } else {
         // Fixed where the copied effect was; no id of the other show kept.
-        QCOMPARE(rules(copy), QStringLiteral("S0:4000:-1 E0:3000:-1"));
+        QCOMPARE(timing(copy), QStringLiteral("S0:4000:-1 E0:3000:-1 4000-7000"));
     }
     QCOMPARE(copy->getBegin(), begin);
     QCOMPARE(copy->getEnd(), begin + 3000);
@@ -509,12 +514,8 @@ void TestMetaWidgetClipboard::pasteNeverLinksToItself()
         "<endtype>1</endtype><endlinkeid>2</endlinkeid><endlinkstart>0</endlinkstart>"
         "<endlinkoffset>3000</endlinkoffset></effect>"));
     editor.widget->handlePasteEffect();
-    Effect* copy = editor.root->getEffect(2);
-    QVERIFY(copy);
-    QCOMPARE(copy->getName(), QStringLiteral("Copy of Self"));
-    QCOMPARE(rules(copy), QStringLiteral("S0:5000:-1 E0:3000:-1"));
-    QCOMPARE(copy->getBegin(), 5000);
-    QCOMPARE(copy->getEnd(), 8000);
+    QCOMPARE(timing(named(editor.root.get(), QStringLiteral("Copy of Self"))),
+             QStringLiteral("S0:5000:-1 E0:3000:-1 5000-8000"));
     const int row = editor.widget->getRow(2);
     QCOMPARE(editor.cell(row, MetaWidget::StartColumn).toDouble(), 5.0);
     QVERIFY(editor.table()->item(row, MetaWidget::StartColumn)->icon().isNull());
@@ -536,12 +537,8 @@ void TestMetaWidgetClipboard::pasteNeverClosesALoop()
     editor.widget->handleCopyEffect();
     editor.widget->handlePasteEffect();
 
-    Effect* copy = editor.root->getEffect(4);
-    QVERIFY(copy);
-    QCOMPARE(copy->getName(), QStringLiteral("Copy of C"));
-    QCOMPARE(rules(copy), QStringLiteral("S0:5000:-1 E0:1000:-1"));
-    QCOMPARE(copy->getBegin(), 5000);
-    QCOMPARE(copy->getEnd(), 6000);
+    QCOMPARE(timing(named(editor.root.get(), QStringLiteral("Copy of C"))),
+             QStringLiteral("S0:5000:-1 E0:1000:-1 5000-6000"));
     // B follows the copy, as the id says; nothing follows itself.
     QCOMPARE(b->getStartType(), Effect::StartLinked);
     QCOMPARE(b->getBegin(), 6000);
@@ -552,18 +549,16 @@ void TestMetaWidgetClipboard::deleteKeepsTheTimesOfItsFollowers_data()
     QTest::addColumn<QString>("setUp");
     QTest::addColumn<int>("deleted");
     QTest::addColumn<QString>("follower");
-    QTest::addColumn<QString>("rulesAfter");
-    QTest::addColumn<int>("begin");
-    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("timingAfter");
     // Glow starts at the end of Wash (4 s) and lasts 3 s; Sweep runs from
     // 1 s to 3 s.
-    QTest::newRow("start at its end") << "" << 1 << "Glow" << "S0:4000:-1 E0:3000:-1" << 4000 << 7000;
+    QTest::newRow("start at its end") << "" << 1 << "Glow" << "S0:4000:-1 E0:3000:-1 4000-7000";
     QTest::newRow("end at its end") << "sweep ends with glow" << 2 << "Sweep"
-                                    << "S0:1000:-1 E0:6000:-1" << 1000 << 7000;
+                                    << "S0:1000:-1 E0:6000:-1 1000-7000";
     QTest::newRow("a fixed rule naming it") << "sweep names wash" << 1 << "Sweep"
-                                            << "S0:1000:-1 E0:2000:-1" << 1000 << 3000;
+                                            << "S0:1000:-1 E0:2000:-1 1000-3000";
     QTest::newRow("a chain through a survivor") << "sweep starts after glow" << 1 << "Sweep"
-                                                << "S1:1000:2 E0:2000:-1" << 7000 << 9000;
+                                                << "S1:1000:2 E0:2000:-1 7000-9000";
 }
 
 void TestMetaWidgetClipboard::deleteKeepsTheTimesOfItsFollowers()
@@ -571,9 +566,7 @@ void TestMetaWidgetClipboard::deleteKeepsTheTimesOfItsFollowers()
     QFETCH(QString, setUp);
     QFETCH(int, deleted);
     QFETCH(QString, follower);
-    QFETCH(QString, rulesAfter);
-    QFETCH(int, begin);
-    QFETCH(int, end);
+    QFETCH(QString, timingAfter);
     Editor editor = fixtureEditor();
     Effect* sweep = editor.root->getEffect(3);
     if (setUp == "sweep ends with glow") {
@@ -595,14 +588,11 @@ void TestMetaWidgetClipboard::deleteKeepsTheTimesOfItsFollowers()
     QVERIFY(!editor.root->getEffect(quint32(deleted)));
     Effect* effect = named(editor.root.get(), follower);
     QVERIFY(effect);
-    QCOMPARE(rules(effect), rulesAfter);
-    QCOMPARE(effect->getBegin(), begin);
-    QCOMPARE(effect->getEnd(), end);
+    QCOMPARE(timing(effect), timingAfter);
     QCOMPARE(quint32(editor.root->getEnd()), length);
     // A new effect takes the next id; nothing moves.
     editor.widget->handleNewEffectClicked();
-    QCOMPARE(effect->getBegin(), begin);
-    QCOMPARE(effect->getEnd(), end);
+    QCOMPARE(timing(effect), timingAfter);
 }
 
 void TestMetaWidgetClipboard::deleteThenPasteClosesNoLoop()
@@ -656,7 +646,7 @@ void TestMetaWidgetClipboard::saveNamesOnlyEffectsOfTheShow()
     QVERIFY(!text.contains(QStringLiteral("<startlinkeid>9<")));
     QVERIFY(!text.contains(QStringLiteral("<endlinkeid>9<")));
     // Wash keeps the end it had; Glow still follows Wash.
-    QCOMPARE(rules(wash), QStringLiteral("S0:0:-1 E0:4000:-1"));
+    QCOMPARE(timing(wash), QStringLiteral("S0:0:-1 E0:4000:-1 0-4000"));
     QCOMPARE(editor.root->getEffect(2)->getStartType(), Effect::StartLinked);
     QCOMPARE(editor.root->getEffect(2)->getStartLinkEid(), 1);
     QVERIFY(text.contains(QStringLiteral("<startlinkeid>1</startlinkeid>")));
