@@ -987,6 +987,8 @@ void DaroRaredodu::handleNewShowAction()
         return;
     m_rootEffect->stopChildren();
     installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), false, true);
+    // Changes answered "No" went with the old show.
+    m_metaWidget->clearModified();
     m_transportTimer->start(FirstTransportUpdateMs);
     setWindowTitle(tr("Orvane Scenewright") + QLatin1Char(' '));
     m_showFile.clear();
@@ -1016,6 +1018,8 @@ void DaroRaredodu::loadShow(QString fileName)
     // plays from its beginning.
     root->updateLights(QDateTime::currentDateTime(), 0);
     installRootEffect(root, false, true);
+    // The show is what its file holds.
+    m_metaWidget->clearModified();
     root->setStartDateTime();
     m_transportTimer->start(FirstTransportUpdateMs);
     setWindowTitle(tr("Orvane Scenewright") + QLatin1Char(' ') + m_showFile);
@@ -1063,8 +1067,12 @@ void DaroRaredodu::handleSaveShowAction()
 void DaroRaredodu::handleSaveShowAsAction()
 {
     EnginePause enginePause(m_engine);
-    // Taken at once: a cancelled dialog leaves no name, so the next Save asks.
-    m_showFile = askShowFileName();
+    // A cancelled dialog changes nothing: the show keeps its file, which the
+    // title names and the next Save writes.
+    const QString chosen = askShowFileName();
+    if (chosen.isEmpty())
+        return;
+    m_showFile = chosen;
     writeShowFile();
 }
 
