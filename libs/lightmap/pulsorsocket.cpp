@@ -191,7 +191,9 @@ bool PulsorSocket::sendBatch(int descriptor)
     }
     bool result = true;
     quint64 dropped = 0;
-    const QDeadlineTimer deadline(FullBufferWaitMs, Qt::PreciseTimer);
+    // The few milliseconds of waiting start at the first full buffer.
+    QDeadlineTimer deadline;
+    bool waited = false;
     int retries = 0;
     size_t next = 0;
     while (next < count) {
@@ -208,13 +210,18 @@ bool PulsorSocket::sendBatch(int descriptor)
         // A full send buffer: once the link has taken some of it, the rest
         // goes. Skipping on would lose whole interfaces, the same ones
         // every frame.
-        if (wouldBlock(error) && retries < RetriesPerDatagram && waitWritable(descriptor, deadline)) {
-            ++retries;
-            continue;
+        if (wouldBlock(error)) {
+            if (!waited) {
+                deadline.setRemainingTime(FullBufferWaitMs, Qt::PreciseTimer);
+                waited = true;
+            }
+            if (retries < RetriesPerDatagram && waitWritable(descriptor, deadline)) {
+                ++retries;
+                continue;
+            }
+            ++dropped;
         }
         // The datagram at next is refused; the rest may still go.
-        if (wouldBlock(error))
-            ++dropped;
         result = false;
         retries = 0;
         ++next;

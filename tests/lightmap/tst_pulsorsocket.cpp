@@ -20,6 +20,8 @@ const QHostAddress LoopbackBroadcast(QStringLiteral("127.255.255.255"));
 // hands everything to the system.
 struct FullBuffer
 {
+    explicit FullBuffer(int fullTries) : full(fullTries) {}
+
     int full = 0;
     int tries = 0;
 
@@ -313,8 +315,7 @@ void TestPulsorSocket::aFullBufferIsWaitedFor()
 {
     MessageLog log;
     PulsorSocket socket;
-    FullBuffer buffer;
-    buffer.full = 2;
+    FullBuffer buffer(2);
     socket.setBatchSender(std::ref(buffer));
     socket.beginBatch();
     const QList<QByteArray> sent{"one", "two", "three"};
@@ -336,8 +337,7 @@ void TestPulsorSocket::aBufferThatStaysFullFailsTheFrameAndIsReportedOnce()
 {
     MessageLog log;
     PulsorSocket socket;
-    FullBuffer buffer;
-    buffer.full = 1000000;
+    FullBuffer buffer(1000000);
     socket.setBatchSender(std::ref(buffer));
     for (int frame = 0; frame < 3; ++frame) {
         socket.beginBatch();
