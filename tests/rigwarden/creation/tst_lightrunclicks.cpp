@@ -90,7 +90,10 @@ TestLightRunClicks::Run TestLightRunClicks::makeRun(const QString& kind, MapMode
     };
     if (kind == QLatin1String("run of lights")) {
         run.dialog = std::make_unique<CreateLights>(model, nullptr);
-        run.lights = 1000;
+        // One-channel lights within one universe, so that nothing is asked
+        // about the channels.
+        selectType(*run.dialog, QStringLiteral("Linear White Fixed"));
+        run.lights = 500;
         child<QSpinBox>(*run.dialog, "m_countSpinBox")->setValue(run.lights);
         run.ok = child<QPushButton>(*run.dialog, "buttonOk");
     } else if (kind == QLatin1String("string")) {
