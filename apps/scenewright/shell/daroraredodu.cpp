@@ -98,6 +98,22 @@ void takeFolder(const QString& fileName, QString& folder)
         folder = fileName.left(slash);
 }
 
+// Stops the show's effects and those of every show nested in it, so that
+// the next frame opens each window afresh, as a play from that time does.
+// A worklist, not recursion: nesting from a file may be deep.
+void stopEveryEffect(MetaEffect* root)
+{
+    QList<MetaEffect*> shows{root};
+    while (!shows.isEmpty()) {
+        MetaEffect* show = shows.takeLast();
+        show->stopChildren();
+        for (Effect* child : show->getEffects()) {
+            if (auto* nested = qobject_cast<MetaEffect*>(child))
+                shows.append(nested);
+        }
+    }
+}
+
 QString withShowExtension(const QString& fileName)
 {
     return fileName.endsWith(ShowExtension) ? fileName : fileName + ShowExtension;
@@ -863,12 +879,25 @@ void DaroRaredodu::sliderChanged(int value)
     m_playbackWidget->setCurrentTimeText(secondsText(t / double(SliderLastIndex)));
 
     if (!m_updatingSlider)
-        runFrameAt(qint64(t / double(SliderSteps)));
+        seekTo(qint64(t / double(SliderSteps)));
 
     // The held slider keeps the show where it is put, as the pause button
     // does, also after something else let the engine run.
     if (m_playbackWidget->getPaused() || m_sliderHeld)
         pause(true);
+}
+
+void DaroRaredodu::seekTo(qint64 showTime)
+{
+    if (!m_rootEffect)
+        return;
+    // The frame is the one a play from showTime draws: no effect keeps what
+    // it had at the place the show left, and the simulation shows this
+    // frame whatever its refresh count would skip.
+    stopEveryEffect(m_rootEffect);
+    if (m_lightSim)
+        m_lightSim->drawNextFrame();
+    runFrameAt(showTime);
 }
 
 void DaroRaredodu::runFrameAt(qint64 showTime)
@@ -908,7 +937,7 @@ void DaroRaredodu::pause(bool paused)
         return;
     // The show goes on from the slider's place, not from where it stopped.
     const int index = m_playbackWidget->getCurrentTimeIndex();
-    m_rootEffect->stopChildren();
+    stopEveryEffect(m_rootEffect);
     const quint32 step = quint32(m_rootEffect->getEnd()) / quint32(SliderSteps);
     m_rootEffect->setStartDateTime(
         QDateTime::currentDateTime().addMSecs(-qint64(index) * qint64(step)));

@@ -154,6 +154,9 @@ private:
     // leaves the engine paused or running as it was (a frame re-arms the
     // frame timer). A show that never played has no start: nothing runs.
     void runFrameAt(qint64 showTime);
+    // The slider's seek: one frame at showTime drawn as a play from there
+    // draws it (every effect restarted), shown in the simulation too.
+    void seekTo(qint64 showTime);
     // The DMX export between the engine's pause and the simulation's
     // un-pause.
     void writeDmxFiles();
