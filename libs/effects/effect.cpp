@@ -347,7 +347,7 @@ void Effect::copyBaseFields(const Effect& other)
 {
     m_name = other.m_name;
     m_gid = other.m_gid;
-    m_transparency = other.m_transparency;
+    m_ownTransparency = m_transparency = other.m_ownTransparency;
     m_priority = other.m_priority;
     m_eid = other.m_eid;
     m_begin = other.m_begin;
@@ -384,7 +384,7 @@ void Effect::baseClassGetDomElement(QDomElement element)
     appendTextElement(element, QStringLiteral("name"), m_name);
     appendTextElement(element, QStringLiteral("eid"), QString::number(quint32(m_eid)));
     appendTextElement(element, QStringLiteral("gid"), QString::number(m_gid));
-    appendTextElement(element, QStringLiteral("transparency"), numberText(m_transparency));
+    appendTextElement(element, QStringLiteral("transparency"), numberText(m_ownTransparency));
     appendTextElement(element, QStringLiteral("priority"), QString::number(m_priority));
     appendTextElement(element, QStringLiteral("begin"), QString::number(quint32(m_begin)));
     appendTextElement(element, QStringLiteral("end"), QString::number(quint32(m_end)));
@@ -424,7 +424,7 @@ void Effect::baseClassLoad(QDomElement* element)
             init();
             break;
         case TagTransparency:
-            m_transparency = readDouble(text, 0.0);
+            m_ownTransparency = m_transparency = readDouble(text, 0.0);
             break;
         case TagPriority:
             m_priority = readUInt(text, 0);
