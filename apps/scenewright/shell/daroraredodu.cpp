@@ -89,13 +89,16 @@ QString secondsText(double milliseconds)
     return QString::number(milliseconds / 1000.0, 'f', 6);
 }
 
-// The show folder is what comes before the file name's last "/"; a name
-// without one leaves the folder as it was.
+// The folder of a file, absolute: a folder remembered as it was given
+// ("examples") names another place once the program starts elsewhere.
+QString folderOf(const QString& fileName)
+{
+    return QDir::cleanPath(QFileInfo(fileName).absolutePath());
+}
+
 void takeFolder(const QString& fileName, QString& folder)
 {
-    const int slash = fileName.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0)
-        folder = fileName.left(slash);
+    folder = folderOf(fileName);
 }
 
 // Stops the show's effects and those of every show nested in it, so that
@@ -461,8 +464,7 @@ void DaroRaredodu::loadMap(QString fileName)
         }
 
         m_mapFile = fileName;
-        const int slash = fileName.lastIndexOf(QLatin1Char('/'));
-        const QString folder = slash < 0 ? QString() : fileName.left(slash);
+        const QString folder = folderOf(fileName);
 
         if (m_lightSim)
             m_lightSim->pause(true);
