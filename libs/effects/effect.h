@@ -208,6 +208,9 @@ public:
     // End from the end rule; endLink as for the begin (a missing one turns a
     // linked rule into a fixed duration of 0).
     void computeEnd(const Effect* endLink);
+    // The end of a window of length ms from begin, held to the largest int:
+    // no time wraps.
+    static int windowEnd(int begin, quint32 length);
     // m_begin <= t < m_end, begin and end taken as unsigned.
     bool windowHolds(qint64 t) const;
     // A parent frame at parent time t: takes the parent's transparency,

@@ -12,6 +12,7 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace EffectTestMap;
@@ -550,7 +551,8 @@ void TestShowFile::laterElementWins()
     QVERIFY(show);
     Effect* e = show->getEffects().at(0);
     QCOMPARE(e->getPriority(), 8u);
-    QCOMPARE(e->getBegin(), -1);
+    // Beyond what the int field holds: its largest value, not a wrap to -1.
+    QCOMPARE(e->getBegin(), std::numeric_limits<int>::max());
     QVERIFY(e->getStartLinkStart());
     QVERIFY(!e->getEndLinkStart());
     QCOMPARE(e->getName(), QStringLiteral("second"));
