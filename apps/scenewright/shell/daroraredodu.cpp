@@ -20,6 +20,7 @@
 #include "settingsvalues.h"
 #include "shellhooks.h"
 #include "showfilewriter.h"
+#include "showlength.h"
 #include "vtcolorlibrary.h"
 #include "windowgeometry.h"
 #include "ui_daroraredodu.h"
@@ -81,7 +82,6 @@ const QString ShowExtension = QStringLiteral(".sho");
 constexpr int SliderSteps = 500;
 constexpr int SliderLastIndex = SliderSteps - 1;
 constexpr int TransportInterval = 100;
-constexpr quint32 LongestShow = 86400000u;
 
 // Seconds with six decimals, C locale.
 QString secondsText(double milliseconds)
@@ -619,6 +619,12 @@ void DaroRaredodu::handleWriteDMXAction()
     // Nothing to write: the engine and the simulation stay as they are.
     if (!m_lightSim || !m_rootEffect || m_rootEffect->getEnd() == 0)
         return;
+    // The export runs to its end without events: for a show the program
+    // calls invalid that would be hours of a window that does not answer.
+    if (ShowLength::beyondOneDay(quint32(m_rootEffect->getEnd()))) {
+        showTooLong();
+        return;
+    }
     {
         EnginePause enginePause(m_engine);
         m_lightSim->pause(true);
@@ -790,6 +796,12 @@ void DaroRaredodu::writeDmxFiles()
         showWriteDmxFailed(failed, reasons);
 }
 
+void DaroRaredodu::showTooLong()
+{
+    QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, this);
+    handleDialogBox(&box, ShowLength::errorTitle(), ShowLength::tooLongText());
+}
+
 void DaroRaredodu::showWriteDmxFailed(const QStringList& fileNames, const QStringList& reasons)
 {
     QStringList lines;
@@ -835,16 +847,13 @@ void DaroRaredodu::sliderUpdate()
     const quint32 length = quint32(m_rootEffect->getEnd());
 
     QString total = secondsText(double(length));
-    if (length <= LongestShow) {
+    if (!ShowLength::beyondOneDay(length)) {
         m_playbackWidget->setTotalTimeLabelTextColor(Qt::black);
     } else {
         if (!m_lengthErrorShown) {
             // Marked first: the box's own event loop runs this timer again.
             m_lengthErrorShown = true;
-            QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, this);
-            handleDialogBox(&box, QT_TR_NOOP("Error"),
-                            QT_TR_NOOP("Shows cannot be longer than 1 day (86,400 seconds) in "
-                                       "length."));
+            showTooLong();
         }
         m_playbackWidget->setTotalTimeLabelTextColor(Qt::red);
         total += tr(" (Invalid)");

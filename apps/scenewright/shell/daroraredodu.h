@@ -160,6 +160,8 @@ private:
     // The DMX export between the engine's pause and the simulation's
     // un-pause.
     void writeDmxFiles();
+    // The error that a show is longer than one day.
+    void showTooLong();
     // One reason per file name, shown as the detailed text.
     void showWriteDmxFailed(const QStringList& fileNames, const QStringList& reasons);
 
