@@ -5,6 +5,7 @@
 #include "scenewrightresources.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
+#include "showfixture.h"
 #include "windowtesting.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 using namespace WindowTesting;
+using ShowFixture::examplePath;
 
 // The folders the program remembers for its next run (map, show and DMX
 // files) are stored absolute, whatever form the file names came in: the
@@ -47,11 +49,6 @@ private:
 };
 
 namespace {
-
-QString examplePath(const QString& name)
-{
-    return QDir::cleanPath(QStringLiteral(SCENEWRIGHT_TEST_DATA "/../../../examples/") + name);
-}
 
 // Sets the working folder for its life.
 class WorkingFolder

@@ -5,6 +5,7 @@
 #include "scenewrightresources.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
+#include "showfixture.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 using namespace WindowTesting;
+using ShowFixture::examplePath;
 
 // Saving while the show plays: the file holds the show, not the moment of
 // its play at which it was saved.
@@ -35,11 +37,6 @@ private:
 };
 
 namespace {
-
-QString examplePath(const QString& name)
-{
-    return QDir::cleanPath(QStringLiteral(SCENEWRIGHT_TEST_DATA "/../../../examples/") + name);
-}
 
 QByteArray fileBytes(const QString& name)
 {

@@ -10,6 +10,7 @@
 #include "scenewrightresources.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
+#include "showfixture.h"
 #include "simlight.h"
 #include "windowtesting.h"
 
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 using namespace WindowTesting;
+using ShowFixture::examplePath;
 
 // Seeking while the show is paused, as a user does it: the show played to a
 // moment, the pause button clicked, the slider's handle dragged in one move.
@@ -55,11 +57,6 @@ constexpr quint64 ChaseLight = 0x105;
 constexpr quint64 LastCorner = 0x11F;
 constexpr quint16 PortOutType = 0x0108;
 constexpr int PortNumberAt = 16;
-
-QString examplePath(const QString& name)
-{
-    return QDir::cleanPath(QStringLiteral(SCENEWRIGHT_TEST_DATA "/../../../examples/") + name);
-}
 
 QSlider* slider(DaroRaredodu& window)
 {

@@ -780,12 +780,8 @@ void TestWriteDmx::showLongerThanADayIsRefused()
     QCOMPARE(m_fileAsks.size(), refused ? 0 : 1);
     QCOMPARE(m_boxes.size(), refused ? 1 : 0);
     if (refused) {
-        QCOMPARE(m_boxes.first().title, QStringLiteral("Error"));
-        QCOMPARE(m_boxes.first().text,
-                 QStringLiteral("Shows cannot be longer than 1 day (86,400 seconds) in length."));
-        QCOMPARE(m_boxes.first().icon, QMessageBox::Critical);
+        QVERIFY(isOneDayError(m_boxes.first()));
         QCOMPARE(m_boxes.first().parent, window.get());
-        QCOMPARE(m_boxes.first().buttons, QStringList{QStringLiteral("OK")});
     }
     QVERIFY(m_rateAsks.isEmpty());
     QVERIFY(m_progress.isEmpty());

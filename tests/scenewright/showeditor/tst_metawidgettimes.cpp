@@ -119,11 +119,8 @@ void TestMetaWidgetTimes::typedTimes()
     QCOMPARE(effect->getEnd(), end);
     if (refused) {
         QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes.first().title, QStringLiteral("Error"));
-        QCOMPARE(m_boxes.first().text,
-                 QStringLiteral("Shows cannot be longer than 1 day (86,400 seconds) in length."));
-        QCOMPARE(m_boxes.first().icon, QMessageBox::Critical);
-        QCOMPARE(m_boxes.first().buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY(isOneDayError(m_boxes.first()));
+        QCOMPARE(m_boxes.first().parent, editor.widget.get());
         QCOMPARE(editor.cell(0, column), cellBefore);
         QCOMPARE(showText(editor.root.get()), before);
         QVERIFY(!editor.widget->m_modified);
