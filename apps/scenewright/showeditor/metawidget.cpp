@@ -13,6 +13,7 @@
 #include "metaeffect.h"
 #include "scenewrightlogging.h"
 #include "shellhooks.h"
+#include "showlength.h"
 #include "xmldocumentreader.h"
 #include "ui_metawidget.h"
 
@@ -886,7 +887,7 @@ void MetaWidget::handleValueChanged(int row, int column)
     MetaEffect* root = m_metaEffect;
     table->setSortingEnabled(false);
 
-    if (child && root) {
+    if (child && root && !refuseTimeBeyondOneDay(row, column, text, *child)) {
         switch (column) {
         case NameColumn:
             child->setName(text);
@@ -934,6 +935,28 @@ void MetaWidget::handleValueChanged(int row, int column)
         }
     }
     resetSorting();
+}
+
+bool MetaWidget::refuseTimeBeyondOneDay(int row, int column, const QString& text, const Effect& effect)
+{
+    if (column != StartColumn && column != EndColumn && column != FadeInColumn && column != FadeOutColumn)
+        return false;
+    if (!ShowLength::beyondOneDay(secondsFrom(text) * 1000.0))
+        return false;
+    // The cell shows the effect's time again: the typed one is not taken.
+    if (QTableWidgetItem* cell = m_ui->m_effectTable->item(row, column)) {
+        const QSignalBlocker blocker(m_ui->m_effectTable);
+        if (column == StartColumn)
+            cell->setData(Qt::EditRole, secondsOf(effect.getBegin()));
+        else if (column == EndColumn)
+            cell->setData(Qt::EditRole, secondsOf(effect.getEnd()));
+        else
+            cell->setText(fadeText(column == FadeInColumn ? effect.getFadeIn() : effect.getFadeOut()));
+    }
+    QMessageBox box(QMessageBox::Critical, ShowLength::errorTitle(), ShowLength::tooLongText(),
+                    QMessageBox::Ok, this);
+    ShellHooks::runDialogBox(&box);
+    return true;
 }
 
 // ---- News from the root ------------------------------------------------------

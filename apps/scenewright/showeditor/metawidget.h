@@ -215,6 +215,9 @@ private:
     void handleTypeComboChanged(QComboBox* combo, const QString& newType);
     // Puts a row's Type combo box and item back to the effect's type.
     void restoreTypeCell(Effect* effect);
+    // A time typed in a Start, End or fade cell beyond one day: the cell
+    // shows the effect's own time again and the user is told; true then.
+    bool refuseTimeBeyondOneDay(int row, int column, const QString& text, const Effect& effect);
     // The eid in a row's EID cell; false when the cell is missing or unreadable.
     bool rowEid(int row, unsigned int& eid) const;
     QString groupName(quint64 gid) const;
