@@ -105,6 +105,23 @@ void VtColorLibraryTreeView::restoreModelSettings()
     resizeColumnToContents(0);
 }
 
+bool VtColorLibraryTreeView::isUnreadableColour(const QModelIndex& index)
+{
+    if (index.data(VtColorLibraryItem::KindRole).toInt() != VtColorLibraryItem::IdColorKind)
+        return false;
+    const auto* colour = static_cast<const VtColor*>(index.data(VtColorLibraryItem::ColorRole).value<void*>());
+    return colour && colour->spec == VtColor::Invalid;
+}
+
+// An Invalid colour would empty the colour being chosen (an effect then
+// plays black, and its saved show holds no colour): such a row leaves the
+// picker's colour as it is.
+void VtColorLibraryTreeView::pickColour(const VtColor& colour, const QString& id)
+{
+    if (colour.spec != VtColor::Invalid)
+        emit colorItemClicked(colour, id);
+}
+
 bool VtColorLibraryTreeView::hiddenByRowRules(const QModelIndex& index) const
 {
     return !index.data(VtColorLibraryItem::VisibleRole).toBool() || index.data(Qt::EditRole).toString().isEmpty()
@@ -215,7 +232,7 @@ void VtColorLibraryTreeView::mouseReleaseEvent(QMouseEvent* event)
     const QString id = m_pressedIndex.data(VtColorLibraryItem::UidRole).toString();
     const auto* colour = static_cast<const VtColor*>(m_pressedIndex.data(VtColorLibraryItem::ColorRole).value<void*>());
     if (!id.isEmpty() && colour)
-        emit colorItemClicked(*colour, id);
+        pickColour(*colour, id);
 }
 
 void VtColorLibraryTreeView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -290,7 +307,7 @@ void VtColorLibraryTreeView::handleUpDownEvent(QKeyEvent* event)
     m_pressedIndex = current.sibling(current.row(), 0);
     if (m_pressedIndex.isValid() && !library()->isListIndex(m_pressedIndex)) {
         const QString id = m_pressedIndex.data(VtColorLibraryItem::UidRole).toString();
-        emit colorItemClicked(library()->get(id), id);
+        pickColour(library()->get(id), id);
     }
 }
 
@@ -372,7 +389,7 @@ void VtColorLibraryTreeView::handleContextMenuDeleteEvent()
         selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         if (next.isValid() && !library()->isListIndex(next)) {
             const QString id = next.data(VtColorLibraryItem::UidRole).toString();
-            emit colorItemClicked(library()->get(id), id);
+            pickColour(library()->get(id), id);
         }
         library()->removeRows(index.row(), 1, index.parent());
     }

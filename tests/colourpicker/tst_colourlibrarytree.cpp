@@ -150,6 +150,7 @@ private slots:
     void filterByNameOrVendor();
     void filterKeptForLaterPanels();
     void pickingAndKeys();
+    void unreadableColoursAreNeverPicked();
     void copyAndPaste();
     void drops_data();
     void drops();
@@ -366,6 +367,82 @@ void TestColourLibraryTree::pickingAndKeys()
     enter.accept();
     QCoreApplication::sendEvent(view, &enter);
     QVERIFY(!enter.isAccepted());
+}
+
+// The delegate's style option, as the view paints a row with it.
+class OpenDelegate : public VtColorLibraryTreeViewDelegate
+{
+public:
+    using VtColorLibraryTreeViewDelegate::VtColorLibraryTreeViewDelegate;
+    using VtColorLibraryTreeViewDelegate::initStyleOption;
+};
+
+// A colour whose value cannot be read (empty, not finite, out of range) is
+// never handed to the picker, by click, arrow key or the move after a
+// deletion; the tree marks it and tells why.
+void TestColourLibraryTree::unreadableColoursAreNeverPicked()
+{
+    const QStringList values{"", "aYxy;0;0;65535;inf;0.3;0.3", "aYxy;0;0;65535;1e30;0.3;0.3",
+                             "aYxy;0;0;65535;-0.2;0.3;0.3", "aYxy;0;0;65535;nan;0.3;0.3"};
+    lib()->createColorList("L", true);
+    addNamed("L", "Good", Green);
+    {
+        MessageLog quiet;
+        for (int i = 0; i < values.size(); ++i)
+            lib()->handleInsertColor(QString(), QStringLiteral("Bad %1").arg(i), values.at(i), QString(), "L", QString());
+    }
+    addNamed("L", "Last", Blue);
+    auto panel = newPanel();
+    VtColorLibraryTreeView* view = panel->getTreeView();
+    view->expand(listIndex("L"));
+    QStringList picked;
+    connect(view, &VtColorLibraryTreeView::colorItemClicked, this,
+            [&](const VtColor& colour, const QString&) { picked << colour.aName(); });
+
+    for (int row = 1; row <= values.size(); ++row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(colourIndex("L", row)).center());
+        QCOMPARE(view->pressedIndex(), colourIndex("L", row));
+    }
+    QCOMPARE(picked, QStringList());
+
+    view->setCurrentIndex(colourIndex("L", 0));
+    view->setFocus();
+    for (int row = 1; row <= values.size(); ++row)
+        QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(picked, QStringList());
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(picked, QStringList({Blue}));
+
+    // Deleting the good colour moves to an unreadable one: nothing is picked.
+    view->selectionModel()->setCurrentIndex(colourIndex("L", 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(colourNames("L").first(), QStringLiteral("Bad 0"));
+    QCOMPARE(picked, QStringList({Blue}));
+
+    // Shown as unreadable: tool tip, thumbnail and a greyed, slanted name.
+    QCOMPARE(colourIndex("L", 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Bad 0\nThis color has no value."));
+    QCOMPARE(colourIndex("L", 1).data(Qt::ToolTipRole).toString(),
+             "Bad 1\nThis color cannot be read from its value \"" + values.at(1) + "\".");
+    QCOMPARE(colourIndex("L", values.size()).data(Qt::ToolTipRole).toString(), QStringLiteral("Last"));
+    QCOMPARE(colourIndex("L", 1).data(Qt::DisplayRole).toString(), QStringLiteral("Bad 1"));
+    const QImage unreadable = colourIndex("L", 1).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    const QImage black = ColorThumbnail::iconFromColor(VtColor(Qt::black)).toImage();
+    QCOMPARE(unreadable.size(), black.size());
+    QVERIFY(unreadable != black);
+    QVERIFY(VtColorLibraryTreeView::isUnreadableColour(colourIndex("L", 1)));
+    QVERIFY(!VtColorLibraryTreeView::isUnreadableColour(colourIndex("L", values.size())));
+    QVERIFY(!VtColorLibraryTreeView::isUnreadableColour(listIndex("L")));
+    OpenDelegate delegate(view);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    delegate.initStyleOption(&option, colourIndex("L", 1));
+    QVERIFY(option.font.italic());
+    QCOMPARE(option.palette.brush(QPalette::Text), view->palette().brush(QPalette::Disabled, QPalette::Text));
+    QStyleOptionViewItem readable;
+    readable.initFrom(view);
+    delegate.initStyleOption(&readable, colourIndex("L", values.size()));
+    QVERIFY(!readable.font.italic());
 }
 
 void TestColourLibraryTree::copyAndPaste()
