@@ -281,7 +281,13 @@ void VtColorLibraryTreeView::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        event->ignore();
+        // Return in a name editor only ends the edit (the delegate commits
+        // the name); passed on, it would accept the dialog around the tree.
+        // Otherwise it goes on to the parent.
+        if (state() == QAbstractItemView::EditingState)
+            event->accept();
+        else
+            event->ignore();
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:

@@ -12,6 +12,8 @@
 #include "vtcolorlibrarytreeviewdelegate.h"
 
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDomDocument>
 #include <QDrag>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -161,6 +164,8 @@ private slots:
     void contextMenus_data();
     void contextMenus();
     void renameThroughEditor();
+    void returnInNameEditorOnlyCommits_data();
+    void returnInNameEditorOnlyCommits();
     void exportList();
     void exportCancelledOrFailing();
     void importThroughPanel();
@@ -724,6 +729,60 @@ void TestColourLibraryTree::renameThroughEditor()
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     QCOMPARE(colourNames("U"), QStringList({"Renamed", "B"}));
+}
+
+void TestColourLibraryTree::returnInNameEditorOnlyCommits_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("list");
+    QTest::newRow("return on a list") << int(Qt::Key_Return) << true;
+    QTest::newRow("enter on a list") << int(Qt::Key_Enter) << true;
+    QTest::newRow("return on a colour") << int(Qt::Key_Return) << false;
+}
+
+// The panel in a dialog whose OK is the default button: Return in a name
+// editor commits the name and leaves the dialog open.
+void TestColourLibraryTree::returnInNameEditorOnlyCommits()
+{
+    QFETCH(int, key);
+    QFETCH(bool, list);
+    lib()->createColorList("Mine", true);
+    addNamed("Mine", "A");
+    QDialog dialog;
+    auto* panel = new ColorTreeAndFilterWidget(&dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(panel);
+    layout->addWidget(buttons);
+    dialog.resize(364, 560);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    VtColorLibraryTreeView* view = panel->getTreeView();
+    view->expand(listIndex("Mine"));
+    const QModelIndex row = list ? listIndex("Mine") : colourIndex("Mine", 0);
+
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(row).center());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "Renamed");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(dialog.isVisible());
+    if (list)
+        QVERIFY(listIndex("Renamed").isValid());
+    else
+        QCOMPARE(colourNames("Mine"), QStringList({"Renamed"}));
+    QVERIFY(!view->viewport()->findChild<QLineEdit*>() || !view->viewport()->findChild<QLineEdit*>()->isVisible());
+
+    // Not editing, Return still reaches the dialog.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(accepted.count(), 1);
 }
 
 void TestColourLibraryTree::exportList()
