@@ -29,6 +29,18 @@ namespace VtColorPickerLib {
 namespace {
 
 const QString ExportDirKey = QStringLiteral("colorPickerExportDir");
+const QString ColourListSuffix = QStringLiteral("vtcolors");
+
+// A file name given without a suffix gets ".vtcolors": the import dialog
+// lists only such files. A folder's name stays as it is, so that writing
+// to it fails and says so.
+QString withColourListSuffix(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.suffix().isEmpty() || info.isDir())
+        return fileName;
+    return fileName + (fileName.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + ColourListSuffix;
+}
 
 VtColorLibrary* library()
 {
@@ -507,12 +519,14 @@ void VtColorLibraryTreeView::handleExportRequest()
 
     QSettings settings;
     const QString folder = settings.value(ExportDirKey, QDir::homePath()).toString();
-    const QString fileName =
+    const QString chosenName =
         ColorTreeHooks::getSaveFileName(this, QStringLiteral("Export Colors to a File"),
                                         folder + QLatin1Char('/') + suggested,
-                                        QTreeView::tr("Vt Color Files (*.vtcolors);;All Files (*.* *)"));
-    if (fileName.isEmpty())
+                                        QTreeView::tr("Vt Color Files (*.vtcolors);;All Files (*.* *)"),
+                                        ColourListSuffix);
+    if (chosenName.isEmpty())
         return;
+    const QString fileName = withColourListSuffix(chosenName);
     const QFileInfo chosen(fileName);
     settings.setValue(ExportDirKey, chosen.absolutePath());
 

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDomDocument>
+#include <QFileDialog>
 #include <QDrag>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,10 +26,12 @@
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace VtColorPickerLib;
@@ -168,6 +171,9 @@ private slots:
     void returnInNameEditorOnlyCommits();
     void exportList();
     void exportCancelledOrFailing();
+    void exportAddsSuffix_data();
+    void exportAddsSuffix();
+    void exportDialogAddsSuffix();
     void importThroughPanel();
     void setAsideFileIsToldOnceShown();
     void panelButtons();
@@ -878,6 +884,69 @@ void TestColourLibraryTree::exportCancelledOrFailing()
     QFile file(existing);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("previous contents"));
+}
+
+void TestColourLibraryTree::exportAddsSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no suffix") << "Warm" << "Warm.vtcolors";
+    QTest::newRow("blank in the name") << "Warm colours" << "Warm colours.vtcolors";
+    QTest::newRow("ends with a dot") << "Warm." << "Warm.vtcolors";
+    QTest::newRow("list suffix") << "Warm.vtcolors" << "Warm.vtcolors";
+    QTest::newRow("other suffix") << "Warm.xml" << "Warm.xml";
+}
+
+// The file the import dialog's filter lists, named as the user typed it.
+void TestColourLibraryTree::exportAddsSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    addNamed("Warm", "Red");
+    auto panel = newPanel();
+    VtColorLibraryTreeView* view = panel->getTreeView();
+    view->selectionModel()->select(listIndex("Warm"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTemporaryDir dir;
+    ColorTreeHooks::setSaveFileChooser(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return dir.filePath(typed); });
+    view->handleExportRequest();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({written}));
+    QDomDocument doc;
+    QFile file(dir.filePath(written));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(doc.setContent(&file));
+    QCOMPARE(doc.documentElement().attribute("name"), QFileInfo(written).baseName());
+}
+
+// The real dialog adds the suffix itself, so that it asks before replacing
+// the file that will be written, not the one typed.
+void TestColourLibraryTree::exportDialogAddsSuffix()
+{
+    addNamed("Warm", "Red");
+    auto panel = newPanel();
+    VtColorLibraryTreeView* view = panel->getTreeView();
+    view->selectionModel()->select(listIndex("Warm"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QString suffix;
+    int mode = -1;
+    bool seen = false;
+    std::function<void(int)> answer = [&](int tries) {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog && tries > 0) {
+            QTimer::singleShot(10, [&answer, tries] { answer(tries - 1); });
+            return;
+        }
+        seen = dialog != nullptr;
+        if (dialog) {
+            suffix = dialog->defaultSuffix();
+            mode = int(dialog->acceptMode());
+            dialog->reject();
+        }
+    };
+    QTimer::singleShot(0, [&answer] { answer(500); });
+    view->handleExportRequest();
+    QVERIFY(seen);
+    QCOMPARE(suffix, QStringLiteral("vtcolors"));
+    QCOMPARE(mode, int(QFileDialog::AcceptSave));
 }
 
 void TestColourLibraryTree::setAsideFileIsToldOnceShown()
