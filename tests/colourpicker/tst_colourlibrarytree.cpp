@@ -67,6 +67,14 @@ QStringList colourNames(const QString& list)
     return names;
 }
 
+QStringList listNames()
+{
+    QStringList names;
+    for (int row = 0; row < lib()->rowCount(lib()->rootIndex()); ++row)
+        names << lib()->index(row, 0, lib()->rootIndex()).data().toString();
+    return names;
+}
+
 QString addNamed(const QString& list, const QString& name, const QString& value = Red, const QString& vendor = {})
 {
     lib()->createColorWithName(VtColor(value), name, QString(), list, vendor);
@@ -175,6 +183,7 @@ private slots:
     void exportAddsSuffix();
     void exportDialogAddsSuffix();
     void importThroughPanel();
+    void importRefusalIsTold();
     void setAsideFileIsToldOnceShown();
     void panelButtons();
     void delegateGeometry();
@@ -1012,6 +1021,53 @@ void TestColourLibraryTree::importThroughPanel()
     button->click();
     QCOMPARE(colourNames("Imported"), QStringList({"X"}));
     QCOMPARE(QSettings().value("colorPickerExportDir").toString(), dir.path());
+}
+
+// A file that cannot be imported: a message that names the file and the
+// parser's reason, a log line, and no new list.
+void TestColourLibraryTree::importRefusalIsTold()
+{
+    QTemporaryDir dir;
+    const QString truncated = dir.filePath("cut.vtcolors");
+    {
+        QFile file(truncated);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<ColorLibrary name=\"Cut\" isUserLibrary=\"1\"><Color name=\"X\" uid=\"\" val");
+    }
+    const QString picture = dir.filePath("picture.svg");
+    {
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\"><circle r=\"2\"/></svg>");
+    }
+    auto panel = newPanel();
+    const QStringList lists = listNames();
+    QString answer;
+    ColorTreeHooks::setOpenFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return answer; });
+    QStringList told;
+    ColorTreeHooks::setWarningRunner([&](QWidget* parent, const QString& title, const QString& text, const QString&) {
+        QCOMPARE(parent, static_cast<QWidget*>(panel.get()));
+        told << title + "|" + text;
+    });
+    auto* button = panel->findChild<QToolButton*>("loadGroupButton");
+
+    for (const QString& path : {truncated, picture}) {
+        answer = path;
+        told.clear();
+        MessageLog log;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(told.size(), 1);
+        const QString start = "Import Failed|Unable to import file " + QDir::toNativeSeparators(path) + ".\n\n";
+        QVERIFY2(told.first().startsWith(start), qPrintable(told.first()));
+        const QString reason = told.first().mid(start.size());
+        QVERIFY2(reason.startsWith(path == truncated ? "The file is not well-formed XML: "
+                                                     : "The file holds no color list: its root element is \"svg\""),
+                 qPrintable(reason));
+        QCOMPARE(log.warnings.size(), 1);
+        QVERIFY(log.warnings.first().contains(QDir::toNativeSeparators(path)));
+        QVERIFY(log.warnings.first().endsWith(reason));
+        QCOMPARE(listNames(), lists);
+    }
 }
 
 void TestColourLibraryTree::panelButtons()
