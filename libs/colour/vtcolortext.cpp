@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -49,6 +50,20 @@ inline unsigned int widen8(unsigned int v)
 void warnInvalidNChannelText(const QString& text)
 {
     qWarning("VtColor::setNamedColor: Invalid aNchannel text '%s'", text.toLatin1().constData());
+}
+
+void warnInvalidYxyText(const QString& text)
+{
+    qWarning("VtColor::setNamedColor: Invalid aYxy text '%s'", text.toLatin1().constData());
+}
+
+// Y, x and y of an "aYxy" text, each a finite number from 0 to 1. Text that
+// is not a number reads as 0; "inf", "nan" and 1e30 are numbers, and never
+// reach code that turns a luminance into slider steps or bytes.
+bool readYxyComponent(const QString& field, double* value)
+{
+    *value = field.toDouble();
+    return std::isfinite(*value) && *value >= 0.0 && *value <= 1.0;
 }
 
 // Decimal digits after an optional sign (blanks around allowed): a number,
@@ -178,10 +193,18 @@ void VtColor::setNamedColor(const QString& text)
             // An alpha that does not fit 16 bits, however many digits it has,
             // gives the Invalid colour that keeps Y, x and y, never a
             // transparent one.
+            double Y = 0.0;
+            double x = 0.0;
+            double y = 0.0;
+            if (!readYxyComponent(fields[4], &Y) || !readYxyComponent(fields[5], &x)
+                || !readYxyComponent(fields[6], &y)) {
+                warnInvalidYxyText(text);
+                invalidate();
+                return;
+            }
             qint64 alpha = 0;
             const unsigned int a16 = readNChannelField(fields[3], 0, 65535, &alpha) ? unsigned(alpha) : UINT_MAX;
-            setYxy16(fields[4].toDouble(), fields[5].toDouble(), fields[6].toDouble(), a16,
-                     ColorUtils::ProfileGenericRgb);
+            setYxy16(Y, x, y, a16, ColorUtils::ProfileGenericRgb);
             if (spec == Yxy)
                 channelConfiguration = configuration;
             return;

@@ -25,6 +25,10 @@ ColorThumbnail::~ColorThumbnail() = default;
 QPixmap ColorThumbnail::iconFromColor(const VtColor& color)
 {
     QPixmap pixmap(IconSize, IconSize);
+    if (color.spec == VtColor::Invalid) {
+        drawUnreadableThumbnailOnPixmap(pixmap, IconSize);
+        return pixmap;
+    }
     const VtColor screen(ColorScreenRepresentation::instance()->getScreenRepresentationColor(color));
     int flags = 0;
     const bool nChannel = color.spec == VtColor::NChannel;
@@ -47,6 +51,18 @@ void ColorThumbnail::drawColorThumbnailOnPixmap(QPixmap& pixmap, VtColor color, 
         drawColorThumbnailWhiteIndicator(painter, WhiteIndicatorSize, size, 0);
     if (flags & NChannelIndicator)
         drawColorThumbnailNChannelIndicator(painter, QSize(size, size), 0, QSize(1, NChannelLineLength), color);
+}
+
+// A colour whose value cannot be read: no fill, struck through in red, so
+// that it cannot pass for black.
+void ColorThumbnail::drawUnreadableThumbnailOnPixmap(QPixmap& pixmap, int size)
+{
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    drawColorThumbnailBackground(painter, size);
+    drawColorThumbnailOutline(painter, size);
+    painter.setPen(QPen(QColor(Qt::red), 1));
+    painter.drawLine(QPoint(1, size - 3), QPoint(size - 3, 1));
 }
 
 void ColorThumbnail::drawColorThumbnailBackground(QPainter& painter, int size)

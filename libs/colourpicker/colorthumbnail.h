@@ -14,8 +14,9 @@ namespace VtColorPickerLib {
 // Draws the small square pictures of colours: the 13 x 13 icon of a library
 // colour and the 22 x 22 picture of a colour drag, with the marker of a white
 // (a triangle in the top-right corner) and of a fixture-channel colour (two
-// short bars near the bottom-right corner). Drawn without antialiasing, so
-// every pixel is exact.
+// short bars near the bottom-right corner); a colour that cannot be read is
+// drawn empty and struck through. Drawn without antialiasing, so every pixel
+// is exact.
 class ColorThumbnail
 {
 public:
@@ -30,6 +31,7 @@ public:
     // markers its spec asks for.
     static QPixmap iconFromColor(const VtColor& color);
     static void drawColorThumbnailOnPixmap(QPixmap& pixmap, VtColor color, int size, int flags);
+    static void drawUnreadableThumbnailOnPixmap(QPixmap& pixmap, int size);
 
     static void drawColorThumbnailBackground(QPainter& painter, int size);
     static void drawColorThumbnailOutline(QPainter& painter, int size);

@@ -6,6 +6,7 @@
 #include "vtcolorlibrary.h"
 #include "vtcolorlibrarytreeview.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -82,7 +83,13 @@ void ColorTreeAndFilterWidget::handleLoadGroupFromFile()
     if (fileName.isEmpty())
         return;
     settings.setValue(ExportDirKey, QFileInfo(fileName).absolutePath());
-    VtColorLibrary::Instance()->loadUserColors(fileName);
+    QString reason;
+    if (VtColorLibrary::Instance()->loadUserColors(fileName, &reason))
+        return;
+    const QString file = QDir::toNativeSeparators(fileName);
+    qWarning().noquote() << QStringLiteral("ColorTreeAndFilterWidget: could not import %1: %2").arg(file, reason);
+    ColorTreeHooks::warning(this, QWidget::tr("Import Failed"),
+                            QWidget::tr("Unable to import file %1.\n\n%2").arg(file, reason));
 }
 
 void ColorTreeAndFilterWidget::handleExportSwatchesButtonClicked()

@@ -35,11 +35,18 @@ QAction* ColorTreeHooks::execMenu(QMenu* menu)
 }
 
 QString ColorTreeHooks::getSaveFileName(QWidget* parent, const QString& caption, const QString& start,
-                                        const QString& filter)
+                                        const QString& filter, const QString& defaultSuffix)
 {
     if (hooks().save)
         return hooks().save(parent, caption, start, filter);
-    return QFileDialog::getSaveFileName(parent, caption, start, filter);
+    if (defaultSuffix.isEmpty())
+        return QFileDialog::getSaveFileName(parent, caption, start, filter);
+    QFileDialog dialog(parent, caption, start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 QString ColorTreeHooks::getOpenFileName(QWidget* parent, const QString& caption, const QString& start,

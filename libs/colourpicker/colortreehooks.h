@@ -27,8 +27,10 @@ public:
 
     // The menu at the mouse cursor; the action chosen, or null.
     static QAction* execMenu(QMenu* menu);
+    // The default dialog adds defaultSuffix to a name typed without one (and
+    // asks before replacing that file); a hook is given no suffix.
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& start,
-                                   const QString& filter);
+                                   const QString& filter, const QString& defaultSuffix = QString());
     static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& start,
                                    const QString& filter);
     // A warning box with an OK button; details, when given, as its detailed text.

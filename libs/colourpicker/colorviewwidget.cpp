@@ -45,14 +45,12 @@ ColorViewWidget::ColorViewWidget(QWidget* parent)
 
 ColorViewWidget::~ColorViewWidget() = default;
 
+// The colour is kept as given, whatever form the swatch shows: the main
+// swatch is the picker's preview of the very colour its host receives and
+// OK returns, so it must not move a colour into the whites or round it to
+// RGB. Painting converts to the shown form.
 void ColorViewWidget::setColor(VtColor color, const QString& uid)
 {
-    if (color.spec != m_displayedSpec && color.spec != VtColor::NChannel) {
-        if (m_displayedSpec == VtColor::Yxy)
-            color = ColorScreenRepresentation::instance()->getClosestValidxyColor(color);
-        else
-            color = color.toRgb16(true);
-    }
     m_color = color;
     m_uid = VtColorLibrary::Instance()->containsUid(uid) ? uid : QString();
     update();

@@ -71,6 +71,18 @@ bool isUserColourDocument(const QDomDocument& doc, QString* problem)
     return true;
 }
 
+// Whether a parsed file to import holds a colour list at all; a foreign
+// document (a picture, a show) parses and would add nothing unsaid.
+bool holdsColourList(const QDomDocument& doc, QString* problem)
+{
+    if (!doc.elementsByTagName(QStringLiteral("ColorLibrary")).isEmpty())
+        return true;
+    *problem = VtColorLibrary::tr("The file holds no color list: its root element is \"%1\" and it has no "
+                                  "\"ColorLibrary\" element.")
+                   .arg(doc.documentElement().tagName());
+    return false;
+}
+
 } // namespace
 
 using Item = VtColorLibraryItem;
@@ -927,17 +939,27 @@ QString VtColorLibrary::takeSetAsideNotice()
     return notice;
 }
 
-void VtColorLibrary::readDocument(const QDomDocument& doc)
+void VtColorLibrary::readDocument(const QDomDocument& doc, const QString& importName)
 {
     TT3ProjectHelper helper;
-    connect(&helper, &TT3ProjectHelper::insertList, this, &VtColorLibrary::createColorList);
-    connect(&helper, &TT3ProjectHelper::insertColor, this, &VtColorLibrary::handleInsertColor);
+    // What the user imports becomes the user's list, whatever the file
+    // marks: renamable, deletable and kept in the user file. An unnamed
+    // list, which the tree would hide, takes the file's name.
+    const bool imported = !importName.isEmpty();
+    QString list;
+    connect(&helper, &TT3ProjectHelper::insertList, this, [&](const QString& name, bool isUserList) {
+        list = imported && name.isEmpty() ? getNewColorListName(importName) : name;
+        createColorList(list, imported || isUserList);
+    });
+    connect(&helper, &TT3ProjectHelper::insertColor, this,
+            [&](const QString& uid, const QString& name, const QString& value, const QString& preset, const QString&,
+                const QString& vendor) { handleInsertColor(uid, name, value, preset, list, vendor); });
     QString error;
     QStringList oldPresets;
     helper.loadDocument(doc, error, 0, oldPresets);
 }
 
-void VtColorLibrary::loadUserColors(const QString& path)
+bool VtColorLibrary::loadUserColors(const QString& path, QString* reason)
 {
     qCDebug(lcColourFiles) << path;
     const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
@@ -955,9 +977,11 @@ void VtColorLibrary::loadUserColors(const QString& path)
     qCDebug(lcColourFiles) << "opened" << (opened ? "true" : "false");
     QDomDocument doc;
     QString problem = opened ? QString() : file.errorString();
+    if (!opened && !userFile)
+        problem = tr("The file cannot be read: %1.").arg(problem);
     bool usable = opened && parseColourList(file.readAll(), doc, &problem);
     file.close();
-    if (userFile && usable && !isUserColourDocument(doc, &problem)) {
+    if (usable && !(userFile ? isUserColourDocument(doc, &problem) : holdsColourList(doc, &problem))) {
         usable = false;
         doc = QDomDocument();
     }
@@ -968,7 +992,13 @@ void VtColorLibrary::loadUserColors(const QString& path)
     if (userFile && !usable && (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink()))
         loaded = moveAside(fileName, problem);
 
-    readDocument(doc);
+    QString importName;
+    if (!userFile) {
+        importName = QFileInfo(fileName).completeBaseName();
+        if (importName.isEmpty())
+            importName = tr("Imported Colors");
+    }
+    readDocument(doc, importName);
     if (userFile && loaded)
         m_userFileLoaded = true;
 
@@ -976,6 +1006,9 @@ void VtColorLibrary::loadUserColors(const QString& path)
     flushPendingSave();
     if (gui)
         QGuiApplication::restoreOverrideCursor();
+    if (reason)
+        *reason = usable ? QString() : problem;
+    return usable;
 }
 
 void VtColorLibrary::loadPresetFiles()

@@ -128,8 +128,10 @@ public:
     void saveUserColors();
     // An empty path loads the user colour file (one that is damaged or that
     // the reader cannot use is moved aside first, never overwritten); any
-    // other path imports that file.
-    void loadUserColors(const QString& path);
+    // other path imports that file, every list of it as a user list. False,
+    // with the reason, for a file that cannot be read or parsed or (an
+    // import) holds no colour list; nothing is added then.
+    bool loadUserColors(const QString& path, QString* reason = nullptr);
     // What the user is told once about a user colour file moved aside (or
     // that could not be moved); empty when there is nothing to tell. Taking
     // it clears it.
@@ -193,7 +195,8 @@ private:
     // Moves a damaged user file aside and leaves the notice for the user;
     // false when it could not be moved.
     bool moveAside(const QString& fileName, const QString& problem);
-    void readDocument(const QDomDocument& doc);
+    // Adds the document's lists; importName, when given, makes it an import.
+    void readDocument(const QDomDocument& doc, const QString& importName = QString());
     void beginSaveBatch();
     void endSaveBatch();
 

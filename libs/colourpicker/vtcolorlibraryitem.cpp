@@ -27,8 +27,11 @@ VtColorLibraryItem::~VtColorLibraryItem() = default;
 QVariant VtColorLibraryItem::data(int role, int column) const
 {
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        if (column == 0 && m_kind == IdColorKind && m_color.spec == VtColor::Invalid)
+            return unreadableToolTip();
+        Q_FALLTHROUGH();
+    case Qt::DisplayRole:
         if (column == 0)
             return m_name;
         if (column == 1)
@@ -59,6 +62,14 @@ QVariant VtColorLibraryItem::data(int role, int column) const
     default:
         return QVariant();
     }
+}
+
+QString VtColorLibraryItem::unreadableToolTip() const
+{
+    const QString value = valueText();
+    const QString why = value.isEmpty() ? tr("This color has no value.")
+                                        : tr("This color cannot be read from its value \"%1\".").arg(value);
+    return m_name + QLatin1Char('\n') + why;
 }
 
 bool VtColorLibraryItem::setData(const QVariant& value, int role, int column)

@@ -115,6 +115,8 @@ public slots:
                            QString listId, QString vendorID);
 
 private:
+    // The tool tip of a colour whose value cannot be read: its name and why.
+    QString unreadableToolTip() const;
     VtColorLibraryItem* firstChildWithUid(const QString& uid) const;
     // Registers a child under key unless an earlier child holds it, so a
     // lookup finds the first of children sharing an id.

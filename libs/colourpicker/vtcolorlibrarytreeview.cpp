@@ -29,6 +29,18 @@ namespace VtColorPickerLib {
 namespace {
 
 const QString ExportDirKey = QStringLiteral("colorPickerExportDir");
+const QString ColourListSuffix = QStringLiteral("vtcolors");
+
+// A file name given without a suffix gets ".vtcolors": the import dialog
+// lists only such files. A folder's name stays as it is, so that writing
+// to it fails and says so.
+QString withColourListSuffix(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.suffix().isEmpty() || info.isDir())
+        return fileName;
+    return fileName + (fileName.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + ColourListSuffix;
+}
 
 VtColorLibrary* library()
 {
@@ -103,6 +115,23 @@ void VtColorLibraryTreeView::restoreModelSettings()
         setExpanded(list, settings.value(expansionKey(list.data(Qt::EditRole).toString()), false).toBool());
     }
     resizeColumnToContents(0);
+}
+
+bool VtColorLibraryTreeView::isUnreadableColour(const QModelIndex& index)
+{
+    if (index.data(VtColorLibraryItem::KindRole).toInt() != VtColorLibraryItem::IdColorKind)
+        return false;
+    const auto* colour = static_cast<const VtColor*>(index.data(VtColorLibraryItem::ColorRole).value<void*>());
+    return colour && colour->spec == VtColor::Invalid;
+}
+
+// An Invalid colour would empty the colour being chosen (an effect then
+// plays black, and its saved show holds no colour): such a row leaves the
+// picker's colour as it is.
+void VtColorLibraryTreeView::pickColour(const VtColor& colour, const QString& id)
+{
+    if (colour.spec != VtColor::Invalid)
+        emit colorItemClicked(colour, id);
 }
 
 bool VtColorLibraryTreeView::hiddenByRowRules(const QModelIndex& index) const
@@ -215,7 +244,7 @@ void VtColorLibraryTreeView::mouseReleaseEvent(QMouseEvent* event)
     const QString id = m_pressedIndex.data(VtColorLibraryItem::UidRole).toString();
     const auto* colour = static_cast<const VtColor*>(m_pressedIndex.data(VtColorLibraryItem::ColorRole).value<void*>());
     if (!id.isEmpty() && colour)
-        emit colorItemClicked(*colour, id);
+        pickColour(*colour, id);
 }
 
 void VtColorLibraryTreeView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -264,7 +293,13 @@ void VtColorLibraryTreeView::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        event->ignore();
+        // Return in a name editor only ends the edit (the delegate commits
+        // the name); passed on, it would accept the dialog around the tree.
+        // Otherwise it goes on to the parent.
+        if (state() == QAbstractItemView::EditingState)
+            event->accept();
+        else
+            event->ignore();
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -290,7 +325,7 @@ void VtColorLibraryTreeView::handleUpDownEvent(QKeyEvent* event)
     m_pressedIndex = current.sibling(current.row(), 0);
     if (m_pressedIndex.isValid() && !library()->isListIndex(m_pressedIndex)) {
         const QString id = m_pressedIndex.data(VtColorLibraryItem::UidRole).toString();
-        emit colorItemClicked(library()->get(id), id);
+        pickColour(library()->get(id), id);
     }
 }
 
@@ -372,7 +407,7 @@ void VtColorLibraryTreeView::handleContextMenuDeleteEvent()
         selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         if (next.isValid() && !library()->isListIndex(next)) {
             const QString id = next.data(VtColorLibraryItem::UidRole).toString();
-            emit colorItemClicked(library()->get(id), id);
+            pickColour(library()->get(id), id);
         }
         library()->removeRows(index.row(), 1, index.parent());
     }
@@ -484,12 +519,14 @@ void VtColorLibraryTreeView::handleExportRequest()
 
     QSettings settings;
     const QString folder = settings.value(ExportDirKey, QDir::homePath()).toString();
-    const QString fileName =
+    const QString chosenName =
         ColorTreeHooks::getSaveFileName(this, QStringLiteral("Export Colors to a File"),
                                         folder + QLatin1Char('/') + suggested,
-                                        QTreeView::tr("Vt Color Files (*.vtcolors);;All Files (*.* *)"));
-    if (fileName.isEmpty())
+                                        QTreeView::tr("Vt Color Files (*.vtcolors);;All Files (*.* *)"),
+                                        ColourListSuffix);
+    if (chosenName.isEmpty())
         return;
+    const QString fileName = withColourListSuffix(chosenName);
     const QFileInfo chosen(fileName);
     settings.setValue(ExportDirKey, chosen.absolutePath());
 

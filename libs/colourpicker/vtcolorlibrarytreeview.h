@@ -41,6 +41,10 @@ public:
     virtual void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
     QModelIndex pressedIndex() const { return m_pressedIndex; }
+
+    // A colour row whose value could not be read: it is shown as such and
+    // never handed to the picker.
+    static bool isUnreadableColour(const QModelIndex& index);
     QString filterText() const { return m_filterText; }
 
 signals:
@@ -79,6 +83,8 @@ private:
     void tellSetAside();
     QModelIndexList selectedInColumnZero() const;
     bool hiddenByRowRules(const QModelIndex& index) const;
+    // colorItemClicked for a colour row, unless its colour cannot be read.
+    void pickColour(const VtColor& colour, const QString& id);
     void filterRows(const QModelIndex& parent, const QString& filter);
     void expandList(const QModelIndex& list);
     static bool hasColourData(const QMimeData* data);

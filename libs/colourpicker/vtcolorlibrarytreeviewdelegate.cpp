@@ -1,6 +1,7 @@
 #include "vtcolorlibrarytreeviewdelegate.h"
 
 #include "vtcolorlibrary.h"
+#include "vtcolorlibrarytreeview.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -62,6 +63,15 @@ void VtColorLibraryTreeViewDelegate::paint(QPainter* painter, const QStyleOption
     style->drawItemText(painter, text, Qt::AlignHCenter | Qt::AlignVCenter, option.palette, m_view->isEnabled(),
                         name);
     painter->restore();
+}
+
+void VtColorLibraryTreeViewDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!VtColorLibraryTreeView::isUnreadableColour(index))
+        return;
+    option->font.setItalic(true);
+    option->palette.setBrush(QPalette::Text, option->palette.brush(QPalette::Disabled, QPalette::Text));
 }
 
 QSize VtColorLibraryTreeViewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -8,7 +8,8 @@ namespace VtColorPickerLib {
 
 // Paints the library tree's list rows as raised push buttons with a branch
 // indicator, the list's name elided in the middle and, for user lists, the
-// user icon; colours are painted as usual (swatch and name).
+// user icon; colours are painted as usual (swatch and name), those that
+// cannot be read greyed.
 class VtColorLibraryTreeViewDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -21,6 +22,11 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
 
+protected:
+    // A colour whose value cannot be read shows its name greyed and slanted.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+public:
     // Geometry of a list row's parts.
     static QRect branchIndicatorRect(const QRect& row);
     static QRect textRect(const QRect& row);

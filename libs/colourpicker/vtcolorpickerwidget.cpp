@@ -6,13 +6,12 @@
 #include "nchannelpickerwidget.h"
 #include "opacitysliderwidget.h"
 #include "rgbpickerwidget.h"
+#include "unitfraction.h"
 #include "whitepickerwidget.h"
 
 #include "ui_vtcolorpickerwidget.h"
 
 #include <QShortcut>
-
-#include <cmath>
 
 namespace VtColorPickerLib {
 
@@ -265,12 +264,13 @@ void VtColorPickerWidget::setWhitePickerColor(const VtColor& color)
 {
     const VtColor yxy =
         color.toYxy(ColorUtils::ChannelConfiguration(0), ColorUtils::TintlockProfileID(-1), -1);
-    const bool inside = color.spec == VtColor::NChannel
-                            ? ColorScreenRepresentation::instance()->isNChannelColorWithinValidxyArea(color)
-                            : true;
+    // Any colour whose chromaticity lies outside the whites (a colour kept
+    // over a page switch, a list's odd white) is marked as shown only
+    // approximately.
+    const bool inside = ColorScreenRepresentation::instance()->isNChannelColorWithinValidxyArea(color);
     m_ui->whitePickerWidget->setColor(yxy, inside);
     setSwatchSpecs(VtColor::Yxy);
-    m_ui->intensitySliderWidget->setIntensity(int(std::floor(yxy.getY() * 255 + 0.5)));
+    m_ui->intensitySliderWidget->setIntensity(unitSteps(yxy.getY(), 255));
 }
 
 void VtColorPickerWidget::setNChannelPickerColor(VtColor color, QString uid, VtColor::Spec spec, bool isNChannel)
@@ -447,7 +447,7 @@ void VtColorPickerWidget::onNChannelPickerColorChanged(VtColor& color, QString& 
 
 void VtColorPickerWidget::setIntensity(double value)
 {
-    m_ui->intensitySliderWidget->setIntensity(int(std::floor(value * 255 + 0.5)));
+    m_ui->intensitySliderWidget->setIntensity(unitSteps(value, 255));
 }
 
 void VtColorPickerWidget::onIntensityChanged(int value)
@@ -458,7 +458,11 @@ void VtColorPickerWidget::onIntensityChanged(int value)
 
 void VtColorPickerWidget::onOpacityChanged(int value)
 {
+    // The current colour follows, or OK would give the old opacity.
+    m_color.setAlpha8(value);
     setPreviewOpacity(value);
+    if (ColorViewWidget* target = previewTarget())
+        m_uid = target->uid();
 }
 
 // ---- Pages -------------------------------------------------------------------
@@ -499,10 +503,7 @@ void VtColorPickerWidget::activateRgbPicker()
         return;
     }
     activateRgbPickerWithoutNotification();
-    VtColor colour = m_ui->rgbPickerWidget->getColor();
-    QString uid;
-    m_ui->rgbNChannelPickerWidget->setColor(colour, uid, false);
-    eventColorPreviewChanged();
+    showCurrentColorOnPage();
 }
 
 void VtColorPickerWidget::activateWhitePicker()
@@ -512,10 +513,26 @@ void VtColorPickerWidget::activateWhitePicker()
         return;
     }
     activateWhitePickerWithoutNotification();
-    VtColor colour = m_ui->whitePickerWidget->getColor();
-    QString uid;
-    m_ui->whiteNChannelPickerWidget->setColor(colour, uid, false);
-    eventColorPreviewChanged();
+    showCurrentColorOnPage();
+}
+
+// A page switch alone never changes the colour: the page now shown takes
+// the current colour in its own form (the RGB page its RGB conversion, the
+// white page the nearest white, marked as approximate when the colour is
+// no white), and the selected swatch goes on holding the colour itself. The
+// colour changes only when the user edits on the page.
+void VtColorPickerWidget::showCurrentColorOnPage()
+{
+    const VtColor colour = m_color;
+    const QString uid = m_uid;
+    setSelectedPickerColor(colour);
+    m_ui->opacitySliderWidget->setOpacity(alpha8(colour));
+    VtColor channelColour = colour;
+    QString channelUid = uid;
+    NChannelPickerWidget* channelPage =
+        getPickerIndex() == WhitePage ? m_ui->whiteNChannelPickerWidget : m_ui->rgbNChannelPickerWidget;
+    channelPage->setColor(channelColour, channelUid, colour.spec == VtColor::NChannel);
+    setPreviewColor(colour, uid);
 }
 
 void VtColorPickerWidget::storeColorSwatchesForPicker(int index)

@@ -133,6 +133,7 @@ private:
     void initializeGeneralComparisonSwatchConnections(ColorViewWidget* swatch);
     void initializeShortcuts();
     void selectCorrectPickerForColor(const VtColor& color, bool setPickerColor);
+    void showCurrentColorOnPage();
     void setSwatchSpecs(VtColor::Spec spec);
     // The swatch a new colour or opacity goes to; null when none is selected.
     ColorViewWidget* previewTarget() const;

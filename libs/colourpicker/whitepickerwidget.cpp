@@ -6,6 +6,7 @@
 #include "colorscreenrepresentation.h"
 #include "colortempsliderwidget.h"
 #include "colortintsliderwidget.h"
+#include "unitfraction.h"
 #include "ui_whitepickerwidget.h"
 
 #include <QDragEnterEvent>
@@ -72,7 +73,10 @@ void WhitePickerWidget::setColor(VtColor color, bool inWhiteRange)
 {
     m_color = color;
     m_validColor = ColorScreenRepresentation::instance()->getClosestValidxyColor(color);
-    m_intensity = color.getY();
+    // The controls show luminances of 0 to 1 only; a colour's own Y may lie
+    // beyond (an N-channel colour brighter than its white) or be no number.
+    m_intensity = unitFraction(color.getY());
+    m_validColor.setY(m_intensity);
     updateCCTAndTintSliders(m_validColor);
     setBlackBodyCurveWidgetColor(m_validColor, inWhiteRange);
 }
@@ -238,7 +242,7 @@ void WhitePickerWidget::dropEvent(QDropEvent* event)
     acceptDrag(event);
     const QString uid = ColorDrag::getColorUidFromMimeData(data);
     setColor(ColorScreenRepresentation::instance()->getClosestValidxyColor(color), true);
-    eventIntensityChanged(color.getY());
+    eventIntensityChanged(unitFraction(color.getY()));
     eventColorChanged(color, uid);
 }
 

@@ -23,6 +23,11 @@ QString unknownName(const QString& text)
     return QStringLiteral("VtColor::setNamedColor: Unknown color name '%1'").arg(text);
 }
 
+QString invalidYxy(const QString& text)
+{
+    return QStringLiteral("VtColor::setNamedColor: Invalid aYxy text '%1'").arg(text);
+}
+
 QString invalidNChannel(const QString& text)
 {
     return QStringLiteral("VtColor::setNamedColor: Invalid aNchannel text '%1'").arg(text);
@@ -60,6 +65,8 @@ private slots:
     void readsRgbAndHexTexts_data();
     void readsRgbAndHexTexts();
     void readsYxyTexts();
+    void refusesYxyComponentsOutOfRange_data();
+    void refusesYxyComponentsOutOfRange();
     void readsNChannelTexts();
     void alphaOutOfRangeKeepsComponents_data();
     void alphaOutOfRangeKeepsComponents();
@@ -258,6 +265,49 @@ void TestColourText::readsYxyTexts()
     const VtColor six("aYxy;1;0;65535;0.5;0.3127");
     QCOMPARE(six.spec, VtColor::Invalid);
     QVERIFY(log.warnings.isEmpty());
+}
+
+void TestColourText::refusesYxyComponentsOutOfRange_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("Y infinite") << "aYxy;0;0;65535;inf;0.3;0.3" << false;
+    QTest::newRow("Y minus infinite") << "aYxy;0;0;65535;-inf;0.3;0.3" << false;
+    QTest::newRow("Y not a number") << "aYxy;0;0;65535;nan;0.3;0.3" << false;
+    QTest::newRow("Y 1e30") << "aYxy;0;0;65535;1e30;0.3;0.3" << false;
+    QTest::newRow("Y 1e308 squared") << "aYxy;0;0;65535;1e999;0.3;0.3" << false;
+    QTest::newRow("Y negative") << "aYxy;0;0;65535;-0.5;0.3;0.3" << false;
+    QTest::newRow("Y just above 1") << "aYxy;0;0;65535;1.000001;0.3;0.3" << false;
+    QTest::newRow("x infinite") << "aYxy;1;0;65535;0.5;inf;0.3" << false;
+    QTest::newRow("x above 1") << "aYxy;1;0;65535;0.5;2;0.3" << false;
+    QTest::newRow("y not a number") << "aYxy;1;0;65535;0.5;0.3;nan" << false;
+    QTest::newRow("y negative") << "aYxy;1;0;65535;0.5;0.3;-0.1" << false;
+    QTest::newRow("bad component and bad alpha") << "aYxy;1;0;70000;inf;0.3;0.3" << false;
+    QTest::newRow("edges") << "aYxy;1;0;65535;1.000000;0;1" << true;
+    QTest::newRow("black") << "aYxy;1;0;65535;0;0.3127;0.329" << true;
+}
+
+// A component that is not finite or lies outside 0 to 1 gives the Invalid
+// colour with nothing of the text kept, so that no reader of Y, x or y meets
+// the value.
+void TestColourText::refusesYxyComponentsOutOfRange()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    MessageLog log;
+    const VtColor c(text);
+    if (valid) {
+        QCOMPARE(c.spec, VtColor::Yxy);
+        QVERIFY(log.warnings.isEmpty());
+        return;
+    }
+    QCOMPARE(c.spec, VtColor::Invalid);
+    QCOMPARE(c.ct.yxy.Y, 0.0);
+    QCOMPARE(c.ct.yxy.x, 0.0);
+    QCOMPARE(c.ct.yxy.y, 0.0);
+    QCOMPARE(c.alpha, 0xFFFFFFFFu);
+    QCOMPARE(log.warnings, QStringList {invalidYxy(text)});
+    QCOMPARE(c.aName(), QString());
 }
 
 void TestColourText::readsNChannelTexts()

@@ -134,12 +134,15 @@ void TestColorView::setColor_data()
     QTest::addColumn<VtColor>("stored");
 
     const VtColor hsv = VtColor::fromHsv8(120, 200, 180);
-    QTest::newRow("hsv on rgb") << int(VtColor::Rgb) << hsv << hsv.toRgb16(true);
+    // Kept as given: the main swatch previews the picker's very colour.
+    QTest::newRow("hsv on rgb") << int(VtColor::Rgb) << hsv << hsv;
     QTest::newRow("channel on rgb") << int(VtColor::Rgb) << nChannel(0) << nChannel(0);
     QTest::newRow("channel on white") << int(VtColor::Yxy) << nChannel(1) << nChannel(1);
     QTest::newRow("channel on hsv") << int(VtColor::Hsv) << nChannel(0) << nChannel(0);
     const VtColor red(Qt::red);
-    QTest::newRow("rgb on white") << int(VtColor::Yxy) << red << model()->getClosestValidxyColor(red);
+    QTest::newRow("rgb on white") << int(VtColor::Yxy) << red << red;
+    const VtColor green = VtColor::fromxyY(0.2, 0.7, 0.5);
+    QTest::newRow("white outside the whites") << int(VtColor::Yxy) << green << green;
     const VtColor white(0.3127, 0.329);
     QTest::newRow("white on white") << int(VtColor::Yxy) << white << white;
 }
@@ -154,7 +157,7 @@ void TestColorView::setColor()
     QSignalSpy changed(&swatch, &ColorViewWidget::colorChanged);
     swatch.setColor(given, QString());
     QCOMPARE(swatch.getColor().spec, stored.spec);
-    QCOMPARE(swatch.getColor().aName(), stored.aName());
+    QCOMPARE(swatch.getColor(), stored);
     QCOMPARE(changed.count(), 0);
 }
 

@@ -12,7 +12,10 @@
 #include "vtcolorlibrarytreeviewdelegate.h"
 
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDomDocument>
+#include <QFileDialog>
 #include <QDrag>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,9 +26,12 @@
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace VtColorPickerLib;
@@ -58,6 +64,14 @@ QStringList colourNames(const QString& list)
     QStringList names;
     for (int row = 0; row < lib()->rowCount(listIndex(list)); ++row)
         names << colourIndex(list, row).data().toString();
+    return names;
+}
+
+QStringList listNames()
+{
+    QStringList names;
+    for (int row = 0; row < lib()->rowCount(lib()->rootIndex()); ++row)
+        names << lib()->index(row, 0, lib()->rootIndex()).data().toString();
     return names;
 }
 
@@ -150,6 +164,7 @@ private slots:
     void filterByNameOrVendor();
     void filterKeptForLaterPanels();
     void pickingAndKeys();
+    void unreadableColoursAreNeverPicked();
     void copyAndPaste();
     void drops_data();
     void drops();
@@ -160,9 +175,15 @@ private slots:
     void contextMenus_data();
     void contextMenus();
     void renameThroughEditor();
+    void returnInNameEditorOnlyCommits_data();
+    void returnInNameEditorOnlyCommits();
     void exportList();
     void exportCancelledOrFailing();
+    void exportAddsSuffix_data();
+    void exportAddsSuffix();
+    void exportDialogAddsSuffix();
     void importThroughPanel();
+    void importRefusalIsTold();
     void setAsideFileIsToldOnceShown();
     void panelButtons();
     void delegateGeometry();
@@ -366,6 +387,82 @@ void TestColourLibraryTree::pickingAndKeys()
     enter.accept();
     QCoreApplication::sendEvent(view, &enter);
     QVERIFY(!enter.isAccepted());
+}
+
+// The delegate's style option, as the view paints a row with it.
+class OpenDelegate : public VtColorLibraryTreeViewDelegate
+{
+public:
+    using VtColorLibraryTreeViewDelegate::VtColorLibraryTreeViewDelegate;
+    using VtColorLibraryTreeViewDelegate::initStyleOption;
+};
+
+// A colour whose value cannot be read (empty, not finite, out of range) is
+// never handed to the picker, by click, arrow key or the move after a
+// deletion; the tree marks it and tells why.
+void TestColourLibraryTree::unreadableColoursAreNeverPicked()
+{
+    const QStringList values{"", "aYxy;0;0;65535;inf;0.3;0.3", "aYxy;0;0;65535;1e30;0.3;0.3",
+                             "aYxy;0;0;65535;-0.2;0.3;0.3", "aYxy;0;0;65535;nan;0.3;0.3"};
+    lib()->createColorList("L", true);
+    addNamed("L", "Good", Green);
+    {
+        MessageLog quiet;
+        for (int i = 0; i < values.size(); ++i)
+            lib()->handleInsertColor(QString(), QStringLiteral("Bad %1").arg(i), values.at(i), QString(), "L", QString());
+    }
+    addNamed("L", "Last", Blue);
+    auto panel = newPanel();
+    VtColorLibraryTreeView* view = panel->getTreeView();
+    view->expand(listIndex("L"));
+    QStringList picked;
+    connect(view, &VtColorLibraryTreeView::colorItemClicked, this,
+            [&](const VtColor& colour, const QString&) { picked << colour.aName(); });
+
+    for (int row = 1; row <= values.size(); ++row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(colourIndex("L", row)).center());
+        QCOMPARE(view->pressedIndex(), colourIndex("L", row));
+    }
+    QCOMPARE(picked, QStringList());
+
+    view->setCurrentIndex(colourIndex("L", 0));
+    view->setFocus();
+    for (int row = 1; row <= values.size(); ++row)
+        QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(picked, QStringList());
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(picked, QStringList({Blue}));
+
+    // Deleting the good colour moves to an unreadable one: nothing is picked.
+    view->selectionModel()->setCurrentIndex(colourIndex("L", 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(colourNames("L").first(), QStringLiteral("Bad 0"));
+    QCOMPARE(picked, QStringList({Blue}));
+
+    // Shown as unreadable: tool tip, thumbnail and a greyed, slanted name.
+    QCOMPARE(colourIndex("L", 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Bad 0\nThis color has no value."));
+    QCOMPARE(colourIndex("L", 1).data(Qt::ToolTipRole).toString(),
+             "Bad 1\nThis color cannot be read from its value \"" + values.at(1) + "\".");
+    QCOMPARE(colourIndex("L", values.size()).data(Qt::ToolTipRole).toString(), QStringLiteral("Last"));
+    QCOMPARE(colourIndex("L", 1).data(Qt::DisplayRole).toString(), QStringLiteral("Bad 1"));
+    const QImage unreadable = colourIndex("L", 1).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    const QImage black = ColorThumbnail::iconFromColor(VtColor(Qt::black)).toImage();
+    QCOMPARE(unreadable.size(), black.size());
+    QVERIFY(unreadable != black);
+    QVERIFY(VtColorLibraryTreeView::isUnreadableColour(colourIndex("L", 1)));
+    QVERIFY(!VtColorLibraryTreeView::isUnreadableColour(colourIndex("L", values.size())));
+    QVERIFY(!VtColorLibraryTreeView::isUnreadableColour(listIndex("L")));
+    OpenDelegate delegate(view);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    delegate.initStyleOption(&option, colourIndex("L", 1));
+    QVERIFY(option.font.italic());
+    QCOMPARE(option.palette.brush(QPalette::Text), view->palette().brush(QPalette::Disabled, QPalette::Text));
+    QStyleOptionViewItem readable;
+    readable.initFrom(view);
+    delegate.initStyleOption(&readable, colourIndex("L", values.size()));
+    QVERIFY(!readable.font.italic());
 }
 
 void TestColourLibraryTree::copyAndPaste()
@@ -649,6 +746,60 @@ void TestColourLibraryTree::renameThroughEditor()
     QCOMPARE(colourNames("U"), QStringList({"Renamed", "B"}));
 }
 
+void TestColourLibraryTree::returnInNameEditorOnlyCommits_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("list");
+    QTest::newRow("return on a list") << int(Qt::Key_Return) << true;
+    QTest::newRow("enter on a list") << int(Qt::Key_Enter) << true;
+    QTest::newRow("return on a colour") << int(Qt::Key_Return) << false;
+}
+
+// The panel in a dialog whose OK is the default button: Return in a name
+// editor commits the name and leaves the dialog open.
+void TestColourLibraryTree::returnInNameEditorOnlyCommits()
+{
+    QFETCH(int, key);
+    QFETCH(bool, list);
+    lib()->createColorList("Mine", true);
+    addNamed("Mine", "A");
+    QDialog dialog;
+    auto* panel = new ColorTreeAndFilterWidget(&dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(panel);
+    layout->addWidget(buttons);
+    dialog.resize(364, 560);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    VtColorLibraryTreeView* view = panel->getTreeView();
+    view->expand(listIndex("Mine"));
+    const QModelIndex row = list ? listIndex("Mine") : colourIndex("Mine", 0);
+
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(row).center());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "Renamed");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(dialog.isVisible());
+    if (list)
+        QVERIFY(listIndex("Renamed").isValid());
+    else
+        QCOMPARE(colourNames("Mine"), QStringList({"Renamed"}));
+    QVERIFY(!view->viewport()->findChild<QLineEdit*>() || !view->viewport()->findChild<QLineEdit*>()->isVisible());
+
+    // Not editing, Return still reaches the dialog.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(accepted.count(), 1);
+}
+
 void TestColourLibraryTree::exportList()
 {
     lib()->createColorList("Warm", true);
@@ -744,6 +895,69 @@ void TestColourLibraryTree::exportCancelledOrFailing()
     QCOMPARE(file.readAll(), QByteArray("previous contents"));
 }
 
+void TestColourLibraryTree::exportAddsSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no suffix") << "Warm" << "Warm.vtcolors";
+    QTest::newRow("blank in the name") << "Warm colours" << "Warm colours.vtcolors";
+    QTest::newRow("ends with a dot") << "Warm." << "Warm.vtcolors";
+    QTest::newRow("list suffix") << "Warm.vtcolors" << "Warm.vtcolors";
+    QTest::newRow("other suffix") << "Warm.xml" << "Warm.xml";
+}
+
+// The file the import dialog's filter lists, named as the user typed it.
+void TestColourLibraryTree::exportAddsSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    addNamed("Warm", "Red");
+    auto panel = newPanel();
+    VtColorLibraryTreeView* view = panel->getTreeView();
+    view->selectionModel()->select(listIndex("Warm"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTemporaryDir dir;
+    ColorTreeHooks::setSaveFileChooser(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return dir.filePath(typed); });
+    view->handleExportRequest();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({written}));
+    QDomDocument doc;
+    QFile file(dir.filePath(written));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(doc.setContent(&file));
+    QCOMPARE(doc.documentElement().attribute("name"), QFileInfo(written).baseName());
+}
+
+// The real dialog adds the suffix itself, so that it asks before replacing
+// the file that will be written, not the one typed.
+void TestColourLibraryTree::exportDialogAddsSuffix()
+{
+    addNamed("Warm", "Red");
+    auto panel = newPanel();
+    VtColorLibraryTreeView* view = panel->getTreeView();
+    view->selectionModel()->select(listIndex("Warm"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QString suffix;
+    int mode = -1;
+    bool seen = false;
+    std::function<void(int)> answer = [&](int tries) {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog && tries > 0) {
+            QTimer::singleShot(10, [&answer, tries] { answer(tries - 1); });
+            return;
+        }
+        seen = dialog != nullptr;
+        if (dialog) {
+            suffix = dialog->defaultSuffix();
+            mode = int(dialog->acceptMode());
+            dialog->reject();
+        }
+    };
+    QTimer::singleShot(0, [&answer] { answer(500); });
+    view->handleExportRequest();
+    QVERIFY(seen);
+    QCOMPARE(suffix, QStringLiteral("vtcolors"));
+    QCOMPARE(mode, int(QFileDialog::AcceptSave));
+}
+
 void TestColourLibraryTree::setAsideFileIsToldOnceShown()
 {
     const QString user = VtColorLibrary::applicationSupportDir() + "/userColors.xml";
@@ -807,6 +1021,53 @@ void TestColourLibraryTree::importThroughPanel()
     button->click();
     QCOMPARE(colourNames("Imported"), QStringList({"X"}));
     QCOMPARE(QSettings().value("colorPickerExportDir").toString(), dir.path());
+}
+
+// A file that cannot be imported: a message that names the file and the
+// parser's reason, a log line, and no new list.
+void TestColourLibraryTree::importRefusalIsTold()
+{
+    QTemporaryDir dir;
+    const QString truncated = dir.filePath("cut.vtcolors");
+    {
+        QFile file(truncated);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<ColorLibrary name=\"Cut\" isUserLibrary=\"1\"><Color name=\"X\" uid=\"\" val");
+    }
+    const QString picture = dir.filePath("picture.svg");
+    {
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\"><circle r=\"2\"/></svg>");
+    }
+    auto panel = newPanel();
+    const QStringList lists = listNames();
+    QString answer;
+    ColorTreeHooks::setOpenFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return answer; });
+    QStringList told;
+    ColorTreeHooks::setWarningRunner([&](QWidget* parent, const QString& title, const QString& text, const QString&) {
+        QCOMPARE(parent, static_cast<QWidget*>(panel.get()));
+        told << title + "|" + text;
+    });
+    auto* button = panel->findChild<QToolButton*>("loadGroupButton");
+
+    for (const QString& path : {truncated, picture}) {
+        answer = path;
+        told.clear();
+        MessageLog log;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(told.size(), 1);
+        const QString start = "Import Failed|Unable to import file " + QDir::toNativeSeparators(path) + ".\n\n";
+        QVERIFY2(told.first().startsWith(start), qPrintable(told.first()));
+        const QString reason = told.first().mid(start.size());
+        QVERIFY2(reason.startsWith(path == truncated ? "The file is not well-formed XML: "
+                                                     : "The file holds no color list: its root element is \"svg\""),
+                 qPrintable(reason));
+        QCOMPARE(log.warnings.size(), 1);
+        QVERIFY(log.warnings.first().contains(QDir::toNativeSeparators(path)));
+        QVERIFY(log.warnings.first().endsWith(reason));
+        QCOMPARE(listNames(), lists);
+    }
 }
 
 void TestColourLibraryTree::panelButtons()

@@ -122,6 +122,9 @@ private slots:
     void nonAsciiRoundTripsUnderCLocale();
     void exportDocument();
     void importTwice();
+    void importMakesUserLists();
+    void importRefusesWithReason_data();
+    void importRefusesWithReason();
     void presetsFromFolder();
     void shippedSampleLoadsThroughProgramPath();
     void projectDocuments();
@@ -531,6 +534,91 @@ void TestColourListFiles::importTwice()
         QCOMPARE(lib()->getIndexOfUid(id).data(VtColorLibraryItem::VendorIdRole).toString(), QStringLiteral("V1"));
         QCOMPARE(lib()->getIndexOfUid(id).data(VtColorLibraryItem::OriginatingPresetRole).toString(), QString());
     }
+}
+
+// Whatever a file marks, what the user imports is the user's: renamable,
+// deletable, kept in the user file and there after a restart. An unnamed
+// list, which the tree would hide, takes the file's name.
+void TestColourListFiles::importMakesUserLists()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Foreign lists.vtcolors");
+    writeFile(path, "<Lists>"
+                    "<ColorLibrary name=\"Zero\" isUserLibrary=\"0\">" + colourElement("A", "", Red) + "</ColorLibrary>"
+                    "<ColorLibrary name=\"Unmarked\">" + colourElement("B", "", Green) + "</ColorLibrary>"
+                    "<ColorLibrary name=\"Word\" isUserLibrary=\"no\"/>"
+                    "<ColorLibrary isUserLibrary=\"0\">" + colourElement("C", "", Red) + "</ColorLibrary>"
+                    "<ColorLibrary name=\"One\" isUserLibrary=\"1\">" + colourElement("D", "", Red) + "</ColorLibrary>"
+                    "</Lists>");
+    lib()->loadUserColors(QString());
+    QString reason = "unchanged";
+    QVERIFY(lib()->loadUserColors(path, &reason));
+    QCOMPARE(reason, QString());
+    const QStringList imported{"Zero", "Unmarked", "Word", "Foreign lists", "One"};
+    for (const QString& name : imported) {
+        const QModelIndex list = lib()->getIndexOfListId(name);
+        QVERIFY2(lib()->isUserListIndex(list), qPrintable(name));
+        QVERIFY(lib()->flags(list).testFlag(Qt::ItemIsEditable));
+    }
+    QCOMPARE(colourNames("Foreign lists"), QStringList({"C"}));
+    QVERIFY(lib()->setData(lib()->getIndexOfListId("Zero"), "Renamed", Qt::EditRole));
+
+    VtColorLibrary::cleanup();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    lib()->loadUserColors(QString());
+    QCOMPARE(listNames().mid(2), QStringList({"Renamed", "Unmarked", "Word", "Foreign lists", "One"}));
+    QCOMPARE(colourNames("Renamed"), QStringList({"A"}));
+    const QModelIndex word = lib()->getIndexOfListId("Word");
+    QVERIFY(lib()->removeRows(word.row(), 1, word.parent()));
+    QVERIFY(!elements(parse(userFile()).documentElement(), "ColorLibrary").isEmpty());
+    for (const QDomElement& list : elements(parse(userFile()).documentElement(), "ColorLibrary"))
+        QVERIFY(list.attribute("name") != "Word");
+
+    // Presets keep what they mark.
+    writeFile(dir.filePath("preset.vtcolors"),
+              "<ColorLibrary name=\"Preset\" isUserLibrary=\"0\">" + colourElement("P", "", Red) + "</ColorLibrary>");
+    QFile::remove(path);
+    lib()->loadPresetFiles(dir.path());
+    QVERIFY(!lib()->isUserListIndex(lib()->getIndexOfListId("Preset")));
+}
+
+void TestColourListFiles::importRefusesWithReason_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    const QByteArray list = "<ColorLibrary name=\"L\" isUserLibrary=\"1\">" + colourElement("A", "", Red);
+    QTest::newRow("truncated") << list.left(list.size() - 10) << "The file is not well-formed XML: ";
+    QTest::newRow("picture") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1\"/></svg>")
+                             << "The file holds no color list: its root element is \"svg\" and it has no "
+                                "\"ColorLibrary\" element.";
+    QTest::newRow("empty") << QByteArray() << "The file is not well-formed XML: ";
+    QTest::newRow("text") << QByteArray("just some text") << "The file is not well-formed XML: ";
+    QTest::newRow("missing") << QByteArray("-") << "The file cannot be read: ";
+}
+
+// A file that cannot be imported adds nothing, writes nothing and says
+// why, in the parser's words.
+void TestColourListFiles::importRefusesWithReason()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.vtcolors");
+    if (content != "-")
+        writeFile(path, content);
+    makeMineWithRed();
+    const QByteArray before = readAll(userFile());
+    const int writes = lib()->userColorsWriteCount();
+    const QStringList lists = listNames();
+    QString told;
+    MessageLog log;
+    QVERIFY(!lib()->loadUserColors(path, &told));
+    QVERIFY2(told.startsWith(reason), qPrintable(told));
+    if (reason.endsWith(": "))
+        QVERIFY2(told.size() > reason.size() + 1, qPrintable(told));
+    QCOMPARE(listNames(), lists);
+    QCOMPARE(lib()->userColorsWriteCount(), writes);
+    QCOMPARE(readAll(userFile()), before);
 }
 
 void TestColourListFiles::presetsFromFolder()

@@ -1,4 +1,5 @@
 #include "colordrag.h"
+#include "blackbodycurvewidget.h"
 #include "colorscreenrepresentation.h"
 #include "colorviewwidget.h"
 #include "colourpickerresources.h"
@@ -13,6 +14,7 @@
 #include "vtcolorpicker.h"
 #include "vtcolorpickerwidget.h"
 #include "whitepickerwidget.h"
+#include "cctutils.h"
 
 #include <QCheckBox>
 #include <QMimeData>
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 Q_DECLARE_METATYPE(VtColor)
@@ -118,6 +122,11 @@ private slots:
     void comparisonSwatchLoadsColour();
     void dropOnComparisonChangesOnlyIt();
     void pagesKeepTheirSwatches();
+    void pageSwitchKeepsTheColour_data();
+    void pageSwitchKeepsTheColour();
+    void opacityReachesWhatOkGives();
+    void unreadableLuminanceShowsInRange_data();
+    void unreadableLuminanceShowsInRange();
     void intensityOnlyOnWhitePage();
     void nextPickerTakesSwatches();
     void channelPagesShown();
@@ -388,14 +397,121 @@ void TestColourPicker::pagesKeepTheirSwatches()
     QCOMPARE(parts.swatch(0)->getColor().spec, VtColor::Yxy);
     QCOMPARE(parts.opacity->getOpacity(), 255);
 
+    // Coming back shows the page's comparison swatches again; the main
+    // swatch goes on showing the current colour, which a switch keeps.
     picker.activateRgbPicker();
     QCOMPARE(parts.body->getPickerIndex(), 0);
-    QCOMPARE(parts.swatch(0)->getColor().aName(), rgb.aName());
-    QCOMPARE(parts.swatch(3)->getColor().getQColor(), QColor(Qt::darkRed));
-    QCOMPARE(parts.opacity->getOpacity(), 77);
-
-    picker.activateWhitePicker();
     QCOMPARE(parts.swatch(0)->getColor().aName(), white.aName());
+    QCOMPARE(picker.getColor().aName(), white.aName());
+    QCOMPARE(parts.swatch(3)->getColor().getQColor(), QColor(Qt::darkRed));
+    QCOMPARE(parts.opacity->getOpacity(), 255);
+
+    picker.setColor(rgb, QString());
+    picker.activateWhitePicker();
+    QCOMPARE(parts.body->getPickerIndex(), 1);
+    QCOMPARE(parts.swatch(0)->getColor().aName(), rgb.aName());
+    QCOMPARE(parts.opacity->getOpacity(), 77);
+    QVERIFY(parts.swatch(3)->getColor().getQColor() != QColor(Qt::darkRed));
+}
+
+void TestColourPicker::pageSwitchKeepsTheColour_data()
+{
+    QTest::addColumn<VtColor>("colour");
+    QTest::addColumn<bool>("white");
+    QTest::newRow("amber") << VtColor::fromRgb8(255, 150, 0) << false;
+    QTest::newRow("hsv") << VtColor::fromHsv8(200, 120, 90) << false;
+    double x = 0.0;
+    double y = 0.0;
+    CCTUtils::getxyFromCCTAndTint(10000, ColorScreenRepresentation::instance()->getMaxValidTintForCCT(10000), x, y);
+    QTest::newRow("10000 K, most tint") << VtColor::fromxyY(x, y, 1.0) << true;
+    QTest::newRow("white outside the whites") << VtColor::fromxyY(0.2, 0.7, 0.6) << false;
+    QTest::newRow("channels as colour") << channelColour(0) << false;
+    QTest::newRow("channels as white") << channelColour(1) << true;
+}
+
+// Switching pages alone never changes the colour: the main swatch, what the
+// host is told and what getColor (OK) gives stay the colour given, on
+// either page; the white page marks a colour that is no white.
+void TestColourPicker::pageSwitchKeepsTheColour()
+{
+    QFETCH(VtColor, colour);
+    QFETCH(bool, white);
+    VtColorPicker picker;
+    Parts parts(picker);
+    picker.show();
+    picker.setColor(colour, QString());
+    QSignalSpy main(&picker, &VtColorPicker::mainColorChanged);
+    for (int round = 0; round < 2; ++round) {
+        for (const int page : {1 - parts.body->getPickerIndex(), parts.body->getPickerIndex()}) {
+            if (page == 0)
+                picker.activateRgbPicker();
+            else
+                picker.activateWhitePicker();
+            QCOMPARE(parts.body->getPickerIndex(), page);
+            QCOMPARE(picker.getColor(), colour);
+            QCOMPARE(parts.swatch(0)->getColor(), colour);
+            QVERIFY(main.count() > 0);
+            QCOMPARE(main.last().at(0).value<VtColor>(), colour);
+            if (page == 1) {
+                auto* selector = parts.body->whitePage()->findChild<BlackBodyCurveWidget*>();
+                QVERIFY(selector);
+                QCOMPARE(selector->inWhiteRange(),
+                         white || ColorScreenRepresentation::instance()->isNChannelColorWithinValidxyArea(colour));
+            }
+        }
+    }
+    // An edit on the page is what changes the colour.
+    picker.activateRgbPicker();
+    emit parts.body->rgbPage()->colorChanged(VtColor(Qt::darkGreen), QString());
+    picker.activateWhitePicker();
+    QCOMPARE(picker.getColor().getQColor(), QColor(Qt::darkGreen));
+    QCOMPARE(main.last().at(0).value<VtColor>().getQColor(), QColor(Qt::darkGreen));
+}
+
+void TestColourPicker::opacityReachesWhatOkGives()
+{
+    VtColorPicker picker;
+    Parts parts(picker);
+    picker.setColor(VtColor::fromRgb8(255, 150, 0), QString());
+    QSignalSpy main(&picker, &VtColorPicker::mainColorChanged);
+    emit parts.opacity->opacityChanged(100);
+    QCOMPARE(alpha8(main.last().at(0).value<VtColor>()), 100);
+    QCOMPARE(alpha8(parts.swatch(0)->getColor()), 100);
+    QCOMPARE(picker.getColor(), main.last().at(0).value<VtColor>());
+    picker.activateWhitePicker();
+    QCOMPARE(alpha8(picker.getColor()), 100);
+    QCOMPARE(parts.opacity->getOpacity(), 100);
+}
+
+void TestColourPicker::unreadableLuminanceShowsInRange_data()
+{
+    QTest::addColumn<double>("luminance");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 0.0;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0.0;
+    QTest::newRow("1e30") << 1e30 << 1.0;
+    QTest::newRow("negative") << -0.5 << 0.0;
+    QTest::newRow("half") << 0.5 << 0.5;
+}
+
+// Whatever luminance a white carries, the controls show one of 0 to 1 and
+// nothing turns it into a slider step unchecked.
+void TestColourPicker::unreadableLuminanceShowsInRange()
+{
+    QFETCH(double, luminance);
+    QFETCH(double, shown);
+    const int steps = int(std::floor(shown * 255 + 0.5));
+    VtColorPicker picker;
+    Parts parts(picker);
+    VtColor colour;
+    colour.setYxy16(luminance, 0.38, 0.38, 65535, ColorUtils::ProfileGenericRgb);
+    picker.setColor(colour, QString());
+    QCOMPARE(parts.body->getPickerIndex(), 1);
+    QCOMPARE(parts.intensity->getIntensity(), steps);
+    QCOMPARE(parts.body->whitePage()->intensity(), shown);
+    parts.body->setIntensity(luminance);
+    QCOMPARE(parts.intensity->getIntensity(), steps);
+    picker.grab();
 }
 
 void TestColourPicker::intensityOnlyOnWhitePage()
@@ -444,7 +560,7 @@ void TestColourPicker::nextPickerTakesSwatches()
     QCOMPARE(parts.body->rgbPage()->getColor().getQColor(), rgb.getQColor());
     QCOMPARE(parts.body->whitePage()->getColor().aName(), white.aName());
     next.activateWhitePicker();
-    QCOMPARE(parts.swatch(0)->getColor().aName(), white.aName());
+    QCOMPARE(parts.swatch(0)->getColor().aName(), next.getColor().aName());
     QCOMPARE(parts.swatch(2)->getColor().aName(), VtColor(0.30, 0.31).aName());
 
     // A picker closed without saveSettings hands nothing on.
