@@ -748,22 +748,23 @@ void RezoRiza::doLoadMap(const QString& fileName)
         updateRecentMapsMenu();
         // The open map, its name, its changes and its undo history stay.
         return;
-    }
-    m_mapFileName = name;
-    m_recentMaps->append(name);
-    updateRecentMapsMenu();
-    const QRect size = m_mapModel->loadedFileDimensions();
-    const int width = size.right() + 1 - size.left();
-    const int height = size.bottom() + 1 - size.top();
-    if (unsigned(width) > m_canvasWidth || unsigned(height) > m_canvasHeight) {
-        QMessageBox box(QMessageBox::Information, tr(ProgramTitle),
-                        tr("Map size (%1, %2) is larger than the default canvas size (%3, %4).")
-                            .arg(width)
-                            .arg(height)
-                            .arg(m_canvasWidth)
-                            .arg(m_canvasHeight),
-                        QMessageBox::Ok, this);
-        runBox(&box);
+    } else {
+        m_mapFileName = name;
+        m_recentMaps->append(name);
+        updateRecentMapsMenu();
+        const QRect size = m_mapModel->loadedFileDimensions();
+        const int width = size.right() + 1 - size.left();
+        const int height = size.bottom() + 1 - size.top();
+        if (unsigned(width) > m_canvasWidth || unsigned(height) > m_canvasHeight) {
+            QMessageBox box(QMessageBox::Information, tr(ProgramTitle),
+                            tr("Map size (%1, %2) is larger than the default canvas size (%3, %4).")
+                                .arg(width)
+                                .arg(height)
+                                .arg(m_canvasWidth)
+                                .arg(m_canvasHeight),
+                            QMessageBox::Ok, this);
+            runBox(&box);
+        }
     }
     m_mapModel->setSim(!m_livePlay);
     m_dirty = false;

@@ -48,7 +48,8 @@ public:
     void restoreLightViewState();
     void updateRecentMapsMenu();
     // The load routine of Open Map and the recent maps; an empty name asks
-    // for the file.
+    // for the file. A file that is not read as a map leaves the open map,
+    // its name and its changes as they were.
     void doLoadMap(const QString& fileName);
 
     void setWindowCaption();
