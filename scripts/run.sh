@@ -62,6 +62,14 @@ if [ ! -x "$exe" ]; then
     exit 1
 fi
 
+# Without a session's runtime folder (as root, over ssh, in a container) Qt
+# warns on every start: the program gets a private one of its own.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$PWD/$build/runtime-$(id -u)"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+fi
+
 args=()
 if [ "$program" = scenewright ]; then
     [ -f examples/example.map ] && args+=(--map examples/example.map)

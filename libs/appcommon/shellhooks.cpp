@@ -48,11 +48,11 @@ QString ShellHooks::getOpenFileName(QWidget* parent, const QString& caption, con
 }
 
 QString ShellHooks::getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                                    const QString& filter)
+                                    const QString& filter, QFileDialog::Options options)
 {
     if (hooks().saveFileChooser)
         return hooks().saveFileChooser(parent, caption, folder, filter);
-    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter, nullptr, options);
 }
 
 QString ShellHooks::getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,

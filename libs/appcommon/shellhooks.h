@@ -51,8 +51,10 @@ public:
     // The file chosen, or an empty text when the user cancelled.
     static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                                    const QString& filter);
+    // options reach the toolkit's dialog only; the hook gets the rest.
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                                   const QString& filter);
+                                   const QString& filter,
+                                   QFileDialog::Options options = QFileDialog::Options());
     // The folder chosen, or a null text when the user cancelled.
     static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,
                                         QFileDialog::Options options);

@@ -482,7 +482,8 @@ bool MapModel::clear()
     return true;
 }
 
-bool MapModel::loadFromFile(const QString& path, QString* reason)
+bool MapModel::loadFromFile(const QString& path, QString* reason,
+                            const std::function<void()>& beforeAdding)
 {
     m_loadedFileDimensions = QRect();
     emit msg(QStringLiteral("Opening map file: ") + path);
@@ -493,6 +494,8 @@ bool MapModel::loadFromFile(const QString& path, QString* reason)
     // at once; read record by record instead wherever that reads the same.
     MapStreamReader stream(bytes);
     if (stream.scan()) {
+        if (beforeAdding)
+            beforeAdding();
         emit msg(QStringLiteral("Doc has %1 children.").arg(1));
         MapLoad load = startMapLoad(stream.recordCount());
         int i = 0;
@@ -512,6 +515,9 @@ bool MapModel::loadFromFile(const QString& path, QString* reason)
         if (!parseMapDocument(text, document, reason))
             return false;
     }
+    // A parsed document with only a "map" root always loads.
+    if (beforeAdding)
+        beforeAdding();
     return createFromDomNode(document.firstChild());
 }
 

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class CITPClient;
 class Controller;
 class Light;
@@ -72,8 +74,12 @@ public:
     // Map file. Reading adds to what the model holds and announces the
     // records read once they are all in; a file that cannot be read, nests
     // too deep, does not parse or is not one "map" element gives false with
-    // nothing added, and the reason when one is asked for.
-    bool loadFromFile(const QString& path, QString* reason = nullptr);
+    // nothing added, and the reason when one is asked for. beforeAdding
+    // runs once the file is known to be a map, just before its first record
+    // is added: a caller that replaces its map empties it there, so that a
+    // refused file leaves the open map as it was.
+    bool loadFromFile(const QString& path, QString* reason = nullptr,
+                      const std::function<void()>& beforeAdding = {});
     // The two halves of loadFromFile, for a caller that keeps what it has
     // until the file is known to be a map: reading changes nothing but the
     // document.

@@ -1,7 +1,7 @@
 // pulsor-sim: simulated Pulsor interfaces on loopback, described by a JSON
 // file (see tests/support/fakeinstallation.h), for looking at the discovery
-// windows by hand. Prints every request and every frame that sets a whole
-// port on or off. Run it inside the private network namespace, beside the
+// windows by hand. Prints every request, and a line when a port's frames
+// switch it whole on or off. Run it inside the private network namespace, beside the
 // program: scripts/run.sh rigwarden --sim examples/installation.json
 #include "fakeinstallation.h"
 

@@ -146,16 +146,29 @@ void FakeInstallation::print(FakePulsorInterface* fake, quint16 type)
         if (fake->frames().isEmpty())
             return;
         const quint16 port = fake->frames().last().port;
-        // Only whole-port identification frames: live frames would flood the output.
-        if (fake->lastFrameAll(port, 255))
-            *m_out << who << " port " << port << ": all on" << Qt::endl;
-        else if (fake->lastFrameAll(port, 0))
-            *m_out << who << " port " << port << ": all off" << Qt::endl;
+        // Only a port's switch between all on and all off: identification
+        // repeats its frames, and live frames would flood the output.
+        const PortState state = fake->lastFrameAll(port, 255) ? PortState::AllOn
+                                : fake->lastFrameAll(port, 0) ? PortState::AllOff
+                                                              : PortState::Mixed;
+        PortState& printed = m_portStates[qMakePair(fake, port)];
+        if (state != printed && state != PortState::Mixed)
+            *m_out << who << " port " << port << (state == PortState::AllOn ? ": all on" : ": all off")
+                   << Qt::endl;
+        printed = state;
+        forget(fake);
         return;
     }
-    if (type == PulsorWire::Type::PortOutSync)
-        return;
-    *m_out << who << " <- 0x" << QString::number(type, 16).rightJustified(4, QLatin1Char('0')) << " from "
-           << r.sender.toString() << ':' << r.senderPort << " (" << r.bytes.size() << " bytes"
-           << (r.broadcast ? ", broadcast" : "") << ')' << Qt::endl;
+    if (type != PulsorWire::Type::PortOutSync)
+        *m_out << who << " <- 0x" << QString::number(type, 16).rightJustified(4, QLatin1Char('0'))
+               << " from " << r.sender.toString() << ':' << r.senderPort << " (" << r.bytes.size()
+               << " bytes" << (r.broadcast ? ", broadcast" : "") << ')' << Qt::endl;
+    forget(fake);
+}
+
+void FakeInstallation::forget(FakePulsorInterface* fake)
+{
+    // What is printed is not kept: a simulator runs for hours of live frames.
+    fake->clearRequests();
+    fake->clearFrames();
 }

@@ -2,9 +2,11 @@
 
 #include "fakepulsorinterface.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 class QTextStream;
@@ -37,12 +39,19 @@ public:
     bool start();
     const QList<FakePulsorInterface*>& interfaces() const { return m_interfaces; }
 
-    // Writes a line per request, and per frame that sets a whole port on or off.
+    // Writes a line per request, and one when a port's frames switch it
+    // whole on or off (repeats of the same frame print nothing). The
+    // interfaces then keep no log of requests and frames.
     void printTo(QTextStream* out);
 
 private:
+    enum class PortState { Mixed, AllOn, AllOff };
+
     void print(FakePulsorInterface* fake, quint16 type);
+    static void forget(FakePulsorInterface* fake);
 
     QList<FakePulsorInterface*> m_interfaces;
     QTextStream* m_out = nullptr;
+    // The last state of each interface's port (port-out number, 0 for DMX out).
+    QHash<QPair<FakePulsorInterface*, quint16>, PortState> m_portStates;
 };

@@ -4,6 +4,7 @@
 #include "mapmodel.h"
 #include "settingsvalues.h"
 #include "shellhooks.h"
+#include "vtitext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +37,7 @@ LightRunTarget::LightRunTarget(MapModel* model, const Fields& fields, QWidget* d
 void LightRunTarget::listInterfaces()
 {
     for (Controller* controller : m_model->getControllers()) {
-        m_fields.interfaces->addItem(QString::number(controller->uid(), 16).toUpper()
+        m_fields.interfaces->addItem(vti::serialNumberToString(controller->uid())
                                      + QLatin1Char(' ') + controller->name());
         m_interfaces.append(controller);
     }
@@ -74,8 +75,16 @@ void LightRunTarget::restore(QSettings& store, const Keys& keys,
 {
     const QString interfaceText = readString(store, keys.interface, QString());
     if (!interfaceText.isEmpty()) {
-        const int index =
+        int index =
             m_fields.interfaces->findText(interfaceText, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        // Choices stored before the serial numbers were written as everywhere
+        // else: hex without leading zeros or colon.
+        for (int i = 0; index < 0 && i < m_interfaces.size(); ++i) {
+            const Controller* controller = m_interfaces.at(i);
+            if (interfaceText
+                == QString::number(controller->uid(), 16).toUpper() + QLatin1Char(' ') + controller->name())
+                index = i;
+        }
         if (index >= 0)
             m_fields.interfaces->setCurrentIndex(index);
     }
@@ -136,7 +145,9 @@ Controller* LightRunTarget::chosenInterface(int ports)
     }
     const QString text = m_fields.interfaces->currentText();
     bool ok = false;
-    const quint64 uid = text.section(QLatin1Char(' '), 0, 0).toULongLong(&ok, 16);
+    // The serial number text, its colon dropped.
+    const quint64 uid =
+        text.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(':')).toULongLong(&ok, 16);
     if (!ok) {
         reportFailure(tr("Parse Error"), tr("Unable to parse serial number of selected controller"));
         return nullptr;

@@ -71,8 +71,9 @@ public:
     // dialog parents the failure boxes.
     LightRunTarget(MapModel* model, const Fields& fields, QWidget* dialog);
 
-    // Lists the map's interfaces as "<uid in upper-case hex> <name>"; with
-    // none, only a new interface can be chosen.
+    // Lists the map's interfaces as "<uid as serial-number text> <name>",
+    // as the wizards and trees write them; with none, only a new interface
+    // can be chosen.
     void listInterfaces();
     const QList<Controller*>& interfaces() const { return m_interfaces; }
     // The listed interface the box shows; null when none is listed.

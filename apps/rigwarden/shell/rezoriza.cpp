@@ -639,9 +639,19 @@ void RezoRiza::handleAddLightsAction()
 
 // ---- Map file commands --------------------------------------------------------------
 
-QString RezoRiza::withMapExtension(const QString& fileName)
+QString RezoRiza::chooseSaveTarget(const QString& caption, const QString& filter,
+                                   const QString& extension)
 {
-    return fileName.endsWith(MapExtension) ? fileName : fileName + MapExtension;
+    // The dialog would ask about its own answer, which is not the file
+    // written once the ending is added; the question here names that file.
+    const QString answer = ShellHooks::getSaveFileName(this, caption, m_mapPath, filter,
+                                                       QFileDialog::DontConfirmOverwrite);
+    if (answer.isEmpty())
+        return QString();
+    const QString target = answer.endsWith(extension) ? answer : answer + extension;
+    if (!ReplaceQuestion::allowed(this, tr(ProgramTitle), QString(), {target}))
+        return QString();
+    return target;
 }
 
 QString RezoRiza::folderOf(const QString& fileName)
@@ -710,19 +720,23 @@ void RezoRiza::doLoadMap(const QString& fileName)
         return;
     m_mapPath = folderOf(name);
 
-    clearUndoHistory();
-    // The map ends up clean whatever the views report light by light.
-    disconnectViewsDirty();
-    clearMap();
     const int sortColumn = m_lightView->sortColumn();
-    m_lightView->setSortingEnabled(false);
-
-    initializeProgressDialog();
+    bool replaced = false;
     QString reason;
-    const bool loaded = m_mapModel->loadFromFile(name, &reason);
+    const bool loaded = m_mapModel->loadFromFile(name, &reason, [&] {
+        // The file is a map: only now does the open one go.
+        replaced = true;
+        clearUndoHistory();
+        // The map ends up clean whatever the views report light by light.
+        disconnectViewsDirty();
+        clearMap();
+        m_lightView->setSortingEnabled(false);
+        initializeProgressDialog();
+    });
     // A load that failed reported nothing: its window must not linger.
     deleteProgressDialog();
-    connectViewsDirty();
+    if (replaced)
+        connectViewsDirty();
     if (!loaded) {
         const QString text = tr("Failed to open map: %1").arg(name);
         QMessageBox box(QMessageBox::Critical, tr("Load Error"), text, QMessageBox::Ok, this);
@@ -730,9 +744,10 @@ void RezoRiza::doLoadMap(const QString& fileName)
         qWarning().noquote() << text + QLatin1Char(' ') + reason;
         box.setDetailedText(reason);
         runBox(&box);
-        m_mapFileName.clear();
         m_recentMaps->remove(name);
         updateRecentMapsMenu();
+        // The open map, its name, its changes and its undo history stay.
+        return;
     } else {
         m_mapFileName = name;
         m_recentMaps->append(name);
@@ -756,11 +771,6 @@ void RezoRiza::doLoadMap(const QString& fileName)
     setWindowCaption();
     m_lightView->resetSorting(sortColumn);
     m_layoutView->autoZoom();
-}
-
-bool RezoRiza::confirmReplace(const QString& answer, const QString& target)
-{
-    return ReplaceQuestion::allowed(this, tr(ProgramTitle), answer, {target});
 }
 
 void RezoRiza::handleEditPreferencesAction()
@@ -795,24 +805,18 @@ void RezoRiza::handleEditPreferencesAction()
 void RezoRiza::handleSaveMapAction()
 {
     EnginePause enginePause(m_engine);
-    QString name = m_mapFileName;
-    bool fromDialog = false;
-    if (name.isEmpty()) {
-        name = ShellHooks::getSaveFileName(this, tr("Select A Map File"), m_mapPath,
-                                           tr("Map Files (*.map)"));
-        fromDialog = true;
-    }
-    if (name.isEmpty())
+    // A map read from or saved to a file goes back to that file, under that
+    // name, whatever its ending.
+    QString target = m_mapFileName;
+    if (target.isEmpty())
+        target = chooseSaveTarget(tr("Select A Map File"), tr("Map Files (*.map)"), MapExtension);
+    if (target.isEmpty())
         return;
-    const QString target = withMapExtension(name);
-    // A folder cannot be replaced: said at once, not after a question.
+    // A folder cannot be replaced: said at once.
     if (QFileInfo(target).isDir()) {
         showSaveFailed(target, QString());
         return;
     }
-    // The dialog confirmed its own answer, not the name with ".map" added.
-    if (fromDialog && !confirmReplace(name, target))
-        return;
     m_mapFileName = target;
     m_mapPath = folderOf(target);
     saveMapTo(target);
@@ -822,17 +826,14 @@ void RezoRiza::handleSaveMapAction()
 void RezoRiza::handleSaveMapAsAction()
 {
     EnginePause enginePause(m_engine);
-    const QString answer = ShellHooks::getSaveFileName(this, tr("Select A Map File"), m_mapPath,
-                                                       tr("Map Files (*.map)"));
-    if (answer.isEmpty())
+    const QString target =
+        chooseSaveTarget(tr("Select A Map File"), tr("Map Files (*.map)"), MapExtension);
+    if (target.isEmpty())
         return;
-    const QString target = withMapExtension(answer);
     if (QFileInfo(target).isDir()) {
         showSaveFailed(target, QString());
         return;
     }
-    if (!confirmReplace(answer, target))
-        return;
     m_mapPath = folderOf(target);
     if (saveMapTo(target))
         m_mapFileName = target;

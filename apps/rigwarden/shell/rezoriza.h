@@ -48,7 +48,8 @@ public:
     void restoreLightViewState();
     void updateRecentMapsMenu();
     // The load routine of Open Map and the recent maps; an empty name asks
-    // for the file.
+    // for the file. A file that is not read as a map leaves the open map,
+    // its name and its changes as they were.
     void doLoadMap(const QString& fileName);
 
     void setWindowCaption();
@@ -87,8 +88,8 @@ public:
     // default.
     using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
     static void setPrintDialogRunner(PrintDialogRunner runner);
-    // Renders the whole layout scene onto one page of printer, aspect ratio
-    // kept.
+    // Renders the layout's items with a margin onto one page of printer,
+    // aspect ratio kept.
     void printLayout(QPrinter& printer);
     // Shows the map's background image under the lights; nothing when the
     // map names none or it does not read as an image.
@@ -154,11 +155,12 @@ private:
     // The layout's undo history goes with every map replaced, whether the
     // load then succeeds or not.
     void clearUndoHistory();
-    // Asks before a save replaces target, when it exists and is not the
-    // save dialog's answer (which the dialog confirmed); true to go on.
-    bool confirmReplace(const QString& answer, const QString& target);
-    // The name with ".map" appended unless it ends so (case-sensitive).
-    static QString withMapExtension(const QString& fileName);
+    // Runs the save dialog in the map folder and gives the file a save will
+    // write: the answer with extension appended unless it ends so
+    // (case-sensitive), asked about first when a file of that name exists.
+    // Empty when the dialog is cancelled or the file is to be kept.
+    QString chooseSaveTarget(const QString& caption, const QString& filter,
+                             const QString& extension);
     // What comes before the last "/"; empty without one.
     static QString folderOf(const QString& fileName);
     void disconnectViewsDirty();

@@ -34,6 +34,22 @@ const QString PngExtension = QStringLiteral(".png");
 constexpr qint64 MaxBackgroundSide = 32767;
 constexpr qint64 MaxBackgroundPixels = qint64(16384) * 16384;
 
+// Room left around the printed items, as a share of their larger side.
+constexpr qreal PrintMargin = 0.05;
+
+// What a printout shows: the items (lights, and the background picture when
+// there is one) with a margin, never less than a grid step. The scene spans
+// the whole canvas, on which a map of a few hundred units would print as
+// specks. An empty scene prints its own rectangle.
+QRectF printedArea(const QGraphicsScene& scene, int gridSpacing)
+{
+    const QRectF items = scene.itemsBoundingRect();
+    if (items.isEmpty())
+        return scene.sceneRect();
+    const qreal margin = qMax(qreal(gridSpacing), PrintMargin * qMax(items.width(), items.height()));
+    return items.adjusted(-margin, -margin, margin, margin);
+}
+
 RezoRiza::PrintDialogRunner& printDialogRunner()
 {
     static RezoRiza::PrintDialogRunner runner;
@@ -80,13 +96,9 @@ void RezoRiza::setPrintDialogRunner(PrintDialogRunner runner)
 void RezoRiza::handleCreateAnimationTemplateAction()
 {
     EnginePause enginePause(m_engine);
-    const QString answer = ShellHooks::getSaveFileName(this, tr("Save Animation Template As"),
-                                                       m_mapPath, tr("PNG Files (*.png)"));
-    if (answer.isEmpty())
-        return;
-    const QString target = answer.endsWith(PngExtension) ? answer : answer + PngExtension;
-    // The dialog confirmed its own answer, not the name with ".png" added.
-    if (!confirmReplace(answer, target))
+    const QString target =
+        chooseSaveTarget(tr("Save Animation Template As"), tr("PNG Files (*.png)"), PngExtension);
+    if (target.isEmpty())
         return;
 
     bool ok = false;
@@ -184,6 +196,8 @@ void RezoRiza::printLayout(QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return;
-    m_layoutScene->render(&painter);
+    // Fitted to the page, aspect ratio kept.
+    m_layoutScene->render(&painter, QRectF(), printedArea(*m_layoutScene, m_gridSpacing),
+                          Qt::KeepAspectRatio);
     painter.end();
 }

@@ -432,7 +432,7 @@ void TestCreateLights::interfaceItemText()
     addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
     CreateLights dialog(model.get(), nullptr);
     QCOMPARE(items(child<QComboBox>(dialog, "m_controllerComboBox")),
-             QStringList{QStringLiteral("10ABCD Atrium")});
+             QStringList{QStringLiteral("0010ABCD Atrium")});
     QVERIFY(child<QRadioButton>(dialog, "m_existingInterfaceRadioButton")->isChecked());
 }
 
@@ -618,7 +618,7 @@ void TestCreateLights::okWritesSettingsCancelWritesNone()
     QCOMPARE(settings.value(CreateLights::KEY_COUNT).toInt(), 2);
     QCOMPARE(settings.value(CreateLights::KEY_LAYOUTVERTICALLY).toBool(), true);
     QCOMPARE(settings.value(CreateLights::KEY_LAYOUTHORIZONTALLY).toBool(), false);
-    QCOMPARE(settings.value(CreateLights::KEY_INTERFACE).toString(), QStringLiteral("10ABCD Atrium"));
+    QCOMPARE(settings.value(CreateLights::KEY_INTERFACE).toString(), QStringLiteral("0010ABCD Atrium"));
     QCOMPARE(settings.value(CreateLights::KEY_NEWINTERFACE).toBool(), false);
     QCOMPARE(settings.value(CreateLights::KEY_BASEDMXADDR).toInt(), 40);
     QCOMPARE(settings.value(CreateLights::KEY_DMXAUTOSET).toBool(), false);
@@ -691,7 +691,7 @@ void TestCreateLights::badStoredSettings()
     QCOMPARE(child<QSpinBox>(dialog, "m_portNumberSpinBox")->value(), 1);
     QCOMPARE(child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->value(), 512);
     QCOMPARE(child<QComboBox>(dialog, "m_controllerComboBox")->currentText(),
-             QStringLiteral("10ABCD Atrium"));
+             QStringLiteral("0010ABCD Atrium"));
 }
 
 void TestCreateLights::badInterfaceChoice_data()

@@ -678,7 +678,7 @@ void TestCreateStringDialog::settingsRoundTrip()
         child<QRadioButton>(dialog, "m_bottomToTop")->setChecked(true);
         dialog.layoutWidget()->restoreState(StringLayoutWidget::BottomRightColumns, true);
         auto* box = child<QComboBox>(dialog, "m_controllerComboBox");
-        box->setCurrentIndex(box->findText(QStringLiteral("10ABCD Atrium")));
+        box->setCurrentIndex(box->findText(QStringLiteral("0010ABCD Atrium")));
         dialog.handleControllerChanged();
         child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->setValue(7);
         child<QSpinBox>(dialog, "m_portNumberSpinBox")->setValue(2);
@@ -696,7 +696,7 @@ void TestCreateStringDialog::settingsRoundTrip()
         {CreateStringDialog::KEY_NUMBERING_TB, 1},
         {CreateStringDialog::KEY_LAYOUTORDER, 5},
         {CreateStringDialog::KEY_RASTERMODE, true},
-        {CreateStringDialog::KEY_INTERFACE, QStringLiteral("10ABCD Atrium")},
+        {CreateStringDialog::KEY_INTERFACE, QStringLiteral("0010ABCD Atrium")},
         {CreateStringDialog::KEY_NEWINTERFACE, false},
         {CreateStringDialog::KEY_BASEDMXADDR, 7},
         {CreateStringDialog::KEY_DMXAUTOSET, false},
@@ -722,7 +722,7 @@ void TestCreateStringDialog::settingsRoundTrip()
     QVERIFY(dialog.raster());
     QCOMPARE(dialog.layoutWidget()->corner(), 2);
     QCOMPARE(child<QComboBox>(dialog, "m_controllerComboBox")->currentText(),
-             QStringLiteral("10ABCD Atrium"));
+             QStringLiteral("0010ABCD Atrium"));
     QVERIFY(child<QRadioButton>(dialog, "m_existingInterfaceRadioButton")->isChecked());
     QCOMPARE(child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->value(), 7);
     QCOMPARE(child<QSpinBox>(dialog, "m_portNumberSpinBox")->value(), 3);
@@ -793,7 +793,7 @@ void TestCreateStringDialog::badStoredSettings()
     QVERIFY(child<QToolButton>(dialog, "m_horizontalButton")->isChecked());
     QCOMPARE(dialog.layoutType(), CreateStringDialog::Horizontal);
     QCOMPARE(child<QComboBox>(dialog, "m_controllerComboBox")->currentText(),
-             QStringLiteral("10ABCD Atrium"));
+             QStringLiteral("0010ABCD Atrium"));
 }
 
 void TestCreateStringDialog::restoringFollowsInterfaceAndPort()
@@ -802,7 +802,7 @@ void TestCreateStringDialog::restoringFollowsInterfaceAndPort()
     addInterface(*model, 0xAAAA, QStringLiteral("Other"), 8);
     Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 3);
     addLight(*model, atrium, 1, 9); // port 2, address 10 to 12
-    store(CreateStringDialog::KEY_INTERFACE, QStringLiteral("10ABCD Atrium"));
+    store(CreateStringDialog::KEY_INTERFACE, QStringLiteral("0010ABCD Atrium"));
     store(CreateStringDialog::KEY_PORTNUMBER, 2);
     store(CreateStringDialog::KEY_DMXAUTOSET, true);
     CreateStringDialog dialog(model.get(), nullptr);
@@ -893,7 +893,7 @@ void TestCreateStringDialog::presetLightsOnALine()
     QSettings settings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden"));
     QCOMPARE(settings.value(CreateStringDialog::KEY_PORTNUMBER).toInt(), 3);
     QCOMPARE(settings.value(CreateStringDialog::KEY_INTERFACE).toString(),
-             QStringLiteral("10ABCD Atrium"));
+             QStringLiteral("0010ABCD Atrium"));
 }
 
 void TestCreateStringDialog::presetLightsInATile_data()
@@ -978,7 +978,7 @@ void TestCreateStringDialog::presetInterface()
     auto model = MapModelFixture::newModel();
     addInterface(*model, 0xAAAA, QStringLiteral("Other"));
     Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
-    store(CreateStringDialog::KEY_INTERFACE, QStringLiteral("AAAA Other"));
+    store(CreateStringDialog::KEY_INTERFACE, QStringLiteral("0000AAAA Other"));
     store(CreateStringDialog::KEY_NEWINTERFACE, true);
     CreateStringDialog dialog(model.get(), nullptr);
     quint64 uid = atrium->uid();
@@ -995,8 +995,8 @@ void TestCreateStringDialog::presetInterface()
         QVERIFY(child<QRadioButton>(dialog, "m_newInterfaceRadioButton")->isEnabled());
         return;
     }
-    QCOMPARE(box->currentText(), which == 0 ? QStringLiteral("10ABCD Atrium")
-                                            : QStringLiteral("AAAA Other"));
+    QCOMPARE(box->currentText(), which == 0 ? QStringLiteral("0010ABCD Atrium")
+                                            : QStringLiteral("0000AAAA Other"));
     QVERIFY(!box->isEnabled());
     QVERIFY(!child<QRadioButton>(dialog, "m_newInterfaceRadioButton")->isEnabled());
     QVERIFY(child<QRadioButton>(dialog, "m_existingInterfaceRadioButton")->isEnabled());

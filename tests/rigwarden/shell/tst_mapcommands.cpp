@@ -8,6 +8,7 @@
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
 #include "messagelog.h"
+#include "modalanswers.h"
 #include "mrulist.h"
 #include "rezoriza.h"
 #include "rigwardenresources.h"
@@ -42,6 +43,7 @@ private slots:
     void openFillsTheWindow();
     void failedLoads_data();
     void failedLoads();
+    void failedOpenKeepsTheOpenMap();
     void oversizeMapIsReported_data();
     void oversizeMapIsReported();
     void cancelledOpenChangesNothing_data();
@@ -51,6 +53,9 @@ private slots:
     void newMapOnADirtyMap();
     void saveAsWritesAndReloads();
     void saveOnATitledMapWritesInPlace();
+    void saveWritesBackUnderTheOpenedName();
+    void saveAsAsksAboutTheFileItWrites_data();
+    void saveAsAsksAboutTheFileItWrites();
     void saveCancelledWritesNothing();
     void mapExtension_data();
     void mapExtension();
@@ -72,6 +77,8 @@ private:
     static QSettings store();
     static QStringList storedRecent();
     static QStringList menuPaths(RezoRiza& window);
+    static QByteArray contentOf(const QString& path);
+    void writeFile(const QString& path, const QByteArray& bytes);
 
     QTemporaryDir m_folder;
     QList<BoxSeen> m_boxes;
@@ -130,6 +137,21 @@ QStringList TestMapCommands::menuPaths(RezoRiza& window)
     for (QAction* action : window.recentMapsMenu()->actions())
         paths << action->data().toString();
     return paths;
+}
+
+QByteArray TestMapCommands::contentOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("(missing)");
+    return file.readAll();
+}
+
+void TestMapCommands::writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
 QString TestMapCommands::writeMap(const QString& name, int lights, QPointF far)
@@ -269,14 +291,54 @@ void TestMapCommands::failedLoads()
     QCOMPARE(m_boxes.at(0).text, QStringLiteral("Failed to open map: ") + path);
     QVERIFY2(m_boxes.at(0).details.startsWith(reason), qPrintable(m_boxes.at(0).details));
     QCOMPARE(m_boxes.at(0).icon, QMessageBox::Critical);
-    QVERIFY(window->mapModel()->isEmpty());
-    QCOMPARE(window->lightView()->topLevelItemCount(), 0);
-    QCOMPARE(window->layoutView()->lightItemCount(), 0);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Orvane Rigwarden "));
+    // The open map stays, with its name.
+    QCOMPARE(window->mapModel()->getLights().size(), 4);
+    QCOMPARE(window->lightView()->topLevelItemCount(), 2);
+    QCOMPARE(window->layoutView()->lightItemCount(), 4);
+    QCOMPARE(window->mapFile(), good);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Orvane Rigwarden ") + good);
     QVERIFY(!window->getDirty());
     QCOMPARE(storedRecent(), QStringList{good});
     QCOMPARE(menuPaths(*window), QStringList{good});
     QCOMPARE(window->mapFolder(), m_folder.filePath(QStringLiteral("bad")));
+    QVERIFY(!window->progressDialog());
+}
+
+// As a user meets it: a changed map, File > Open Map, "No" to saving, a show
+// file typed into the file dialog. The error is shown and the map, its name
+// and its changes are still there.
+void TestMapCommands::failedOpenKeepsTheOpenMap()
+{
+    const QString good = writeMap(QStringLiteral("kept.map"), 6);
+    const QString show = m_folder.filePath(QStringLiteral("evening.sho"));
+    writeFile(show, "<effect>\n<type>Meta Effect</type>\n<name>Evening</name>\n</effect>\n");
+    auto window = newWindow();
+    window->doLoadMap(good);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    Light* light = window->mapModel()->getLights().begin().value();
+    light->setName(QStringLiteral("Changed"));
+    window->setDirty(true);
+    const auto lights = MapModelFixture::uidsOf(window->mapModel()->getLights());
+
+    ShellHooks::reset(); // the real boxes and file dialog
+    QStringList texts;
+    ModalAnswers answers({ModalAnswers::click(QMessageBox::No, &texts),
+                          ModalAnswers::typeFileName(show),
+                          ModalAnswers::click(QMessageBox::Ok, &texts)});
+    window->findChild<QAction*>(QStringLiteral("openMapAction"))->trigger();
+
+    QCOMPARE(answers.unexpected(), QStringList());
+    QCOMPARE(answers.answered(), 3);
+    QCOMPARE(texts, (QStringList{QStringLiteral("Do you want to save changes to your current map?\n"),
+                                 QStringLiteral("Failed to open map: ") + show}));
+    QCOMPARE(MapModelFixture::uidsOf(window->mapModel()->getLights()), lights);
+    QCOMPARE(window->mapModel()->getLight(light->uid())->name(), QStringLiteral("Changed"));
+    QCOMPARE(window->lightView()->topLevelItemCount(), 2);
+    QCOMPARE(window->layoutView()->lightItemCount(), 6);
+    QCOMPARE(window->mapFile(), good);
+    QVERIFY(window->getDirty());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Orvane Rigwarden ") + good + QStringLiteral(" *"));
     QVERIFY(!window->progressDialog());
 }
 
@@ -445,6 +507,97 @@ void TestMapCommands::saveOnATitledMapWritesInPlace()
     QVERIFY(QFile::exists(second));
     QCOMPARE(storedRecent().first(), second);
     QVERIFY(!window->getDirty());
+}
+
+// A map opened under a name without ".map" is saved under that name; a
+// file that only shares the name with ".map" added is not touched.
+void TestMapCommands::saveWritesBackUnderTheOpenedName()
+{
+    const QString park = writeMap(QStringLiteral("park"), 4);
+    QVERIFY(!park.isEmpty());
+    const QString unrelated = m_folder.filePath(QStringLiteral("park.map"));
+    const QByteArray unrelatedBytes("not this program's: leave me alone\n");
+    writeFile(unrelated, unrelatedBytes);
+    auto window = newWindow();
+    m_openAnswer = park;
+    window->handleOpenMapAction();
+    QCOMPARE(window->mapFile(), park);
+    Light* light = window->mapModel()->getLights().begin().value();
+    light->setName(QStringLiteral("Renamed in the park"));
+    window->setDirty(true);
+    m_boxes.clear();
+
+    window->handleSaveMapAction();
+    QCOMPARE(m_boxes.size(), 0);
+    QCOMPARE(contentOf(unrelated), unrelatedBytes);
+    QVERIFY(contentOf(park).contains("Renamed in the park"));
+    QCOMPARE(window->mapFile(), park);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Orvane Rigwarden ") + park);
+    QVERIFY(!window->getDirty());
+    QCOMPARE(storedRecent().first(), park);
+}
+
+void TestMapCommands::saveAsAsksAboutTheFileItWrites_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("askedAbout");
+    QTest::addColumn<QString>("written"); // empty: nothing written
+    QTest::newRow("a show's name, no map of that name")
+        << "existing.sho" << QStringList{"existing.sho"} << int(QMessageBox::Yes) << QStringList()
+        << "existing.sho.map";
+    QTest::newRow("a show's name, a map of that name there, yes")
+        << "existing.sho" << QStringList{"existing.sho", "existing.sho.map"} << int(QMessageBox::Yes)
+        << QStringList{"existing.sho.map"} << "existing.sho.map";
+    QTest::newRow("a map there, no")
+        << "plan.map" << QStringList{"plan.map"} << int(QMessageBox::No) << QStringList{"plan.map"}
+        << QString();
+    QTest::newRow("a map there once .map is added, yes")
+        << "plan" << QStringList{"plan", "plan.map"} << int(QMessageBox::Yes) << QStringList{"plan.map"}
+        << "plan.map";
+}
+
+// Through the toolkit's own file dialog, typed as a user types: the only
+// question is about the file that will be written, and only that file
+// changes.
+void TestMapCommands::saveAsAsksAboutTheFileItWrites()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, existing);
+    QFETCH(int, answer);
+    QFETCH(QStringList, askedAbout);
+    QFETCH(QString, written);
+    const QString dir = m_folder.filePath(QStringLiteral("asked"));
+    QDir(dir).removeRecursively();
+    QVERIFY(QDir().mkpath(dir));
+    const QByteArray oldBytes("old bytes\n");
+    for (const QString& name : existing)
+        writeFile(dir + QLatin1Char('/') + name, oldBytes);
+    auto window = newWindow();
+    window->setDirty(true);
+
+    ShellHooks::reset();
+    QStringList texts;
+    ModalAnswers answers({ModalAnswers::typeFileName(dir + QLatin1Char('/') + typed),
+                          ModalAnswers::click(QMessageBox::StandardButton(answer), &texts)});
+    window->findChild<QAction*>(QStringLiteral("saveMapAsAction"))->trigger();
+
+    QCOMPARE(answers.unexpected(), QStringList());
+    QStringList expected;
+    for (const QString& name : askedAbout)
+        expected << QStringLiteral("The file %1 already exists.\nDo you want to replace it?")
+                        .arg(dir + QLatin1Char('/') + name);
+    QCOMPARE(texts.join(QLatin1Char('|')), expected.join(QLatin1Char('|')));
+    QDir folder(dir);
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        if (name == written)
+            QVERIFY2(contentOf(folder.filePath(name)).startsWith("<"), qPrintable(name));
+        else
+            QVERIFY2(contentOf(folder.filePath(name)) == oldBytes, qPrintable(name));
+    }
+    QCOMPARE(window->mapFile(), written.isEmpty() ? QString() : folder.filePath(written));
+    QCOMPARE(window->getDirty(), written.isEmpty());
 }
 
 void TestMapCommands::saveCancelledWritesNothing()

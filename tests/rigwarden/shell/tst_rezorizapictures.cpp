@@ -1,4 +1,6 @@
 #include "effectengine.h"
+#include "layoutview.h"
+#include "layoutviewlight.h"
 #include "light.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
@@ -8,6 +10,8 @@
 #include "settingsfolder.h"
 #include "shellhooks.h"
 
+#include <QAction>
+#include <QGraphicsItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPrinter>
@@ -55,6 +59,8 @@ private slots:
     void mapWithMissingImageLoadsQuietly();
 
     void printWritesOnePdfPage();
+    void printFillsThePageWithTheItems_data();
+    void printFillsThePageWithTheItems();
     void cancelledPrintWritesNothing();
 
 private:
@@ -573,6 +579,87 @@ void TestRezoRizaPictures::printWritesOnePdfPage()
     const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
     // Sized: the streams hold NUL bytes.
     QCOMPARE(QString::fromLatin1(bytes.constData(), bytes.size()).count(page), 1);
+}
+
+namespace {
+
+// Notes how a printout maps the scene onto the page: an item of one unit at
+// a scene point, recording the painter's mapping from the scene to the page
+// and the page's size whenever it is painted.
+class PagePaintProbe : public QGraphicsItem
+{
+public:
+    explicit PagePaintProbe(QPointF at) : m_at(at) {}
+    QRectF boundingRect() const override { return QRectF(m_at, QSizeF(1, 1)); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        ++painted;
+        sceneToPage = painter->deviceTransform();
+        page = QRectF(0, 0, painter->device()->width(), painter->device()->height());
+    }
+
+    int painted = 0;
+    QTransform sceneToPage;
+    QRectF page;
+
+private:
+    QPointF m_at;
+};
+
+} // namespace
+
+void TestRezoRizaPictures::printFillsThePageWithTheItems_data()
+{
+    QTest::addColumn<QSize>("background"); // none when empty
+    QTest::newRow("66 lights") << QSize();
+    QTest::newRow("66 lights on a larger picture") << QSize(1600, 900);
+}
+
+// File > Print Map on a layout of 66 lights, printed to PDF: the lights (and
+// the background picture) fill most of the page, within it.
+void TestRezoRizaPictures::printFillsThePageWithTheItems()
+{
+    QFETCH(QSize, background);
+    auto window = newWindow();
+    Points positions;
+    for (int i = 0; i < 66; ++i)
+        positions << QPointF(300 + 24 * (i % 11), 200 + 24 * (i / 11));
+    addLights(*window, positions);
+    QRectF expected;
+    for (QGraphicsItem* item : window->layoutScene()->items()) {
+        if (dynamic_cast<LayoutViewLight*>(item))
+            expected |= item->sceneBoundingRect();
+    }
+    QCOMPARE(window->layoutView()->lightItemCount(), 66);
+    if (!background.isEmpty()) {
+        const QString picture = path(QStringLiteral("back.png"));
+        writePng(picture, background.width(), background.height());
+        ShellHooks::setOpenFileChooser(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return picture; });
+        window->handleAddBackgroundImageAction();
+        expected |= QRectF(QPointF(0, 0), background);
+    }
+    auto* probe = new PagePaintProbe(expected.center());
+    window->layoutScene()->addItem(probe);
+
+    const QString pdf = path(QStringLiteral("layout.pdf"));
+    RezoRiza::setPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    window->findChild<QAction*>(QStringLiteral("printAction"))->trigger();
+
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY(probe->painted > 0);
+    const QRectF printed = probe->sceneToPage.mapRect(expected);
+    const QRectF page = probe->page;
+    QVERIFY2(page.adjusted(-1, -1, 1, 1).contains(printed),
+             qPrintable(QStringLiteral("%1 outside the page %2")
+                            .arg(QString::number(printed.width()), QString::number(page.width()))));
+    // Fitted to the page with a margin: most of the page along one side.
+    const qreal filled = qMax(printed.width() / page.width(), printed.height() / page.height());
+    QVERIFY2(filled > 0.8, qPrintable(QString::number(filled)));
 }
 
 void TestRezoRizaPictures::cancelledPrintWritesNothing()

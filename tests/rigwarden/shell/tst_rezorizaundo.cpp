@@ -155,9 +155,15 @@ void TestRezoRizaUndo::historyEndsWithTheMap()
         action(*window, "newMapAction")->trigger();
     else
         action(*window, "openMapAction")->trigger();
-    if (command == QLatin1String("fail"))
+    if (command == QLatin1String("fail")) {
+        // A refused file leaves the map, and with it its history.
         QVERIFY(window->mapFile().isEmpty());
-    else if (command == QLatin1String("load"))
+        QCOMPARE(window->mapModel()->getLights().size(), 2);
+        QVERIFY(action(*window, "undoAction")->isEnabled());
+        QVERIFY(action(*window, "redoAction")->isEnabled());
+        return;
+    }
+    if (command == QLatin1String("load"))
         QCOMPARE(window->mapFile(), file);
 
     QVERIFY(!action(*window, "undoAction")->isEnabled());
