@@ -130,6 +130,9 @@ private slots:
     void oddColourAttributes();
     void unreadableValueWrittenBack_data();
     void unreadableValueWrittenBack();
+    void savedNamesOpenAgain_data();
+    void savedNamesOpenAgain();
+    void refusesEntities();
 
 private:
     QTemporaryDir m_home;
@@ -694,6 +697,55 @@ void TestColourListFiles::unreadableValueWrittenBack()
     QCOMPARE(colours.size(), 1);
     QCOMPARE(colours.first().attribute("uid"), QStringLiteral("{c}"));
     QCOMPARE(colours.first().attribute("value"), written);
+}
+
+void TestColourListFiles::savedNamesOpenAgain_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("u+0001") << QStringLiteral("Mine\u0001");
+    QTest::newRow("u+000b") << QStringLiteral("Mine\u000b2");
+    QTest::newRow("u+001f") << QString::fromUtf16(u"\u001f");
+    QTest::newRow("u+0000") << QString(QChar(0)) + QStringLiteral("Mine");
+    QTest::newRow("u+fffe") << QString(QChar(0xFFFE));
+    QTest::newRow("u+ffff") << QStringLiteral("Mine ") + QChar(0xFFFF);
+    QTest::newRow("lone surrogates") << QString(QChar(0xDC00)) + QStringLiteral(" ") + QChar(0xD800);
+    QTest::newRow("quotes and line ends") << QStringLiteral("\"a\" <b> & \t\r\n");
+}
+
+// The user's lists, saved and read again in the next run, keep their names
+// and the names and vendor ids of their colours, whatever they hold.
+void TestColourListFiles::savedNamesOpenAgain()
+{
+    QFETCH(QString, text);
+    lib()->loadUserColors(QString());
+    lib()->createColorList(text, true);
+    lib()->createColorWithName(VtColor(Red), text, QString(), text, text);
+    QVERIFY(lib()->userColorsWriteCount() > 0);
+    VtColorLibrary::cleanup();
+    MessageLog log;
+    lib()->loadUserColors(QString());
+    QVERIFY2(log.warnings.isEmpty(), qPrintable(log.warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(listNames().mid(2), QStringList{text});
+    QCOMPARE(colourNames(text), QStringList{text});
+    QCOMPARE(colourAt(text, 0).data(VtColorLibraryItem::VendorIdRole).toString(), text);
+}
+
+// A user file that declares an entity is moved aside with the reason, at
+// once, however large the entity would grow.
+void TestColourListFiles::refusesEntities()
+{
+    const QByteArray bytes = "<!DOCTYPE ColorLibraryList [<!ENTITY x \"" + QByteArray(33000, 'x')
+        + "\">]>\n<ColorLibraryList>\n <ColorLibrary name=\"" + QByteArray("&x;").repeated(33000)
+        + "\" isUserLibrary=\"1\"/>\n</ColorLibraryList>\n";
+    QDir().mkpath(VtColorLibrary::applicationSupportDir());
+    writeFile(userFile(), bytes);
+    MessageLog log;
+    lib()->loadUserColors(QString());
+    QCOMPARE(log.warnings.size(), 1);
+    QVERIFY2(log.warnings.at(0).contains("The file declares XML entities, which a color list never holds."),
+             qPrintable(log.warnings.at(0)));
+    QCOMPARE(readAll(userFile() + ".bak"), bytes);
+    QCOMPARE(listNames(), QStringList({"Explicit Colors", "Project Swatches"}));
 }
 
 QTEST_MAIN(TestColourListFiles)

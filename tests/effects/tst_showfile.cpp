@@ -6,8 +6,10 @@
 #include "fixedwhiteeffect.h"
 #include "mapmodelfixture.h"
 #include "metaeffect.h"
+#include "xytexteffect.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -101,6 +103,10 @@ private slots:
     void hostileTextsNeverCrash();
     void oddShowsSaveAndLoadAlike_data();
     void oddShowsSaveAndLoadAlike();
+    void savedTextsOpenAgain_data();
+    void savedTextsOpenAgain();
+    void refusesEntities_data();
+    void refusesEntities();
 
 private:
     std::unique_ptr<MapModel> m_model;
@@ -639,6 +645,83 @@ void TestShowFile::oddShowsSaveAndLoadAlike()
     std::unique_ptr<MetaEffect> again(EffectFactory::loadShowString(saved, m_model.get()));
     QVERIFY(again);
     QCOMPARE(ShowElement::saved(*again), saved);
+}
+
+void TestShowFile::savedTextsOpenAgain_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("u+0001") << QStringLiteral("Wash\u0001");
+    QTest::newRow("u+000b") << QStringLiteral("Wash\u000b2");
+    QTest::newRow("u+001f") << QString::fromUtf16(u"\u001f");
+    QTest::newRow("u+0000") << QString(QChar(0)) + QStringLiteral("Wash");
+    QTest::newRow("u+fffe") << QString(QChar(0xFFFE));
+    QTest::newRow("u+ffff") << QStringLiteral("Wash ") + QChar(0xFFFF);
+    QTest::newRow("lone surrogates") << QString(QChar(0xDBFF)) + QStringLiteral(" ") + QChar(0xDC00);
+    QTest::newRow("letters") << QString::fromUtf16(u"Caf\u00e9 \u20ac \U0001F600");
+}
+
+// A show written to its file as the program writes it opens again with the
+// same effect names and texts, whatever characters they hold.
+void TestShowFile::savedTextsOpenAgain()
+{
+    QFETCH(QString, text);
+    MetaEffect root(m_model.get(), ~quint64(0), nullptr);
+    Effect* wash = EffectFactory::effectMaker(QStringLiteral("Fixed Color"), m_model.get(), nullptr);
+    wash->setName(text);
+    root.addChild(wash);
+    auto* words = qobject_cast<XYTextEffect*>(EffectFactory::effectMaker(QStringLiteral("Text"), m_model.get(), nullptr));
+    QVERIFY(words);
+    words->setPriority(1);
+    words->setText(text);
+    root.addChild(words);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("texts.sho");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        root.save(stream);
+    }
+    QString reason;
+    std::unique_ptr<MetaEffect> show(EffectFactory::loadShowFile(path, m_model.get(), &reason));
+    QVERIFY2(show, qPrintable(reason));
+    QCOMPARE(show->getEffects().size(), 2);
+    QCOMPARE(show->getEffects().at(0)->getName(), text);
+    auto* wordsBack = qobject_cast<XYTextEffect*>(show->getEffects().at(1));
+    QVERIFY(wordsBack);
+    QCOMPARE(wordsBack->getText(), text);
+}
+
+void TestShowFile::refusesEntities_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("references");
+    QTest::newRow("132 KB") << 33000 << 33000;
+    QTest::newRow("80 KB") << 20000 << 20000;
+}
+
+// One entity of many characters referenced many times in an effect name:
+// refused at once with the reason.
+void TestShowFile::refusesEntities()
+{
+    QFETCH(int, length);
+    QFETCH(int, references);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("entities.sho");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE effect [<!ENTITY x \"" + QByteArray(length, 'x') + "\">]>\n<effect>\n<effect>\n"
+                   "<type>Fixed Color</type>\n<name>" + QByteArray("&x;").repeated(references)
+                   + "</name>\n</effect>\n</effect>\n");
+    }
+    QString reason;
+    QVERIFY(!EffectFactory::loadShowFile(path, m_model.get(), &reason));
+    QCOMPARE(reason, QStringLiteral("The file declares XML entities, which a show file never holds."));
 }
 
 QTEST_GUILESS_MAIN(TestShowFile)
