@@ -6,10 +6,10 @@
 class QByteArray;
 class QDomDocument;
 
-// Reads the XML of map and show files into a document. Each step that can
-// refuse a file (reading it, its encoding, its entities, its nesting, its
-// syntax, its root) gives false and, when asked, a reason in words a user
-// can act on.
+// Reads the XML of map, show and colour-list files, and of the clipboard of
+// effects, into a document. Each step that can refuse a file (reading it,
+// its encoding, its entities, its nesting, its syntax, its root) gives
+// false and, when asked, a reason in words a user can act on.
 class XmlDocumentReader
 {
     Q_DECLARE_TR_FUNCTIONS(XmlDocumentReader)

@@ -1,4 +1,5 @@
 #include "colourpickerresources.h"
+#include "hardtexts.h"
 #include "messagelog.h"
 #include "settingsfolder.h"
 #include "tt3projecthelper.h"
@@ -702,13 +703,7 @@ void TestColourListFiles::unreadableValueWrittenBack()
 void TestColourListFiles::savedNamesOpenAgain_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("u+0001") << QStringLiteral("Mine\u0001");
-    QTest::newRow("u+000b") << QStringLiteral("Mine\u000b2");
-    QTest::newRow("u+001f") << QString::fromUtf16(u"\u001f");
-    QTest::newRow("u+0000") << QString(QChar(0)) + QStringLiteral("Mine");
-    QTest::newRow("u+fffe") << QString(QChar(0xFFFE));
-    QTest::newRow("u+ffff") << QStringLiteral("Mine ") + QChar(0xFFFF);
-    QTest::newRow("lone surrogates") << QString(QChar(0xDC00)) + QStringLiteral(" ") + QChar(0xD800);
+    HardTexts::addRows(QStringLiteral("Mine"));
     QTest::newRow("quotes and line ends") << QStringLiteral("\"a\" <b> & \t\r\n");
 }
 
@@ -734,9 +729,7 @@ void TestColourListFiles::savedNamesOpenAgain()
 // once, however large the entity would grow.
 void TestColourListFiles::refusesEntities()
 {
-    const QByteArray bytes = "<!DOCTYPE ColorLibraryList [<!ENTITY x \"" + QByteArray(33000, 'x')
-        + "\">]>\n<ColorLibraryList>\n <ColorLibrary name=\"" + QByteArray("&x;").repeated(33000)
-        + "\" isUserLibrary=\"1\"/>\n</ColorLibraryList>\n";
+    const QByteArray bytes = HardTexts::entityFile("ColorLibraryList", 33000, 33000);
     QDir().mkpath(VtColorLibrary::applicationSupportDir());
     writeFile(userFile(), bytes);
     MessageLog log;

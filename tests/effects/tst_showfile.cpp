@@ -4,6 +4,7 @@
 #include "showelement.h"
 #include "fixedcoloreffect.h"
 #include "fixedwhiteeffect.h"
+#include "hardtexts.h"
 #include "mapmodelfixture.h"
 #include "metaeffect.h"
 #include "xytexteffect.h"
@@ -650,14 +651,7 @@ void TestShowFile::oddShowsSaveAndLoadAlike()
 void TestShowFile::savedTextsOpenAgain_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("u+0001") << QStringLiteral("Wash\u0001");
-    QTest::newRow("u+000b") << QStringLiteral("Wash\u000b2");
-    QTest::newRow("u+001f") << QString::fromUtf16(u"\u001f");
-    QTest::newRow("u+0000") << QString(QChar(0)) + QStringLiteral("Wash");
-    QTest::newRow("u+fffe") << QString(QChar(0xFFFE));
-    QTest::newRow("u+ffff") << QStringLiteral("Wash ") + QChar(0xFFFF);
-    QTest::newRow("lone surrogates") << QString(QChar(0xDBFF)) + QStringLiteral(" ") + QChar(0xDC00);
-    QTest::newRow("letters") << QString::fromUtf16(u"Caf\u00e9 \u20ac \U0001F600");
+    HardTexts::addRows(QStringLiteral("Wash"));
 }
 
 // A show written to its file as the program writes it opens again with the
@@ -669,7 +663,8 @@ void TestShowFile::savedTextsOpenAgain()
     Effect* wash = EffectFactory::effectMaker(QStringLiteral("Fixed Color"), m_model.get(), nullptr);
     wash->setName(text);
     root.addChild(wash);
-    auto* words = qobject_cast<XYTextEffect*>(EffectFactory::effectMaker(QStringLiteral("Text"), m_model.get(), nullptr));
+    auto* words =
+        qobject_cast<XYTextEffect*>(EffectFactory::effectMaker(QStringLiteral("Text"), m_model.get(), nullptr));
     QVERIFY(words);
     words->setPriority(1);
     words->setText(text);
@@ -697,27 +692,22 @@ void TestShowFile::savedTextsOpenAgain()
 
 void TestShowFile::refusesEntities_data()
 {
-    QTest::addColumn<int>("length");
-    QTest::addColumn<int>("references");
-    QTest::newRow("132 KB") << 33000 << 33000;
-    QTest::newRow("80 KB") << 20000 << 20000;
+    QTest::addColumn<QByteArray>("bytes");
+    HardTexts::addEntityRows("effect");
 }
 
 // One entity of many characters referenced many times in an effect name:
 // refused at once with the reason.
 void TestShowFile::refusesEntities()
 {
-    QFETCH(int, length);
-    QFETCH(int, references);
+    QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("entities.sho");
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<!DOCTYPE effect [<!ENTITY x \"" + QByteArray(length, 'x') + "\">]>\n<effect>\n<effect>\n"
-                   "<type>Fixed Color</type>\n<name>" + QByteArray("&x;").repeated(references)
-                   + "</name>\n</effect>\n</effect>\n");
+        file.write(bytes);
     }
     QString reason;
     QVERIFY(!EffectFactory::loadShowFile(path, m_model.get(), &reason));

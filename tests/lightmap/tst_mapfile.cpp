@@ -1,5 +1,6 @@
 #include "controller.h"
 #include "group.h"
+#include "hardtexts.h"
 #include "light.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
@@ -883,15 +884,7 @@ void TestMapFile::savedNamesOpenAgain_data()
     QTest::addColumn<QString>("text");
     // Names a user can paste or a device can report (a discovery reply's id
     // text is taken byte by byte).
-    QTest::newRow("u+0001") << QStringLiteral("Row\u00011");
-    QTest::newRow("u+0001 alone") << QString(QChar(1));
-    QTest::newRow("u+000b") << QStringLiteral("Row\u000b1");
-    QTest::newRow("u+001f") << QString::fromUtf16(u"\u001f Row");
-    QTest::newRow("u+0000") << QString(QChar(0)) + QStringLiteral("Row");
-    QTest::newRow("u+fffe") << QStringLiteral("Row ") + QChar(0xFFFE);
-    QTest::newRow("u+ffff") << QString(QChar(0xFFFF));
-    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + QStringLiteral("-") + QChar(0xDFFF);
-    QTest::newRow("letters") << QString::fromUtf16(u"Caf\u00e9 \u20ac \U0001F600");
+    HardTexts::addRows(QStringLiteral("Row"));
     QTest::newRow("markup") << QStringLiteral("a < b & c ]]> \"d\"\r\n");
 }
 
@@ -964,20 +957,15 @@ void TestMapFile::controlCharacterVerdictWhateverTheSize()
 
 void TestMapFile::refusesEntities_data()
 {
-    QTest::addColumn<int>("length");
-    QTest::addColumn<int>("references");
-    QTest::newRow("132 KB") << 33000 << 33000;
-    QTest::newRow("80 KB") << 20000 << 20000;
+    QTest::addColumn<QByteArray>("bytes");
+    HardTexts::addEntityRows("map");
 }
 
 // One entity of many characters referenced many times in a light name:
 // refused at once with the reason, on either way a map is opened.
 void TestMapFile::refusesEntities()
 {
-    QFETCH(int, length);
-    QFETCH(int, references);
-    const QByteArray bytes = "<!DOCTYPE map [<!ENTITY x \"" + QByteArray(length, 'x') + "\">]>\n<map>\n <l>\n  <s>1</s>\n  <n>"
-        + QByteArray("&x;").repeated(references) + "</n>\n </l>\n</map>\n";
+    QFETCH(QByteArray, bytes);
     const QString path = writeFile(m_dir, QStringLiteral("entities.map"), bytes);
     const QString expected = QStringLiteral("The file declares XML entities, which a map file never holds.");
     auto model = MapModelFixture::newModel();

@@ -1,3 +1,4 @@
+#include "hardtexts.h"
 #include "xmldocumentreader.h"
 
 #include <QDomDocument>
@@ -12,22 +13,6 @@ constexpr int DeepLevels = 100000;
 QByteArray deep(const QByteArray& root, const QByteArray& before, const QByteArray& tag)
 {
     return '<' + root + '>' + before + QByteArray('<' + tag + '>').repeated(DeepLevels);
-}
-
-// One internal entity of `length` characters, referenced `references` times
-// in a name: 33,000 by 33,000 is 132 KB of file and a billion characters of
-// text once expanded; 20,000 by 20,000 is 80 KB and 400 million.
-QByteArray entityFile(const QByteArray& root, int length, int references)
-{
-    const QByteArray declaration = "<!DOCTYPE " + root + " [<!ENTITY x \"" + QByteArray(length, 'x') + "\">]>\n";
-    const QByteArray name = QByteArray("&x;").repeated(references);
-    if (root == "effect")
-        return declaration + "<effect>\n<effect>\n<type>Fixed Color</type>\n<name>" + name
-            + "</name>\n</effect>\n</effect>\n";
-    if (root == "ColorLibraryList")
-        return declaration + "<ColorLibraryList>\n <ColorLibrary name=\"" + name
-            + "\" isUserLibrary=\"1\"/>\n</ColorLibraryList>\n";
-    return declaration + "<map>\n <l>\n  <s>1</s>\n  <n>" + name + "</n>\n </l>\n</map>\n";
 }
 
 // Start tags written as character references in an entity: expanded, they
@@ -177,12 +162,14 @@ void TestXmlDocumentReader::refusesEntityDeclarations_data()
     const int mapKind = int(XmlDocumentReader::Kind::MapFile);
     const int showKind = int(XmlDocumentReader::Kind::ShowFile);
     const int colourKind = int(XmlDocumentReader::Kind::ColourList);
-    QTest::newRow("map, 132 KB") << entityFile("map", 33000, 33000) << mapKind << map;
-    QTest::newRow("map, 80 KB") << entityFile("map", 20000, 20000) << mapKind << map;
-    QTest::newRow("show, 132 KB") << entityFile("effect", 33000, 33000) << showKind << show;
-    QTest::newRow("show, 80 KB") << entityFile("effect", 20000, 20000) << showKind << show;
-    QTest::newRow("colour list, 132 KB") << entityFile("ColorLibraryList", 33000, 33000) << colourKind << colours;
-    QTest::newRow("colour list, 80 KB") << entityFile("ColorLibraryList", 20000, 20000) << colourKind << colours;
+    QTest::newRow("map, 132 KB") << HardTexts::entityFile("map", 33000, 33000) << mapKind << map;
+    QTest::newRow("map, 80 KB") << HardTexts::entityFile("map", 20000, 20000) << mapKind << map;
+    QTest::newRow("show, 132 KB") << HardTexts::entityFile("effect", 33000, 33000) << showKind << show;
+    QTest::newRow("show, 80 KB") << HardTexts::entityFile("effect", 20000, 20000) << showKind << show;
+    QTest::newRow("colour list, 132 KB")
+        << HardTexts::entityFile("ColorLibraryList", 33000, 33000) << colourKind << colours;
+    QTest::newRow("colour list, 80 KB")
+        << HardTexts::entityFile("ColorLibraryList", 20000, 20000) << colourKind << colours;
     QTest::newRow("nesting through an entity") << nestedThroughEntity(292) << mapKind << map;
     QTest::newRow("one small entity")
         << QByteArray("<!DOCTYPE map [<!ENTITY e \"1\">]><map><l><s>&e;</s></l></map>") << mapKind << map;

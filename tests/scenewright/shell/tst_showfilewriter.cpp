@@ -1,5 +1,6 @@
 #include "editortesting.h"
 #include "effectfactory.h"
+#include "hardtexts.h"
 #include "mapmodelfixture.h"
 #include "settingsfolder.h"
 #include "showfilewriter.h"
@@ -118,12 +119,7 @@ void TestShowFileWriter::writesUtf8WhateverTheLocale()
 void TestShowFileWriter::savedNamesOpenAgain_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("u+0001") << QStringLiteral("Wash\u0001");
-    QTest::newRow("u+000b") << QStringLiteral("Wash\u000b");
-    QTest::newRow("u+001f") << QString::fromUtf16(u"\u001f");
-    QTest::newRow("u+fffe") << QString(QChar(0xFFFE));
-    QTest::newRow("u+ffff") << QStringLiteral("Wash ") + QChar(0xFFFF);
-    QTest::newRow("lone surrogate") << QStringLiteral("Wash ") + QChar(0xD800);
+    HardTexts::addRows(QStringLiteral("Wash"));
 }
 
 void TestShowFileWriter::savedNamesOpenAgain()

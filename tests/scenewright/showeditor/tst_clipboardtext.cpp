@@ -1,4 +1,5 @@
 #include "editortesting.h"
+#include "hardtexts.h"
 #include "mapmodelfixture.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
@@ -57,13 +58,7 @@ Editor TestClipboardText::editorWith(const QString& name)
 void TestClipboardText::pastesWhatItCopied_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("u+0001") << QStringLiteral("Wash\u0001");
-    QTest::newRow("u+000b") << QStringLiteral("Wash\u000b");
-    QTest::newRow("u+001f") << QString::fromUtf16(u"\u001f");
-    QTest::newRow("u+fffe") << QString(QChar(0xFFFE));
-    QTest::newRow("u+ffff") << QStringLiteral("Wash ") + QChar(0xFFFF);
-    QTest::newRow("lone surrogate") << QStringLiteral("Wash ") + QChar(0xDC00);
-    QTest::newRow("letters") << QString::fromUtf16(u"Caf\u00e9 \u20ac \U0001F600");
+    HardTexts::addRows(QStringLiteral("Wash"));
 }
 
 void TestClipboardText::pastesWhatItCopied()
@@ -82,12 +77,8 @@ void TestClipboardText::pastesWhatItCopied()
 void TestClipboardText::refusesEntities()
 {
     Editor editor = editorWith(QStringLiteral("Wash"));
-    const QByteArray entity = "<!DOCTYPE effect [<!ENTITY x \"" + QByteArray(33000, 'x') + "\">]>\n";
     QGuiApplication::clipboard()->setText(QStringLiteral("<EFFECT-ENTRY>\n")
-                                              + QString::fromLatin1(entity)
-                                              + QStringLiteral("<effect>\n<type>Fixed Color</type>\n<name>")
-                                              + QStringLiteral("&x;").repeated(33000)
-                                              + QStringLiteral("</name>\n</effect>\n"),
+                                              + QString::fromLatin1(HardTexts::entityFile("effect", 33000, 33000)),
                                           QClipboard::Clipboard);
     editor.widget->handlePasteEffect();
     QCOMPARE(editor.root->getEffects().size(), 1);
