@@ -265,9 +265,9 @@ bool XmlDocumentReader::decode(const QByteArray& bytes, QString& text, QString* 
     text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars == 0 && state.remainingChars == 0)
         return true;
-    setReason(reason, tr("The file holds bytes that are no %1 text, on line %2.")
-                          .arg(QString::fromLatin1(codec->name()))
-                          .arg(lineOfFirstInvalid(codec, bytes)));
+    setReason(reason, tr("Line %1 of the file holds bytes that are not valid %2 text.")
+                          .arg(lineOfFirstInvalid(codec, bytes))
+                          .arg(QString::fromLatin1(codec->name())));
     text.clear();
     return false;
 }

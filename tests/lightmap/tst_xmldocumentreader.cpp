@@ -302,13 +302,13 @@ void TestXmlDocumentReader::refusesBytesItCannotDecode_data()
         << "The file declares the encoding \"bogus\", which this program cannot read.";
     QTest::newRow("latin-1 read as utf-8")
         << QByteArray("<map>\n <l>\n  <n>Caf\xe9</n>\n </l>\n</map>\n")
-        << "The file holds bytes that are no UTF-8 text, on line 3.";
+        << "Line 3 of the file holds bytes that are not valid UTF-8 text.";
     QTest::newRow("cut in a character")
-        << QByteArray("<map>\n<n>\xc3") << "The file holds bytes that are no UTF-8 text, on line 2.";
+        << QByteArray("<map>\n<n>\xc3") << "Line 2 of the file holds bytes that are not valid UTF-8 text.";
     QTest::newRow("bad byte on the first line")
-        << QByteArray("<map><n>\xff</n></map>") << "The file holds bytes that are no UTF-8 text, on line 1.";
+        << QByteArray("<map><n>\xff</n></map>") << "Line 1 of the file holds bytes that are not valid UTF-8 text.";
     QTest::newRow("odd utf-16") << QByteArray("\xff\xfe<\0m\0a\0p\0/\0>\0\n", 15)
-                                << "The file holds bytes that are no UTF-16LE text, on line 1.";
+                                << "Line 1 of the file holds bytes that are not valid UTF-16LE text.";
 }
 
 // A character the bytes do not hold is never read as U+FFFD in silence.
