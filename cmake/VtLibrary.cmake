@@ -50,7 +50,7 @@ endfunction()
 # Resources/Presets beside the target's folder, where the colour library
 # looks for them (the program's folder followed by "/../Resources/Presets").
 function(vt_copy_presets target)
-    file(GLOB presets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/Presets/*.vtcolors")
+    file(GLOB presets CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/Presets/*.vtcolors")
     if(NOT presets)
         return()
     endif()

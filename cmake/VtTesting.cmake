@@ -4,17 +4,19 @@
 # colour/tst_vtcolor or rigwarden/layout/tst_layoutview.
 # Each test runs offscreen with its own settings and data folders, and with
 # the logging rules it sets itself, whatever QT_LOGGING_RULES the caller has.
-set(VT_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+# Paths start from this project's own folders, not the top of the build, so
+# that the names hold when another project adds this one as a subdirectory.
+set(VT_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 
 # vt_test_name(<variable> <target>)
 # The CTest name of a test target of the calling folder.
 function(vt_test_name variable target)
-    file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
     set(${variable} "${folder}/${target}" PARENT_SCOPE)
 endfunction()
 
 function(vt_configure_test target)
-    set(envroot "${CMAKE_BINARY_DIR}/testenv/${target}")
+    set(envroot "${PROJECT_BINARY_DIR}/testenv/${target}")
     file(MAKE_DIRECTORY "${envroot}/config" "${envroot}/data" "${envroot}/runtime")
     file(CHMOD "${envroot}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
     vt_test_name(name ${target})

@@ -42,9 +42,8 @@ void ChasingRainbowEffect::updateEndTime()
 {
     if (m_endtype != EndCycles)
         return;
-    // The window times are unsigned 32-bit and wrap, as in the base.
     const quint32 length = EffectParameters::toUInt32(double(m_endcyclecount) * m_cycletime * 1000.0);
-    m_end = int(quint32(m_begin) + length);
+    m_end = windowEnd(m_begin, length);
 }
 
 bool ChasingRainbowEffect::init()

@@ -30,10 +30,11 @@ int truncatedNonNegative(double ms)
     return int(ms);
 }
 
-// Window arithmetic is 32-bit and wraps, like the unsigned window test.
-int wrappedSum(int begin, quint32 length)
+// A time for the int begin and end: anything beyond int is its largest
+// value, never a wrapped negative time.
+int heldToInt(quint64 ms)
 {
-    return int(quint32(begin) + length);
+    return ms >= quint64(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(ms);
 }
 
 static_assert(Effect::TagItalic == 93, "the show file names 93 elements");
@@ -185,7 +186,7 @@ void Effect::writeBeginProperty(int begin)
 void Effect::computeBegin(const Effect* startLink)
 {
     if (m_starttype == StartFixed) {
-        m_begin = int(m_startfixedtime);
+        m_begin = heldToInt(m_startfixedtime);
     } else if (m_starttype == StartLinked) {
         if (startLink) {
             // The linked time is read as unsigned, like the window test.
@@ -206,7 +207,7 @@ void Effect::computeEnd(const Effect* endLink)
 {
     switch (m_endtype) {
     case EndFixed:
-        m_end = wrappedSum(m_begin, m_endfixedtime);
+        m_end = windowEnd(m_begin, m_endfixedtime);
         break;
     case EndLinked:
         if (endLink) {
@@ -221,12 +222,17 @@ void Effect::computeEnd(const Effect* endLink)
     case EndCycles: {
         const double length = double(m_endcyclecount) * double(getCycleTime());
         const quint32 ms = length >= 4294967295.0 ? 4294967295u : quint32(length);
-        m_end = wrappedSum(m_begin, ms);
+        m_end = windowEnd(m_begin, ms);
         break;
     }
     default:
         break;
     }
+}
+
+int Effect::windowEnd(int begin, quint32 length)
+{
+    return heldToInt(quint64(quint32(begin)) + length);
 }
 
 bool Effect::windowHolds(qint64 t) const
@@ -350,7 +356,7 @@ void Effect::copyBaseFields(const Effect& other)
 {
     m_name = other.m_name;
     m_gid = other.m_gid;
-    m_transparency = other.m_transparency;
+    m_ownTransparency = m_transparency = other.m_ownTransparency;
     m_priority = other.m_priority;
     m_eid = other.m_eid;
     m_begin = other.m_begin;
@@ -387,7 +393,7 @@ void Effect::baseClassGetDomElement(QDomElement element)
     appendTextElement(element, QStringLiteral("name"), m_name);
     appendTextElement(element, QStringLiteral("eid"), QString::number(quint32(m_eid)));
     appendTextElement(element, QStringLiteral("gid"), QString::number(m_gid));
-    appendTextElement(element, QStringLiteral("transparency"), numberText(m_transparency));
+    appendTextElement(element, QStringLiteral("transparency"), numberText(m_ownTransparency));
     appendTextElement(element, QStringLiteral("priority"), QString::number(m_priority));
     appendTextElement(element, QStringLiteral("begin"), QString::number(quint32(m_begin)));
     appendTextElement(element, QStringLiteral("end"), QString::number(quint32(m_end)));
@@ -427,16 +433,16 @@ void Effect::baseClassLoad(QDomElement* element)
             init();
             break;
         case TagTransparency:
-            m_transparency = readDouble(text, 0.0);
+            m_ownTransparency = m_transparency = readDouble(text, 0.0);
             break;
         case TagPriority:
             m_priority = readUInt(text, 0);
             break;
         case TagBegin:
-            m_begin = int(readUInt(text, 0));
+            m_begin = heldToInt(readUInt(text, 0));
             break;
         case TagEnd:
-            m_end = int(readUInt(text, 0));
+            m_end = heldToInt(readUInt(text, 0));
             break;
         case TagFadeIn:
             m_fadein = readUInt(text, 0);

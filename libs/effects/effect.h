@@ -39,7 +39,7 @@ class VtColor;
 //   name             getName / setName                   (QString)
 //   type             getType / setType                   (QString)
 //   gid              getGid / setGid                     (quint64)
-//   transparency     getTransparency / setTransparency   (double)
+//   transparency     getTransparency / setTransparency   (double; see below)
 //   priority         getPriority / setPriority           (quint32)
 //   eid              getEid / setEid                     (int, -1 none)
 //   starttype        getStartType / setStartType         (int)
@@ -58,7 +58,10 @@ class VtColor;
 //                    getPreviousFrameTime / setPreviousFrameTime,
 //                    getFrameNumber / setFrameNumber
 // These are plain stores: none emits a signal, runs init() or recomputes
-// times. Kinds name their own parameters the same way (getColor/setColor).
+// times. Transparency has two values: the effect's own (getOwnTransparency,
+// what the show file holds) and the current one the frames draw with, which
+// a parent replaces every frame with its own and the fades. setTransparency
+// sets both. Kinds name their own parameters the same way (getColor/setColor).
 //
 // A kind (see the contract in the comments of the virtual operations):
 // builds the base with (model, gid), sets its own defaults and m_type, and
@@ -174,9 +177,10 @@ public:
     // element on a line of its own without indentation.
     void save(QTextStream& stream);
     // Takes other's base fields that a type change or a paste carries over:
-    // name, gid, transparency, priority, eid, begin, end, the fades and the
-    // start and end rules. Plain stores, as the setters are; the type, the
-    // model, the flags, the clock and every kind's own parameters stay.
+    // name, gid, own transparency (also as the current one), priority, eid,
+    // begin, end, the fades and the start and end rules. Plain stores, as
+    // the setters are; the type, the model, the flags, the clock and every
+    // kind's own parameters stay.
     void copyBaseFields(const Effect& other);
 
     // Appends the common elements, in the show file's order.
@@ -204,6 +208,9 @@ public:
     // End from the end rule; endLink as for the begin (a missing one turns a
     // linked rule into a fixed duration of 0).
     void computeEnd(const Effect* endLink);
+    // The end of a window of length ms from begin, held to the largest int:
+    // no time wraps.
+    static int windowEnd(int begin, quint32 length);
     // m_begin <= t < m_end, begin and end taken as unsigned.
     bool windowHolds(qint64 t) const;
     // A parent frame at parent time t: takes the parent's transparency,
@@ -236,7 +243,8 @@ public:
     quint64 getGid() const { return m_gid; }
     void setGid(quint64 gid) { m_gid = gid; }
     double getTransparency() const { return m_transparency; }
-    void setTransparency(double transparency) { m_transparency = transparency; }
+    void setTransparency(double transparency) { m_ownTransparency = m_transparency = transparency; }
+    double getOwnTransparency() const { return m_ownTransparency; }
     quint32 getPriority() const { return m_priority; }
     void setPriority(quint32 priority) { m_priority = priority; }
     int getEid() const { return m_eid; }
@@ -334,6 +342,8 @@ protected:
     QString m_type = QStringLiteral("Generic Effect");
     quint64 m_gid = 0;
     double m_transparency = 0.0;
+    // What the file or the user gave; saving writes it, never the frame's fade.
+    double m_ownTransparency = 0.0;
     quint32 m_priority = 0;
     int m_eid = -1;
     int m_starttype = StartFixed;

@@ -271,23 +271,24 @@ void Controller::buildLightPtrList()
         return;
     m_lightPtrs.clear();
     m_lightPtrs.reserve(m_lightUids.size());
-    bool complete = true;
     // A file may list a light twice: it is written once a frame, since a
     // frame writes and resets each light in one visit (a second visit would
     // write the reset state over its colour).
     QSet<quint64> listed;
     listed.reserve(m_lightUids.size());
+    // A uid the map has no light for is skipped, and the list still counts
+    // as built: a light that comes later with that uid changes the map's
+    // generation, which rebuilds the list. Building it again every frame
+    // would keep every frame of the map from repeating.
     for (quint64 uid : qAsConst(m_lightUids)) {
         if (Light* light = m_map->getLight(uid)) {
             if (!listed.contains(uid)) {
                 listed.insert(uid);
                 m_lightPtrs.append(light);
             }
-        } else {
-            complete = false;
         }
     }
-    m_lightPtrsValid = complete;
+    m_lightPtrsValid = true;
     m_lightPtrsGeneration = m_map->generation();
     ++m_lightPtrsBuilds;
 }

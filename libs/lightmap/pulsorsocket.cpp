@@ -4,9 +4,11 @@
 #include "networkinterfaces.h"
 #include "pulsorwire.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QNetworkAddressEntry>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -19,6 +21,31 @@ constexpr int SendBufferBytes = 52428800;
 constexpr int DisconnectWaitMs = 30000;
 constexpr quint32 LimitedBroadcast = 0xFFFFFFFFu;
 const char Eth0Name[] = "eth0";
+// A full send buffer: how long one flush waits in all for room, and how
+// often one datagram is tried again after the socket said it had room.
+constexpr int FullBufferWaitMs = 5;
+constexpr int RetriesPerDatagram = 3;
+// What the system adds to each datagram's payload on the wire: the IPv4 and
+// UDP headers.
+constexpr int DatagramHeaderBytes = 28;
+
+bool wouldBlock(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// Waits until the socket can take a datagram or the deadline passes (a
+// passed deadline still asks once, without waiting).
+bool waitWritable(int descriptor, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd entry{descriptor, POLLOUT, 0};
+        const int ready = ::poll(&entry, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        return ready > 0 && (entry.revents & POLLOUT);
+    }
+}
 
 QHostAddress& defaultBroadcast()
 {
@@ -139,38 +166,100 @@ bool PulsorSocket::sendQueue()
                 >= 0;
         }
     } else {
-        const size_t count = m_batch.size();
-        std::vector<iovec> parts(count);
-        std::vector<mmsghdr> messages(count);
-        for (size_t i = 0; i < count; ++i) {
-            Queued& queued = m_batch[i];
-            parts[i].iov_base = m_batchBytes.data() + queued.offset;
-            parts[i].iov_len = size_t(queued.length);
-            messages[i] = mmsghdr{};
-            messages[i].msg_hdr.msg_name = &queued.destination;
-            messages[i].msg_hdr.msg_namelen = sizeof queued.destination;
-            messages[i].msg_hdr.msg_iov = &parts[i];
-            messages[i].msg_hdr.msg_iovlen = 1;
-        }
-        size_t next = 0;
-        while (next < count) {
-            const int sent = ::sendmmsg(descriptor, messages.data() + next, unsigned(count - next), 0);
-            if (sent > 0) {
-                next += size_t(sent);
-                continue;
-            }
-            if (sent < 0 && errno == EINTR)
-                continue;
-            // The datagram at next was refused. A full send buffer drops it,
-            // as Qt's own send does without calling that a failure.
-            if (!(sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))
-                result = false;
-            ++next;
-        }
+        checkGrantedBuffer(descriptor);
+        result = sendBatch(descriptor);
     }
     m_batch.clear();
     m_batchBytes.clear();
     return result;
+}
+
+bool PulsorSocket::sendBatch(int descriptor)
+{
+    const size_t count = m_batch.size();
+    std::vector<iovec> parts(count);
+    std::vector<mmsghdr> messages(count);
+    for (size_t i = 0; i < count; ++i) {
+        Queued& queued = m_batch[i];
+        parts[i].iov_base = m_batchBytes.data() + queued.offset;
+        parts[i].iov_len = size_t(queued.length);
+        messages[i] = mmsghdr{};
+        messages[i].msg_hdr.msg_name = &queued.destination;
+        messages[i].msg_hdr.msg_namelen = sizeof queued.destination;
+        messages[i].msg_hdr.msg_iov = &parts[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    bool result = true;
+    quint64 dropped = 0;
+    // The few milliseconds of waiting start at the first full buffer.
+    QDeadlineTimer deadline;
+    bool waited = false;
+    int retries = 0;
+    size_t next = 0;
+    while (next < count) {
+        const int sent = m_batchSender ? m_batchSender(descriptor, messages.data() + next, unsigned(count - next))
+                                       : ::sendmmsg(descriptor, messages.data() + next, unsigned(count - next), 0);
+        const int error = sent < 0 ? errno : 0;
+        if (sent > 0) {
+            next += size_t(sent);
+            retries = 0;
+            continue;
+        }
+        if (error == EINTR)
+            continue;
+        // A full send buffer: once the link has taken some of it, the rest
+        // goes. Skipping on would lose whole interfaces, the same ones
+        // every frame.
+        if (wouldBlock(error)) {
+            if (!waited) {
+                deadline.setRemainingTime(FullBufferWaitMs, Qt::PreciseTimer);
+                waited = true;
+            }
+            if (retries < RetriesPerDatagram && waitWritable(descriptor, deadline)) {
+                ++retries;
+                continue;
+            }
+            ++dropped;
+        }
+        // The datagram at next is refused; the rest may still go.
+        result = false;
+        retries = 0;
+        ++next;
+    }
+    if (dropped > 0) {
+        if (m_droppedDatagrams == 0)
+            qCWarning(lcLightmap).noquote()
+                << QStringLiteral("Pulsor output: the send buffer stayed full; %1 of %2 datagrams of a frame were "
+                                  "dropped (further drops are counted, not logged)")
+                       .arg(dropped)
+                       .arg(count);
+        m_droppedDatagrams += dropped;
+    }
+    return result;
+}
+
+void PulsorSocket::checkGrantedBuffer(int descriptor)
+{
+    if (m_smallBufferReported)
+        return;
+    if (m_grantedSendBuffer < 0) {
+        int granted = 0;
+        socklen_t size = sizeof granted;
+        if (::getsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &granted, &size) != 0)
+            granted = 0;
+        m_grantedSendBuffer = granted;
+    }
+    qint64 frameBytes = 0;
+    for (const Queued& queued : m_batch)
+        frameBytes += queued.length + DatagramHeaderBytes;
+    if (m_grantedSendBuffer <= 0 || frameBytes <= m_grantedSendBuffer)
+        return;
+    m_smallBufferReported = true;
+    qCWarning(lcLightmap).noquote()
+        << QStringLiteral("Pulsor output: the system granted a send buffer of %1 bytes, less than one frame of %2 "
+                          "bytes; frames may lose datagrams (raise net.core.wmem_max)")
+               .arg(m_grantedSendBuffer)
+               .arg(frameBytes);
 }
 
 QHostAddress PulsorSocket::chooseBroadcastAddress()

@@ -5,9 +5,11 @@
 
 #include <netinet/in.h>
 
+#include <functional>
 #include <vector>
 
 class QNetworkAddressEntry;
+struct mmsghdr;
 
 // The UDP socket of one Pulsor client: bound to an ephemeral port, it sends
 // one datagram at a time to UDP 6038 of an address text or of the broadcast
@@ -31,8 +33,19 @@ public:
     // system in one call, in order: a frame of many datagrams then costs
     // one system call instead of one each. flushBatch answers whether every
     // queued datagram was taken; one that is refused does not stop the rest.
+    // When the send buffer is full, flushBatch waits for room, a few
+    // milliseconds at most per flush, and sends the rest; a datagram still
+    // refused then is dropped, counted and fails the flush.
     void beginBatch();
     bool flushBatch();
+
+    // Datagrams of batches dropped on a full send buffer since the socket
+    // was made. The first drop is logged once; later ones are only counted.
+    quint64 droppedDatagrams() const { return m_droppedDatagrams; }
+    // The system call that hands a batch over (sendmmsg unless replaced):
+    // tests put in one that refuses, to play a full send buffer.
+    using BatchSender = std::function<int(int descriptor, mmsghdr* messages, unsigned int count)>;
+    void setBatchSender(BatchSender sender) { m_batchSender = std::move(sender); }
 
     // False when nothing is pending. A datagram longer than maxLength is cut.
     // received, when given, gets the number of bytes stored in buffer.
@@ -72,6 +85,12 @@ private:
     bool sendOrQueue(const char* data, int length, const QHostAddress& destination);
     // The queue out, in order; batching goes on as it was.
     bool sendQueue();
+    // The batch through the system; false when a datagram was refused.
+    bool sendBatch(int descriptor);
+    // Warns, once, when the send buffer the system granted cannot hold the
+    // frame about to go out: the frame's tail is then at the mercy of the
+    // wait for room.
+    void checkGrantedBuffer(int descriptor);
 
     struct Queued
     {
@@ -82,4 +101,8 @@ private:
     bool m_batching = false;
     std::vector<char> m_batchBytes;
     std::vector<Queued> m_batch;
+    BatchSender m_batchSender;
+    quint64 m_droppedDatagrams = 0;
+    int m_grantedSendBuffer = -1;  // read at the first batch; -1 until then
+    bool m_smallBufferReported = false;
 };

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace EffectTestMap;
@@ -210,8 +211,9 @@ void TestChasingRainbow::cyclesEndRuleSetsTheEnd()
     // A negative cycle time gives no length, never a negative one.
     e.setCycleTime(-4.0);
     QCOMPARE(e.getEnd(), 1000);
+    // No wrap: the end holds at the largest time its field takes.
     e.setCycleTime(1e300);
-    QCOMPARE(quint32(e.getEnd()), quint32(1000 + 4294967295u));
+    QCOMPARE(e.getEnd(), std::numeric_limits<int>::max());
 }
 
 void TestChasingRainbow::achromaticStartGivesOneGrey()

@@ -290,8 +290,21 @@ void TestEffect::computesBeginAndEnd_data()
                                                  << std::numeric_limits<int>::max();
     QTest::newRow("linked offset not a number") << 1 << 0u << true << std::nan("") << 1 << 0u << true
                                                 << std::nan("") << 1u << 1000u << 0 << 0;
+    // Begin and end are ints: a time beyond holds at the largest, never
+    // wrapping to a negative (or, read unsigned, a small) time.
+    const int most = std::numeric_limits<int>::max();
     QTest::newRow("cycles beyond 32 bits") << 0 << 0u << true << 0.0 << 2 << 0u << true << 0.0 << 0xFFFFFFFFu
-                                           << 0xFFFFFFFFu << 0 << -1;
+                                           << 0xFFFFFFFFu << 0 << most;
+    QTest::newRow("fixed start beyond int") << 0 << 4294967295u << true << 0.0 << 0 << 0u << true << 0.0 << 1u
+                                            << 1000u << most << most;
+    QTest::newRow("fixed start just beyond int") << 0 << 2147483648u << true << 0.0 << 0 << 5u << true << 0.0
+                                                 << 1u << 1000u << most << most;
+    QTest::newRow("fixed duration beyond int") << 0 << 2000u << true << 0.0 << 0 << 4294967295u << true << 0.0
+                                               << 1u << 1000u << 2000 << most;
+    QTest::newRow("fixed duration to just beyond int") << 0 << 2000u << true << 0.0 << 0 << 2147481648u << true
+                                                       << 0.0 << 1u << 1000u << 2000 << most;
+    QTest::newRow("fixed duration to the largest int") << 0 << 2000u << true << 0.0 << 0 << 2147481647u << true
+                                                       << 0.0 << 1u << 1000u << 2000 << most;
 }
 
 void TestEffect::computesBeginAndEnd()

@@ -60,6 +60,7 @@ private slots:
     void everyChangeIsDrawn_data();
     void everyChangeIsDrawn();
     void highlightDrawsEveryFrame();
+    void aListedUidWithoutALightStillRepeats();
 
 private:
     // One engine frame, repeating unchanged frames or not; the frame sent.
@@ -336,6 +337,21 @@ void TestRepeatedFrames::highlightDrawsEveryFrame()
         QCOMPARE(tick(false), frames.at(i));
     // A selection ends the highlight: repeats resume.
     m_effect->setLightSelected(m_lights.at(0), true);
+    drawThenRepeat();
+}
+
+// An interface that lists a uid the map has no light for (a file may, or a
+// light listed by two interfaces and deleted) keeps an idle engine
+// repeating its frames.
+void TestRepeatedFrames::aListedUidWithoutALightStillRepeats()
+{
+    const quint64 shared = m_lights.at(0);
+    controllerAt(1)->addLight(shared);
+    m_model->deleteLight(shared);
+    controllerAt(0)->addLight(m_model->getUniqueID());
+    QVERIFY(controllerAt(1)->getLights().contains(shared));
+    tick(false);
+    drawThenRepeat();
     drawThenRepeat();
 }
 

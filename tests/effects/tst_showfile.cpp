@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace EffectTestMap;
@@ -108,6 +109,8 @@ private slots:
     void savedTextsOpenAgain();
     void refusesEntities_data();
     void refusesEntities();
+    void playingLeavesTheSavedTransparency_data();
+    void playingLeavesTheSavedTransparency();
 
 private:
     std::unique_ptr<MapModel> m_model;
@@ -555,7 +558,8 @@ void TestShowFile::laterElementWins()
     QVERIFY(show);
     Effect* e = show->getEffects().at(0);
     QCOMPARE(e->getPriority(), 8u);
-    QCOMPARE(e->getBegin(), -1);
+    // Beyond what the int field holds: its largest value, not a wrap to -1.
+    QCOMPARE(e->getBegin(), std::numeric_limits<int>::max());
     QVERIFY(e->getStartLinkStart());
     QVERIFY(!e->getEndLinkStart());
     QCOMPARE(e->getName(), QStringLiteral("second"));
@@ -712,6 +716,56 @@ void TestShowFile::refusesEntities()
     QString reason;
     QVERIFY(!EffectFactory::loadShowFile(path, m_model.get(), &reason));
     QCOMPARE(reason, QStringLiteral("The file declares XML entities, which a show file never holds."));
+}
+
+// A frame inside a fade changes the transparency the effect draws with,
+// never the one the file holds: an unchanged show saves alike at any time.
+void TestShowFile::playingLeavesTheSavedTransparency_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<int>("showMs");
+    QTest::addColumn<double>("drawn"); // the wash's transparency in the frame
+    QTest::newRow("fading in") << "0" << 250 << 0.75;
+    QTest::newRow("fading out") << "0" << 3700 << 0.7;
+    QTest::newRow("own value, fading in") << "0.25" << 500 << 0.5;
+    QTest::newRow("own value, between the fades") << "0.25" << 2000 << 0.25;
+    QTest::newRow("own value, fading out") << "0.25" << 3900 << 0.9;
+}
+
+void TestShowFile::playingLeavesTheSavedTransparency()
+{
+    QFETCH(QString, own);
+    QFETCH(int, showMs);
+    QFETCH(double, drawn);
+    // A fading effect, and a nested show whose own effect fades.
+    const QString fading = QStringLiteral(
+        "<effect><type>Fixed Color</type><name>%1</name><eid>%2</eid><transparency>%3</transparency>"
+        "<begin>0</begin><end>4000</end><fadein>1000</fadein><fadeout>1000</fadeout>"
+        "<endfixedtime>4000</endfixedtime>%4</effect>");
+    const QString text = QStringLiteral("<effect><type>Meta Effect</type><transparency>%1</transparency>")
+                             .arg(own)
+                         + fading.arg("wash", "1", own, QString())
+                         + QStringLiteral("<effect><type>Meta Effect</type><name>nested</name><eid>2</eid>"
+                                          "<transparency>%1</transparency><begin>0</begin><end>4000</end>"
+                                          "<fadein>1000</fadein><fadeout>1000</fadeout>"
+                                          "<endfixedtime>4000</endfixedtime>")
+                               .arg(own)
+                         + fading.arg("inner", "1", own, QString())
+                         + QStringLiteral("</effect></effect>");
+    std::unique_ptr<MetaEffect> show(EffectFactory::loadShowString(text, m_model.get()));
+    QVERIFY(show);
+    show->updateEffectTimes();
+    const QString before = ShowElement::saved(*show);
+    QCOMPARE(before.count(QStringLiteral("<transparency>") + own + QStringLiteral("</transparency>")), 4);
+
+    const QDateTime start(QDate(2024, 5, 1), QTime(20, 0));
+    show->setStartDateTime(start);
+    show->updateLights(start.addMSecs(showMs), 0);
+    Effect* wash = show->getEffect(1);
+    QVERIFY(wash);
+    QVERIFY(qAbs(wash->getTransparency() - drawn) < 1e-9);
+    QCOMPARE(wash->getOwnTransparency(), own.toDouble());
+    QCOMPARE(ShowElement::saved(*show), before);
 }
 
 QTEST_GUILESS_MAIN(TestShowFile)

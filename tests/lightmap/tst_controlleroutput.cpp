@@ -112,6 +112,8 @@ private slots:
     void unicastSendsPortsThatHaveALength();
     void mapFramesSendWhatTheControllersSend();
     void aLightListedTwiceKeepsItsColour();
+    void aUidWithoutALightLetsFramesRepeat_data();
+    void aUidWithoutALightLetsFramesRepeat();
     void priorityGoesIntoUnicastFlags();
     void broadcastSendsEveryPortWhole();
     void versionOneBroadcastCarriesUniverse();
@@ -184,6 +186,70 @@ void TestControllerOutput::mapFramesSendWhatTheControllersSend()
     QVERIFY(rig.model->canRepeatFrame());
     rig.model->repeatFrame();
     QCOMPARE(texts(rig.received(expected)), mapFrame);
+}
+
+void TestControllerOutput::aUidWithoutALightLetsFramesRepeat_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("listed by two interfaces, then deleted") << QStringLiteral("deleted");
+    QTest::newRow("listed without a light, as a file may") << QStringLiteral("unknown");
+}
+
+// The uid stays listed and is skipped; an idle map goes on repeating its
+// frames instead of drawing each one.
+void TestControllerOutput::aUidWithoutALightLetsFramesRepeat()
+{
+    QFETCH(QString, how);
+    Rig rig;
+    QVERIFY(rig.start());
+    Controller* first = rig.controller(PulsorController, 2);
+    Controller* second = rig.controller(PulsorController, 2);
+    const QHostAddress secondAddress(QStringLiteral("127.0.0.3"));
+    second->setIPAddress(secondAddress);
+    Light* kept = rig.light(first, 0, 0);
+    quint64 dangling = 0;
+    if (how == QLatin1String("deleted")) {
+        Light* shared = rig.light(first, 0, 3);
+        dangling = shared->uid();
+        second->addLight(dangling);
+        rig.model->deleteLight(dangling);
+    } else {
+        dangling = rig.model->getUniqueID();
+        second->addLight(dangling);
+    }
+    QVERIFY(second->getLights().contains(dangling));
+    QVERIFY(!rig.model->getLight(dangling));
+
+    Rig::give(kept, VtColor::fromRgb8(9, 8, 7));
+    rig.model->updateLights();
+    const auto drawn = rig.received(1);
+    QVERIFY(!drawn.isEmpty());
+    QVERIFY(rig.model->canRepeatFrame());
+    rig.model->repeatFrame();
+    const auto repeated = rig.received(drawn.size());
+    QCOMPARE(repeated.size(), drawn.size());
+    for (int i = 0; i < drawn.size(); ++i)
+        QCOMPARE(repeated.at(i).bytes, drawn.at(i).bytes);
+    QVERIFY(second->getLights().contains(dangling));
+
+    // A light that comes with the uid is drawn at once.
+    auto* late = new Light(nullptr);
+    late->setUID(dangling);
+    late->setControllerUID(second->uid());
+    late->setPortNumber(0);
+    late->setChannel(0);
+    QVERIFY(rig.model->addLight(late));
+    QVERIFY(!rig.model->canRepeatFrame());
+    Rig::give(kept, VtColor::fromRgb8(9, 8, 7));
+    Rig::give(late, VtColor::fromRgb8(1, 2, 3));
+    rig.model->updateLights();
+    bool lateSent = false;
+    for (const auto& d : rig.received(2)) {
+        if (d.destination == secondAddress && u16(d.bytes, Wire::Header::Type) == quint16(Wire::Type::PortOut)
+            && d.bytes.mid(Wire::PortOut::Data).count('\0') < d.bytes.size() - Wire::PortOut::Data)
+            lateSent = true;
+    }
+    QVERIFY(lateSent);
 }
 
 void TestControllerOutput::unicastSendsPortsThatHaveALength()

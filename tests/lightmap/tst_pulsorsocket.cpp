@@ -1,16 +1,47 @@
 #include "datagramrecorder.h"
 #include "debuglines.h"
+#include "messagelog.h"
 #include "networkinterfaces.h"
 #include "pulsorsocket.h"
 
 #include <QNetworkAddressEntry>
 #include <QtTest>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstring>
 
 namespace {
 
 const QHostAddress LoopbackBroadcast(QStringLiteral("127.255.255.255"));
+
+// A send buffer that is full for the first `full` tries, and after them
+// hands everything to the system.
+struct FullBuffer
+{
+    explicit FullBuffer(int fullTries) : full(fullTries) {}
+
+    int full = 0;
+    int tries = 0;
+
+    int operator()(int descriptor, mmsghdr* messages, unsigned int count)
+    {
+        if (tries++ < full) {
+            errno = EAGAIN;
+            return -1;
+        }
+        return ::sendmmsg(descriptor, messages, count, 0);
+    }
+};
+
+int countContaining(const QStringList& lines, const QString& part)
+{
+    int n = 0;
+    for (const QString& line : lines)
+        n += line.contains(part) ? 1 : 0;
+    return n;
+}
 
 NetworkInterfaceRecord iface(const QString& name, const QString& ip, const QString& mask, bool up = true,
                              bool loopback = false)
@@ -60,6 +91,9 @@ private slots:
     void broadcastGoesToTheDefaultAddress();
     void batchSendsTheQueueInOrderAtTheFlush();
     void batchCarriesOnPastARefusedDatagram();
+    void aFullBufferIsWaitedFor();
+    void aBufferThatStaysFullFailsTheFrameAndIsReportedOnce();
+    void aSendBufferSmallerThanAFrameIsReportedOnce();
     void readPacketWithNothingPendingLeavesTheBuffer();
     void readPacketReadsDatagramAndSender();
     void readPacketCutsLongDatagrams();
@@ -275,6 +309,75 @@ void TestPulsorSocket::batchCarriesOnPastARefusedDatagram()
     QCOMPARE(d.size(), 2);
     QCOMPARE(d.at(0).bytes, QByteArray("one"));
     QCOMPARE(d.at(1).bytes, QByteArray("three"));
+}
+
+void TestPulsorSocket::aFullBufferIsWaitedFor()
+{
+    MessageLog log;
+    PulsorSocket socket;
+    FullBuffer buffer(2);
+    socket.setBatchSender(std::ref(buffer));
+    socket.beginBatch();
+    const QList<QByteArray> sent{"one", "two", "three"};
+    for (const QByteArray& bytes : sent)
+        QVERIFY(socket.sendPacket("127.0.0.4", bytes.constData(), bytes.size()));
+    QVERIFY(socket.flushBatch());
+    QCOMPARE(buffer.tries, 3);
+    QVERIFY(m_recorder->waitFor(3));
+    m_recorder->settle(50);
+    QList<QByteArray> received;
+    for (const DatagramRecorder::Datagram& d : m_recorder->datagrams())
+        received << d.bytes;
+    QCOMPARE(received, sent);
+    QCOMPARE(socket.droppedDatagrams(), quint64(0));
+    QVERIFY(log.warnings.isEmpty());
+}
+
+void TestPulsorSocket::aBufferThatStaysFullFailsTheFrameAndIsReportedOnce()
+{
+    MessageLog log;
+    PulsorSocket socket;
+    FullBuffer buffer(1000000);
+    socket.setBatchSender(std::ref(buffer));
+    for (int frame = 0; frame < 3; ++frame) {
+        socket.beginBatch();
+        QVERIFY(socket.sendPacket("127.0.0.4", "one", 3));
+        QVERIFY(socket.sendPacket("127.0.0.5", "two", 3));
+        QVERIFY(!socket.flushBatch());
+    }
+    QCOMPARE(socket.droppedDatagrams(), quint64(6));
+    QCOMPARE(countContaining(log.warnings, QStringLiteral("the send buffer stayed full")), 1);
+    m_recorder->settle(50);
+    QCOMPARE(m_recorder->count(), 0);
+
+    // Room again: the next frame goes out whole.
+    buffer.full = 0;
+    socket.beginBatch();
+    QVERIFY(socket.sendPacket("127.0.0.4", "three", 5));
+    QVERIFY(socket.flushBatch());
+    QVERIFY(m_recorder->waitFor(1));
+    QCOMPARE(socket.droppedDatagrams(), quint64(6));
+    QCOMPARE(log.warnings.size(), 1);
+}
+
+void TestPulsorSocket::aSendBufferSmallerThanAFrameIsReportedOnce()
+{
+    MessageLog log;
+    PulsorSocket socket;
+    // The least the system grants, far less than the frame below.
+    socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 1);
+    const int granted = socket.socketOption(QAbstractSocket::SendBufferSizeSocketOption).toInt();
+    const QByteArray datagram(1000, 'x');
+    const int count = granted / datagram.size() + 2;
+    for (int frame = 0; frame < 2; ++frame) {
+        socket.beginBatch();
+        for (int i = 0; i < count; ++i)
+            QVERIFY(socket.sendPacket("127.0.0.4", datagram.constData(), datagram.size()));
+        socket.flushBatch();
+    }
+    QCOMPARE(countContaining(log.warnings, QStringLiteral("the system granted a send buffer of %1 bytes").arg(granted)),
+             1);
+    QCOMPARE(countContaining(log.warnings, QStringLiteral("less than one frame")), 1);
 }
 
 void TestPulsorSocket::sendPacketRefusesUnusableInput_data()

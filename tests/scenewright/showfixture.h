@@ -5,6 +5,7 @@
 #include "mapmodelfixture.h"
 #include "metaeffect.h"
 
+#include <QDir>
 #include <QString>
 
 #include <memory>
@@ -31,6 +32,12 @@ constexpr quint64 FirstLightGroup = 1;      // single-light group "North 1"
 inline QString dataPath(const QString& name)
 {
     return QStringLiteral(SCENEWRIGHT_TEST_DATA "/") + name;
+}
+
+// A file of the project's examples folder (example.map, example.sho).
+inline QString examplePath(const QString& name)
+{
+    return QDir::cleanPath(QStringLiteral(SCENEWRIGHT_TEST_DATA "/../../../examples/") + name);
 }
 
 // A model holding fixture.map; null when it cannot be read.

@@ -83,6 +83,14 @@ inline void recordBoxes(QList<BoxSeen>& seen,
     });
 }
 
+// Whether the box is the error that a show is longer than one day.
+inline bool isOneDayError(const BoxSeen& box)
+{
+    return box.title == QLatin1String("Error")
+           && box.text == QLatin1String("Shows cannot be longer than 1 day (86,400 seconds) in length.")
+           && box.icon == QMessageBox::Critical && box.buttons == QStringList{QStringLiteral("OK")};
+}
+
 inline std::unique_ptr<DaroRaredodu> newWindow(const QString& map = QString(),
                                                const QString& show = QString())
 {

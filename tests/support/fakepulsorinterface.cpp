@@ -9,6 +9,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
+#include <ctime>
+
 using namespace PulsorWire;
 
 namespace {
@@ -54,8 +59,28 @@ FakePulsorInterface::FakePulsorInterface(const Config& config, QObject* parent)
 bool FakePulsorInterface::start()
 {
     const auto mode = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
-    return m_unicast.bind(m_config.address, PulsorWire::Port, mode)
-        && m_broadcast.bind(QHostAddress(QHostAddress::AnyIPv4), PulsorWire::Port, mode);
+    if (!m_unicast.bind(m_config.address, PulsorWire::Port, mode)
+        || !m_broadcast.bind(QHostAddress(QHostAddress::AnyIPv4), PulsorWire::Port, mode))
+        return false;
+    stampReceptions(m_unicast);
+    stampReceptions(m_broadcast);
+    return true;
+}
+
+void FakePulsorInterface::stampReceptions(QUdpSocket& socket)
+{
+    // The first ask switches the socket's stamps on (and finds none yet).
+    // Asked this way, the stamp travels beside the datagram, not in the
+    // control data Qt reads with it.
+    lastReceptionNs(socket);
+}
+
+qint64 FakePulsorInterface::lastReceptionNs(QUdpSocket& socket)
+{
+    timespec stamp{};
+    if (::ioctl(int(socket.socketDescriptor()), SIOCGSTAMPNS, &stamp) != 0)
+        return 0;
+    return qint64(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
 }
 
 void FakePulsorInterface::setMemoryByte(quint32 serial, quint16 address, quint8 value)
@@ -84,7 +109,10 @@ bool FakePulsorInterface::moveTo(const QHostAddress& address)
     m_unicast.close();
     m_config.address = address;
     const auto mode = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
-    return m_unicast.bind(m_config.address, PulsorWire::Port, mode);
+    if (!m_unicast.bind(m_config.address, PulsorWire::Port, mode))
+        return false;
+    stampReceptions(m_unicast);
+    return true;
 }
 
 bool FakePulsorInterface::lastFrameAll(quint16 port, quint8 value) const
@@ -177,6 +205,7 @@ void FakePulsorInterface::readSocket(QUdpSocket* socket, bool broadcastSocket)
         const QNetworkDatagram d = socket->receiveDatagram(65536);
         if (!d.isValid())
             break;
+        const qint64 receivedNs = lastReceptionNs(*socket);
         // The wildcard socket also catches unicasts to 127.0.0.x addresses
         // that no fake owns; only broadcasts are ours there.
         const QHostAddress to = d.destinationAddress();
@@ -189,6 +218,7 @@ void FakePulsorInterface::readSocket(QUdpSocket* socket, bool broadcastSocket)
         r.senderPort = quint16(d.senderPort());
         r.broadcast = broadcastSocket;
         r.arrivalMs = clockMs();
+        r.receivedNs = receivedNs;
         m_requests.append(r);
         logFrame(r);
         emit requestReceived(r.type);

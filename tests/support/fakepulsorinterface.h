@@ -69,7 +69,11 @@ public:
         QHostAddress sender;
         quint16 senderPort = 0;
         bool broadcast = false;
-        qint64 arrivalMs = 0;  // on clockMs()
+        qint64 arrivalMs = 0;  // on clockMs(), when this object read it
+        // When the system received it (nanoseconds of the real-time clock),
+        // whatever the event loop was busy with: the time to compare when
+        // requests are timed. 0 when the system gave no stamp.
+        qint64 receivedNs = 0;
     };
 
     // One port-out (0x0108) or DMX-out (0x0101) datagram received.
@@ -144,6 +148,10 @@ signals:
 
 private:
     void readSocket(QUdpSocket* socket, bool broadcastSocket);
+    // Asks the system to stamp what the socket receives.
+    static void stampReceptions(QUdpSocket& socket);
+    // The system's stamp of the datagram the socket read last; 0 when none.
+    static qint64 lastReceptionNs(QUdpSocket& socket);
     void answer(const Request& request);
     void answerRdm(const Request& request);
     void reply(const Request& request, const QByteArray& datagram);

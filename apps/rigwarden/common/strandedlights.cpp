@@ -12,7 +12,8 @@ StrandedLights::StrandedLights(const QList<Light*>& lights, const QSet<int>& por
     for (const Light* light : lights) {
         if (!light)
             continue;
-        const int port = light->portNumber();
+        // A light keeps its port counted from 0; interfaces number theirs from 1.
+        const int port = light->portNumber() + 1;
         if (portNumbers.contains(port))
             continue;
         ++m_count;

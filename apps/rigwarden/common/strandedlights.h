@@ -14,8 +14,10 @@ class QWidget;
 class StrandedLights
 {
 public:
-    // `lights` checked against the port numbers (1-based, as a light names
-    // its port) that the interface would have after the change.
+    // `lights` checked against the port numbers (1-based, as an interface
+    // numbers its ports and a light's name shows its port: a light's
+    // portNumber() 0 is port 1) that the interface would have after the
+    // change.
     StrandedLights(const QList<Light*>& lights, const QSet<int>& portNumbers);
 
     // The numbers 1 to `portCount`: the ports an interface has after its

@@ -107,6 +107,10 @@ void CloneInterface::reportMissingInterface()
 
 void CloneInterface::handleOkSelected()
 {
+    // The copies let events through: an OK that arrives meanwhile (a click,
+    // Return) starts nothing.
+    if (m_cloning)
+        return;
     int rows = ui->m_rowSpin->value();
     int columns = ui->m_columnSpin->value();
     bool hole = ui->m_includeBox->isChecked();
@@ -138,10 +142,27 @@ void CloneInterface::handleOkSelected()
     const int x0 = grid;
     const int y0 = mapRect.bottom() + 2 * grid;
 
+    // The dialog takes no second OK during the copies, and the progress is
+    // modal over it, so that its Cancel is what takes the clicks.
+    m_cloning = true;
+    ui->buttonOk->setEnabled(false);
     QProgressDialog progress(tr("Cloning Interface"), tr("Cancel"), 0, rows * columns, this);
+    progress.setWindowModality(Qt::WindowModal);
     if (progressHook())
         progressHook()(&progress);
+    ShellHooks::showProgress(&progress);
+    runCopies(progress, rows, columns, hole, sourceName, QPoint(x0, y0), QPoint(dx, dy));
+    ui->buttonOk->setEnabled(true);
+    m_cloning = false;
+}
 
+void CloneInterface::runCopies(QProgressDialog& progress, int rows, int columns, bool hole,
+                               const QString& sourceName, const QPoint& origin, const QPoint& step)
+{
+    const int x0 = origin.x();
+    const int y0 = origin.y();
+    const int dx = step.x();
+    const int dy = step.y();
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const int i = r * columns + c;
@@ -156,7 +177,7 @@ void CloneInterface::handleOkSelected()
                 continue;
 
             // Events ran since the last copy: look the interface up again.
-            source = m_mapModel->getController(m_controllerUid);
+            Controller* source = m_mapModel->getController(m_controllerUid);
             emit pauseUpdate(true);
             Controller* copy = source ? source->clone(x0 + c * dx, y0 + r * dy) : nullptr;
             if (copy)

@@ -6,6 +6,7 @@
 
 class MapModel;
 class QButtonGroup;
+class QPoint;
 class QProgressDialog;
 class Ui_CloneInterface;
 
@@ -41,9 +42,14 @@ signals:
 
 private:
     void reportMissingInterface();
+    // The places row after row, each copy at origin + (column, row) * step;
+    // ends the dialog.
+    void runCopies(QProgressDialog& progress, int rows, int columns, bool hole, const QString& sourceName,
+                   const QPoint& origin, const QPoint& step);
 
     quint64 m_controllerUid;
     MapModel* m_mapModel;
     QButtonGroup* m_orderGroup;
     Ui_CloneInterface* ui;
+    bool m_cloning = false;
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -185,35 +186,39 @@ void CreateGroupDialog::handleOkButtonClicked()
     ShellHooks::showProgress(&progress);
     QCoreApplication::processEvents();
 
-    if (m_ui->m_cbKeepClickOrder->isChecked() && !m_selectAll)
-        buildInClickOrder(progress, name);
-    else
-        buildReordered(progress, name);
+    const bool built = m_ui->m_cbKeepClickOrder->isChecked() && !m_selectAll
+                           ? buildInClickOrder(progress, name)
+                           : buildReordered(progress, name);
     progress.close();
-    accept();
+    if (built)
+        accept();
+    else
+        reject();
 }
 
-void CreateGroupDialog::buildInClickOrder(QProgressDialog& progress, const QString& name)
+bool CreateGroupDialog::buildInClickOrder(QProgressDialog& progress, const QString& name)
 {
     const int n = m_lights.size();
     progress.setMaximum(n);
     const int step = std::max(1, n / 100);
-    auto* group = new Group(ChasingGroup, m_model->getUniqueID(), name);
-    if (!m_model->addGroup(group))
-        return;
+    // Filled before the map gets it, so that a Cancel leaves no partial
+    // group behind; the map then announces it once, with its children.
+    auto group = std::make_unique<Group>(ChasingGroup, m_model->getUniqueID(), name);
     // Uids the map lacks are appended all the same.
     for (int i = 1; i <= n; ++i) {
         group->appendChild(m_lights.at(i - 1));
         if (i % step != 0)
             continue;
-        if (progress.wasCanceled())
-            return;
         progress.setValue(i);
         QCoreApplication::processEvents();
+        if (progress.wasCanceled())
+            return false;
     }
+    m_model->addGroup(group.release());
+    return true;
 }
 
-void CreateGroupDialog::buildReordered(QProgressDialog& progress, const QString& name)
+bool CreateGroupDialog::buildReordered(QProgressDialog& progress, const QString& name)
 {
     const int n = m_lights.size();
     progress.setMaximum(2 * n);
@@ -243,7 +248,7 @@ void CreateGroupDialog::buildReordered(QProgressDialog& progress, const QString&
             records.emplace_back(primary, secondary, uid);
         }
         if (!stepDone(i))
-            return;
+            return false;
     }
     // Stable: lights equal in both distances keep their click order.
     std::stable_sort(records.begin(), records.end());
@@ -258,12 +263,13 @@ void CreateGroupDialog::buildReordered(QProgressDialog& progress, const QString&
         }
         lines.last().append(record.uid);
         if (!stepDone(++i))
-            return;
+            return false;
     }
 
+    // From here on the groups are made whole: Cancel is no longer heard.
     auto* group = new Group(ChasingGroup, m_model->getUniqueID(), name);
     if (!m_model->addGroup(group))
-        return;
+        return true;
     int number = 1;
     for (const QList<quint64>& line : lines) {
         Group* target = group;
@@ -282,4 +288,5 @@ void CreateGroupDialog::buildReordered(QProgressDialog& progress, const QString&
                 target->appendChild(uid);
         }
     }
+    return true;
 }

@@ -61,8 +61,10 @@ private:
     static void distances(int direction, const Light& light, const Bounds& bounds, double& primary,
                           double& secondary);
     int chosenDirection() const;
-    void buildInClickOrder(QProgressDialog& progress, const QString& name);
-    void buildReordered(QProgressDialog& progress, const QString& name);
+    // Each returns false when the user cancelled the progress; the map then
+    // holds no new group.
+    bool buildInClickOrder(QProgressDialog& progress, const QString& name);
+    bool buildReordered(QProgressDialog& progress, const QString& name);
 
     Ui_CreateGroup* m_ui;
     MapModel* m_model;

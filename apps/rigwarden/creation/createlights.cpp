@@ -58,6 +58,7 @@ CreateLights::CreateLights(MapModel* model, QWidget* parent)
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    m_portLimit = m_ui->m_portNumberSpinBox->maximum();
 
     m_target = std::make_unique<LightRunTarget>(m_model, LightRunTarget::fieldsOf(*m_ui), this);
     m_target->listInterfaces();
@@ -123,6 +124,13 @@ void CreateLights::handleLedChemistryChanged(const QString& ledChemistry)
 
 void CreateLights::refreshDmxAutoSetValue()
 {
+    // Lights go only on ports their interface has: an existing interface
+    // bounds the port field by its port count, while a new one is made with
+    // as many ports as the chosen port needs.
+    Controller* existing =
+        m_ui->m_newInterfaceRadioButton->isChecked() ? nullptr : m_target->selectedInterface();
+    m_ui->m_portNumberSpinBox->setMaximum(existing ? std::max(1, int(existing->getPortCount()))
+                                                   : m_portLimit);
     m_target->refreshAutoSetValue();
     m_target->applyAutoSet();
 }
@@ -162,7 +170,13 @@ void CreateLights::handleOkButtonClicked()
 
     saveSettings();
 
-    Controller* controller = m_target->chosenInterface();
+    // Asked before anything is made: No leaves the map as it was and the
+    // dialog open. Every light of the run has the probe's width.
+    Light probe(nullptr);
+    setFixtureProperties(&probe);
+    if (!m_target->confirmWithinPort(count, probe.getChannelCount(), first, port))
+        return;
+    Controller* controller = m_target->chosenInterface(port);
     if (!controller)
         return;
 

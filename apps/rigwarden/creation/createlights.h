@@ -59,6 +59,9 @@ private:
     Ui_CreateLights* m_ui;
     MapModel* m_model;
     int m_gridStep = 12;
+    // The port field's limit for a new interface; an existing one allows
+    // only the ports it has.
+    int m_portLimit = 32;
     std::unique_ptr<LightRunTarget> m_target;
     DeviceDictionary* m_dictionary = nullptr;
     PropertyMapper* m_mapper = nullptr;

@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -465,13 +464,14 @@ void CreateStringDialog::handleOkButtonClicked()
         break;
     }
 
-    Controller* controller = m_target->chosenInterface(m_ui->m_numPortsSpinBox->value());
-    if (!controller)
-        return;
+    // Asked before anything is made: No leaves the map as it was.
     if (!confirmLightsBeyondPort(rows * columns, first, port)) {
         setAddButtonsEnabled(true);
         return;
     }
+    Controller* controller = m_target->chosenInterface(m_ui->m_numPortsSpinBox->value());
+    if (!controller)
+        return;
     QString controllerName = controller->name();
     if (!controllerName.isEmpty())
         controllerName += QLatin1Char(' ');
@@ -551,28 +551,11 @@ void CreateStringDialog::handleOkButtonClicked()
 
 bool CreateStringDialog::confirmLightsBeyondPort(int count, int firstAddress, int port)
 {
-    constexpr int PortChannels = 512;
     // Every light of a run has the width the dialog's properties give it.
     Light probe(nullptr);
     Light* sample = m_presetLights.isEmpty() ? &probe : m_presetLights.first();
     setFixtureProperties(sample);
-    const int channels = std::max(1, sample->getChannelCount());
-    const int fitting = std::max(0, (PortChannels - (firstAddress - 1)) / channels);
-    const int beyond = count - std::min(count, fitting);
-    if (beyond == 0)
-        return true;
-    // The lights are still made if wanted; No is the default, so that a
-    // slip of the keyboard is caught.
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    tr("%1 of the %2 lights would lie beyond channel %3 of port %4, which the port cannot send.\n"
-                       "Add them anyway?")
-                        .arg(beyond)
-                        .arg(count)
-                        .arg(PortChannels)
-                        .arg(port),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    return ShellHooks::runDialogBox(&box) == box.button(QMessageBox::Yes);
+    return m_target->confirmWithinPort(count, sample->getChannelCount(), firstAddress, port);
 }
 
 // ---- Settings -------------------------------------------------------------------------

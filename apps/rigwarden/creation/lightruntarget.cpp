@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QSpinBox>
 
+#include <algorithm>
+
 using SettingsValues::readBool;
 using SettingsValues::readInt;
 using SettingsValues::readString;
@@ -21,6 +23,8 @@ namespace {
 
 // A unicast IP interface, as the main window's new interfaces.
 constexpr int NewInterfaceKind = 2;
+// The channels one port sends.
+constexpr int PortChannels = 512;
 
 } // namespace
 
@@ -141,6 +145,27 @@ Controller* LightRunTarget::chosenInterface(int ports)
     if (!controller)
         reportFailure(tr("Find Failure"), tr("Unable to find specified controller in map"));
     return controller;
+}
+
+bool LightRunTarget::confirmWithinPort(int count, int channelsPerLight, int firstAddress, int port)
+{
+    const int channels = std::max(1, channelsPerLight);
+    const int fitting = std::max(0, (PortChannels - (firstAddress - 1)) / channels);
+    const int beyond = count - std::min(count, fitting);
+    if (beyond == 0)
+        return true;
+    // The lights are still made if wanted; No is the default, so that a
+    // slip of the keyboard is caught.
+    QMessageBox box(QMessageBox::Question, m_dialog ? m_dialog->windowTitle() : QString(),
+                    tr("%1 of the %2 lights would lie beyond channel %3 of port %4, which the port cannot send.\n"
+                       "Add them anyway?")
+                        .arg(beyond)
+                        .arg(count)
+                        .arg(PortChannels)
+                        .arg(port),
+                    QMessageBox::Yes | QMessageBox::No, m_dialog);
+    box.setDefaultButton(QMessageBox::No);
+    return ShellHooks::runDialogBox(&box) == box.button(QMessageBox::Yes);
 }
 
 QString LightRunTarget::numberedName(const QString& head, int port, int number)

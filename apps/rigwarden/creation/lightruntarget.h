@@ -97,6 +97,10 @@ public:
     // with. Null, after telling the user why, when the listed one cannot be
     // found; null without a word when the map makes no interface.
     Controller* chosenInterface(int ports = 0);
+    // Asks, No by default, before a run of count lights of channelsPerLight
+    // channels from firstAddress puts any beyond the port's last channel,
+    // where they can never be sent; true to go on (also when all fit).
+    bool confirmWithinPort(int count, int channelsPerLight, int firstAddress, int port);
 
     // head, then the port as two digits, '-', and the light's number on the
     // port as three digits.

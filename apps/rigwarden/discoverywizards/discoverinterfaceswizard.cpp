@@ -25,7 +25,8 @@ DiscoverInterfacesWizard::DiscoverInterfacesWizard(MapModel* model, EffectEngine
             &DiscoverInterfacesWizard::handleDiscoverDoubleClicked);
     connect(m_ui->m_addListBox, &QListWidget::doubleClicked, this, &DiscoverInterfacesWizard::handleAddDoubleClicked);
     connect(m_ui->m_removeButton, &QPushButton::clicked, this, &DiscoverInterfacesWizard::removeButtonClicked);
-    connect(this, &QDialog::finished, this, &DiscoverInterfacesWizard::finishButtonClicked);
+    // Only Finish adds: a wizard closed any other way leaves the map as it was.
+    connect(this, &QDialog::accepted, this, &DiscoverInterfacesWizard::finishButtonClicked);
 
     setWizardStyle(QWizard::ModernStyle);
     m_engine->discoverControllers();
@@ -111,9 +112,9 @@ void DiscoverInterfacesWizard::addButtonClicked()
         if (!item->isSelected())
             continue;
         Controller* c = m_discovered.value(getUID(item));
-        if (!c || m_chosen.contains(quint32(c->uid())))
+        if (!c || m_chosen.contains(c->uid()))
             continue;
-        m_chosen.insert(quint32(c->uid()), c);
+        m_chosen.insert(c->uid(), c);
         m_ui->m_addListBox->addItem(entryText(c));
     }
 }
@@ -127,7 +128,7 @@ void DiscoverInterfacesWizard::removeButtonClicked()
 {
     const QList<QListWidgetItem*> selected = m_ui->m_addListBox->selectedItems();
     for (QListWidgetItem* item : selected) {
-        m_chosen.remove(quint32(getUID(item)));
+        m_chosen.remove(getUID(item));
         delete item;
     }
 }

@@ -18,8 +18,8 @@ class DiscoverInterfaces;
 }
 
 // Finds the Pulsor interfaces on the network, lights the selected ones so
-// the user can tell them apart, and adds the chosen ones to the map whenever
-// the wizard closes, whichever button closed it.
+// the user can tell them apart, and adds the chosen ones to the map on
+// Finish. Cancel, Escape and the close button add nothing.
 class DiscoverInterfacesWizard : public QWizard
 {
     Q_OBJECT
@@ -54,7 +54,7 @@ private:
     DiscoveryEngine* m_engine = nullptr;
     QHash<quint64, Controller*> m_discovered;
     QMap<quint64, int> m_rows;
-    // Keyed by the low 32 bits of the uid, as the interfaces' own serials are.
-    QMap<quint32, Controller*> m_chosen;
+    // Keyed by the whole uid: two serials may share their low 32 bits.
+    QMap<quint64, Controller*> m_chosen;
     QList<Controller*> m_announced;  // every record the engine handed over
 };

@@ -76,6 +76,12 @@ void DiscoverLightsReadPage::handleReadAddressesCompleted(bool unique)
     emit completeChanged();
 }
 
+void DiscoverLightsReadPage::showKeptLights(const QString& text)
+{
+    if (!text.isEmpty())
+        m_ui->m_uniqueLabel->setText(m_ui->m_uniqueLabel->text() + QStringLiteral("\n\n") + text);
+}
+
 void DiscoverLightsReadPage::sortLights()
 {
     // Ports in ascending order, channels ascending within a port, lights of

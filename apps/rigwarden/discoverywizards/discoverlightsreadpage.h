@@ -40,6 +40,9 @@ public slots:
     void handleRemoveLight(Light* l);
     void handleReadAddressesStarting();
     void handleReadAddressesCompleted(bool unique);
+    // A paragraph below the verdict on the lights that keep their earlier
+    // data; an empty text shows nothing.
+    void showKeptLights(const QString& text);
 
 signals:
     // Asked for at Finish, before anything is measured or moved.

@@ -14,7 +14,10 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QStringList>
 #include <QTimer>
+
+#include <algorithm>
 
 DiscoverLightsWizard::DiscoverLightsWizard(MapModel* model, EffectEngine* engine, SelectionEffect* selection,
                                            QWidget* parent)
@@ -112,7 +115,8 @@ void DiscoverLightsWizard::handleControllerSelectionChanged(Controller* c)
 
 void DiscoverLightsWizard::handleDiscoveryStarting()
 {
-    if (!m_controller)
+    // A discovery during the read would take the lights being read away.
+    if (!m_controller || m_reading)
         return;
     stopDiscovery();
     connect(m_engine, &DiscoveryEngine::discoveredLight, this, &DiscoverLightsWizard::handleDiscoveredLight,
@@ -209,10 +213,13 @@ void DiscoverLightsWizard::handleReadStarting()
 
 void DiscoverLightsWizard::handleReadAddressesStarting()
 {
+    if (m_reading)
+        return;
     m_readPage->handleReadAddressesStarting();
     const int n = m_discovered.size();
     m_addresses.clear();
     m_failedReads.clear();
+    m_readLights.clear();
     m_pendingReads = m_discovered.keys();
     m_savedSim = m_model->getSim();
     m_model->setSim(true);
@@ -220,6 +227,10 @@ void DiscoverLightsWizard::handleReadAddressesStarting()
     connect(m_engine, &DiscoveryEngine::lightDataReadComplete, this,
             &DiscoverLightsWizard::handleLightDataQueryComplete, Qt::UniqueConnection);
     m_progress = new QProgressDialog(tr("Reading Existing Addresses..."), tr("Cancel"), 0, n, this);
+    // The read lets events through: modal over the wizard, the progress
+    // keeps Back, Discover Lights and Cancel from pulling the lights being
+    // read away; its own Cancel ends the read.
+    m_progress->setWindowModality(Qt::WindowModal);
     connect(m_progress, &QProgressDialog::canceled, this, &DiscoverLightsWizard::handleProgressDialogCanceled);
     m_progress->show();
     QMetaObject::invokeMethod(this, &DiscoverLightsWizard::queryLightData, Qt::QueuedConnection);
@@ -241,6 +252,8 @@ void DiscoverLightsWizard::handleLightDataQueryComplete(qulonglong lid)
     Light* light = m_discovered.value(m_readingUid);
     if (lid != m_readingUid && !(light && light->serialNumber() == lid))
         return;  // not the light being read, or a late duplicate
+    if (!m_failedReads.contains(m_readingUid))
+        m_readLights.insert(m_readingUid);
     m_readingUid = 0;
     QMetaObject::invokeMethod(this, &DiscoverLightsWizard::queryLightData, Qt::QueuedConnection);
 }
@@ -278,6 +291,9 @@ void DiscoverLightsWizard::queryLightData()
     const QMap<quint64, Light*> discovered = m_discovered;
     for (auto it = discovered.cbegin(); it != discovered.cend(); ++it) {
         Light* light = it.value();
+        // Unread, it says nothing of the device; the map keeps its light.
+        if (isUnreadReplacement(it.key()))
+            continue;
         if (!light->isFixture()) {
             m_discovered.remove(it.key());
             m_discoverPage->handleRemoveLight(light);
@@ -305,8 +321,32 @@ void DiscoverLightsWizard::queryLightData()
             lines << tr("Failed to read light data for %1").arg(uid, 0, 16)
                          + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
         }
+        const QString kept = keptLightsText();
+        if (!kept.isEmpty())
+            lines << QString() << kept;
         showError(lines.join(QLatin1Char('\n')));
     }
+}
+
+bool DiscoverLightsWizard::isUnreadReplacement(quint64 uid) const
+{
+    return m_replacements.contains(uid) && !m_readLights.contains(uid);
+}
+
+QString DiscoverLightsWizard::keptLightsText() const
+{
+    QStringList names;
+    for (auto it = m_replacements.cbegin(); it != m_replacements.cend(); ++it) {
+        if (!isUnreadReplacement(it.key()))
+            continue;
+        const Light* own = m_model->getLight(it.key());
+        names << QStringLiteral("%1 (%2)").arg(own ? own->name() : QString()).arg(it.key(), 0, 16);
+    }
+    if (names.isEmpty())
+        return QString();
+    std::sort(names.begin(), names.end());
+    return tr("These lights of the map were not read and keep their earlier data: %1.")
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 void DiscoverLightsWizard::finishLightDataRead(bool unique)
@@ -322,6 +362,7 @@ void DiscoverLightsWizard::finishLightDataRead(bool unique)
     m_pendingReads.clear();
     m_readingUid = 0;
     m_readPage->handleReadAddressesCompleted(unique);
+    m_readPage->showKeptLights(keptLightsText());
     m_model->setSim(m_savedSim);
     m_reading = false;
 }
@@ -340,27 +381,40 @@ void DiscoverLightsWizard::showError(const QString& text)
 
 void DiscoverLightsWizard::dropPendingReplacements()
 {
-    for (auto it = m_replacements.cbegin(); it != m_replacements.cend(); ++it) {
-        m_discovered.remove(it.key());
-        m_readPage->handleRemoveLight(it.value());
-        if (m_engine && m_engine->getDiscoveredLight(it.key()) == it.value())
-            m_engine->deleteDiscoveredLight(it.key());
-        else
-            delete it.value();
-    }
-    m_replacements.clear();
+    const QList<quint64> uids = m_replacements.keys();
+    for (quint64 uid : uids)
+        dropReplacement(uid);
+}
+
+void DiscoverLightsWizard::dropReplacement(quint64 uid)
+{
+    Light* pending = m_replacements.take(uid);
+    if (!pending)
+        return;
+    m_discovered.remove(uid);
+    m_readPage->handleRemoveLight(pending);
+    if (m_engine && m_engine->getDiscoveredLight(uid) == pending)
+        m_engine->deleteDiscoveredLight(uid);
+    else
+        delete pending;
 }
 
 void DiscoverLightsWizard::applyReplacements()
 {
     // The found light takes the map light's place, in every group too: a
     // discovery run again over an installation keeps the groups it has.
-    for (auto it = m_replacements.cbegin(); it != m_replacements.cend(); ++it) {
-        m_model->replaceLight(it.value());
+    // A light that was not read would bring no address or settings: the
+    // map keeps its own light, as it was.
+    const QList<quint64> uids = m_replacements.keys();
+    for (quint64 uid : uids) {
+        if (isUnreadReplacement(uid)) {
+            dropReplacement(uid);
+            continue;
+        }
+        m_model->replaceLight(m_replacements.take(uid));
         if (m_controller)
-            m_controller->addLight(it.key());
+            m_controller->addLight(uid);
     }
-    m_replacements.clear();
 }
 
 void DiscoverLightsWizard::cancelButtonClicked()

@@ -24,7 +24,9 @@ class SelectionEffect;
 // addresses one light at a time, and on Finish names and places them.
 // Single lights join the map as they are found; a found light whose uid the
 // map already holds waits as a pending replacement until Finish, so that
-// Cancel never loses the map's own light.
+// Cancel never loses the map's own light. Finish replaces only the map
+// lights whose replacement was read; the others keep their data, and the
+// wizard names them when the read ends.
 class DiscoverLightsWizard : public QWizard
 {
     Q_OBJECT
@@ -74,7 +76,14 @@ private:
     void takePageOut(QWizardPage* page);
     void stopDiscovery();
     void dropPendingReplacements();
+    // The pending light goes; the map's light of that uid stays.
+    void dropReplacement(quint64 uid);
     void applyReplacements();
+    // A found light that would replace a map light but was not read.
+    bool isUnreadReplacement(quint64 uid) const;
+    // Names the map lights that keep their data for want of a read; empty
+    // when there are none.
+    QString keptLightsText() const;
     void showError(const QString& text);
     void readFailedFor(qulonglong serial);
 
@@ -96,6 +105,7 @@ private:
     QList<quint64> m_pendingReads;
     QSet<QPair<uchar, int>> m_addresses;
     QList<quint64> m_failedReads;
+    QSet<quint64> m_readLights;  // read completely by the current read
     quint64 m_readingUid = 0;
     bool m_reading = false;
     bool m_savedSim = false;

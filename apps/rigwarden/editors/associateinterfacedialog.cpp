@@ -6,10 +6,12 @@
 #include "lightview.h"
 #include "mapmodel.h"
 #include "settingsvalues.h"
+#include "strandedlights.h"
 #include "ui_associateinterfacedialog.h"
 #include "vtitext.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QSettings>
 
 namespace {
@@ -17,11 +19,6 @@ namespace {
 const char* const SettingsOrganisation = "Vantrel";
 const char* const SettingsApplication = "Rigwarden";
 constexpr quint64 NoEntry = 0xFFFFFFFFULL;
-
-qint32 lowKey(quint64 uid)
-{
-    return qint32(quint32(uid & 0xFFFFFFFFULL));
-}
 
 } // namespace
 
@@ -85,6 +82,9 @@ AssociateInterfaceDialog::AssociateInterfaceDialog(MapModel* model, EffectEngine
 
 AssociateInterfaceDialog::~AssociateInterfaceDialog()
 {
+    // A scan's lights handed over just before the dialog closed.
+    for (const quint64 uid : qAsConst(m_scannedLights))
+        m_engine->deleteDiscoveredLight(uid);
     // The engine goes first: it puts the pause state back and drops its
     // pointers to the records freed below.
     delete m_engine;
@@ -114,14 +114,21 @@ void AssociateInterfaceDialog::dropScannedLight(Light* light)
     if (!light)
         return;
     const quint64 uid = light->uid();
+    m_scannedLights.insert(uid);
     QPointer<AssociateInterfaceDialog> self(this);
     QMetaObject::invokeMethod(
         this,
         [self, uid] {
-            if (self && self->m_engine)
-                self->m_engine->deleteDiscoveredLight(uid);
+            if (self)
+                self->freeScannedLight(uid);
         },
         Qt::QueuedConnection);
+}
+
+void AssociateInterfaceDialog::freeScannedLight(quint64 uid)
+{
+    if (m_scannedLights.remove(uid) && m_engine)
+        m_engine->deleteDiscoveredLight(uid);
 }
 
 void AssociateInterfaceDialog::refreshButtonClicked()
@@ -138,11 +145,11 @@ void AssociateInterfaceDialog::handleDiscoveredController(Controller* c)
         return;
     connect(m_engine, &DiscoveryEngine::discoveredPorts, this,
             &AssociateInterfaceDialog::handleDiscoveredPorts, Qt::UniqueConnection);
-    const qint32 key = lowKey(c->uid());
-    if (c->type() == PulsorController && !m_discovered.contains(key)) {
-        m_ui->m_discoverListBox->addItem(entryText(c->uid(), c->name()));
-        m_discovered.insert(key, c);
-        m_rows.insert(key, m_ui->m_discoverListBox->count() - 1);
+    const quint64 uid = c->uid();
+    if (c->type() == PulsorController && !m_discovered.contains(uid)) {
+        m_ui->m_discoverListBox->addItem(entryText(uid, c->name()));
+        m_discovered.insert(uid, c);
+        m_rows.insert(uid, m_ui->m_discoverListBox->count() - 1);
         if (c->getVersion() == 1)
             m_engine->discoverLights(c);
     }
@@ -151,11 +158,10 @@ void AssociateInterfaceDialog::handleDiscoveredController(Controller* c)
 
 void AssociateInterfaceDialog::handleDiscoveredPorts(qulonglong uid, uint portCount)
 {
-    const qint32 key = lowKey(uid);
-    Controller* c = m_discovered.value(key);
-    if (!c || !m_rows.contains(key))
+    Controller* c = m_discovered.value(uid);
+    if (!c || !m_rows.contains(uid))
         return;
-    QListWidgetItem* item = m_ui->m_discoverListBox->item(m_rows.value(key));
+    QListWidgetItem* item = m_ui->m_discoverListBox->item(m_rows.value(uid));
     if (!item)
         return;
     const QString ports = portCount == 1 ? tr("(1 port)") : tr("(%1 ports)").arg(portCount);
@@ -168,7 +174,7 @@ void AssociateInterfaceDialog::handleDiscoverSelectionChanged()
     // OK needs an entry to associate with.
     m_ui->buttonOk->setEnabled(!list->selectedItems().isEmpty());
     for (int row = 0; row < list->count(); ++row) {
-        Controller* c = m_discovered.value(lowKey(getUID(list, row)));
+        Controller* c = m_discovered.value(getUID(list, row));
         if (!c)
             continue;
         if (list->item(row)->isSelected())
@@ -179,7 +185,7 @@ void AssociateInterfaceDialog::handleDiscoverSelectionChanged()
     m_ui->m_newNameLabel->clear();
     const QList<QListWidgetItem*> selected = list->selectedItems();
     if (!selected.isEmpty()) {
-        Controller* c = m_discovered.value(lowKey(getUID(list, list->row(selected.first()))));
+        Controller* c = m_discovered.value(getUID(list, list->row(selected.first())));
         if (c)
             m_ui->m_newNameLabel->setText(c->name());
     }
@@ -205,33 +211,56 @@ void AssociateInterfaceDialog::okButtonClicked()
     }
 
     Controller* target = m_model->getController(newUid);
-    if (!target) {
-        target = m_discovered.value(lowKey(newUid));
+    const bool found = !target;
+    if (found) {
+        target = m_discovered.value(newUid);
         if (!target)
             return;
+    }
+
+    // The lights the map holds move; asked about before anything changes.
+    QList<Light*> lights;
+    const QList<quint64> lightUids = m_controller->getLights();
+    for (const quint64 uid : lightUids) {
+        if (Light* light = m_model->getLight(uid))
+            lights.append(light);
+    }
+    if (!confirmStrandedLights(target, lights))
+        return;
+
+    if (found) {
         if (m_ui->m_originalNameRadioButton->isChecked())
             target->setName(m_controller->name());
         if (!m_model->addController(target)) {
             // The model freed the record it refused.
             m_announced.removeAll(target);
-            m_discovered.remove(lowKey(newUid));
+            m_discovered.remove(newUid);
             return;
         }
     }
 
-    const QList<quint64> lights = m_controller->getLights();
-    for (const quint64 uid : lights) {
-        Light* light = m_model->getLight(uid);
-        if (!light)
-            continue;
+    // Each light names the interface it now sits on.
+    const quint64 targetUid = target->uid();
+    for (Light* light : qAsConst(lights)) {
+        const quint64 uid = light->uid();
         m_controller->removeLight(uid);
         target->addLight(uid);
-        emit lightAssociated(uid, target->uid());
-        light->setControllerUID(newUid);
+        emit lightAssociated(uid, targetUid);
+        light->setControllerUID(targetUid);
         target->setMaxChannel(light->getMaxChannel() + 1);
     }
     m_model->deleteController(oldUid, false);
     m_controller = nullptr;
     emit controllerRemoved(oldUid);
     accept();
+}
+
+bool AssociateInterfaceDialog::confirmStrandedLights(Controller* target, const QList<Light*>& lights)
+{
+    QSet<int> ports;
+    for (unsigned int i = 0; i < target->getPortCount(); ++i)
+        ports.insert(target->getPortNumber(i));
+    const StrandedLights stranded(lights, ports);
+    return stranded.confirm(this, windowTitle(), tr("%1 does not have").arg(target->name()),
+                            tr("Associate anyway?"));
 }

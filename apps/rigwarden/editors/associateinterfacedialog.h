@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 class Controller;
@@ -61,18 +62,24 @@ private:
                              QWidget* parent, LightView* follower);
 
     static QString entryText(quint64 uid, const QString& name);
+    // Asks before moving the old interface's lights onto target when some
+    // are on ports target lacks; true to go on.
+    bool confirmStrandedLights(Controller* target, const QList<Light*>& lights);
     // The scans' lights are not used: they are freed once the engine's
-    // emission is over.
+    // emission is over, or with the dialog, whichever comes first.
     void dropScannedLight(Light* light);
+    void freeScannedLight(quint64 uid);
 
     Ui_AssociateInterfaceDialog* m_ui;
     MapModel* m_model;
     EffectEngine* m_effectEngine;
     Controller* m_controller;
     DiscoveryEngine* m_engine = nullptr;
-    // Keyed by the low 32 bits of the uid.
-    QHash<qint32, Controller*> m_discovered;
-    QMap<qint32, int> m_rows;
+    // Keyed by the whole uid: two serials may share their low 32 bits.
+    QHash<quint64, Controller*> m_discovered;
+    QMap<quint64, int> m_rows;
     // Every record the engine announced, to free those the map did not take.
     QList<Controller*> m_announced;
+    // The scanned lights handed over and not yet freed.
+    QSet<quint64> m_scannedLights;
 };

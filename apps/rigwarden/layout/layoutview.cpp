@@ -193,6 +193,14 @@ void LayoutView::handleUpdatedLightPosition(quint64 uid)
 void LayoutView::handleDeletedLight(quint64 uid)
 {
     delete m_lightItems.take(uid);
+    // The light leaves the selection with its square: the selection effect
+    // and the trees drop it without a word, and a later command (Delete
+    // Selection) must not find it, nor a light that comes back with its uid.
+    if (isLightInSelection(uid)) {
+        removeFromSelection(uid);
+        if (m_selectedIndex.isEmpty())
+            enableContextMenu(false);
+    }
     emit setDirty(true);
 }
 

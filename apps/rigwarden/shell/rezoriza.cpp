@@ -545,16 +545,20 @@ void RezoRiza::handleDiscoverInterfacesAction()
     // The wizard's own discovery engine pauses the frame clock and puts its
     // state back.
     DiscoverInterfacesWizard wizard(m_mapModel, m_engine, this);
-    ShellHooks::runModal(&wizard);
-    setDirty(true);
+    // Only Finish changes the map; a cancelled wizard leaves it as it was.
+    if (ShellHooks::runModal(&wizard) == QDialog::Accepted)
+        setDirty(true);
 }
 
 void RezoRiza::handleDiscoverLightsAction()
 {
     DiscoverLightsWizard wizard(m_mapModel, m_engine, m_selectionEffect, this);
-    ShellHooks::runModal(&wizard);
+    // A cancelled wizard takes back what it added; what it leaves, the
+    // views have marked.
+    const bool finished = ShellHooks::runModal(&wizard) == QDialog::Accepted;
     m_lightView->sortByColumn(1, Qt::AscendingOrder);
-    setDirty(true);
+    if (finished)
+        setDirty(true);
 }
 
 void RezoRiza::handleSyncInterfacesAction()

@@ -234,6 +234,9 @@ void SyncInterface::handleDiscoveredPorts(qulonglong uid, uint portCount)
         p->setPortNumber(i, c->getPortNumber(i));
         p->setPortType(i, c->getPortType(i));
     }
+    // The output finds a light's port through the redirect: renumbered
+    // ports must be found at once, not after the map is loaded again.
+    p->buildPortRedirect();
 }
 
 void SyncInterface::handleControllerDiscoveryTimeout()

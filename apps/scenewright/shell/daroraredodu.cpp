@@ -20,6 +20,7 @@
 #include "settingsvalues.h"
 #include "shellhooks.h"
 #include "showfilewriter.h"
+#include "showlength.h"
 #include "vtcolorlibrary.h"
 #include "windowgeometry.h"
 #include "ui_daroraredodu.h"
@@ -81,7 +82,6 @@ const QString ShowExtension = QStringLiteral(".sho");
 constexpr int SliderSteps = 500;
 constexpr int SliderLastIndex = SliderSteps - 1;
 constexpr int TransportInterval = 100;
-constexpr quint32 LongestShow = 86400000u;
 
 // Seconds with six decimals, C locale.
 QString secondsText(double milliseconds)
@@ -89,13 +89,32 @@ QString secondsText(double milliseconds)
     return QString::number(milliseconds / 1000.0, 'f', 6);
 }
 
-// The show folder is what comes before the file name's last "/"; a name
-// without one leaves the folder as it was.
+// The folder of a file, absolute: a folder remembered as it was given
+// ("examples") names another place once the program starts elsewhere.
+QString folderOf(const QString& fileName)
+{
+    return QDir::cleanPath(QFileInfo(fileName).absolutePath());
+}
+
 void takeFolder(const QString& fileName, QString& folder)
 {
-    const int slash = fileName.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0)
-        folder = fileName.left(slash);
+    folder = folderOf(fileName);
+}
+
+// Stops the show's effects and those of every show nested in it, so that
+// the next frame opens each window afresh, as a play from that time does.
+// A worklist, not recursion: nesting from a file may be deep.
+void stopEveryEffect(MetaEffect* root)
+{
+    QList<MetaEffect*> shows{root};
+    while (!shows.isEmpty()) {
+        MetaEffect* show = shows.takeLast();
+        show->stopChildren();
+        for (Effect* child : show->getEffects()) {
+            if (auto* nested = qobject_cast<MetaEffect*>(child))
+                shows.append(nested);
+        }
+    }
 }
 
 QString withShowExtension(const QString& fileName)
@@ -445,8 +464,7 @@ void DaroRaredodu::loadMap(QString fileName)
         }
 
         m_mapFile = fileName;
-        const int slash = fileName.lastIndexOf(QLatin1Char('/'));
-        const QString folder = slash < 0 ? QString() : fileName.left(slash);
+        const QString folder = folderOf(fileName);
 
         if (m_lightSim)
             m_lightSim->pause(true);
@@ -601,6 +619,12 @@ void DaroRaredodu::handleWriteDMXAction()
     // Nothing to write: the engine and the simulation stay as they are.
     if (!m_lightSim || !m_rootEffect || m_rootEffect->getEnd() == 0)
         return;
+    // The export runs to its end without events: for a show the program
+    // calls invalid that would be hours of a window that does not answer.
+    if (ShowLength::beyondOneDay(quint32(m_rootEffect->getEnd()))) {
+        showTooLong();
+        return;
+    }
     {
         EnginePause enginePause(m_engine);
         m_lightSim->pause(true);
@@ -772,6 +796,12 @@ void DaroRaredodu::writeDmxFiles()
         showWriteDmxFailed(failed, reasons);
 }
 
+void DaroRaredodu::showTooLong()
+{
+    QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, this);
+    handleDialogBox(&box, ShowLength::errorTitle(), ShowLength::tooLongText());
+}
+
 void DaroRaredodu::showWriteDmxFailed(const QStringList& fileNames, const QStringList& reasons)
 {
     QStringList lines;
@@ -817,16 +847,13 @@ void DaroRaredodu::sliderUpdate()
     const quint32 length = quint32(m_rootEffect->getEnd());
 
     QString total = secondsText(double(length));
-    if (length <= LongestShow) {
+    if (!ShowLength::beyondOneDay(length)) {
         m_playbackWidget->setTotalTimeLabelTextColor(Qt::black);
     } else {
         if (!m_lengthErrorShown) {
             // Marked first: the box's own event loop runs this timer again.
             m_lengthErrorShown = true;
-            QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, this);
-            handleDialogBox(&box, QT_TR_NOOP("Error"),
-                            QT_TR_NOOP("Shows cannot be longer than 1 day (86,400 seconds) in "
-                                       "length."));
+            showTooLong();
         }
         m_playbackWidget->setTotalTimeLabelTextColor(Qt::red);
         total += tr(" (Invalid)");
@@ -863,12 +890,25 @@ void DaroRaredodu::sliderChanged(int value)
     m_playbackWidget->setCurrentTimeText(secondsText(t / double(SliderLastIndex)));
 
     if (!m_updatingSlider)
-        runFrameAt(qint64(t / double(SliderSteps)));
+        seekTo(qint64(t / double(SliderSteps)));
 
     // The held slider keeps the show where it is put, as the pause button
     // does, also after something else let the engine run.
     if (m_playbackWidget->getPaused() || m_sliderHeld)
         pause(true);
+}
+
+void DaroRaredodu::seekTo(qint64 showTime)
+{
+    if (!m_rootEffect)
+        return;
+    // The frame is the one a play from showTime draws: no effect keeps what
+    // it had at the place the show left, and the simulation shows this
+    // frame whatever its refresh count would skip.
+    stopEveryEffect(m_rootEffect);
+    if (m_lightSim)
+        m_lightSim->drawNextFrame();
+    runFrameAt(showTime);
 }
 
 void DaroRaredodu::runFrameAt(qint64 showTime)
@@ -908,7 +948,7 @@ void DaroRaredodu::pause(bool paused)
         return;
     // The show goes on from the slider's place, not from where it stopped.
     const int index = m_playbackWidget->getCurrentTimeIndex();
-    m_rootEffect->stopChildren();
+    stopEveryEffect(m_rootEffect);
     const quint32 step = quint32(m_rootEffect->getEnd()) / quint32(SliderSteps);
     m_rootEffect->setStartDateTime(
         QDateTime::currentDateTime().addMSecs(-qint64(index) * qint64(step)));
@@ -987,6 +1027,8 @@ void DaroRaredodu::handleNewShowAction()
         return;
     m_rootEffect->stopChildren();
     installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), false, true);
+    // Changes answered "No" went with the old show.
+    m_metaWidget->clearModified();
     m_transportTimer->start(FirstTransportUpdateMs);
     setWindowTitle(tr("Orvane Scenewright") + QLatin1Char(' '));
     m_showFile.clear();
@@ -1016,6 +1058,8 @@ void DaroRaredodu::loadShow(QString fileName)
     // plays from its beginning.
     root->updateLights(QDateTime::currentDateTime(), 0);
     installRootEffect(root, false, true);
+    // The show is what its file holds.
+    m_metaWidget->clearModified();
     root->setStartDateTime();
     m_transportTimer->start(FirstTransportUpdateMs);
     setWindowTitle(tr("Orvane Scenewright") + QLatin1Char(' ') + m_showFile);
@@ -1063,8 +1107,12 @@ void DaroRaredodu::handleSaveShowAction()
 void DaroRaredodu::handleSaveShowAsAction()
 {
     EnginePause enginePause(m_engine);
-    // Taken at once: a cancelled dialog leaves no name, so the next Save asks.
-    m_showFile = askShowFileName();
+    // A cancelled dialog changes nothing: the show keeps its file, which the
+    // title names and the next Save writes.
+    const QString chosen = askShowFileName();
+    if (chosen.isEmpty())
+        return;
+    m_showFile = chosen;
     writeShowFile();
 }
 

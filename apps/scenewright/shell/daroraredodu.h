@@ -154,9 +154,14 @@ private:
     // leaves the engine paused or running as it was (a frame re-arms the
     // frame timer). A show that never played has no start: nothing runs.
     void runFrameAt(qint64 showTime);
+    // The slider's seek: one frame at showTime drawn as a play from there
+    // draws it (every effect restarted), shown in the simulation too.
+    void seekTo(qint64 showTime);
     // The DMX export between the engine's pause and the simulation's
     // un-pause.
     void writeDmxFiles();
+    // The error that a show is longer than one day.
+    void showTooLong();
     // One reason per file name, shown as the detailed text.
     void showWriteDmxFailed(const QStringList& fileNames, const QStringList& reasons);
 

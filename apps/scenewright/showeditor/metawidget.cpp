@@ -1,9 +1,11 @@
 #include "metawidget.h"
 
 #include "effect.h"
+#include "effectclipboard.h"
 #include "effectfactory.h"
 #include "effectformfactory.h"
 #include "effectformwatch.h"
+#include "effectlinks.h"
 #include "group.h"
 #include "grouppicker.h"
 #include "linkchains.h"
@@ -11,16 +13,14 @@
 #include "metaeffect.h"
 #include "scenewrightlogging.h"
 #include "shellhooks.h"
+#include "showlength.h"
 #include "xmldocumentreader.h"
 #include "ui_metawidget.h"
 
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomDocument>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -370,8 +370,18 @@ void MetaWidget::refreshMetaWidget()
 
 void MetaWidget::save(QTextStream& stream)
 {
-    if (m_metaEffect)
+    if (m_metaEffect) {
+        // A show file from elsewhere may name effects it does not hold.
+        EffectLinks::dropMissingLinks(m_metaEffect);
         m_metaEffect->save(stream);
+    }
+    m_modified = false;
+    if (m_formWatch)
+        m_formWatch->rebase();
+}
+
+void MetaWidget::clearModified()
+{
     m_modified = false;
     if (m_formWatch)
         m_formWatch->rebase();
@@ -855,9 +865,10 @@ void MetaWidget::refreshWidgets()
     unsigned int eid = 0;
     if (rowEid(selected.first()->row(), eid))
         effect = getEffect(eid);
+    updateEffectPropertiesWidget(effect);
+    // After the form: an effect without one clears the box's title.
     if (effect)
         m_ui->m_effectGroupBox->setTitle(tr("%1 Parameters").arg(effect->getName()));
-    updateEffectPropertiesWidget(effect);
     refreshStartTimeEditor(effect);
     m_ui->m_startButtonGroup->setEnabled(true);
     refreshEndTimeEditor(effect);
@@ -876,7 +887,7 @@ void MetaWidget::handleValueChanged(int row, int column)
     MetaEffect* root = m_metaEffect;
     table->setSortingEnabled(false);
 
-    if (child && root) {
+    if (child && root && !refuseTimeBeyondOneDay(row, column, text, *child)) {
         switch (column) {
         case NameColumn:
             child->setName(text);
@@ -924,6 +935,28 @@ void MetaWidget::handleValueChanged(int row, int column)
         }
     }
     resetSorting();
+}
+
+bool MetaWidget::refuseTimeBeyondOneDay(int row, int column, const QString& text, const Effect& effect)
+{
+    if (column != StartColumn && column != EndColumn && column != FadeInColumn && column != FadeOutColumn)
+        return false;
+    if (!ShowLength::beyondOneDay(secondsFrom(text) * 1000.0))
+        return false;
+    // The cell shows the effect's time again: the typed one is not taken.
+    if (QTableWidgetItem* cell = m_ui->m_effectTable->item(row, column)) {
+        const QSignalBlocker blocker(m_ui->m_effectTable);
+        if (column == StartColumn)
+            cell->setData(Qt::EditRole, secondsOf(effect.getBegin()));
+        else if (column == EndColumn)
+            cell->setData(Qt::EditRole, secondsOf(effect.getEnd()));
+        else
+            cell->setText(fadeText(column == FadeInColumn ? effect.getFadeIn() : effect.getFadeOut()));
+    }
+    QMessageBox box(QMessageBox::Critical, ShowLength::errorTitle(), ShowLength::tooLongText(),
+                    QMessageBox::Ok, this);
+    ShellHooks::runDialogBox(&box);
+    return true;
 }
 
 // ---- News from the root ------------------------------------------------------
@@ -1456,6 +1489,9 @@ void MetaWidget::handleEndCyclesChanged(int count)
 
 void MetaWidget::removeEffectForm()
 {
+    // The last change the form made counts before it goes.
+    if (m_formWatch && m_formEffect)
+        m_formWatch->check();
     if (m_formEffectGone)
         disconnect(m_formEffectGone);
     m_formEffectGone = {};
@@ -1474,14 +1510,17 @@ void MetaWidget::updateEffectPropertiesWidget(Effect* effect)
     if (!effect)
         return;
     const int type = int(effect->effectType());
-    if (!EffectFormFactory::hasForm(type)) {
-        if (type != MetaEffectType)
-            qCDebug(lcScenewright).noquote() << QStringLiteral("Invalid Effect Type: %1").arg(type);
+    QWidget* form = nullptr;
+    if (EffectFormFactory::hasForm(type))
+        form = EffectFormFactory::makeForm(type, effect, m_model);
+    else if (type != MetaEffectType)
+        qCDebug(lcScenewright).noquote() << QStringLiteral("Invalid Effect Type: %1").arg(type);
+    if (!form) {
+        // The form of the effect selected before would edit that effect
+        // under this one's title.
+        removeEffectForm();
         return;
     }
-    QWidget* form = EffectFormFactory::makeForm(type, effect, m_model);
-    if (!form)
-        return;
     // A form that preloads (the animation's) pauses playback meanwhile.
     if (form->metaObject()->indexOfSignal("flashEffectPreloadToggled(bool)") >= 0) {
         connect(form, SIGNAL(flashEffectPreloadToggled(bool)), this,
@@ -1576,26 +1615,17 @@ QString MetaWidget::clipboardText(const QList<Effect*>& effects) const
 
 void MetaWidget::handleCopyEffect()
 {
-    auto* data = new QMimeData;
-    data->setText(clipboardText(selectedEffects()));
-    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    EffectClipboard::put(clipboardText(selectedEffects()), m_metaEffect);
 }
 
 void MetaWidget::handleCutEffect()
 {
-    QString text;
-    QTextStream stream(&text);
+    // Written before any goes: the text keeps the links among them.
     const auto effects = selectedEffects();
-    for (Effect* effect : effects) {
-        stream << "<EFFECT-ENTRY>\n";
-        effect->save(stream);
-        stream.flush();
+    const QString text = clipboardText(effects);
+    for (Effect* effect : effects)
         deleteEffect(effect);
-    }
-    stream.flush();
-    auto* data = new QMimeData;
-    data->setText(text);
-    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    EffectClipboard::put(text, m_metaEffect);
     m_modified = true;
 }
 
@@ -1613,8 +1643,11 @@ void MetaWidget::deleteEffect(Effect* effect)
     if (m_formEffect == effect)
         removeEffectForm();
     MetaEffect* root = m_metaEffect;
-    if (root)
+    if (root) {
+        // Effects that follow it keep the times they have now.
+        EffectLinks::releaseLinksTo(root, effect);
         root->removeEffect(effect);
+    }
 
     QTableWidget* table = m_ui->m_effectTable;
     table->setSortingEnabled(false);
@@ -1630,17 +1663,33 @@ void MetaWidget::deleteEffect(Effect* effect)
     delete effect;
     refreshWidgets();
     resetSorting();
-    if (root)
+    if (root) {
         root->init();
+        // The rows show the rules that were links as fixed now.
+        root->updateEffectTimes();
+    }
     m_modified = true;
 }
 
 void MetaWidget::handlePasteEffect()
 {
     MetaEffect* root = m_metaEffect;
-    const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    const QString text = EffectClipboard::text();
     if (root) {
+        // Copies keep following what the originals followed only within
+        // the show they were copied from; text from another program is
+        // trusted as far as its links are safe here.
+        const bool sameShow =
+            EffectClipboard::originOf(text, root) != EffectClipboard::Origin::OtherShow;
         const QStringList parts = text.split(QStringLiteral("<EFFECT-ENTRY>"));
+        // Each copy with the times the text gave it.
+        struct Pasted
+        {
+            Effect* effect;
+            int begin;
+            int end;
+        };
+        QList<Pasted> pasted;
         for (const QString& part : parts) {
             if (part.trimmed().isEmpty())
                 continue;
@@ -1654,11 +1703,15 @@ void MetaWidget::handlePasteEffect()
             Effect* effect = EffectFactory::getEffectFromDom(&node, m_model);
             if (!effect)
                 continue;
+            pasted << Pasted{effect, effect->getBegin(), effect->getEnd()};
             effect->setEid(int(getNextEid()));
             effect->setName(tr("Copy of %1").arg(effect->getName()));
             root->addChild(effect);
             appendEffect(effect, groupName(effect->getGid()));
         }
+        // Once all are in: copies may follow each other.
+        for (const Pasted& copy : qAsConst(pasted))
+            EffectLinks::settlePastedLinks(root, copy.effect, copy.begin, copy.end, sameShow);
         root->updateEffectTimes();
     }
     m_modified = true;

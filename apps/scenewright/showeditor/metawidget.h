@@ -63,8 +63,12 @@ public:
     void connectMetaEffect(MetaEffect* root);
     // Rebuilds the table from the root's children, in the root's order.
     void refreshMetaWidget();
-    // Writes the show (the root's element) and clears m_modified.
+    // Writes the show (the root's element) and clears m_modified. Link ids
+    // naming no effect of the show are dropped first: a file never names an
+    // effect it does not hold.
     void save(QTextStream& stream);
+    // The show just made or read has no unsaved changes.
+    void clearModified();
     // Whether the show has unsaved changes: m_modified, once what the
     // parameter form shown has written into its effect is counted in.
     bool isModified() const;
@@ -108,12 +112,14 @@ public:
     void refreshEndLinked();
     void refreshEndCycles();
     // Shows the parameter form of the effect's type in place of the one
-    // shown before, which is deleted; a type without form keeps it.
+    // shown before, which is deleted; for a type without form the box is
+    // left empty, so that nothing in it edits another effect.
     void updateEffectPropertiesWidget(Effect* effect);
     // The form shown; null before the first and after its effect went.
     QWidget* effectWidget() const { return m_effectWidget; }
     // Removes the effect from the show and the table and deletes it (its
-    // form first); null does nothing.
+    // form first); null does nothing. Effects whose start or end followed it
+    // keep their times as fixed ones.
     void deleteEffect(Effect* effect);
     // Replaces the effect by a new one of the type, keeping its identity,
     // group, priority, times and rules; asks first unless told not to.
@@ -209,6 +215,9 @@ private:
     void handleTypeComboChanged(QComboBox* combo, const QString& newType);
     // Puts a row's Type combo box and item back to the effect's type.
     void restoreTypeCell(Effect* effect);
+    // A time typed in a Start, End or fade cell beyond one day: the cell
+    // shows the effect's own time again and the user is told; true then.
+    bool refuseTimeBeyondOneDay(int row, int column, const QString& text, const Effect& effect);
     // The eid in a row's EID cell; false when the cell is missing or unreadable.
     bool rowEid(int row, unsigned int& eid) const;
     QString groupName(quint64 gid) const;

@@ -50,6 +50,9 @@ public:
 
     void setCanvasColor(QColor& colour);
     void pause(bool paused);
+    // The next frame is drawn whatever the refresh count says: a frame run
+    // alone (a seek while paused) must be seen.
+    void drawNextFrame() { m_frameCounter = m_refreshCount; }
 
     bool isPaused() const { return m_paused; }
     int refreshCount() const { return m_refreshCount; }

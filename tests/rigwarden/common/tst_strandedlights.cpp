@@ -14,6 +14,7 @@ private slots:
     void countsLightsOnMissingPorts_data();
     void countsLightsOnMissingPorts();
     void nothingStrandedAsksNothing();
+    void aLightsPortCountsFromZero();
 };
 
 void TestStrandedLights::countsLightsOnMissingPorts_data()
@@ -51,7 +52,7 @@ void TestStrandedLights::countsLightsOnMissingPorts()
     QList<Light*> lights;
     for (const int port : lightPorts) {
         owned.push_back(std::make_unique<Light>());
-        owned.back()->setPortNumber(uchar(port));
+        owned.back()->setPortNumber(uchar(port - 1)); // the light counts from 0
         lights << owned.back().get();
     }
     const QSet<int> kept(keptPorts.cbegin(), keptPorts.cend());
@@ -65,13 +66,28 @@ void TestStrandedLights::countsLightsOnMissingPorts()
 void TestStrandedLights::nothingStrandedAsksNothing()
 {
     Light one;
-    one.setPortNumber(2);
+    one.setPortNumber(1); // port 2
     const StrandedLights stranded({&one, nullptr}, StrandedLights::firstPorts(2));
     QVERIFY(stranded.isEmpty());
     QCOMPARE(stranded.count(), 0);
     // No box is shown: the call returns at once with a yes.
     QVERIFY(stranded.confirm(nullptr, QStringLiteral("t"), QStringLiteral("o"), QStringLiteral("a")));
     QCOMPARE(StrandedLights::firstPorts(3), (QSet<int>{1, 2, 3}));
+}
+
+// A light stores its port counted from 0 (as the map file's "pn" does); the
+// interface's ports and the question count from 1.
+void TestStrandedLights::aLightsPortCountsFromZero()
+{
+    Light first;
+    first.setPortNumber(0);
+    Light second;
+    second.setPortNumber(1);
+    const StrandedLights stranded({&first, &second}, StrandedLights::firstPorts(1));
+    QCOMPARE(stranded.count(), 1);
+    QCOMPARE(stranded.ports(), QList<int>{2});
+    QVERIFY(stranded.question(QStringLiteral("Cove does not have"), QStringLiteral("Go on?"))
+                .startsWith(QLatin1String("1 light is on port 2, which Cove does not have.")));
 }
 
 QTEST_MAIN(TestStrandedLights)

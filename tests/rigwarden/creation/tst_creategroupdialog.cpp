@@ -7,6 +7,7 @@
 #include "settingsfolder.h"
 #include "shellhooks.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -56,8 +57,8 @@ private slots:
     void emptySelectionAndName_data();
     void emptySelectionAndName();
     void groupsAnnouncedBeforeChildren();
-    void cancelInClickOrder();
-    void cancelWhileReordering();
+    void cancelInTheProgressCreatesNothing_data();
+    void cancelInTheProgressCreatesNothing();
     void cancelTheDialog();
     void uidsNotInTheMap();
     void directionOutsideTheEight();
@@ -430,68 +431,66 @@ void TestCreateGroupDialog::groupsAnnouncedBeforeChildren()
             }
         }
         QCOMPARE(announced.size(), reorder ? 4 : 1);
-        QCOMPARE(updates, reorder ? 3 + 9 : 9);
+        // A group kept in click order is announced once, with its lights.
+        QCOMPARE(updates, reorder ? 3 + 9 : 0);
     }
 }
 
-void TestCreateGroupDialog::cancelInClickOrder()
+void TestCreateGroupDialog::cancelInTheProgressCreatesNothing_data()
 {
+    QTest::addColumn<bool>("reorder");
+    QTest::addColumn<int>("cancelAt"); // the progress value at the click
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("click order") << false << 100 << 1000;
+    QTest::newRow("re-order, measuring") << true << 100 << 2000;
+    QTest::newRow("re-order, cutting into lines") << true << 1500 << 2000;
+}
+
+// Cancel clicked in the progress, on either path: no group and no
+// announcement of one, and the dialog closes as rejected.
+void TestCreateGroupDialog::cancelInTheProgressCreatesNothing()
+{
+    QFETCH(bool, reorder);
+    QFETCH(int, cancelAt);
+    QFETCH(int, maximum);
     QList<quint64> lights;
     for (int i = 0; i < 1000; ++i)
         lights << addLight(12 * (i % 40), 12 * (i / 40));
+    const QSet<quint64> groupsBefore = keysSet(m_model->getGroups());
     CreateGroupDialog dialog(m_model.get(), lights, false, nullptr);
-    QPointer<QProgressDialog> shown;
+    if (reorder)
+        choose(dialog, QStringLiteral("m_startLeftRadioButton"), true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    m_events.clear();
+
+    QPointer<QProgressDialog> clicked;
     QString label;
-    ShellHooks::setProgressShower([&](QProgressDialog* progress) {
-        shown = progress;
-        label = progress->labelText();
-    });
+    int shownMaximum = 0;
     QTimer presser;
     presser.setInterval(0);
     connect(&presser, &QTimer::timeout, this, [&]() {
-        if (shown && shown->value() == 100)
-            shown->cancel();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (!progress || !progress->isVisible() || progress->value() < cancelAt || clicked)
+                continue;
+            clicked = progress;
+            label = progress->labelText();
+            shownMaximum = progress->maximum();
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        }
     });
     presser.start();
-    dialog.handleOkButtonClicked();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("buttonOk"), Qt::LeftButton);
     presser.stop();
-    // The progress dialog lives only for the call.
-    QVERIFY(!shown);
-    QCOMPARE(label, QStringLiteral("Building groups..."));
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(newGroups().size(), 1);
-    MAIN_GROUP(group);
-    // Cancel is seen at the next step of ten.
-    QCOMPARE(group->getChildList(), lights.mid(0, 110));
-}
 
-void TestCreateGroupDialog::cancelWhileReordering()
-{
-    QList<quint64> lights;
-    for (int i = 0; i < 1000; ++i)
-        lights << addLight(12 * (i % 40), 12 * (i / 40));
-    const int groupsBefore = m_model->getGroups().size();
-    for (int cancelAt : {100, 1500}) {
-        CreateGroupDialog dialog(m_model.get(), lights, false, nullptr);
-        choose(dialog, QStringLiteral("m_startLeftRadioButton"), true);
-        QPointer<QProgressDialog> shown;
-        ShellHooks::setProgressShower([&shown](QProgressDialog* progress) { shown = progress; });
-        QTimer presser;
-        presser.setInterval(0);
-        int maximum = 0;
-        connect(&presser, &QTimer::timeout, this, [&]() {
-            if (shown && shown->value() == cancelAt) {
-                maximum = shown->maximum();
-                shown->cancel();
-            }
-        });
-        presser.start();
-        dialog.handleOkButtonClicked();
-        presser.stop();
-        QCOMPARE(maximum, 2000);
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(m_model->getGroups().size(), groupsBefore);
-    }
+    QVERIFY(clicked.isNull()); // the progress dialog lives only for the call
+    QCOMPARE(label, QStringLiteral("Building groups..."));
+    QCOMPARE(shownMaximum, maximum);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(keysSet(m_model->getGroups()), groupsBefore);
+    QVERIFY(m_events.isEmpty());
 }
 
 void TestCreateGroupDialog::cancelTheDialog()

@@ -8,6 +8,7 @@
 #include "lightcreationtesting.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
+#include "messageboxanswerer.h"
 #include "propertymapper.h"
 #include "propertynames.h"
 #include "rigwardentesting.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -63,6 +65,11 @@ private slots:
     void autoSet_data();
     void autoSet();
     void cancelStopsTheRun();
+    void lightsPastThePortAskFirst_data();
+    void lightsPastThePortAskFirst();
+    void portFieldFollowsTheInterface_data();
+    void portFieldFollowsTheInterface();
+    void newInterfaceHasThePortsItsLightsNeed();
 
     void okWritesSettingsCancelWritesNone();
     void restoredPort_data();
@@ -457,7 +464,11 @@ void TestCreateLights::cancelStopsTheRun()
     auto model = MapModelFixture::newModel();
     CreateLights dialog(model.get(), nullptr);
     child<QSpinBox>(dialog, "m_countSpinBox")->setValue(1000);
+    // Most of the run lies past the port: the lights are wanted all the same.
+    QList<BoxSeen> boxes;
+    recordBoxes(boxes, QMessageBox::Yes);
     QVERIFY(cancelAtTen([&dialog] { dialog.handleOkButtonClicked(); }));
+    QCOMPARE(boxes.size(), 1);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(model->getLights().size(), 10);
     for (Light* light : model->getLights()) {
@@ -466,10 +477,121 @@ void TestCreateLights::cancelStopsTheRun()
     }
 }
 
+// Lights beyond channel 512 can never be sent: asked once, as the string
+// dialog asks, before anything is made; No makes nothing, not even the new
+// interface, and leaves the dialog open.
+void TestCreateLights::lightsPastThePortAskFirst_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    QTest::newRow("all fit") << 170 << 1 << false << QString();
+    QTest::newRow("last one fits exactly") << 3 << 504 << false << QString();
+    QTest::newRow("1000 from 510, no")
+        << 1000 << 510 << false
+        << QStringLiteral("999 of the 1000 lights would lie beyond channel 512 of port 1, which "
+                          "the port cannot send.\nAdd them anyway?");
+    QTest::newRow("1000 from 510, yes")
+        << 1000 << 510 << true
+        << QStringLiteral("999 of the 1000 lights would lie beyond channel 512 of port 1, which "
+                          "the port cannot send.\nAdd them anyway?");
+}
+
+void TestCreateLights::lightsPastThePortAskFirst()
+{
+    QFETCH(int, count);
+    QFETCH(int, first);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    ShellHooks::setProgressShower([](QProgressDialog*) {});
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    child<QSpinBox>(dialog, "m_countSpinBox")->setValue(count);
+    child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->setValue(first);
+    MessageBoxAnswerer answerer(yes ? QMessageBox::Yes : QMessageBox::No);
+    QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+    if (question.isEmpty()) {
+        QCOMPARE(answerer.seen().size(), 0);
+    } else {
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, QStringLiteral("Create Quorvel Lights"));
+        QCOMPARE(answerer.seen().first().text, question);
+        QCOMPARE(answerer.seen().first().defaultButton, QStringLiteral("&No"));
+    }
+    if (question.isEmpty() || yes) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QList<Light*> lights = lightsByChannel(*model);
+        QCOMPARE(lights.size(), count);
+        QCOMPARE(lights.last()->channel(), first - 1 + 3 * (count - 1));
+        return;
+    }
+    QCOMPARE(dialog.result(), 0);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(child<QPushButton>(dialog, "buttonOk")->isEnabled());
+    QCOMPARE(model->getLights().size(), 0);
+    QCOMPARE(model->getControllers().size(), 0);
+}
+
+// The port field offers only the ports the chosen interface has; for a new
+// interface, every port the field allows.
+void TestCreateLights::portFieldFollowsTheInterface_data()
+{
+    QTest::addColumn<int>("ports");
+    QTest::newRow("one port") << 1;
+    QTest::newRow("four ports") << 4;
+}
+
+void TestCreateLights::portFieldFollowsTheInterface()
+{
+    QFETCH(int, ports);
+    auto model = MapModelFixture::newModel();
+    addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), ports);
+    store(CreateLights::KEY_PORTNUMBER, 32);
+    CreateLights dialog(model.get(), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* port = child<QSpinBox>(dialog, "m_portNumberSpinBox");
+    QCOMPARE(port->maximum(), ports);
+    QCOMPARE(port->value(), ports);
+    QTest::mouseClick(child<QRadioButton>(dialog, "m_newInterfaceRadioButton"), Qt::LeftButton);
+    QCOMPARE(port->maximum(), 32);
+    port->setValue(20);
+    QTest::mouseClick(child<QRadioButton>(dialog, "m_existingInterfaceRadioButton"), Qt::LeftButton);
+    QCOMPARE(port->maximum(), ports);
+    QCOMPARE(port->value(), ports);
+
+    QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    Controller* atrium = model->getController(0x10ABCD);
+    for (Light* light : model->getLights())
+        QVERIFY(int(light->portNumber()) < int(atrium->getPortCount()));
+}
+
+// A new interface is made with as many ports as the run's port needs.
+void TestCreateLights::newInterfaceHasThePortsItsLightsNeed()
+{
+    auto model = MapModelFixture::newModel();
+    CreateLights dialog(model.get(), nullptr);
+    child<QSpinBox>(dialog, "m_countSpinBox")->setValue(2);
+    child<QSpinBox>(dialog, "m_portNumberSpinBox")->setValue(5);
+    QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+    QCOMPARE(model->getControllers().size(), 1);
+    Controller* controller = model->getControllers().values().first();
+    QCOMPARE(int(controller->getPortCount()), 5);
+    for (Light* light : model->getLights()) {
+        QCOMPARE(int(light->portNumber()), 4);
+        QCOMPARE(light->name().left(light->name().lastIndexOf(QLatin1Char('-'))),
+                 QStringLiteral("Light Generic 3-Ch 05"));
+    }
+}
+
 void TestCreateLights::okWritesSettingsCancelWritesNone()
 {
     auto model = MapModelFixture::newModel();
-    addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 3);
     {
         CreateLights dialog(model.get(), nullptr);
         child<QSpinBox>(dialog, "m_countSpinBox")->setValue(5);
@@ -546,7 +668,7 @@ void TestCreateLights::mapWithoutInterfaces()
 void TestCreateLights::autoSetFollowsRaisedPort()
 {
     auto model = MapModelFixture::newModel();
-    Controller* controller = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"));
+    Controller* controller = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 2);
     addLight(*model, controller, 1, 0); // port 2 in the dialog's counting
     store(CreateLights::KEY_PORTNUMBER, 1);
     store(CreateLights::KEY_PORTNUMBERAUTOINCREMENT, true);

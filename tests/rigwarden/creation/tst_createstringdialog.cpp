@@ -9,6 +9,7 @@
 #include "lightspinbox.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
+#include "messageboxanswerer.h"
 #include "propertynames.h"
 #include "rigwardentesting.h"
 #include "settingsfolder.h"
@@ -71,6 +72,7 @@ private slots:
     void autoSet();
     void channelsRunPastThePort_data();
     void channelsRunPastThePort();
+    void refusedRunMakesNothing();
 
     void settingsRoundTrip();
     void writtenOnRefusalNotOnCancel();
@@ -632,6 +634,34 @@ void TestCreateStringDialog::channelsRunPastThePort()
         QVERIFY(child<QPushButton>(dialog, "buttonAddRight")->isEnabled());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
+}
+
+// The question comes before anything is made: each No leaves the map as it
+// was, without even the new interface the run would have gone to.
+void TestCreateStringDialog::refusedRunMakesNothing()
+{
+    auto model = MapModelFixture::newModel();
+    CreateStringDialog dialog(model.get(), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(child<QRadioButton>(dialog, "m_newInterfaceRadioButton")->isChecked());
+    columnsField(dialog)->setValue(999);
+    auto* addRight = child<QPushButton>(dialog, "buttonAddRight");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        MessageBoxAnswerer answerer(QMessageBox::No);
+        QTest::mouseClick(addRight, Qt::LeftButton);
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(model->getControllers().size(), 0);
+        QCOMPARE(model->getLights().size(), 0);
+        QVERIFY(addRight->isEnabled());
+        QVERIFY(dialog.isVisible());
+    }
+    MessageBoxAnswerer answerer(QMessageBox::Yes);
+    QTest::mouseClick(addRight, Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(model->getControllers().size(), 1);
+    QCOMPARE(model->getLights().size(), 999);
 }
 
 void TestCreateStringDialog::settingsRoundTrip()

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QThread>
 #include <QSignalSpy>
 
 using namespace PulsorWire;
@@ -481,6 +482,9 @@ void TestDiscoveryReads::retriesNeverComeEarly()
     fake->setSilentForMemoryAddress(0x40);
     QSignalSpy complete(f.engine.get(), &DiscoveryEngine::lightDataReadComplete);
     QVERIFY(f.engine->getLightData(light, QStringLiteral("127.0.0.2")));
+    // As on a busy machine, the event loop gets round to the first request
+    // late: the simulated interface reads it long after it was sent.
+    QThread::msleep(quint32(t.requestTimeoutMs / 2));
     const QList<QTimer*> timers = f.engine->findChildren<QTimer*>();
     QVERIFY(!timers.isEmpty());
     for (const QTimer* timer : timers)
@@ -488,9 +492,17 @@ void TestDiscoveryReads::retriesNeverComeEarly()
     QVERIFY(waitComplete(complete, 5000));
     const QVector<FakePulsorInterface::Request> reads = fake->requestsOfType(Type::MemoryRead);
     QCOMPARE(reads.size(), 4);
-    for (int i = 1; i < reads.size(); ++i)  // a late retry is possible on a busy machine, an early one is not
-        QVERIFY2(reads.at(i).arrivalMs - reads.at(i - 1).arrivalMs >= 99,
-                 qPrintable(QString::number(reads.at(i).arrivalMs - reads.at(i - 1).arrivalMs)));
+    // Timed by the system's receive stamps, which on loopback are the send
+    // times: when the simulated interface got round to reading a request
+    // says nothing about when it was sent. A late retry is possible on a
+    // busy machine, an early one is not (the millisecond allows for the
+    // stamps' clock against the timer's).
+    for (int i = 0; i < reads.size(); ++i)
+        QVERIFY(reads.at(i).receivedNs > 0);
+    for (int i = 1; i < reads.size(); ++i) {
+        const qint64 gapNs = reads.at(i).receivedNs - reads.at(i - 1).receivedNs;
+        QVERIFY2(gapNs >= (t.requestTimeoutMs - 1) * qint64(1000000), qPrintable(QString::number(gapNs)));
+    }
 }
 
 void TestDiscoveryReads::silentReadIsGivenUp()

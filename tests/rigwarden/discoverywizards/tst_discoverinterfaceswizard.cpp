@@ -9,6 +9,7 @@
 #include "pulsorkeeper.h"
 #include "pulsorwire.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -39,11 +40,12 @@ private slots:
     void queryingAgainListsNothingTwice();
     void selectionIdentifiesInterfaces();
     void choosingAndRemoving();
-    void closingAddsTheChosenInterfaces_data();
-    void closingAddsTheChosenInterfaces();
+    void finishAddsTheChosenInterfaces();
+    void cancellingAddsNothing_data();
+    void cancellingAddsNothing();
     void closingWithNothingChosenAddsNothing();
     void aTakenUidIsRefusedButSwitchedOff();
-    void uidsSharingTheLow32BitsCannotBothBeChosen();
+    void uidsSharingTheLow32BitsAreBothChosen();
     void pauseStateComesBack_data();
     void pauseStateComesBack();
     void addedInterfacesKeepSending();
@@ -325,30 +327,14 @@ void TestDiscoverInterfacesWizard::choosingAndRemoving()
     QVERIFY(m_model->getControllers().isEmpty());
 }
 
-void TestDiscoverInterfacesWizard::closingAddsTheChosenInterfaces_data()
+void TestDiscoverInterfacesWizard::finishAddsTheChosenInterfaces()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Finish") << "finish";
-    QTest::newRow("Cancel") << "cancel";
-    QTest::newRow("Escape") << "escape";
-    QTest::newRow("close button") << "close";
-}
-
-void TestDiscoverInterfacesWizard::closingAddsTheChosenInterfaces()
-{
-    QFETCH(QString, how);
     auto wizard = openWizard();
     chooseBoth(*wizard);
     QSignalSpy added(m_model.get(), &MapModel::newController);
-    if (how == QLatin1String("finish"))
-        wizard->button(QWizard::FinishButton)->click();
-    else if (how == QLatin1String("cancel"))
-        wizard->button(QWizard::CancelButton)->click();
-    else if (how == QLatin1String("escape"))
-        QTest::keyClick(wizard.get(), Qt::Key_Escape);
-    else
-        wizard->close();
+    QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
     QVERIFY(!wizard->isVisible());
+    QCOMPARE(wizard->result(), int(QDialog::Accepted));
     QCOMPARE(added.count(), 2);
 
     Controller* atrium = m_model->getController(0x0010ABCD);
@@ -367,6 +353,42 @@ void TestDiscoverInterfacesWizard::closingAddsTheChosenInterfaces()
     QVERIFY(m_atrium->lastFrameAll(2, 0));
     QCOMPARE(m_cove->frames().size(), 1);
     QVERIFY(m_cove->lastFrameAll(0, 0));
+}
+
+void TestDiscoverInterfacesWizard::cancellingAddsNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("close button") << "close";
+}
+
+// Only Finish adds: the chosen interfaces stay out of the map, which hears
+// of no change at all.
+void TestDiscoverInterfacesWizard::cancellingAddsNothing()
+{
+    QFETCH(QString, how);
+    auto wizard = openWizard();
+    QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+    chooseBoth(*wizard);
+    QSignalSpy added(m_model.get(), &MapModel::newController);
+    QSignalSpy updated(m_model.get(), &MapModel::updatedController);
+    if (how == QLatin1String("cancel"))
+        QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        wizard->close();
+    QVERIFY(!wizard->isVisible());
+    QCOMPARE(wizard->result(), int(QDialog::Rejected));
+    QTest::qWait(50);
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(updated.count(), 0);
+    QVERIFY(m_model->getControllers().isEmpty());
+    // The records the map did not take go with the wizard (LeakSanitizer
+    // watches).
+    wizard.reset();
+    QVERIFY(m_model->getControllers().isEmpty());
 }
 
 void TestDiscoverInterfacesWizard::closingWithNothingChosenAddsNothing()
@@ -402,7 +424,9 @@ void TestDiscoverInterfacesWizard::aTakenUidIsRefusedButSwitchedOff()
     QCOMPARE(m_model->getController(0x0010ABCD)->name(), QStringLiteral("Old"));
 }
 
-void TestDiscoverInterfacesWizard::uidsSharingTheLow32BitsCannotBothBeChosen()
+// The whole uid tells interfaces apart: two whose uids agree in their low
+// 32 bits are both chosen and both added.
+void TestDiscoverInterfacesWizard::uidsSharingTheLow32BitsAreBothChosen()
 {
     DiscoverInterfacesWizard wizard(m_model.get(), m_effects.get(), nullptr);
     for (quint64 uid : {0x0001000000000005ULL, 0x0002000000000005ULL}) {
@@ -414,10 +438,16 @@ void TestDiscoverInterfacesWizard::uidsSharingTheLow32BitsCannotBothBeChosen()
     QCOMPARE(left(wizard)->count(), 2);
     left(wizard)->selectAll();
     wizard.addButtonClicked();
+    QCOMPARE(texts(right(wizard)), (QStringList{"10000:00000005 Twin", "20000:00000005 Twin"}));
+    // Taking one out leaves the other.
+    right(wizard)->item(1)->setSelected(true);
+    wizard.removeButtonClicked();
     QCOMPARE(texts(right(wizard)), QStringList{"10000:00000005 Twin"});
+    wizard.addButtonClicked();
     static_cast<QDialog&>(wizard).done(QDialog::Accepted);
-    QCOMPARE(m_model->getControllers().size(), 1);
+    QCOMPARE(m_model->getControllers().size(), 2);
     QVERIFY(m_model->getController(0x0001000000000005ULL));
+    QVERIFY(m_model->getController(0x0002000000000005ULL));
 }
 
 void TestDiscoverInterfacesWizard::pauseStateComesBack_data()

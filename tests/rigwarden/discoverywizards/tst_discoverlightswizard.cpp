@@ -300,9 +300,11 @@ void TestDiscoverLightsWizard::silentSupplyIsReported()
         FakePulsorInterface::supply(QHostAddress(QStringLiteral("127.0.0.2")), "Supply", {{2}}));
     QVERIFY(m_fake->start());
     m_fake->setSilentForFirst(PulsorWire::Type::GetValue, 1000);
-    // Every send given up within the discovery window, as with the real figures.
+    // Every send given up well within the discovery window, as with the real
+    // figures; the list ends the discovery at once, so the long window costs
+    // nothing unless a busy machine needs it.
     DiscoveryTimings t = DiscoveryTimings::shortened();
-    t.requestTimeoutMs = t.lightWindowMs / (2 * t.maxSends);
+    t.lightWindowMs = 10 * t.requestTimeoutMs * t.maxSends;
     DiscoveryTimings::setForTests(t);
     Controller* supply = addInterface(0x39020001, QStringLiteral("Supply"), 2);
     DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);

@@ -1,3 +1,7 @@
+// Clicks go through the window system's path, where a modal window blocks
+// the others, as a user's do.
+#define QTEST_QPA_MOUSE_HANDLING
+
 #include "discoverlightsdiscoverpage.h"
 #include "discoverlightsreadpage.h"
 #include "discoverlightswizard.h"
@@ -5,14 +9,21 @@
 #include "effectengine.h"
 #include "fakeinstallation.h"
 #include "group.h"
+#include "layoutview.h"
 #include "light.h"
+#include "lightview.h"
+#include "lightviewlight.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
 #include "pulsorkeeper.h"
+#include "rigwardenresources.h"
 #include "rigwardentesting.h"
+#include "selectioneffect.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QtTest>
@@ -38,6 +49,22 @@ Members membersOf(const MapModel& model)
     return members;
 }
 
+QSet<quint64> selectedInTree(const LightView& tree)
+{
+    QSet<quint64> uids;
+    for (QTreeWidgetItem* item : tree.selectedItems()) {
+        if (const auto* row = dynamic_cast<const LightViewLight*>(item))
+            uids.insert(row->getUID());
+    }
+    return uids;
+}
+
+QSet<quint64> selectedOnCanvas(const LayoutView& canvas)
+{
+    const QList<quint64> uids = canvas.selectedLights();
+    return QSet<quint64>(uids.cbegin(), uids.cend());
+}
+
 } // namespace
 
 // The light discovery wizard run a second time over an installation whose
@@ -54,11 +81,16 @@ private slots:
 
     void rediscoveryKeepsEveryGroupsMembers();
     void aGroupWithAFoundLightsUidIsLeftAlone();
+    void unreadLightsKeepTheirMapData();
+    void theReadHoldsTheWizard();
+    void canvasAndTreeShowOneSelection();
 
 private:
     // Discovers the lights of Interface A, reads them and presses Finish;
     // the uids of the lights found.
     QList<quint64> discoverAndFinish();
+    // The same on a wizard made by someone else (and not shown yet).
+    static QList<quint64> runWizard(DiscoverLightsWizard& wizard);
 
     std::unique_ptr<MapModel> m_model;
     std::unique_ptr<EffectEngine> m_effects;
@@ -69,13 +101,15 @@ private:
 void TestRediscoverLights::initTestCase()
 {
     SettingsFolder::isolate();
-    MapModelFixture::setUp();
+    MapModelFixture::setUpLoopbackOnly();
+    initRigwardenResources();
     DiscoveryTimings::setForTests(DiscoveryTimings::shortened());
     QLoggingCategory::setFilterRules(QStringLiteral("lightmap.pulsor.replies.debug=false"));
 }
 
 void TestRediscoverLights::init()
 {
+    DiscoveryTimings::setForTests(DiscoveryTimings::shortened());
     m_model = MapModelFixture::newModel();
     QVERIFY(m_model->loadFromFile(QFINDTESTDATA("../../../examples/example.map")));
     QVERIFY(m_model->getController(InterfaceA));
@@ -99,8 +133,13 @@ void TestRediscoverLights::cleanup()
 
 QList<quint64> TestRediscoverLights::discoverAndFinish()
 {
-    QList<quint64> found;
     DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    return runWizard(wizard);
+}
+
+QList<quint64> TestRediscoverLights::runWizard(DiscoverLightsWizard& wizard)
+{
+    QList<quint64> found;
     wizard.jumpToDiscover(InterfaceA);
     wizard.show();
     if (!QTest::qWaitFor([&] { return wizard.discoverPage()->isComplete(); }, 10000))
@@ -167,6 +206,116 @@ void TestRediscoverLights::aGroupWithAFoundLightsUidIsLeftAlone()
         QCOMPARE(pair->getChildList(), (QList<quint64>{0x100, 0x101}));
         QCOMPARE(outer->getChildList(), (QList<quint64>{0x102, serial}));
     }
+}
+
+void TestRediscoverLights::unreadLightsKeepTheirMapData()
+{
+    const QList<quint64> first = discoverAndFinish();
+    QVERIFY(first.contains(0x000D0001));
+    // The user moves a light to channel 100; then the lights' memory stops
+    // answering.
+    Light* moved = m_model->getLight(0x000D0001);
+    moved->setChannel(100);
+    const QString name = moved->name();
+    const Geometry place = moved->geometry();
+    const int lights = m_model->getLights().size();
+    DiscoveryTimings timings = DiscoveryTimings::shortened();
+    timings.maxSends = 2;
+    DiscoveryTimings::setForTests(timings);
+    FakePulsorInterface* atrium = m_installation->interfaces().first();
+    QCOMPARE(atrium->config().idText, QByteArray("Atrium"));
+    for (quint16 address = 64; address <= 72; ++address)
+        atrium->setSilentForMemoryAddress(address);
+
+    discoverAndFinish();
+    // Nothing was read, so nothing of the map's was replaced.
+    QCOMPARE(m_model->getLight(0x000D0001), moved);
+    QCOMPARE(moved->channel(), 100);
+    QCOMPARE(moved->name(), name);
+    QCOMPARE(moved->geometry().x, place.x);
+    QCOMPARE(moved->geometry().y, place.y);
+    QCOMPARE(m_model->getLights().size(), lights);
+    for (quint64 uid : first)
+        QVERIFY(m_model->getLight(uid));
+    // The wizard says which lights kept their data.
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes.first().text.contains(QLatin1String("Failed to read light data for d0001")));
+    QVERIFY(m_boxes.first().text.contains(
+        QStringLiteral("These lights of the map were not read and keep their earlier data: ")));
+    QVERIFY(m_boxes.first().text.contains(QStringLiteral("%1 (d0001)").arg(name)));
+}
+
+void TestRediscoverLights::theReadHoldsTheWizard()
+{
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(InterfaceA);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QVERIFY(QTest::qWaitFor([&] { return wizard.discoverPage()->isComplete(); }, 10000));
+    const int found = wizard.discoveredCount();
+    QVERIFY(found >= 13);
+    QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
+    QVERIFY(wizard.isReading());
+    // During the read the user clicks Back, then Discover Lights: the
+    // wizard takes neither while the lights are read.
+    QTest::mouseClick(wizard.button(QWizard::BackButton), Qt::LeftButton);
+    QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("m_discoverButton")), Qt::LeftButton);
+    QCOMPARE(wizard.currentPage(), static_cast<QWizardPage*>(wizard.readPage()));
+    QVERIFY(QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 20000));
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.first().text));
+    QCOMPARE(wizard.discoveredCount(), found);
+    QCOMPARE(wizard.readPage()->lights().size(), found);
+    // Once the read is over the wizard takes clicks again.
+    QTest::mouseClick(wizard.button(QWizard::BackButton), Qt::LeftButton);
+    QCOMPARE(wizard.currentPage(), static_cast<QWizardPage*>(wizard.discoverPage()));
+}
+
+void TestRediscoverLights::canvasAndTreeShowOneSelection()
+{
+    auto window = newWindow();
+    window->doLoadMap(QFINDTESTDATA("../../../examples/example.map"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QList<quint64> found;
+    ShellHooks::setModalRunner([&found](QDialog* dialog) {
+        auto* wizard = qobject_cast<DiscoverLightsWizard*>(dialog);
+        if (!wizard)
+            return int(QDialog::Rejected);
+        found = runWizard(*wizard);
+        return wizard->result();
+    });
+    QAction* discover = window->findChild<QAction*>(QStringLiteral("discoverLightsAction"));
+    discover->trigger();
+    QVERIFY(found.size() >= 13);
+
+    // The user picks three of the lights found in the tree, Control held.
+    LightView* tree = window->lightView();
+    LayoutView* canvas = window->layoutView();
+    tree->expandAll();
+    for (int i = 0; i < 3; ++i) {
+        LightViewLight* row = tree->findLightByUID(found.at(i));
+        QVERIFY(row);
+        tree->scrollToItem(row);
+        // On the row's name, near its left end: the narrow panel shows little more.
+        const QRect cell = tree->visualItemRect(row);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          QPoint(cell.left() + 10, cell.center().y()));
+    }
+    const QSet<quint64> picked{found.at(0), found.at(1), found.at(2)};
+    QCOMPARE(selectedInTree(*tree), picked);
+    QCOMPARE(selectedOnCanvas(*canvas), picked);
+
+    discover->trigger();
+    QCOMPARE(selectedOnCanvas(*canvas), selectedInTree(*tree));
+    for (quint64 uid : found)
+        QVERIFY(window->mapModel()->getLight(uid));
+    // Delete Selection deletes what the tree shows selected, and no more.
+    const int lights = window->mapModel()->getLights().size();
+    m_boxes.clear();
+    recordBoxes(m_boxes, QMessageBox::Yes);
+    const int shown = selectedInTree(*tree).size();
+    canvas->handleDeleteSelection();
+    QCOMPARE(window->mapModel()->getLights().size(), lights - shown);
 }
 
 QTEST_MAIN(TestRediscoverLights)

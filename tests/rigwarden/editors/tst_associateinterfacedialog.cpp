@@ -9,6 +9,7 @@
 #include "lightviewlight.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
+#include "messageboxanswerer.h"
 #include "pulsorkeeper.h"
 #include "pulsorwire.h"
 #include "settingsfolder.h"
@@ -111,7 +112,7 @@ void TestAssociateInterfaceDialog::init()
         auto* light = new Light(nullptr);
         light->setUID(m_model->getUniqueID());
         light->setName(QStringLiteral("Bay %1").arg(i + 1));
-        light->setPortNumber(uchar(1 + i % 2));
+        light->setPortNumber(uchar(i % 2)); // ports 1 and 2
         light->setChannel(10 * i);
         light->setControllerUID(m_oldUid);
         m_model->addLight(light);
@@ -277,7 +278,7 @@ void TestAssociateInterfaceDialog::okMovesTheLightsOntoTheFoundInterface()
         QVERIFY(target->getLights().contains(m_lights.at(i)));
         QCOMPARE(light->controllerUID(), quint64(0x0010ABCD));
         QCOMPARE(light->name(), QStringLiteral("Bay %1").arg(i + 1));
-        QCOMPARE(int(light->portNumber()), 1 + i % 2);
+        QCOMPARE(int(light->portNumber()), i % 2);
         QCOMPARE(light->channel(), 10 * i);
         maxChannel = qMax(maxChannel, light->getMaxChannel());
     }
@@ -340,7 +341,10 @@ void TestAssociateInterfaceDialog::keepOriginalName()
     QVERIFY(query(*dialog, 2));
     dialog->findChild<QRadioButton*>(QStringLiteral("m_originalNameRadioButton"))->setChecked(true);
     select(*dialog, QStringLiteral("Cove"));
+    // Cove has one port; one of the lights is on port 2.
+    MessageBoxAnswerer answerer(QMessageBox::Yes);
     ok(*dialog)->click();
+    QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(m_model->getController(0x0010ABCE)->name(), QStringLiteral("Old"));
 }
@@ -357,6 +361,7 @@ void TestAssociateInterfaceDialog::mapHeldInterfaces()
     QFETCH(bool, show);
     addMapInterface(0x0010ABCD, QStringLiteral("Atrium in map"));
     Controller* held = m_model->getController(0x0010ABCD);
+    held->setPortCount(2); // as Atrium: the lights' ports are there
     QSettings(QStringLiteral("Vantrel"), QStringLiteral("Rigwarden"))
         .setValue(AssociateInterfaceDialog::KEY_SHOW_ASSOCIATED_INTERFACES, show);
     QSignalSpy added(m_model.get(), &MapModel::newController);

@@ -263,18 +263,25 @@ void TestRezoRizaCommands::creationDialogsPauseAndResume()
     QCOMPARE(window->getDirty(), dirtyAfter);
 }
 
+// A wizard cancelled with its Cancel button leaves the map unmarked.
 void TestRezoRizaCommands::discoveryAndSyncMarkTheMapDirty_data()
 {
     QTest::addColumn<QString>("actionName");
     QTest::addColumn<QString>("dialogClass");
     QTest::addColumn<int>("result");
-    QTest::newRow("interfaces, rejected") << "discoverInterfacesAction"
-                                          << "DiscoverInterfacesWizard" << int(QDialog::Rejected);
+    QTest::addColumn<bool>("cancelClicked");
+    QTest::addColumn<bool>("dirty");
+    QTest::newRow("interfaces, cancelled") << "discoverInterfacesAction" << "DiscoverInterfacesWizard"
+                                           << int(QDialog::Rejected) << true << false;
     QTest::newRow("interfaces, accepted") << "discoverInterfacesAction"
-                                          << "DiscoverInterfacesWizard" << int(QDialog::Accepted);
-    QTest::newRow("lights") << "discoverLightsAction" << "DiscoverLightsWizard"
-                            << int(QDialog::Rejected);
-    QTest::newRow("sync") << "syncInterfacesAction" << "SyncInterface" << int(QDialog::Rejected);
+                                          << "DiscoverInterfacesWizard" << int(QDialog::Accepted)
+                                          << false << true;
+    QTest::newRow("lights, cancelled") << "discoverLightsAction" << "DiscoverLightsWizard"
+                                       << int(QDialog::Rejected) << true << false;
+    QTest::newRow("lights, finished") << "discoverLightsAction" << "DiscoverLightsWizard"
+                                      << int(QDialog::Accepted) << false << true;
+    QTest::newRow("sync") << "syncInterfacesAction" << "SyncInterface" << int(QDialog::Rejected)
+                          << false << true;
 }
 
 void TestRezoRizaCommands::discoveryAndSyncMarkTheMapDirty()
@@ -282,6 +289,8 @@ void TestRezoRizaCommands::discoveryAndSyncMarkTheMapDirty()
     QFETCH(QString, actionName);
     QFETCH(QString, dialogClass);
     QFETCH(int, result);
+    QFETCH(bool, cancelClicked);
+    QFETCH(bool, dirty);
     auto window = newWindow();
     QStringList dialogs;
     QWidget* parent = nullptr;
@@ -293,6 +302,12 @@ void TestRezoRizaCommands::discoveryAndSyncMarkTheMapDirty()
                 QCOMPARE(wizard->engine(), window->engine());
             }();
         }
+        if (cancelClicked) {
+            auto* wizard = qobject_cast<QWizard*>(dialog);
+            wizard->show();
+            QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+            return wizard->result();
+        }
         return result;
     });
     action(*window, actionName.toLatin1().constData())->trigger();
@@ -302,8 +317,9 @@ void TestRezoRizaCommands::discoveryAndSyncMarkTheMapDirty()
                                   ? static_cast<QWidget*>(window->lightView())
                                   : static_cast<QWidget*>(window.get());
     QCOMPARE(parent, expectedParent);
-    QVERIFY(window->getDirty());
-    QCOMPARE(window->windowTitle(), QStringLiteral("Orvane Rigwarden  *"));
+    QCOMPARE(window->getDirty(), dirty);
+    QCOMPARE(window->windowTitle(),
+             dirty ? QStringLiteral("Orvane Rigwarden  *") : QStringLiteral("Orvane Rigwarden "));
 }
 
 void TestRezoRizaCommands::discoverLightsSortsByPort()

@@ -49,6 +49,7 @@ private slots:
     void unpairedDeviceIsDropped();
     void lightsPairByPortAndChannel();
     void serialModeTakesTheDevicesChannel();
+    void renumberedPortsAreSentAtOnce();
     void aMapLightPairsOnce();
     void interfacesScanTogetherAndThePauseDoesNotStall();
     void compactFixtureChain_data();
@@ -394,6 +395,36 @@ void TestSyncInterface::serialModeTakesTheDevicesChannel()
     QVERIFY(runSync(*dialog, true));
     QCOMPARE(light->channel(), 9);
     QCOMPARE(light->serialNumber(), quint64(0xA10001));
+}
+
+// The device numbers its ports 3 and 4, the map 1 and 2: after the sync a
+// light on port 4 goes out with the very next frame.
+void TestSyncInterface::renumberedPortsAreSentAtOnce()
+{
+    FakePulsorInterface* north = addFake(2, 0x0010ABCD, "North", {port(3, 1, {0xA10001}), port(4, 1, {0xA10002})});
+    setLightMemory(north, 0xA10001, 0);
+    setLightMemory(north, 0xA10002, 6);
+    Controller* old = addMapInterface(QStringLiteral("Old"), QStringLiteral("127.0.0.2"), 0, 0, 2);
+    addMapLight(old, 2, 0);
+    Light* onFour = addMapLight(old, 3, 6);
+    auto dialog = newDialog();
+    QVERIFY(runSync(*dialog));
+    QCOMPARE(old->getPortNumber(0), uchar(3));
+    QCOMPARE(old->getPortNumber(1), uchar(4));
+    QCOMPARE(old->getPortRedirect(), QByteArray::fromHex("00000001"));
+
+    north->clearFrames();
+    onFour->resetProperties();
+    onFour->addVtColorProperty(VtColor::fromRgb8(200, 100, 50), 0, 0.0, 1.0);
+    m_model->updateLights();
+    auto litOnFour = [north] {
+        for (const FakePulsorInterface::Frame& frame : north->frames()) {
+            if (frame.port == 4 && frame.data.size() > 8 && frame.data.mid(6, 3) != QByteArray(3, '\0'))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(QTest::qWaitFor(litOnFour, 5000));
 }
 
 // Two devices with one key: the map light pairs with one of them only. A

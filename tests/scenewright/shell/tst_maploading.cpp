@@ -132,8 +132,8 @@ private slots:
     void engineFrameRecoloursSimulation();
     void simulationFollowsSettings_data();
     void simulationFollowsSettings();
-    void mapFolderIsPartBeforeLastSlash_data();
-    void mapFolderIsPartBeforeLastSlash();
+    void mapFolderIsStoredAbsolute_data();
+    void mapFolderIsStoredAbsolute();
     void emptyShowGetsFreshRootWithoutQuestion();
     void clearEffectsYesEmptiesShow();
     void clearEffectsYesKeepsModifiedFlag_data();
@@ -365,25 +365,32 @@ void TestMapLoading::simulationFollowsSettings()
     QVERIFY(qFuzzyCompare(sim->zoom(), zoom));
 }
 
-void TestMapLoading::mapFolderIsPartBeforeLastSlash_data()
+void TestMapLoading::mapFolderIsStoredAbsolute_data()
 {
-    QTest::addColumn<bool>("relative");
-    QTest::newRow("full name") << false;
-    QTest::newRow("name without slash") << true;
+    QTest::addColumn<QString>("from"); // the working folder, in the test folder
+    QTest::addColumn<QString>("name"); // the map's name as given
+    QTest::newRow("full name") << "." << "";
+    QTest::newRow("name without slash") << "." << "park.map";
+    QTest::newRow("relative name") << ".." << "%1/park.map";
+    QTest::newRow("relative name with dots") << "sub" << "../park.map";
 }
 
-void TestMapLoading::mapFolderIsPartBeforeLastSlash()
+// A folder remembered as given would name another place once the program
+// starts elsewhere.
+void TestMapLoading::mapFolderIsStoredAbsolute()
 {
-    QFETCH(bool, relative);
+    QFETCH(QString, from);
+    QFETCH(QString, name);
     const QString path = writeFile(QStringLiteral("park.map"), mapText({{1, 2}}, false));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("sub")));
     const QString before = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
+    QVERIFY(QDir::setCurrent(QDir(m_dir.path()).filePath(from)));
     auto window = newWindow();
-    window->loadMap(relative ? QStringLiteral("park.map") : path);
+    window->loadMap(name.isEmpty() ? path : name.arg(QFileInfo(m_dir.path()).fileName()));
     QDir::setCurrent(before);
 
     QCOMPARE(window->mapModel()->getLights().size(), 1);
-    const QString folder = relative ? QString() : m_dir.path();
+    const QString folder = QFileInfo(path).absolutePath();
     QCOMPARE(window->mapFolder(), folder);
     window->saveSettings();
     QCOMPARE(QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright"))

@@ -42,7 +42,7 @@ private slots:
     void replacingAnUnaskedFileIsAsked_data();
     void replacingAnUnaskedFileIsAsked();
     void saveAsAlwaysAsks();
-    void cancelledSaveAsEmptiesTheName();
+    void cancelledSaveAsChangesNothing();
     void unwritableNameFailsAndIsRetried_data();
     void unwritableNameFailsAndIsRetried();
     void injectedFaultKeepsTheOldFile_data();
@@ -287,11 +287,12 @@ void TestShowFiles::saveAsAlwaysAsks()
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("second.sho"))));
 }
 
-void TestShowFiles::cancelledSaveAsEmptiesTheName()
+void TestShowFiles::cancelledSaveAsChangesNothing()
 {
     auto window = newWindow();
     Chooser chooser;
-    chooser.answer = m_dir.filePath(QStringLiteral("kept"));
+    const QString kept = m_dir.filePath(QStringLiteral("kept.sho"));
+    chooser.answer = kept;
     chooseSaveFile(chooser);
     window->handleSaveShowAction();
     const QString title = window->windowTitle();
@@ -299,12 +300,17 @@ void TestShowFiles::cancelledSaveAsEmptiesTheName()
     chooser.answer.clear();
     edit(*window);
     window->handleSaveShowAsAction();
-    QVERIFY(window->showFile().isEmpty());
+    // The title names the file the show still has.
+    QCOMPARE(window->showFile(), kept);
     QCOMPARE(window->windowTitle(), title);
     QVERIFY(window->metaWidget()->m_modified);
 
+    // Save writes it without asking.
     window->handleSaveShowAction();
-    QCOMPARE(chooser.calls, 3);
+    QCOMPARE(chooser.calls, 2);
+    QCOMPARE(fileBytes(kept), showText(*window));
+    QVERIFY(fileBytes(kept).contains("<name>Edit 0</name>"));
+    QVERIFY(!window->metaWidget()->m_modified);
     QVERIFY(m_boxes.isEmpty());
 }
 

@@ -173,7 +173,7 @@ void TestShowOpening::newShowAsksAboutChanges_data()
     QTest::addColumn<QString>("saveAs");
     QTest::addColumn<bool>("replaced");
     QTest::addColumn<bool>("modifiedAfter");
-    QTest::newRow("no: replaced, still unsaved") << "No" << "" << true << true;
+    QTest::newRow("no: replaced, the changes gone with it") << "No" << "" << true << false;
     QTest::newRow("cancel: nothing changes") << "Cancel" << "" << false << true;
     QTest::newRow("dismissed: nothing changes") << "" << "" << false << true;
     QTest::newRow("yes, saved: replaced") << "Yes" << "saved" << true << false;
@@ -260,8 +260,8 @@ void TestShowOpening::openShowAsksAboutChanges()
     window->handleOpenShowAction();
     QCOMPARE(m_openCalls, 1);
     QCOMPARE(names(*window), (QStringList{"Wash", "Glow", "Sweep"}));
-    // The load itself neither sets nor clears the flag.
-    QVERIFY(window->metaWidget()->m_modified);
+    // The show is what its file holds: nothing to save.
+    QVERIFY(!window->metaWidget()->m_modified);
 }
 
 void TestShowOpening::openingTheFixtureShowsItsRows()

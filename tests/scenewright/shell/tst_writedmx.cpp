@@ -203,6 +203,8 @@ private slots:
     void failedBlockKeepsOlderFiles();
     void oddMaps_data();
     void oddMaps();
+    void showLongerThanADayIsRefused_data();
+    void showLongerThanADayIsRefused();
 
 private:
     // A window on a map of the controllers playing the red show, engine
@@ -749,6 +751,43 @@ void TestWriteDmx::oddMaps()
     }
     for (Controller* c : window->mapModel()->getControllers())
         QCOMPARE(c->getMode(), ControllerLive);
+}
+
+void TestWriteDmx::showLongerThanADayIsRefused_data()
+{
+    QTest::addColumn<quint32>("duration");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("one day") << 86400000u << false;
+    QTest::newRow("one day and 1 ms") << 86400001u << true;
+    QTest::newRow("longest duration") << 4294967295u << true;
+}
+
+// The export renders without events to its end: a show the transport calls
+// invalid is refused with the transport's message before anything is asked.
+void TestWriteDmx::showLongerThanADayIsRefused()
+{
+    QFETCH(quint32, duration);
+    QFETCH(bool, refused);
+    auto window = exportWindow(parkMap());
+    QVERIFY(window);
+    Effect* red = window->rootEffect()->getEffects().first();
+    red->setEndFixedTime(duration);
+    window->rootEffect()->updateEffectTimes();
+    QVERIFY(window->rootEffect()->getEnd() > 0);
+    answer(QString());
+
+    window->findChild<QAction*>(QStringLiteral("writeDMXAction"))->trigger();
+    QCOMPARE(m_fileAsks.size(), refused ? 0 : 1);
+    QCOMPARE(m_boxes.size(), refused ? 1 : 0);
+    if (refused) {
+        QVERIFY(isOneDayError(m_boxes.first()));
+        QCOMPARE(m_boxes.first().parent, window.get());
+    }
+    QVERIFY(m_rateAsks.isEmpty());
+    QVERIFY(m_progress.isEmpty());
+    QVERIFY(entries(m_dir->path()).isEmpty());
+    QVERIFY(window->engine()->getPaused());
+    QVERIFY(!window->lightSim()->isPaused());
 }
 
 QTEST_MAIN(TestWriteDmx)

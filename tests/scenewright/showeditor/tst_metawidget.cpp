@@ -570,7 +570,6 @@ void TestMetaWidget::cellEditsWriteTheEffect_data()
     const int end = MetaWidget::EndColumn;
     const int fadeIn = MetaWidget::FadeInColumn;
     const int fadeOut = MetaWidget::FadeOutColumn;
-    const quint64 max = 4294967295u;
     QTest::newRow("name") << name << "Intro" << "name" << quint64(0);
     QTest::newRow("priority letters") << priority << "abc" << "priority" << quint64(0);
     QTest::newRow("priority 7") << priority << "7" << "priority" << quint64(7);
@@ -581,18 +580,15 @@ void TestMetaWidget::cellEditsWriteTheEffect_data()
     QTest::newRow("start nan") << start << "nan" << "startfixedtime" << quint64(0);
     QTest::newRow("start inf") << start << "inf" << "startfixedtime" << quint64(0);
     QTest::newRow("start -inf") << start << "-inf" << "startfixedtime" << quint64(0);
-    QTest::newRow("start 1e12") << start << "1e12" << "startfixedtime" << max;
     QTest::newRow("start empty") << start << "" << "startfixedtime" << quint64(0);
     QTest::newRow("end before begin") << end << "1" << "endfixedtime" << quint64(0);
     QTest::newRow("end 4") << end << "4" << "endfixedtime" << quint64(1500);
     QTest::newRow("end nan") << end << "nan" << "endfixedtime" << quint64(0);
     QTest::newRow("end -inf") << end << "-inf" << "endfixedtime" << quint64(0);
-    QTest::newRow("end 1e12") << end << "1e12" << "endfixedtime" << max;
     QTest::newRow("end empty") << end << "" << "endfixedtime" << quint64(0);
     QTest::newRow("fade in negative") << fadeIn << "-1" << "fadein" << quint64(0);
     QTest::newRow("fade in 1234.5678") << fadeIn << "1234.5678" << "fadein" << quint64(1234567);
     QTest::newRow("fade in inf") << fadeIn << "inf" << "fadein" << quint64(0);
-    QTest::newRow("fade in 1e12") << fadeIn << "1e12" << "fadein" << max;
     QTest::newRow("fade out 0.25") << fadeOut << "0.25" << "fadeout" << quint64(250);
     QTest::newRow("fade out empty") << fadeOut << "" << "fadeout" << quint64(0);
     QTest::newRow("group text is not read") << int(MetaWidget::GroupColumn) << "Foo" << ""

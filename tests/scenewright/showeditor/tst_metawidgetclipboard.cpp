@@ -106,6 +106,14 @@ private slots:
     void pasteParts_data();
     void pasteParts();
     void pasteKeepsLinks();
+    void pasteFollowsLinksOnlyWithinItsShow_data();
+    void pasteFollowsLinksOnlyWithinItsShow();
+    void pasteNeverLinksToItself();
+    void pasteNeverClosesALoop();
+    void deleteKeepsTheTimesOfItsFollowers_data();
+    void deleteKeepsTheTimesOfItsFollowers();
+    void deleteThenPasteClosesNoLoop();
+    void saveNamesOnlyEffectsOfTheShow();
     void pastedAnimationWithoutFiles();
 
     void menuEnablesFollowTheSelection();
@@ -113,7 +121,7 @@ private slots:
 
     void formsAreMadeByType();
     void formReplacesTheOneBefore();
-    void formsWithoutMakerKeepTheShownOne();
+    void formlessEffectsLeaveTheBoxEmpty();
     void formNeverOutlivesItsEffect_data();
     void formNeverOutlivesItsEffect();
     void formGoesBeforeTheShowIsReplaced_data();
@@ -140,6 +148,15 @@ private:
         return text;
     }
     static void select(Editor& e, int eid) { e.table()->selectRow(e.widget->getRow(eid)); }
+    // A show of one Fixed Color effect, "Late", eid 1, fixed from 60 s to 70 s.
+    std::unique_ptr<MetaEffect> lateShow();
+    static Effect* named(MetaEffect* root, const QString& name);
+    // A (eid 1) fixed; B (2) starts at the end of eid 4, which the show
+    // does not hold yet; C (3) starts at the end of B.
+    std::unique_ptr<MetaEffect> chainShow();
+    // An effect's start and end rules and its window, as
+    // "S<type>:<fixed>:<link> E<type>:<fixed>:<link> <begin>-<end>".
+    static QString timing(const Effect* effect);
     QString writeShow(const QStringList& types);
 
     std::unique_ptr<MapModel> m_model;
@@ -164,6 +181,7 @@ void TestMetaWidgetClipboard::init()
         return nullptr;
     });
     ShellHooks::setModalRunner([](QDialog*) { return 0; });
+    MetaWidget::setGroupPickerRunner([](GroupPicker&) { return int(QDialog::Rejected); });
     QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright")).clear();
     QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright"))
         .setValue(QStringLiteral("askeffectchange"), false);
@@ -179,6 +197,7 @@ void TestMetaWidgetClipboard::cleanup()
     ShellHooks::reset();
     EffectFormFactory::reset();
     MetaWidget::setMenuRunner({});
+    MetaWidget::setGroupPickerRunner({});
 }
 
 QString TestMetaWidgetClipboard::writeShow(const QStringList& types)
@@ -374,6 +393,265 @@ void TestMetaWidgetClipboard::pasteKeepsLinks()
     QCOMPARE(copy->getStartLinkEid(), 1);
 }
 
+std::unique_ptr<MetaEffect> TestMetaWidgetClipboard::lateShow()
+{
+    auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
+    Effect* late = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 1, QStringLiteral("Late"));
+    late->setStartFixedTime(60000);
+    late->setEndFixedTime(10000);
+    root->addChild(late);
+    root->updateEffectTimes();
+    return root;
+}
+
+Effect* TestMetaWidgetClipboard::named(MetaEffect* root, const QString& name)
+{
+    for (Effect* effect : root->getEffects()) {
+        if (effect && effect->getName() == name)
+            return effect;
+    }
+    return nullptr;
+}
+
+QString TestMetaWidgetClipboard::timing(const Effect* effect)
+{
+    if (!effect)
+        return QStringLiteral("none");
+    return QStringLiteral("S%1:%2:%3 E%4:%5:%6 %7-%8")
+        .arg(effect->getStartType())
+        .arg(effect->getStartFixedTime())
+        .arg(effect->getStartLinkEid())
+        .arg(effect->getEndType())
+        .arg(effect->getEndFixedTime())
+        .arg(effect->getEndLinkEid())
+        .arg(effect->getBegin())
+        .arg(effect->getEnd());
+}
+
+std::unique_ptr<MetaEffect> TestMetaWidgetClipboard::chainShow()
+{
+    auto root = std::make_unique<MetaEffect>(m_model.get(), 0, nullptr);
+    int eid = 0;
+    for (const char* name : {"A", "B", "C"}) {
+        Effect* effect = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), ++eid, QLatin1String(name));
+        if (eid > 1) {
+            effect->setStartType(Effect::StartLinked);
+            effect->setStartLinkEid(eid == 2 ? 4 : 2);
+            effect->setStartLinkStart(false);
+        }
+        root->addChild(effect);
+    }
+    return root;
+}
+
+void TestMetaWidgetClipboard::pasteFollowsLinksOnlyWithinItsShow_data()
+{
+    QTest::addColumn<QString>("into");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("begin");
+    QTest::newRow("the same show") << "same" << true << 4000;
+    QTest::newRow("the same show after edits") << "edited" << true << 4000;
+    QTest::newRow("another show") << "other" << false << 4000;
+    QTest::newRow("a new show in the same editor") << "new" << false << 4000;
+    // Text this program did not put there: the links stay (Late ends at 70 s).
+    QTest::newRow("text from another program") << "elsewhere" << true << 70000;
+}
+
+void TestMetaWidgetClipboard::pasteFollowsLinksOnlyWithinItsShow()
+{
+    QFETCH(QString, into);
+    QFETCH(bool, linked);
+    QFETCH(int, begin);
+    std::unique_ptr<MetaEffect> newRoot = lateShow();
+    Editor editor = fixtureEditor();
+    Editor other = makeEditor(m_model.get(), lateShow());
+    // Glow starts at the end of Wash (eid 1), at 4 s, and lasts 3 s.
+    select(editor, 2);
+    editor.widget->handleCopyEffect();
+
+    Editor* target = &editor;
+    if (into == "edited") {
+        QTableWidgetItem* name = editor.table()->item(editor.widget->getRow(1), MetaWidget::NameColumn);
+        name->setText(QStringLiteral("Wash, renamed"));
+        QCOMPARE(editor.root->getEffect(1)->getName(), QStringLiteral("Wash, renamed"));
+        editor.widget->handleNewEffectClicked();
+    } else if (into == "other") {
+        target = &other;
+    } else if (into == "new") {
+        editor.widget->connectMetaEffect(newRoot.get());
+        editor.widget->refreshMetaWidget();
+    } else if (into == "elsewhere") {
+        setClipboard(clipboard().replace(QStringLiteral("<name>Glow</name>"),
+                                         QStringLiteral("<name>Glow, typed</name>")));
+        target = &other;
+    }
+    MetaEffect* root = target->widget->metaEffect();
+    target->widget->handlePasteEffect();
+
+    Effect* copy = named(root, into == "elsewhere" ? QStringLiteral("Copy of Glow, typed")
+                                                   : QStringLiteral("Copy of Glow"));
+    QVERIFY(copy);
+    if (linked) {
+        QCOMPARE(copy->getStartType(), Effect::StartLinked);
+        QCOMPARE(copy->getStartLinkEid(), 1);
+    } else {
+        // Fixed where the copied effect was; no id of the other show kept.
+        QCOMPARE(timing(copy), QStringLiteral("S0:4000:-1 E0:3000:-1 4000-7000"));
+    }
+    QCOMPARE(copy->getBegin(), begin);
+    QCOMPARE(copy->getEnd(), begin + 3000);
+}
+
+void TestMetaWidgetClipboard::pasteNeverLinksToItself()
+{
+    Editor editor = makeEditor(m_model.get(), lateShow());
+    // Copied elsewhere from 5 s to 8 s, start and end following eid 2:
+    // here the copy gets that eid itself.
+    setClipboard(QStringLiteral(
+        "<EFFECT-ENTRY>\n<effect><type>Fixed Color</type><name>Self</name><eid>7</eid>"
+        "<begin>5000</begin><end>8000</end>"
+        "<starttype>1</starttype><startlinkeid>2</startlinkeid><startlinkstart>0</startlinkstart>"
+        "<endtype>1</endtype><endlinkeid>2</endlinkeid><endlinkstart>0</endlinkstart>"
+        "<endlinkoffset>3000</endlinkoffset></effect>"));
+    editor.widget->handlePasteEffect();
+    QCOMPARE(timing(named(editor.root.get(), QStringLiteral("Copy of Self"))),
+             QStringLiteral("S0:5000:-1 E0:3000:-1 5000-8000"));
+    const int row = editor.widget->getRow(2);
+    QCOMPARE(editor.cell(row, MetaWidget::StartColumn).toDouble(), 5.0);
+    QVERIFY(editor.table()->item(row, MetaWidget::StartColumn)->icon().isNull());
+}
+
+void TestMetaWidgetClipboard::pasteNeverClosesALoop()
+{
+    // B still follows eid 4 (as a file may have it), C the end of B. A
+    // copy of C gets eid 4: following B, it would close a loop.
+    auto root = chainShow();
+    Effect* b = root->getEffect(2);
+    b->setBegin(3000);
+    b->setEnd(5000);
+    Effect* c = root->getEffect(3);
+    c->setBegin(5000);
+    c->setEnd(6000);
+    Editor editor = makeEditor(m_model.get(), std::move(root));
+    select(editor, 3);
+    editor.widget->handleCopyEffect();
+    editor.widget->handlePasteEffect();
+
+    QCOMPARE(timing(named(editor.root.get(), QStringLiteral("Copy of C"))),
+             QStringLiteral("S0:5000:-1 E0:1000:-1 5000-6000"));
+    // B follows the copy, as the id says; nothing follows itself.
+    QCOMPARE(b->getStartType(), Effect::StartLinked);
+    QCOMPARE(b->getBegin(), 6000);
+}
+
+void TestMetaWidgetClipboard::deleteKeepsTheTimesOfItsFollowers_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<QString>("follower");
+    QTest::addColumn<QString>("timingAfter");
+    // Glow starts at the end of Wash (4 s) and lasts 3 s; Sweep runs from
+    // 1 s to 3 s.
+    QTest::newRow("start at its end") << "" << 1 << "Glow" << "S0:4000:-1 E0:3000:-1 4000-7000";
+    QTest::newRow("end at its end") << "sweep ends with glow" << 2 << "Sweep"
+                                    << "S0:1000:-1 E0:6000:-1 1000-7000";
+    QTest::newRow("a fixed rule naming it") << "sweep names wash" << 1 << "Sweep"
+                                            << "S0:1000:-1 E0:2000:-1 1000-3000";
+    QTest::newRow("a chain through a survivor") << "sweep starts after glow" << 1 << "Sweep"
+                                                << "S1:1000:2 E0:2000:-1 7000-9000";
+}
+
+void TestMetaWidgetClipboard::deleteKeepsTheTimesOfItsFollowers()
+{
+    QFETCH(QString, setUp);
+    QFETCH(int, deleted);
+    QFETCH(QString, follower);
+    QFETCH(QString, timingAfter);
+    Editor editor = fixtureEditor();
+    Effect* sweep = editor.root->getEffect(3);
+    if (setUp == "sweep ends with glow") {
+        sweep->setEndType(Effect::EndLinked);
+        sweep->setEndLinkEid(2);
+        sweep->setEndLinkStart(false);
+    } else if (setUp == "sweep names wash") {
+        sweep->setStartLinkEid(1);
+    } else if (setUp == "sweep starts after glow") {
+        sweep->setStartType(Effect::StartLinked);
+        sweep->setStartLinkEid(2);
+        sweep->setStartLinkStart(false);
+    }
+    editor.root->updateEffectTimes();
+    const quint32 length = quint32(editor.root->getEnd());
+
+    select(editor, deleted);
+    editor.widget->handleDeleteEffect();
+    QVERIFY(!editor.root->getEffect(quint32(deleted)));
+    Effect* effect = named(editor.root.get(), follower);
+    QVERIFY(effect);
+    QCOMPARE(timing(effect), timingAfter);
+    QCOMPARE(quint32(editor.root->getEnd()), length);
+    // A new effect takes the next id; nothing moves.
+    editor.widget->handleNewEffectClicked();
+    QCOMPARE(timing(effect), timingAfter);
+}
+
+void TestMetaWidgetClipboard::deleteThenPasteClosesNoLoop()
+{
+    // B follows the end of D, C the end of B; D goes, then C is copied
+    // and pasted: the copy takes D's id.
+    auto root = chainShow();
+    Effect* b = root->getEffect(2);
+    Effect* c = root->getEffect(3);
+    Effect* d = makeEffect(m_model.get(), QStringLiteral("Fixed Color"), 4, QStringLiteral("D"));
+    d->setStartFixedTime(2000);
+    root->addChild(d);
+    root->updateEffectTimes();
+    Editor editor = makeEditor(m_model.get(), std::move(root));
+    QCOMPARE(b->getBegin(), 3000);
+    QCOMPARE(c->getBegin(), 4000);
+
+    select(editor, 4);
+    editor.widget->handleDeleteEffect();
+    select(editor, 3);
+    editor.widget->handleCopyEffect();
+    editor.widget->handlePasteEffect();
+
+    Effect* copy = editor.root->getEffect(4);
+    QVERIFY(copy);
+    QCOMPARE(copy->getName(), QStringLiteral("Copy of C"));
+    QCOMPARE(b->getStartType(), Effect::StartFixed);
+    QCOMPARE(b->getBegin(), 3000);
+    QCOMPARE(copy->getStartType(), Effect::StartLinked);
+    QCOMPARE(copy->getStartLinkEid(), 2);
+    QCOMPARE(copy->getBegin(), 4000);
+    QCOMPARE(c->getBegin(), 4000);
+}
+
+void TestMetaWidgetClipboard::saveNamesOnlyEffectsOfTheShow()
+{
+    Editor editor = fixtureEditor();
+    // Read so from a file: Sweep's fixed rules name an effect 9, and Wash's
+    // end follows it (its times not yet computed again).
+    Effect* sweep = editor.root->getEffect(3);
+    sweep->setStartLinkEid(9);
+    sweep->setEndLinkEid(9);
+    Effect* wash = editor.root->getEffect(1);
+    wash->setEndType(Effect::EndLinked);
+    wash->setEndLinkEid(9);
+
+    QString text;
+    QTextStream stream(&text);
+    editor.widget->save(stream);
+    stream.flush();
+    QVERIFY(!text.contains(QStringLiteral("<startlinkeid>9<")));
+    QVERIFY(!text.contains(QStringLiteral("<endlinkeid>9<")));
+    // Wash keeps the end it had; Glow still follows Wash.
+    QCOMPARE(timing(wash), QStringLiteral("S0:0:-1 E0:4000:-1 0-4000"));
+    QCOMPARE(editor.root->getEffect(2)->getStartType(), Effect::StartLinked);
+    QCOMPARE(editor.root->getEffect(2)->getStartLinkEid(), 1);
+    QVERIFY(text.contains(QStringLiteral("<startlinkeid>1</startlinkeid>")));
+}
+
 void TestMetaWidgetClipboard::pastedAnimationWithoutFiles()
 {
     Editor editor = fixtureEditor();
@@ -512,25 +790,38 @@ void TestMetaWidgetClipboard::formReplacesTheOneBefore()
     QCOMPARE(RecordingForm::s_made.size(), 2);
 }
 
-void TestMetaWidgetClipboard::formsWithoutMakerKeepTheShownOne()
+void TestMetaWidgetClipboard::formlessEffectsLeaveTheBoxEmpty()
 {
     Editor editor = fixtureEditor();
-    editor.root->addChild(new MetaEffect(m_model.get(), 0, nullptr));
+    auto* nestedShow = new MetaEffect(m_model.get(), 0, nullptr);
+    nestedShow->setName(QStringLiteral("Inner"));
+    editor.root->addChild(nestedShow);
     auto* odd = new OddEffect(m_model.get());
     odd->setEid(11);
+    odd->setName(QStringLiteral("Odd"));
     editor.root->addChild(odd);
     editor.widget->refreshMetaWidget();
+    auto* box = editor.widget->findChild<QGroupBox*>(QStringLiteral("m_effectGroupBox"));
     select(editor, 1);
-    QWidget* shown = editor.widget->effectWidget();
+    QPointer<QWidget> shown = editor.widget->effectWidget();
+    QVERIFY(shown);
+
+    // The form of Wash must not stay under another effect's title.
     const int nested = editor.widget->getRow(4);
     QVERIFY(nested >= 0);
     editor.table()->selectRow(nested);
-    QCOMPARE(editor.widget->effectWidget(), shown);
+    QVERIFY(!shown);
+    QVERIFY(!editor.widget->effectWidget());
+    QCOMPARE(box->title(), QStringLiteral("Inner Parameters"));
+
+    select(editor, 1);
+    QVERIFY(editor.widget->effectWidget());
     DebugLines on(QStringLiteral("scenewright"));
     QTest::ignoreMessage(QtDebugMsg, "Invalid Effect Type: 42");
     select(editor, 11);
-    QCOMPARE(editor.widget->effectWidget(), shown);
-    QCOMPARE(RecordingForm::s_made.size(), 1);
+    QVERIFY(!editor.widget->effectWidget());
+    QCOMPARE(box->title(), QStringLiteral("Odd Parameters"));
+    QCOMPARE(RecordingForm::s_made.size(), 2);
 }
 
 void TestMetaWidgetClipboard::formNeverOutlivesItsEffect_data()

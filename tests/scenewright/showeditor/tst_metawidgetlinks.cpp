@@ -276,8 +276,9 @@ void TestMetaWidgetLinks::fieldEditsWriteTheEffect()
 
     if (field == "m_startFixedLineEdit") {
         QCOMPARE(double(b->getStartFixedTime()), expected);
+        // The begin holds at the largest int: no time wraps.
         QCOMPARE(editor.cell(editor.widget->getRow(2), MetaWidget::StartColumn).toDouble(),
-                 expected / 1000.0);
+                 qMin(expected, 2147483647.0) / 1000.0);
     } else if (field == "m_startLinkOffsetLineEdit") {
         QCOMPARE(b->getStartLinkOffset(), expected);
     } else if (field == "m_endFixedLineEdit") {

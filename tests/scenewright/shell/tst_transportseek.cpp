@@ -1,0 +1,319 @@
+#include "daroraredodu.h"
+#include "datagramrecorder.h"
+#include "effectengine.h"
+#include "light.h"
+#include "lightsim.h"
+#include "mapmodel.h"
+#include "mapmodelfixture.h"
+#include "metaeffect.h"
+#include "playbackwidget.h"
+#include "scenewrightresources.h"
+#include "settingsfolder.h"
+#include "shellhooks.h"
+#include "showfixture.h"
+#include "simlight.h"
+#include "windowtesting.h"
+
+#include <QDir>
+#include <QGraphicsEllipseItem>
+#include <QMap>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace WindowTesting;
+using ShowFixture::examplePath;
+
+// Seeking while the show is paused, as a user does it: the show played to a
+// moment, the pause button clicked, the slider's handle dragged in one move.
+// The frame the seek draws is the frame a fresh play draws at that time: in
+// the simulation window, on the lights and on the wire.
+class TestTransportSeek : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pausedSeekShowsTheFrameOfThatTime_data();
+    void pausedSeekShowsTheFrameOfThatTime();
+    void pausedSeekRestartsEffectsThatKeepTime();
+
+private:
+    QList<BoxSeen> m_boxes;
+};
+
+namespace {
+
+constexpr quint64 FirstCorner = 0x100;
+constexpr quint64 ChaseLight = 0x105;
+constexpr quint64 LastCorner = 0x11F;
+constexpr quint16 PortOutType = 0x0108;
+constexpr int PortNumberAt = 16;
+
+QSlider* slider(DaroRaredodu& window)
+{
+    return window.playbackWidget()->findChild<QSlider*>(QStringLiteral("m_showSlider"));
+}
+
+QPushButton* pauseButton(DaroRaredodu& window)
+{
+    return window.playbackWidget()->findChild<QPushButton*>(QStringLiteral("m_pauseButton"));
+}
+
+// Each light's screen colour as the engine compiles the next frame.
+class FrameColours : public QObject
+{
+public:
+    explicit FrameColours(DaroRaredodu& window)
+    {
+        connect(window.engine(), &EffectEngine::propertiesCompiled, this, [this, &window] {
+            const auto lights = window.mapModel()->getLights();
+            for (auto it = lights.cbegin(); it != lights.cend(); ++it)
+                colours.insert(it.key(), it.value()->getScreenColor().name());
+            ++frames;
+        });
+    }
+    QHash<quint64, QString> colours;
+    int frames = 0;
+};
+
+// The colour the simulation window shows for a light.
+QString disc(DaroRaredodu& window, quint64 uid)
+{
+    for (SimLight* light : window.lightSim()->lights()) {
+        if (light->light()->uid() == uid)
+            return light->shape()->brush().color().name();
+    }
+    return QString();
+}
+
+// The DMX data of every port-out datagram, by destination and port.
+QMap<QString, QByteArray> portOuts(const DatagramRecorder& recorder)
+{
+    QMap<QString, QByteArray> found;
+    for (const DatagramRecorder::Datagram& d : recorder.datagrams()) {
+        const QByteArray& b = d.bytes;
+        if (b.size() > PortNumberAt + 1 && quint8(b.at(6)) == (PortOutType & 0xFF)
+            && quint8(b.at(7)) == (PortOutType >> 8)) {
+            const int port = quint8(b.at(PortNumberAt)) | (quint8(b.at(PortNumberAt + 1)) << 8);
+            // Everything but the header's own counters.
+            found.insert(d.destination.toString() + QLatin1Char('/') + QString::number(port), b.mid(PortNumberAt));
+        }
+    }
+    return found;
+}
+
+// What one frame sends, once the datagrams have arrived.
+QMap<QString, QByteArray> sentBy(DatagramRecorder& recorder, const std::function<void()>& frame)
+{
+    recorder.settle(50);
+    recorder.clear();
+    frame();
+    recorder.waitFor(1);
+    recorder.settle(200);
+    return portOuts(recorder);
+}
+
+// The show plays to ms as the clock plays it: a frame every step, the
+// transport moving the slider after each, the clock stopped in between.
+void playTo(DaroRaredodu& window, int ms, int step)
+{
+    const QDateTime start = window.rootEffect()->getStartDateTime();
+    for (int at = 0;; at = qMin(at + step, ms)) {
+        window.engine()->handleTimer(start.addMSecs(at));
+        window.sliderUpdate();
+        window.engine()->setPaused(true);
+        if (at == ms)
+            break;
+    }
+}
+
+// The show loaded again and its first frame drawn: a fresh play whose next
+// frame the caller draws.
+void reload(DaroRaredodu& window, const QString& show)
+{
+    window.loadShow(show);
+    window.engine()->handleTimer(window.rootEffect()->getStartDateTime());
+    window.engine()->setPaused(true);
+}
+
+void frameAt(DaroRaredodu& window, int ms)
+{
+    window.engine()->handleTimer(window.rootEffect()->getStartDateTime().addMSecs(ms));
+    window.engine()->setPaused(true);
+}
+
+QStyleOptionSlider optionOf(QSlider* s)
+{
+    QStyleOptionSlider option;
+    option.initFrom(s);
+    option.orientation = s->orientation();
+    option.minimum = s->minimum();
+    option.maximum = s->maximum();
+    option.sliderPosition = s->sliderPosition();
+    option.sliderValue = s->value();
+    option.upsideDown = s->invertedAppearance();
+    option.subControls = QStyle::SC_All;
+    return option;
+}
+
+// Presses the handle, moves it to where value lies in one move, releases.
+void dragHandleTo(QSlider* s, int value)
+{
+    const QStyleOptionSlider option = optionOf(s);
+    const QRect handle = s->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, s);
+    const int span = s->width() - handle.width();
+    const int shift = QStyle::sliderPositionFromValue(s->minimum(), s->maximum(), value, span)
+                      - QStyle::sliderPositionFromValue(s->minimum(), s->maximum(), s->value(), span);
+    const QPoint from = handle.center();
+    const QPoint to(from.x() + shift, from.y());
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, s->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s, &move);
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+std::unique_ptr<DaroRaredodu> shownWindow(const QString& show)
+{
+    auto window = newWindow(examplePath(QStringLiteral("example.map")), show);
+    window->engine()->setPaused(true);
+    window->resize(1000, 700);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
+}
+
+} // namespace
+
+void TestTransportSeek::initTestCase()
+{
+    SettingsFolder::isolate();
+    MapModelFixture::setUpLoopbackOnly();
+    initScenewrightResources();
+}
+
+void TestTransportSeek::init()
+{
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright")).clear();
+    ShellHooks::reset();
+    m_boxes.clear();
+    recordBoxes(m_boxes);
+}
+
+void TestTransportSeek::cleanup()
+{
+    ShellHooks::reset();
+}
+
+void TestTransportSeek::pausedSeekShowsTheFrameOfThatTime_data()
+{
+    QTest::addColumn<int>("pausedAt");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("chase");
+    QTest::addColumn<QString>("last");
+    // The example show is 18 s long: a slider step is 36 ms.
+    const QString amber = QStringLiteral("#ff9600");
+    const QString white = QStringLiteral("#a0cca0");
+    const QString red = QStringLiteral("#ff0000");
+    const QString blue = QStringLiteral("#003cff");
+    QTest::newRow("15 s back to 5 s: amber wash only") << 15000 << 139 << amber << amber << amber;
+    QTest::newRow("15 s on to 16.7 s: chase, blue corner") << 15000 << 464 << white << white << blue;
+    QTest::newRow("5 s on to 13 s: chase, red corner") << 5000 << 361 << red << white << white;
+}
+
+void TestTransportSeek::pausedSeekShowsTheFrameOfThatTime()
+{
+    QFETCH(int, pausedAt);
+    QFETCH(int, value);
+    QFETCH(QString, first);
+    QFETCH(QString, chase);
+    QFETCH(QString, last);
+    const QString show = examplePath(QStringLiteral("example.sho"));
+    auto window = shownWindow(show);
+    QVERIFY(window);
+    QCOMPARE(window->rootEffect()->getEnd(), 18000);
+
+    playTo(*window, pausedAt, 1000);
+    QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+    QVERIFY(window->playbackWidget()->getPaused());
+
+    DatagramRecorder recorder;
+    QVERIFY(recorder.bind());
+    FrameColours seen(*window);
+    const auto seekSent = sentBy(recorder, [&] { dragHandleTo(slider(*window), value); });
+    QCOMPARE(slider(*window)->value(), value);
+    QCOMPARE(seen.frames, 1);
+    QVERIFY(window->engine()->getPaused());
+
+    QCOMPARE(seen.colours.value(FirstCorner), first);
+    QCOMPARE(seen.colours.value(ChaseLight), chase);
+    QCOMPARE(seen.colours.value(LastCorner), last);
+    QCOMPARE(disc(*window, FirstCorner), first);
+    QCOMPARE(disc(*window, ChaseLight), chase);
+    QCOMPARE(disc(*window, LastCorner), last);
+
+    const int at = int(qint64(value) * 18000 / 500);
+    reload(*window, show);
+    const auto freshSent = sentBy(recorder, [&] { frameAt(*window, at); });
+    QVERIFY(!freshSent.isEmpty());
+    QCOMPARE(seekSent, freshSent);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestTransportSeek::pausedSeekRestartsEffectsThatKeepTime()
+{
+    // A rainbow that restarts its own clock at the end of each 4.5 s cycle:
+    // red for 1 s, 0.5 s to blue, blue for 2 s, 1 s back to red.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString show = folder.filePath(QStringLiteral("rainbow.sho"));
+    {
+        QFile file(show);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<effect><type>Meta Effect</type><name>Rainbow show</name>"
+                   "<effect><type>Custom Rainbow</type><name>Rainbow</name><eid>1</eid>"
+                   "<gid>513</gid><begin>0</begin><end>60000</end><starttype>0</starttype><startfixedtime>0</startfixedtime>"
+                   "<endtype>0</endtype><endfixedtime>60000</endfixedtime>"
+                   "<groupoffset>0</groupoffset>"
+                   "<color_0>aRgb;1;0;#ffffffff00000000</color_0><duration_0>1</duration_0>"
+                   "<fade_0>0.5</fade_0>"
+                   "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>2</duration_1>"
+                   "<fade_1>1</fade_1></effect></effect>");
+    }
+    auto window = shownWindow(show);
+    QVERIFY(window);
+    QCOMPARE(window->rootEffect()->getEnd(), 60000);
+
+    // Past the first cycle's end, then back to 2.04 s (a step is 120 ms).
+    playTo(*window, 7000, 250);
+    QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+    DatagramRecorder recorder;
+    QVERIFY(recorder.bind());
+    FrameColours seen(*window);
+    const auto seekSent = sentBy(recorder, [&] { dragHandleTo(slider(*window), 17); });
+    QCOMPARE(slider(*window)->value(), 17);
+    QCOMPARE(seen.frames, 1);
+
+    const QString blue = QStringLiteral("#0000ff");
+    QCOMPARE(seen.colours.value(FirstCorner), blue);
+    QCOMPARE(disc(*window, FirstCorner), blue);
+    QCOMPARE(disc(*window, LastCorner), blue);
+
+    reload(*window, show);
+    const auto freshSent = sentBy(recorder, [&] { frameAt(*window, 2040); });
+    QVERIFY(!freshSent.isEmpty());
+    QCOMPARE(seekSent, freshSent);
+}
+
+QTEST_MAIN(TestTransportSeek)
+#include "tst_transportseek.moc"
