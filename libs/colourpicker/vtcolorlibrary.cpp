@@ -6,6 +6,7 @@
 #include "usercolourfolder.h"
 #include "vtcolorlibraryitem.h"
 #include "xmldocumentreader.h"
+#include "xmlelementwriter.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -29,12 +30,12 @@ using VtColorPickerLib::ColorDrag;
 
 namespace {
 
-// Parses with namespace processing; a text nested too deep for the parser
-// is refused first. Anything refused leaves an empty document, and the
-// reason when one is asked for.
+// Parses with namespace processing; a text that declares entities or nests
+// too deep for the parser is refused first. Anything refused leaves an
+// empty document, and the reason when one is asked for.
 bool parseColourList(const QByteArray& bytes, QDomDocument& doc, QString* reason = nullptr)
 {
-    if (XmlDocumentReader::parse(bytes, doc, reason, true))
+    if (XmlDocumentReader::parse(bytes, doc, reason, true, XmlDocumentReader::Kind::ColourList))
         return true;
     doc = QDomDocument();
     return false;
@@ -867,7 +868,7 @@ void VtColorLibrary::saveUserColors()
         bool ok = false;
         root.appendChild(itemFor(list)->createElement(doc, ok, QLatin1String(TT3ProjectHelper::Format), true));
     }
-    const QString text = doc.toString(1);
+    const QString text = XmlElementWriter::documentText(doc, 1);
 
     const QString folder = applicationSupportDir();
     const QString fileName = folder + QLatin1Char('/') + UserColorsFileName;

@@ -6,6 +6,7 @@
 #include "vtcolorlibrary.h"
 #include "vtcolorlibraryitem.h"
 #include "vtcolorlibrarytreeviewdelegate.h"
+#include "xmlelementwriter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -530,7 +531,7 @@ void VtColorLibraryTreeView::handleExportRequest()
     const QFileInfo chosen(fileName);
     settings.setValue(ExportDirKey, chosen.absolutePath());
 
-    const QString text = model->createColorDoc(colours, chosen.baseName()).toString(1);
+    const QString text = XmlElementWriter::documentText(model->createColorDoc(colours, chosen.baseName()), 1);
     // Written whole or not at all: an existing file is replaced only by a
     // complete new one.
     QSaveFile file(fileName);

@@ -7,6 +7,7 @@
 #include "group.h"
 #include "light.h"
 #include "mapmodel.h"
+#include "xmlelementwriter.h"
 
 #include "vtcolor.h"
 
@@ -346,7 +347,9 @@ void Effect::paintNode(const CollapsedLightArray* nodes, int node, const VtColor
 void Effect::save(QTextStream& stream)
 {
     QDomDocument document;
-    getDomElement(document).save(stream, 0, QDomNode::EncodingFromTextStream);
+    // A character the stream's codec cannot encode becomes a reference, as
+    // does one XML cannot carry as it stands: the reader takes each back.
+    stream << XmlElementWriter::elementText(getDomElement(document), 0, stream.codec());
 }
 
 void Effect::copyBaseFields(const Effect& other)

@@ -138,7 +138,7 @@ MetaEffect* EffectFactory::loadShowFile(const QString& fileName, MapModel* model
 MetaEffect* EffectFactory::loadShowString(const QString& text, MapModel* model, QString* reason)
 {
     QDomDocument document(QStringLiteral("mydocument"));
-    if (!XmlDocumentReader::parse(text, document, reason))
+    if (!XmlDocumentReader::parse(text, document, reason, false, XmlDocumentReader::Kind::ShowFile))
         return nullptr;
     // One "effect" element and nothing beside it: no declaration, no comment.
     if (!XmlDocumentReader::hasOnlyRoot(document, QStringLiteral("effect"), reason))

@@ -29,8 +29,10 @@ public:
     static void initSvgMap();
 
     // The show of a file or of an XML text; null when the file cannot be
-    // read, or the text nests too deep, does not parse or is not one
-    // "effect" element and nothing else. Then reason, when given, says which.
+    // read or decoded, or the text declares entities, nests too deep, does
+    // not parse or is not one "effect" element and nothing else. Then
+    // reason, when given, says which. A file is decoded as UTF-8 unless a
+    // byte order mark or its declaration says otherwise.
     static MetaEffect* loadShowFile(const QString& fileName, MapModel* model, QString* reason = nullptr);
     static MetaEffect* loadShowString(const QString& text, MapModel* model, QString* reason = nullptr);
     // The effect of one "effect" element (its first "type" child names the

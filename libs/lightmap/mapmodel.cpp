@@ -510,7 +510,9 @@ bool MapModel::loadFromFile(const QString& path, QString* reason,
     }
     QDomDocument document;
     {
-        const QString text = XmlDocumentReader::decode(bytes);
+        QString text;
+        if (!XmlDocumentReader::decode(bytes, text, reason))
+            return false;
         bytes.clear();
         if (!parseMapDocument(text, document, reason))
             return false;
@@ -527,7 +529,9 @@ bool MapModel::readMapDocument(const QString& path, QDomDocument& document, QStr
     QByteArray bytes;
     if (!XmlDocumentReader::readBytes(path, bytes, reason))
         return false;
-    const QString text = XmlDocumentReader::decode(bytes);
+    QString text;
+    if (!XmlDocumentReader::decode(bytes, text, reason))
+        return false;
     bytes.clear();
     return parseMapDocument(text, document, reason);
 }
@@ -679,8 +683,9 @@ bool MapModel::loadFromString(const QString& xml, bool secondary)
     QString error;
     int line = 0;
     int column = 0;
-    // Measured as files are: text nested too deep for the parser never reaches it.
-    if (!XmlDocumentReader::checkNesting(xml, &error, true)
+    // Checked as files are: entities and text nested too deep for the parser
+    // never reach it.
+    if (!XmlDocumentReader::check(xml, &error)
         || !document.setContent(xml, true, &error, &line, &column)) {
         qCDebug(lcLightmap).noquote() << QStringLiteral("... MapModel: fail to setContent to QDomDocument...");
         qCDebug(lcLightmap).noquote() << QStringLiteral("... XXX ... errorMsg:") + error

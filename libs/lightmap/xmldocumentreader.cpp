@@ -3,10 +3,8 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QFile>
-#include <QRegularExpression>
+#include <QStringView>
 #include <QTextCodec>
-#include <QTextStream>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -16,91 +14,195 @@ void setReason(QString* reason, const QString& text)
         *reason = text;
 }
 
-// Start tags a text can hold at most: every "<" that opens neither an end
-// tag, a comment or declaration, nor a processing instruction. Counted on
-// the text itself, whatever else it holds, so it bounds the nesting the
-// document parser could build from it.
-int startTagBound(const QString& text)
+// ---- Entities and nesting -----------------------------------------------------
+
+bool startsAt(const QString& text, int at, QLatin1String what)
 {
-    int count = 0;
-    const int last = text.size() - 1;
-    for (int i = 0; i < last; ++i) {
-        if (text.at(i) != QLatin1Char('<'))
-            continue;
-        const QChar next = text.at(i + 1);
-        if (next != QLatin1Char('/') && next != QLatin1Char('!') && next != QLatin1Char('?'))
-            ++count;
-    }
-    return count;
+    return QStringView(text).mid(at).startsWith(what);
 }
 
-// Whether the text may go on to the document parser; false, with the reason,
-// when elements nest deeper than the limit. The scan keeps no call per level.
-// It stops on text it refuses, which the document parser may still accept (a
-// control character, say) and then descend through whatever follows: such a
-// text goes on only when it holds too few start tags to nest that deep at
-// all, so that a small damaged file keeps the parser's own message.
-bool nestingChecked(const QString& text, bool namespaceProcessing, QString* reason)
+// Just past the first `what` from `from` on; the end when there is none.
+int pastText(const QString& text, int from, QLatin1String what)
 {
-    const QString tooDeep =
-        XmlDocumentReader::tr("Elements are nested deeper than %1 levels.").arg(XmlDocumentReader::MaxNesting);
-    QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(namespaceProcessing);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (++depth > XmlDocumentReader::MaxNesting) {
-                setReason(reason, tooDeep);
-                return false;
+    const int at = text.indexOf(what, from);
+    return at < 0 ? text.size() : at + what.size();
+}
+
+// Just past the quoted literal whose quote stands at `from`.
+int pastQuoted(const QString& text, int from)
+{
+    const int end = text.indexOf(text.at(from), from + 1);
+    return end < 0 ? text.size() : end + 1;
+}
+
+// Just past the declaration "<!...>" at `from`, quoted literals and, where
+// allowed, an internal subset included. An entity declaration met on the
+// way sets entities. A subset's declarations are read without subsets of
+// their own, so the scan keeps no call per level.
+int pastDeclaration(const QString& text, int from, bool withSubset, bool& entities)
+{
+    if (startsAt(text, from, QLatin1String("<!ENTITY")))
+        entities = true;
+    const int size = text.size();
+    int i = from + 2;
+    while (i < size) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            i = pastQuoted(text, i);
+        } else if (c == QLatin1Char('>')) {
+            return i + 1;
+        } else if (c == QLatin1Char('[') && withSubset) {
+            ++i;
+            while (i < size && text.at(i) != QLatin1Char(']')) {
+                if (text.at(i) != QLatin1Char('<'))
+                    ++i;
+                else if (startsAt(text, i, QLatin1String("<!--")))
+                    i = pastText(text, i + 4, QLatin1String("-->"));
+                else if (startsAt(text, i, QLatin1String("<?")))
+                    i = pastText(text, i + 2, QLatin1String("?>"));
+                else if (startsAt(text, i, QLatin1String("<!")))
+                    i = pastDeclaration(text, i, false, entities);
+                else
+                    ++i;
             }
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
+            ++i;
+        } else {
+            ++i;
         }
     }
-    if (!reader.hasError() || startTagBound(text) <= XmlDocumentReader::MaxNesting)
-        return true;
-    setReason(reason, XmlDocumentReader::tr("The file is not well-formed XML: %1 at line %2, column %3.")
-                          .arg(reader.errorString())
-                          .arg(reader.lineNumber())
-                          .arg(reader.columnNumber()));
-    return false;
+    return size;
 }
 
-// The text of a file's bytes, decoded as the document parser decodes bytes:
-// UTF-32 or UTF-16 by a byte order mark or by the first "<", then by the
-// encoding the declaration names, UTF-8 otherwise. The text is what is both
-// measured and parsed, so the two can never see different documents.
-QString decoded(const QByteArray& bytes)
+enum class Scan { Taken, DeclaresEntities, TooDeep };
+
+// Reads the markup of the text as the document parser does, without
+// judging anything but entity declarations and depth: comments, sections,
+// instructions and declarations are passed over, attribute values too, and
+// characters or references a stricter reader refuses do not stop it. A text
+// the parser accepts is measured exactly; any other text at least as deep
+// as the parser could nest it before its error, so that no text nested too
+// deep for the parser ever reaches it.
+Scan scanned(const QString& text)
 {
-    QTextCodec* codec = QTextCodec::codecForUtfText(bytes, nullptr);
-    if (!codec) {
-        const char* mib = "UTF-8";
-        if (bytes.startsWith(QByteArray("<\0\0\0", 4)))
-            mib = "UTF-32LE";
-        else if (bytes.startsWith(QByteArray("\0\0\0<", 4)))
-            mib = "UTF-32BE";
-        else if (bytes.startsWith(QByteArray("<\0", 2)))
-            mib = "UTF-16LE";
-        else if (bytes.startsWith(QByteArray("\0<", 2)))
-            mib = "UTF-16BE";
-        codec = QTextCodec::codecForName(mib);
+    const int size = text.size();
+    int depth = 0;
+    int i = 0;
+    while ((i = text.indexOf(QLatin1Char('<'), i)) >= 0) {
+        if (startsAt(text, i, QLatin1String("<!--"))) {
+            i = pastText(text, i + 4, QLatin1String("-->"));
+        } else if (startsAt(text, i, QLatin1String("<![CDATA["))) {
+            i = pastText(text, i + 9, QLatin1String("]]>"));
+        } else if (startsAt(text, i, QLatin1String("<?"))) {
+            i = pastText(text, i + 2, QLatin1String("?>"));
+        } else if (startsAt(text, i, QLatin1String("<!"))) {
+            bool entities = false;
+            i = pastDeclaration(text, i, true, entities);
+            if (entities)
+                return Scan::DeclaresEntities;
+        } else if (startsAt(text, i, QLatin1String("</"))) {
+            depth = qMax(0, depth - 1);
+            i = pastText(text, i + 2, QLatin1String(">"));
+        } else {
+            // A start tag, to its ">" past any quoted value.
+            int end = i + 1;
+            while (end < size && text.at(end) != QLatin1Char('>')) {
+                const QChar c = text.at(end);
+                end = c == QLatin1Char('"') || c == QLatin1Char('\'') ? pastQuoted(text, end) : end + 1;
+            }
+            const bool empty = end < size && text.at(end - 1) == QLatin1Char('/');
+            if (!empty && ++depth > XmlDocumentReader::MaxNesting)
+                return Scan::TooDeep;
+            i = end + 1;
+        }
     }
-    QString text = codec->toUnicode(bytes);
-    static const QRegularExpression declaration(
-        QStringLiteral("^\\s*<\\?xml[^>]*?\\sencoding\\s*=\\s*[\"']([A-Za-z][A-Za-z0-9._-]*)[\"']"));
-    const QRegularExpressionMatch match = declaration.match(text.left(512));
-    if (match.hasMatch()) {
-        QTextCodec* declared = QTextCodec::codecForName(match.captured(1).toLatin1());
-        if (declared && declared->mibEnum() != codec->mibEnum())
-            text = declared->toUnicode(bytes);
-    }
-    return text;
+    return Scan::Taken;
 }
 
-bool parseChecked(const QString& text, QDomDocument& document, QString* reason, bool namespaceProcessing)
+QString entitiesReason(XmlDocumentReader::Kind kind)
 {
-    if (!nestingChecked(text, namespaceProcessing, reason))
+    switch (kind) {
+    case XmlDocumentReader::Kind::ShowFile:
+        return XmlDocumentReader::tr("The file declares XML entities, which a show file never holds.");
+    case XmlDocumentReader::Kind::ColourList:
+        return XmlDocumentReader::tr("The file declares XML entities, which a color list never holds.");
+    case XmlDocumentReader::Kind::MapFile:
+        break;
+    }
+    return XmlDocumentReader::tr("The file declares XML entities, which a map file never holds.");
+}
+
+// ---- Decoding -----------------------------------------------------------------
+
+// The encoding an XML declaration at the very start names, found as the
+// document parser finds it: the first quoted text after "encoding" before
+// the declaration's first ">". Empty when none is named.
+QString declaredEncoding(const QString& text)
+{
+    if (!text.startsWith(QLatin1String("<?xml")))
+        return QString();
+    const int end = text.indexOf(QLatin1Char('>'));
+    int at = text.indexOf(QLatin1String("encoding"));
+    if (end < 0 || at < 0 || at >= end)
+        return QString();
+    while (at < end && text.at(at) != QLatin1Char('"') && text.at(at) != QLatin1Char('\''))
+        ++at;
+    int close = at + 1;
+    while (close < end && text.at(close) != QLatin1Char('"') && text.at(close) != QLatin1Char('\''))
+        ++close;
+    return at < end ? text.mid(at + 1, close - at - 1) : QString();
+}
+
+// The codec the document parser starts with: UTF-32 or UTF-16 by a byte
+// order mark or by the first "<", UTF-8 otherwise.
+QTextCodec* initialCodec(const QByteArray& bytes)
+{
+    if (QTextCodec* marked = QTextCodec::codecForUtfText(bytes, nullptr))
+        return marked;
+    const char* name = "UTF-8";
+    if (bytes.startsWith(QByteArray("<\0\0\0", 4)))
+        name = "UTF-32LE";
+    else if (bytes.startsWith(QByteArray("\0\0\0<", 4)))
+        name = "UTF-32BE";
+    else if (bytes.startsWith(QByteArray("<\0", 2)))
+        name = "UTF-16LE";
+    else if (bytes.startsWith(QByteArray("\0<", 2)))
+        name = "UTF-16BE";
+    return QTextCodec::codecForName(name);
+}
+
+bool decodesCleanly(QTextCodec* codec, const char* bytes, int size, QString* text = nullptr)
+{
+    QTextCodec::ConverterState state;
+    const QString decoded = codec->toUnicode(bytes, size, &state);
+    if (text)
+        *text = decoded;
+    return state.invalidChars == 0;
+}
+
+// The line of the first bytes that stand for no character: the longest
+// prefix that decodes cleanly ends on it.
+int lineOfFirstInvalid(QTextCodec* codec, const QByteArray& bytes)
+{
+    int clean = 0;
+    int dirty = bytes.size();
+    if (decodesCleanly(codec, bytes.constData(), dirty))
+        clean = dirty; // only a sequence cut off at the end
+    while (dirty - clean > 1) {
+        const int middle = clean + (dirty - clean) / 2;
+        if (decodesCleanly(codec, bytes.constData(), middle))
+            clean = middle;
+        else
+            dirty = middle;
+    }
+    return 1 + codec->toUnicode(bytes.constData(), clean).count(QLatin1Char('\n'));
+}
+
+// ---- Parsing ------------------------------------------------------------------
+
+bool parseChecked(const QString& text, QDomDocument& document, QString* reason, bool namespaceProcessing,
+                  XmlDocumentReader::Kind kind)
+{
+    if (!XmlDocumentReader::check(text, reason, kind))
         return false;
     QString message;
     int line = 0;
@@ -139,31 +241,63 @@ bool XmlDocumentReader::readText(const QString& path, QString& text, QString* re
     QFile file(path);
     if (!openForReading(file, QIODevice::ReadOnly | QIODevice::Text, reason))
         return false;
-    QTextStream stream(&file);
-    text = stream.readAll();
-    return true;
+    return decode(file.readAll(), text, reason);
+}
+
+bool XmlDocumentReader::decode(const QByteArray& bytes, QString& text, QString* reason)
+{
+    QTextCodec* codec = initialCodec(bytes);
+    // The whole text is searched only where a declaration begins it.
+    const QString start = codec->toUnicode(bytes.left(32));
+    const QString declared =
+        start.startsWith(QLatin1String("<?xml")) ? declaredEncoding(codec->toUnicode(bytes)) : QString();
+    if (!declared.isEmpty()) {
+        QTextCodec* named = QTextCodec::codecForName(declared.toLatin1());
+        if (!named) {
+            setReason(reason, tr("The file declares the encoding \"%1\", which this program cannot read.")
+                                  .arg(declared));
+            return false;
+        }
+        if (named->mibEnum() != codec->mibEnum())
+            codec = named;
+    }
+    QTextCodec::ConverterState state;
+    text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return true;
+    setReason(reason, tr("Line %1 of the file holds bytes that are not valid %2 text.")
+                          .arg(lineOfFirstInvalid(codec, bytes))
+                          .arg(QString::fromLatin1(codec->name())));
+    text.clear();
+    return false;
 }
 
 bool XmlDocumentReader::parse(const QByteArray& bytes, QDomDocument& document, QString* reason,
-                              bool namespaceProcessing)
+                              bool namespaceProcessing, Kind kind)
 {
-    return parseChecked(decoded(bytes), document, reason, namespaceProcessing);
-}
-
-QString XmlDocumentReader::decode(const QByteArray& bytes)
-{
-    return decoded(bytes);
+    QString text;
+    return decode(bytes, text, reason) && parseChecked(text, document, reason, namespaceProcessing, kind);
 }
 
 bool XmlDocumentReader::parse(const QString& text, QDomDocument& document, QString* reason,
-                              bool namespaceProcessing)
+                              bool namespaceProcessing, Kind kind)
 {
-    return parseChecked(text, document, reason, namespaceProcessing);
+    return parseChecked(text, document, reason, namespaceProcessing, kind);
 }
 
-bool XmlDocumentReader::checkNesting(const QString& text, QString* reason, bool namespaceProcessing)
+bool XmlDocumentReader::check(const QString& text, QString* reason, Kind kind)
 {
-    return nestingChecked(text, namespaceProcessing, reason);
+    switch (scanned(text)) {
+    case Scan::Taken:
+        return true;
+    case Scan::DeclaresEntities:
+        setReason(reason, entitiesReason(kind));
+        return false;
+    case Scan::TooDeep:
+        break;
+    }
+    setReason(reason, tr("Elements are nested deeper than %1 levels.").arg(MaxNesting));
+    return false;
 }
 
 bool XmlDocumentReader::hasOnlyRoot(const QDomDocument& document, const QString& tag, QString* reason)

@@ -6,9 +6,10 @@
 class QByteArray;
 class QDomDocument;
 
-// Reads the XML of map and show files into a document. Each step that can
-// refuse a file (reading it, its nesting, its syntax, its root) gives false
-// and, when asked, a reason in words a user can act on.
+// Reads the XML of map, show and colour-list files, and of the clipboard of
+// effects, into a document. Each step that can refuse a file (reading it,
+// its encoding, its entities, its nesting, its syntax, its root) gives
+// false and, when asked, a reason in words a user can act on.
 class XmlDocumentReader
 {
     Q_DECLARE_TR_FUNCTIONS(XmlDocumentReader)
@@ -16,30 +17,40 @@ class XmlDocumentReader
 public:
     XmlDocumentReader() = delete;
 
+    // The kind of file read, which a reason names.
+    enum class Kind { MapFile, ShowFile, ColourList };
+
     // The document parser, and the readers of the records below it, descend
     // one call per nesting level; a text nested deeper than any map or show
     // is refused before it is parsed, so that a crafted file cannot exhaust
     // the stack.
     static constexpr int MaxNesting = 256;
 
-    // The whole file as bytes, or as text (read in text mode).
+    // The whole file as bytes; or as text, decoded as decode() does after
+    // the bytes are read in text mode (carriage returns dropped).
     static bool readBytes(const QString& path, QByteArray& bytes, QString* reason);
     static bool readText(const QString& path, QString& text, QString* reason);
 
-    // The text of a file's bytes, decoded as parse decodes them.
-    static QString decode(const QByteArray& bytes);
+    // The text of a file's bytes, decoded as the document parser decodes
+    // bytes: UTF-32 or UTF-16 by a byte order mark or by the first "<",
+    // then by the encoding an XML declaration at the very start names,
+    // UTF-8 otherwise. An encoding this program lacks, or bytes that are no
+    // text in the encoding, are refused rather than read as U+FFFD.
+    static bool decode(const QByteArray& bytes, QString& text, QString* reason);
 
-    // Checks the nesting, then parses. Nesting is measured whatever the text
-    // holds: a text the measuring scan cannot read to its end goes on to the
-    // parser only when it is too short to nest that deep. Bytes are decoded
-    // as the parser decodes them (byte order mark, declared encoding, UTF-8).
+    // Decodes, checks, then parses.
     static bool parse(const QByteArray& bytes, QDomDocument& document, QString* reason,
-                      bool namespaceProcessing = false);
+                      bool namespaceProcessing = false, Kind kind = Kind::MapFile);
     static bool parse(const QString& text, QDomDocument& document, QString* reason,
-                      bool namespaceProcessing = false);
+                      bool namespaceProcessing = false, Kind kind = Kind::MapFile);
 
-    // The nesting check of parse alone, for a caller that parses itself.
-    static bool checkNesting(const QString& text, QString* reason, bool namespaceProcessing = false);
+    // The checks of parse alone, for a caller that parses itself. None of
+    // these files declares entities: a flat entity referenced many times
+    // passes any nesting limit and fills memory, so a text that declares
+    // one is refused. Then the nesting: measured by a scan that reads past
+    // whatever the parser may still take, so that the verdict is the
+    // parser's for every text it accepts, whatever the text's size.
+    static bool check(const QString& text, QString* reason, Kind kind = Kind::MapFile);
 
     // Whether the document holds one element named tag and nothing beside
     // it: no declaration, no comment.

@@ -1,5 +1,6 @@
 #include "xmlelementwriter.h"
 
+#include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 #include <QDomNode>
@@ -15,6 +16,42 @@ namespace {
 
 // Characters gathered before they go into the bytes.
 constexpr int FlushSize = 16384;
+
+// Whether the unit at i is one XML cannot carry as it stands.
+bool isUncarriable(const QChar* text, int size, int i)
+{
+    const ushort c = text[i].unicode();
+    if (c < 0xD800)
+        return false;
+    if (c == 0xFFFE || c == 0xFFFF)
+        return true;
+    if (QChar::isHighSurrogate(c))
+        return i + 1 == size || !text[i + 1].isLowSurrogate();
+    if (QChar::isLowSurrogate(c))
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
+void appendReference(QString& out, ushort unit)
+{
+    out += QLatin1String("&#x");
+    out += QString::number(unit, 16);
+    out += QLatin1Char(';');
+}
+
+// The element as the document's own writer puts it to a stream of the
+// codec, UTF-8 when none is given.
+QString savedAsTheDocument(const QDomNode& node, int indent, QTextCodec* codec = nullptr)
+{
+    QString saved;
+    QTextStream stream(&saved, QIODevice::WriteOnly);
+    // As toString sets it: the writer asks the codec what it can encode,
+    // and writes a reference for any character it cannot.
+    stream.setCodec(codec ? codec : QTextCodec::codecForName("UTF-8"));
+    node.save(stream, indent);
+    stream.flush();
+    return saved;
+}
 
 } // namespace
 
@@ -35,6 +72,7 @@ void XmlElementWriter::writeChild(const QDomElement& element)
     }
     const int mark = m_text.size();
     if (writeElement(element, 1)) {
+        makeCarriableFrom(mark);
         if (m_text.size() >= FlushSize)
             flush();
         return;
@@ -42,13 +80,7 @@ void XmlElementWriter::writeChild(const QDomElement& element)
     m_text.truncate(mark);
     // The document's own writer puts a lone node one level down, where a
     // child of the root stands.
-    QString saved;
-    QTextStream stream(&saved, QIODevice::WriteOnly);
-    // As toString sets it: the writer asks the codec what it can encode.
-    stream.setCodec(QTextCodec::codecForName("UTF-8"));
-    element.save(stream, m_indent);
-    stream.flush();
-    m_text += saved;
+    m_text += carriable(savedAsTheDocument(element, m_indent));
     flush();
 }
 
@@ -91,6 +123,55 @@ void XmlElementWriter::appendEscapedText(QString& out, const QString& value)
         plainFrom = i + 1;
     }
     out.append(begin + plainFrom, size - plainFrom);
+}
+
+QString XmlElementWriter::carriable(const QString& written)
+{
+    const QChar* const begin = written.constData();
+    const int size = written.size();
+    int i = 0;
+    while (i < size && !isUncarriable(begin, size, i))
+        ++i;
+    if (i == size)
+        return written;
+    QString out;
+    out.reserve(size + 16);
+    int plainFrom = 0;
+    for (; i < size; ++i) {
+        if (!isUncarriable(begin, size, i))
+            continue;
+        out.append(begin + plainFrom, i - plainFrom);
+        appendReference(out, begin[i].unicode());
+        plainFrom = i + 1;
+    }
+    out.append(begin + plainFrom, size - plainFrom);
+    return out;
+}
+
+void XmlElementWriter::makeCarriableFrom(int mark)
+{
+    // Markup is ASCII, so no pair is cut at the mark; texts side by side
+    // are judged as one, as in the whole document.
+    const QChar* const begin = m_text.constData() + mark;
+    const int size = m_text.size() - mark;
+    for (int i = 0; i < size; ++i) {
+        if (isUncarriable(begin, size, i)) {
+            const QString tail = carriable(m_text.mid(mark));
+            m_text.truncate(mark);
+            m_text += tail;
+            return;
+        }
+    }
+}
+
+QString XmlElementWriter::documentText(const QDomDocument& document, int indent)
+{
+    return carriable(document.toString(indent));
+}
+
+QString XmlElementWriter::elementText(const QDomElement& element, int indent, QTextCodec* codec)
+{
+    return carriable(savedAsTheDocument(element, indent, codec));
 }
 
 void XmlElementWriter::appendIndent(int depth)

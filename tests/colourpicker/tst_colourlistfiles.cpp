@@ -1,4 +1,5 @@
 #include "colourpickerresources.h"
+#include "hardtexts.h"
 #include "messagelog.h"
 #include "settingsfolder.h"
 #include "tt3projecthelper.h"
@@ -133,6 +134,9 @@ private slots:
     void oddColourAttributes();
     void unreadableValueWrittenBack_data();
     void unreadableValueWrittenBack();
+    void savedNamesOpenAgain_data();
+    void savedNamesOpenAgain();
+    void refusesEntities();
 
 private:
     QTemporaryDir m_home;
@@ -782,6 +786,47 @@ void TestColourListFiles::unreadableValueWrittenBack()
     QCOMPARE(colours.size(), 1);
     QCOMPARE(colours.first().attribute("uid"), QStringLiteral("{c}"));
     QCOMPARE(colours.first().attribute("value"), written);
+}
+
+void TestColourListFiles::savedNamesOpenAgain_data()
+{
+    QTest::addColumn<QString>("text");
+    HardTexts::addRows(QStringLiteral("Mine"));
+    QTest::newRow("quotes and line ends") << QStringLiteral("\"a\" <b> & \t\r\n");
+}
+
+// The user's lists, saved and read again in the next run, keep their names
+// and the names and vendor ids of their colours, whatever they hold.
+void TestColourListFiles::savedNamesOpenAgain()
+{
+    QFETCH(QString, text);
+    lib()->loadUserColors(QString());
+    lib()->createColorList(text, true);
+    lib()->createColorWithName(VtColor(Red), text, QString(), text, text);
+    QVERIFY(lib()->userColorsWriteCount() > 0);
+    VtColorLibrary::cleanup();
+    MessageLog log;
+    lib()->loadUserColors(QString());
+    QVERIFY2(log.warnings.isEmpty(), qPrintable(log.warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(listNames().mid(2), QStringList{text});
+    QCOMPARE(colourNames(text), QStringList{text});
+    QCOMPARE(colourAt(text, 0).data(VtColorLibraryItem::VendorIdRole).toString(), text);
+}
+
+// A user file that declares an entity is moved aside with the reason, at
+// once, however large the entity would grow.
+void TestColourListFiles::refusesEntities()
+{
+    const QByteArray bytes = HardTexts::entityFile("ColorLibraryList", 33000, 33000);
+    QDir().mkpath(VtColorLibrary::applicationSupportDir());
+    writeFile(userFile(), bytes);
+    MessageLog log;
+    lib()->loadUserColors(QString());
+    QCOMPARE(log.warnings.size(), 1);
+    QVERIFY2(log.warnings.at(0).contains("The file declares XML entities, which a color list never holds."),
+             qPrintable(log.warnings.at(0)));
+    QCOMPARE(readAll(userFile() + ".bak"), bytes);
+    QCOMPARE(listNames(), QStringList({"Explicit Colors", "Project Swatches"}));
 }
 
 QTEST_MAIN(TestColourListFiles)

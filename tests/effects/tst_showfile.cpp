@@ -4,10 +4,13 @@
 #include "showelement.h"
 #include "fixedcoloreffect.h"
 #include "fixedwhiteeffect.h"
+#include "hardtexts.h"
 #include "mapmodelfixture.h"
 #include "metaeffect.h"
+#include "xytexteffect.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -102,6 +105,10 @@ private slots:
     void hostileTextsNeverCrash();
     void oddShowsSaveAndLoadAlike_data();
     void oddShowsSaveAndLoadAlike();
+    void savedTextsOpenAgain_data();
+    void savedTextsOpenAgain();
+    void refusesEntities_data();
+    void refusesEntities();
     void playingLeavesTheSavedTransparency_data();
     void playingLeavesTheSavedTransparency();
 
@@ -643,6 +650,72 @@ void TestShowFile::oddShowsSaveAndLoadAlike()
     std::unique_ptr<MetaEffect> again(EffectFactory::loadShowString(saved, m_model.get()));
     QVERIFY(again);
     QCOMPARE(ShowElement::saved(*again), saved);
+}
+
+void TestShowFile::savedTextsOpenAgain_data()
+{
+    QTest::addColumn<QString>("text");
+    HardTexts::addRows(QStringLiteral("Wash"));
+}
+
+// A show written to its file as the program writes it opens again with the
+// same effect names and texts, whatever characters they hold.
+void TestShowFile::savedTextsOpenAgain()
+{
+    QFETCH(QString, text);
+    MetaEffect root(m_model.get(), ~quint64(0), nullptr);
+    Effect* wash = EffectFactory::effectMaker(QStringLiteral("Fixed Color"), m_model.get(), nullptr);
+    wash->setName(text);
+    root.addChild(wash);
+    auto* words =
+        qobject_cast<XYTextEffect*>(EffectFactory::effectMaker(QStringLiteral("Text"), m_model.get(), nullptr));
+    QVERIFY(words);
+    words->setPriority(1);
+    words->setText(text);
+    root.addChild(words);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("texts.sho");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        root.save(stream);
+    }
+    QString reason;
+    std::unique_ptr<MetaEffect> show(EffectFactory::loadShowFile(path, m_model.get(), &reason));
+    QVERIFY2(show, qPrintable(reason));
+    QCOMPARE(show->getEffects().size(), 2);
+    QCOMPARE(show->getEffects().at(0)->getName(), text);
+    auto* wordsBack = qobject_cast<XYTextEffect*>(show->getEffects().at(1));
+    QVERIFY(wordsBack);
+    QCOMPARE(wordsBack->getText(), text);
+}
+
+void TestShowFile::refusesEntities_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    HardTexts::addEntityRows("effect");
+}
+
+// One entity of many characters referenced many times in an effect name:
+// refused at once with the reason.
+void TestShowFile::refusesEntities()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("entities.sho");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QString reason;
+    QVERIFY(!EffectFactory::loadShowFile(path, m_model.get(), &reason));
+    QCOMPARE(reason, QStringLiteral("The file declares XML entities, which a show file never holds."));
 }
 
 // A frame inside a fade changes the transparency the effect draws with,

@@ -1,5 +1,6 @@
 #include "controller.h"
 #include "group.h"
+#include "hardtexts.h"
 #include "light.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
@@ -211,6 +212,12 @@ private slots:
     // Examples
     void exampleMapLoads();
     void exampleMapSavesAsItIsWritten();
+    void savedNamesOpenAgain_data();
+    void savedNamesOpenAgain();
+    void controlCharacterVerdictWhateverTheSize_data();
+    void controlCharacterVerdictWhateverTheSize();
+    void refusesEntities_data();
+    void refusesEntities();
 
 private:
     QTemporaryDir m_dir;
@@ -870,6 +877,106 @@ void TestMapFile::exampleMapSavesAsItIsWritten()
     QCOMPARE(after.keys(), before.keys());
     for (auto it = before.constBegin(); it != before.constEnd(); ++it)
         QCOMPARE(after.value(it.key()), it.value());
+}
+
+void TestMapFile::savedNamesOpenAgain_data()
+{
+    QTest::addColumn<QString>("text");
+    // Names a user can paste or a device can report (a discovery reply's id
+    // text is taken byte by byte).
+    HardTexts::addRows(QStringLiteral("Row"));
+    QTest::newRow("markup") << QStringLiteral("a < b & c ]]> \"d\"\r\n");
+}
+
+// What Save Map writes Open Map reads back with the same names, whatever
+// characters they hold, in a map large enough for every check on the way.
+void TestMapFile::savedNamesOpenAgain()
+{
+    QFETCH(QString, text);
+    auto model = MapModelFixture::newModel();
+    QVERIFY(model->loadFromFile(QFINDTESTDATA("../../examples/example.map")));
+    model->getLight(0x100)->setName(text);
+    model->getController(0xC1)->setName(text);
+    model->getGroup(0x101)->setName(text);
+    model->setImageFile(text);
+    const QString saved = m_dir.filePath(QStringLiteral("names.map"));
+    QVERIFY(model->saveToFile(saved));
+
+    auto again = MapModelFixture::newModel();
+    QString reason;
+    QVERIFY2(again->loadFromFile(saved, &reason), qPrintable(reason));
+    QCOMPARE(again->getLight(0x100)->name(), text);
+    QCOMPARE(again->getController(0xC1)->name(), text);
+    QCOMPARE(again->getGroup(0x101)->name(), text);
+    QCOMPARE(again->getImageFile(), text);
+    QCOMPARE(again->getLights().size(), 32);
+    QCOMPARE(RecordElements::snapshot(*again), RecordElements::snapshot(*model));
+}
+
+void TestMapFile::controlCharacterVerdictWhateverTheSize_data()
+{
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("name");
+    const QString small = QFINDTESTDATA("../rigwarden/data/twolights.map");
+    const QString large = QFINDTESTDATA("../../examples/example.map");
+    const QList<std::tuple<const char*, QByteArray, QString>> cases{
+        std::make_tuple("reference 1", QByteArray("&#1;"), QString(QChar(1))),
+        std::make_tuple("raw 1", QByteArray("\x01"), QString(QChar(1))),
+        std::make_tuple("reference b", QByteArray("a&#xb;"), QStringLiteral("a\u000b")),
+        std::make_tuple("reference ffff", QByteArray("&#xFFFF;"), QString(QChar(0xFFFF))),
+        std::make_tuple("cut to sixteen bits", QByteArray("&#x10FFFF;"), QString(QChar(0xFFFF)))};
+    for (const auto& c : cases) {
+        QTest::addRow("%s, two lights", std::get<0>(c)) << small << std::get<1>(c) << std::get<2>(c);
+        QTest::addRow("%s, example", std::get<0>(c)) << large << std::get<1>(c) << std::get<2>(c);
+    }
+}
+
+// A character that a stricter reader refuses and the parser takes loads in
+// a map of two lights and in one of thirty-two alike.
+void TestMapFile::controlCharacterVerdictWhateverTheSize()
+{
+    QFETCH(QString, map);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, name);
+    QByteArray bytes = readFile(map);
+    const int at = bytes.indexOf("\n <l>");
+    QVERIFY(at > 0);
+    const int nameAt = bytes.indexOf("<n>", at) + 3;
+    bytes.insert(nameAt, written);
+    const QString path = writeFile(m_dir, QStringLiteral("odd-name.map"), bytes);
+    auto model = MapModelFixture::newModel();
+    QString reason;
+    QVERIFY2(model->loadFromFile(path, &reason), qPrintable(reason));
+    QStringList names;
+    for (Light* light : model->getLights())
+        names << light->name();
+    QVERIFY2(names.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(name))).size() == 1,
+             qPrintable(names.join(QLatin1Char('|'))));
+}
+
+void TestMapFile::refusesEntities_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    HardTexts::addEntityRows("map");
+}
+
+// One entity of many characters referenced many times in a light name:
+// refused at once with the reason, on either way a map is opened.
+void TestMapFile::refusesEntities()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = writeFile(m_dir, QStringLiteral("entities.map"), bytes);
+    const QString expected = QStringLiteral("The file declares XML entities, which a map file never holds.");
+    auto model = MapModelFixture::newModel();
+    QString reason;
+    QVERIFY(!model->loadFromFile(path, &reason));
+    QCOMPARE(reason, expected);
+    QDomDocument document;
+    reason.clear();
+    QVERIFY(!model->readMapDocument(path, document, &reason));
+    QCOMPARE(reason, expected);
+    QVERIFY(model->getLights().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMapFile)

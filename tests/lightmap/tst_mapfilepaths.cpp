@@ -7,6 +7,7 @@
 #include "messagelog.h"
 #include "recordelements.h"
 #include "xmldocumentreader.h"
+#include "xmlelementwriter.h"
 #include "xmlmutator.h"
 
 #include <QDomDocument>
@@ -80,7 +81,8 @@ QList<const Record*> inUidOrder(const QHash<quint64, Record*>& records)
     return ordered;
 }
 
-// The map as one document, as saving always wrote it.
+// The map as one document, as saving always wrote it but for what XML
+// cannot carry as it stands.
 QByteArray wholeDocument(const MapModel& model)
 {
     QDomDocument document;
@@ -100,7 +102,7 @@ QByteArray wholeDocument(const MapModel& model)
         root.appendChild(light->getDomElement(document));
     for (const Group* group : inUidOrder(model.getGroups()))
         root.appendChild(group->getDomElement(document));
-    return document.toString(1).toUtf8();
+    return XmlElementWriter::documentText(document, 1).toUtf8();
 }
 
 // All a load shows: its verdict and reason, what it said and reported, and
@@ -222,7 +224,8 @@ void TestMapFilePaths::compareLoads(const QString& input, const QString& where)
 namespace {
 
 // A map of many records whose names hold every hard text, written by the
-// whole document.
+// whole document; with controls, also characters a stream parser refuses
+// and those only references carry, written as the program writes them.
 QByteArray hostileMap(int copies, bool controls)
 {
     QDomDocument document;
@@ -236,8 +239,11 @@ QByteArray hostileMap(int copies, bool controls)
                             QString::fromUtf16(u"\U0001F600 \U0010FFFF"),
                             QString(QChar(0xD83D)),
                             QString(5000, QLatin1Char('&'))};
-    if (controls)
-        names.append(QString::fromUtf16(u"\u0001\u001f"));
+    if (controls) {
+        names << QString::fromUtf16(u"\u0001\u001f") << QString::fromUtf16(u"a\u000bb")
+              << QString(QChar(0)) + QStringLiteral("z") << QString(QChar(0xFFFE)) << QString(QChar(0xFFFF))
+              << QStringLiteral("x") + QChar(0xDE00) + QChar(0xD83D);
+    }
     const QDomElement light = root.firstChildElement(QStringLiteral("l"));
     for (int i = 0; i < copies; ++i) {
         QDomElement copy = light.cloneNode(true).toElement();
@@ -246,7 +252,7 @@ QByteArray hostileMap(int copies, bool controls)
         copy.firstChildElement(QStringLiteral("x")).firstChild().setNodeValue(QString::number(i * 12));
         root.appendChild(copy);
     }
-    return document.toString(1).toUtf8();
+    return (controls ? XmlElementWriter::documentText(document, 1) : document.toString(1)).toUtf8();
 }
 
 } // namespace
@@ -360,7 +366,8 @@ void TestMapFilePaths::readsPlainMapsRecordByRecord()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, plain);
     QFETCH(int, records);
-    const QString text = XmlDocumentReader::decode(bytes);
+    QString text;
+    XmlDocumentReader::decode(bytes, text, nullptr);
     MapStreamReader reader(bytes);
     QCOMPARE(reader.scan(), plain);
     if (!plain)

@@ -1,3 +1,4 @@
+#include "hardtexts.h"
 #include "xmldocumentreader.h"
 
 #include <QDomDocument>
@@ -14,6 +15,18 @@ QByteArray deep(const QByteArray& root, const QByteArray& before, const QByteArr
     return '<' + root + '>' + before + QByteArray('<' + tag + '>').repeated(DeepLevels);
 }
 
+// Start tags written as character references in an entity: expanded, they
+// nest as deep as the references say.
+QByteArray nestedThroughEntity(int levels)
+{
+    return "<!DOCTYPE map [<!ENTITY deep \"" + QByteArray("&#60;g&#62;").repeated(levels) + "\">]><map>&deep;</map>";
+}
+
+QString text(const QDomDocument& document)
+{
+    return document.documentElement().text();
+}
+
 } // namespace
 
 // The one way map, show and colour-list files reach the document parser.
@@ -24,10 +37,16 @@ class TestXmlDocumentReader : public QObject
 private slots:
     void refusesDeepNestingWhateverComesFirst_data();
     void refusesDeepNestingWhateverComesFirst();
-    void textTheScanRefuses_data();
-    void textTheScanRefuses();
+    void sameVerdictWhateverTheSize_data();
+    void sameVerdictWhateverTheSize();
+    void refusesEntityDeclarations_data();
+    void refusesEntityDeclarations();
+    void takesDocumentTypesWithoutEntities_data();
+    void takesDocumentTypesWithoutEntities();
     void decodesBytesAsTheParserDoes_data();
     void decodesBytesAsTheParserDoes();
+    void refusesBytesItCannotDecode_data();
+    void refusesBytesItCannotDecode();
 };
 
 void TestXmlDocumentReader::refusesDeepNestingWhateverComesFirst_data()
@@ -76,26 +95,46 @@ void TestXmlDocumentReader::refusesDeepNestingWhateverComesFirst()
     QVERIFY(!reason.isEmpty());
 }
 
-void TestXmlDocumentReader::textTheScanRefuses_data()
+void TestXmlDocumentReader::sameVerdictWhateverTheSize_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("parsed");
     QTest::addColumn<QString>("reason");
 
-    // Too few start tags to nest deep: the parser decides, with its message.
-    QTest::newRow("small, control character") << QByteArray("<map>\x01<l/></map>") << true << QString();
-    QTest::newRow("small, not xml") << QByteArray("not xml") << false
-                                    << "The file is not well-formed XML: error occurred while parsing element "
-                                       "at line 1, column 1.";
-    // More start tags than the limit: refused with the scan's reason.
-    QTest::newRow("large, control character")
-        << "<map>\x01" + QByteArray("<l/>").repeated(300) + "</map>" << false
-        << "The file is not well-formed XML: Unexpected ''. at line 1, column 6.";
+    // Characters and references a stricter reader stops on, which the
+    // parser takes: the verdict is the parser's, in a file of a few start
+    // tags and in one of many.
+    const QList<QPair<const char*, QByteArray>> taken{
+        {"control 01", "\x01"},       {"control 0b", "a\x0b"},        {"control 1f", "\x1f"},
+        {"null", QByteArray("\0", 1)}, {"reference 1", "&#1;"},        {"reference 0", "&#0;"},
+        {"reference ffff", "&#xffff;"}, {"reference fffe", "&#xFFFE;"}, {"reference d800", "&#xd800;"},
+        {"undeclared entity", "&bogus;"}};
+    for (const auto& odd : taken) {
+        for (const int lights : {2, 300}) {
+            QTest::addRow("%s, %d lights", odd.first, lights)
+                << "<map><l><s>1</s><n>" + odd.second + "</n></l>" + QByteArray("<l/>").repeated(lights - 1)
+                       + "</map>"
+                << true << QString();
+        }
+    }
+    QTest::newRow("not xml") << QByteArray("not xml") << false
+                             << "The file is not well-formed XML: error occurred while parsing element "
+                                "at line 1, column 1.";
     QTest::newRow("large, flat and well-formed")
         << "<map>" + QByteArray("<l/>").repeated(3000) + "</map>" << true << QString();
+    // Markup the scan passes over: none of it nests.
+    QTest::newRow("tags in comments, sections, instructions and values")
+        << "<map a=\"g>g>\" b='>'><!-- <g><g> --><?pi <g> ?><l><![CDATA[<g><g>]]></l>"
+           + QByteArray("<!-- <g> -->").repeated(300) + "</map>"
+        << true << QString();
+    QTest::newRow("deep after a control character")
+        << "<map>\x01" + QByteArray("<g>").repeated(300) + QByteArray("</g>").repeated(300) + "</map>" << false
+        << "Elements are nested deeper than 256 levels.";
+    QTest::newRow("as deep as allowed")
+        << QByteArray("<g>").repeated(256) + QByteArray("</g>").repeated(256) << true << QString();
 }
 
-void TestXmlDocumentReader::textTheScanRefuses()
+void TestXmlDocumentReader::sameVerdictWhateverTheSize()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, parsed);
@@ -104,11 +143,98 @@ void TestXmlDocumentReader::textTheScanRefuses()
     QString given;
     QCOMPARE(XmlDocumentReader::parse(bytes, document, &given), parsed);
     QCOMPARE(given, reason);
+    // The check alone refuses only what nests too deep.
+    const bool deep = reason.startsWith(QLatin1String("Elements"));
+    QString checked;
+    QCOMPARE(XmlDocumentReader::check(QString::fromUtf8(bytes), &checked), !deep);
+    QCOMPARE(checked, deep ? reason : QString());
+}
+
+void TestXmlDocumentReader::refusesEntityDeclarations_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+
+    const QString map = QStringLiteral("The file declares XML entities, which a map file never holds.");
+    const QString show = QStringLiteral("The file declares XML entities, which a show file never holds.");
+    const QString colours = QStringLiteral("The file declares XML entities, which a color list never holds.");
+    const int mapKind = int(XmlDocumentReader::Kind::MapFile);
+    const int showKind = int(XmlDocumentReader::Kind::ShowFile);
+    const int colourKind = int(XmlDocumentReader::Kind::ColourList);
+    QTest::newRow("map, 132 KB") << HardTexts::entityFile("map", 33000, 33000) << mapKind << map;
+    QTest::newRow("map, 80 KB") << HardTexts::entityFile("map", 20000, 20000) << mapKind << map;
+    QTest::newRow("show, 132 KB") << HardTexts::entityFile("effect", 33000, 33000) << showKind << show;
+    QTest::newRow("show, 80 KB") << HardTexts::entityFile("effect", 20000, 20000) << showKind << show;
+    QTest::newRow("colour list, 132 KB")
+        << HardTexts::entityFile("ColorLibraryList", 33000, 33000) << colourKind << colours;
+    QTest::newRow("colour list, 80 KB")
+        << HardTexts::entityFile("ColorLibraryList", 20000, 20000) << colourKind << colours;
+    QTest::newRow("nesting through an entity") << nestedThroughEntity(292) << mapKind << map;
+    QTest::newRow("one small entity")
+        << QByteArray("<!DOCTYPE map [<!ENTITY e \"1\">]><map><l><s>&e;</s></l></map>") << mapKind << map;
+    QTest::newRow("parameter entity")
+        << QByteArray("<!DOCTYPE map [<!ENTITY % p \"x\">]><map/>") << mapKind << map;
+    QTest::newRow("external entity")
+        << QByteArray("<!DOCTYPE map [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><map>&e;</map>") << mapKind
+        << map;
+    QTest::newRow("after other declarations")
+        << QByteArray("<!DOCTYPE map [<!-- a ] > --><?pi ]>?><!ATTLIST map a CDATA \"]>\">"
+                      "<!ENTITY e \"1\">]><map/>")
+        << mapKind << map;
+    QTest::newRow("after a declaration and a comment")
+        << QByteArray("<?xml version=\"1.0\"?><!-- c --><!DOCTYPE map [<!ENTITY e \"1\">]><map/>") << mapKind << map;
+    QTest::newRow("outside a document type") << QByteArray("<!ENTITY e \"1\"><map/>") << mapKind << map;
+}
+
+// A flat entity referenced many times passes any nesting limit and fills
+// memory: a file that declares one is refused before the parser sees it,
+// at once and with the reason, whatever its size.
+void TestXmlDocumentReader::refusesEntityDeclarations()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    for (const bool namespaces : {false, true}) {
+        QDomDocument document;
+        QString given;
+        QVERIFY(!XmlDocumentReader::parse(bytes, document, &given, namespaces, XmlDocumentReader::Kind(kind)));
+        QCOMPARE(given, reason);
+        QVERIFY(document.documentElement().isNull());
+    }
+    QDomDocument fromText;
+    QString given;
+    QVERIFY(!XmlDocumentReader::parse(QString::fromUtf8(bytes), fromText, &given, false,
+                                      XmlDocumentReader::Kind(kind)));
+    QCOMPARE(given, reason);
+}
+
+void TestXmlDocumentReader::takesDocumentTypesWithoutEntities_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("name only") << QByteArray("<!DOCTYPE map><map><n>1</n></map>");
+    QTest::newRow("external identifier") << QByteArray("<!DOCTYPE map SYSTEM \"map.dtd\"><map><n>1</n></map>");
+    QTest::newRow("attribute list") << QByteArray("<!DOCTYPE map [<!ATTLIST map a CDATA \"1\">]><map><n>1</n></map>");
+    QTest::newRow("the word in a comment")
+        << QByteArray("<!DOCTYPE map [<!-- <!ENTITY e \"1\"> -->]><map><n>1</n></map>");
+    QTest::newRow("the word in a text") << QByteArray("<map><n>&lt;!ENTITY</n></map>");
+}
+
+void TestXmlDocumentReader::takesDocumentTypesWithoutEntities()
+{
+    QFETCH(QByteArray, bytes);
+    QDomDocument expected;
+    QVERIFY(expected.setContent(bytes));
+    QDomDocument document;
+    QString reason;
+    QVERIFY2(XmlDocumentReader::parse(bytes, document, &reason), qPrintable(reason));
+    QCOMPARE(text(document), text(expected));
 }
 
 void TestXmlDocumentReader::decodesBytesAsTheParserDoes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("parserReadsIt");
 
     const QString text = QStringLiteral("<map><n>\u00c4\u00df\u00fc \u20ac</n></map>");
     // Without a byte order mark of their own.
@@ -122,28 +248,82 @@ void TestXmlDocumentReader::decodesBytesAsTheParserDoes_data()
         }
         return bytes;
     };
-    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>");
-    QTest::newRow("utf-8") << text.toUtf8();
-    QTest::newRow("utf-8 with bom") << QByteArray("\xef\xbb\xbf") + text.toUtf8();
-    QTest::newRow("utf-16le with bom") << QByteArray("\xff\xfe") + utf16(false);
-    QTest::newRow("utf-16be with bom") << QByteArray("\xfe\xff") + utf16(true);
-    QTest::newRow("utf-16le by its first <") << utf16(false);
-    QTest::newRow("utf-16be by its first <") << utf16(true);
-    QTest::newRow("declared iso-8859-15")
-        << QTextCodec::codecForName("ISO-8859-15")->fromUnicode(declaration + text);
+    auto declared = [&](const QString& name, int spaces = 0) {
+        return QTextCodec::codecForName("ISO-8859-15")
+            ->fromUnicode(QStringLiteral("<?xml version=\"1.0\"") + QString(spaces, QLatin1Char(' '))
+                          + QStringLiteral(" encoding=\"%1\"?>").arg(name) + text);
+    };
+    QTest::newRow("utf-8") << text.toUtf8() << true;
+    QTest::newRow("utf-8 with bom") << QByteArray("\xef\xbb\xbf") + text.toUtf8() << true;
+    QTest::newRow("utf-16le with bom") << QByteArray("\xff\xfe") + utf16(false) << true;
+    QTest::newRow("utf-16be with bom") << QByteArray("\xfe\xff") + utf16(true) << true;
+    QTest::newRow("utf-16le by its first <") << utf16(false) << true;
+    QTest::newRow("utf-16be by its first <") << utf16(true) << true;
+    QTest::newRow("declared iso-8859-15") << declared(QStringLiteral("ISO-8859-15")) << true;
+    // Names as the codecs match them: letters and digits alone count.
+    QTest::newRow("declared with a trailing space") << declared(QStringLiteral("ISO-8859-15 ")) << true;
+    QTest::newRow("declared with a leading space") << declared(QStringLiteral(" ISO-8859-15")) << true;
+    QTest::newRow("declared with an underscore") << declared(QStringLiteral("iso_8859-15")) << true;
+    QTest::newRow("declared without its prefix") << declared(QStringLiteral("8859-15")) << true;
+    QTest::newRow("declared in single quotes")
+        << QTextCodec::codecForName("ISO-8859-15")
+               ->fromUnicode(QStringLiteral("<?xml version='1.0' encoding='ISO-8859-15'?>") + text)
+        << true;
+    QTest::newRow("declared past character 512") << declared(QStringLiteral("ISO-8859-15"), 600) << true;
+    // The parser reads its input a kilobyte at a time and looks for the
+    // encoding in the first: past it, the name is still the file's.
+    QTest::newRow("declared past byte 1024") << declared(QStringLiteral("ISO-8859-15"), 1200) << false;
 }
 
 void TestXmlDocumentReader::decodesBytesAsTheParserDoes()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, parserReadsIt);
+    const QString written = QStringLiteral("\u00c4\u00df\u00fc \u20ac");
     QDomDocument expected;
     QVERIFY(expected.setContent(bytes));
+    QCOMPARE(text(expected) == written, parserReadsIt);
 
     QDomDocument document;
     QString reason;
     QVERIFY2(XmlDocumentReader::parse(bytes, document, &reason), qPrintable(reason));
-    QCOMPARE(document.documentElement().text(), expected.documentElement().text());
-    QCOMPARE(document.documentElement().text(), QStringLiteral("\u00c4\u00df\u00fc \u20ac"));
+    QCOMPARE(text(document), written);
+    QString decoded;
+    QVERIFY(XmlDocumentReader::decode(bytes, decoded, nullptr));
+    QVERIFY(!decoded.contains(QChar(QChar::ReplacementCharacter)));
+}
+
+void TestXmlDocumentReader::refusesBytesItCannotDecode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unknown encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"bogus\"?><map>\xe9</map>")
+        << "The file declares the encoding \"bogus\", which this program cannot read.";
+    QTest::newRow("latin-1 read as utf-8")
+        << QByteArray("<map>\n <l>\n  <n>Caf\xe9</n>\n </l>\n</map>\n")
+        << "Line 3 of the file holds bytes that are not valid UTF-8 text.";
+    QTest::newRow("cut in a character")
+        << QByteArray("<map>\n<n>\xc3") << "Line 2 of the file holds bytes that are not valid UTF-8 text.";
+    QTest::newRow("bad byte on the first line")
+        << QByteArray("<map><n>\xff</n></map>") << "Line 1 of the file holds bytes that are not valid UTF-8 text.";
+    QTest::newRow("odd utf-16") << QByteArray("\xff\xfe<\0m\0a\0p\0/\0>\0\n", 15)
+                                << "Line 1 of the file holds bytes that are not valid UTF-16LE text.";
+}
+
+// A character the bytes do not hold is never read as U+FFFD in silence.
+void TestXmlDocumentReader::refusesBytesItCannotDecode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QString given;
+    QString decoded;
+    QVERIFY(!XmlDocumentReader::decode(bytes, decoded, &given));
+    QCOMPARE(given, reason);
+    QDomDocument document;
+    given.clear();
+    QVERIFY(!XmlDocumentReader::parse(bytes, document, &given));
+    QCOMPARE(given, reason);
 }
 
 QTEST_GUILESS_MAIN(TestXmlDocumentReader)

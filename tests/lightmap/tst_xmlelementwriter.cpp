@@ -1,3 +1,4 @@
+#include "xmldocumentreader.h"
 #include "xmlelementwriter.h"
 
 #include <QDomDocument>
@@ -10,10 +11,11 @@ namespace {
 
 using Shape = std::function<void(QDomDocument&, QDomElement& root, const QString& text)>;
 
-// The reference: the whole document, as maps were always written.
+// The reference: the whole document, as maps were always written, but for
+// what XML cannot carry as it stands.
 QByteArray wholeDocument(const QDomDocument& document)
 {
-    return document.toString(1).toUtf8();
+    return XmlElementWriter::documentText(document, 1).toUtf8();
 }
 
 // The same root's children through the writer.
@@ -107,6 +109,9 @@ private slots:
     void writesEveryCharacterAsTheDocument();
     void writesRandomTreesAsTheDocument();
     void writesAnEmptyRoot();
+    void keepsEveryCarriableCharacterAsTheDocument();
+    void writesWhatXmlCannotCarryAsReferences_data();
+    void writesWhatXmlCannotCarryAsReferences();
 };
 
 void TestXmlElementWriter::writesTheDocumentsBytes_data()
@@ -209,6 +214,72 @@ void TestXmlElementWriter::writesAnEmptyRoot()
     QDomDocument document;
     document.appendChild(document.createElement("map"));
     QCOMPARE(childByChild(document), wholeDocument(document));
+}
+
+// Only what XML cannot carry changes: every other code unit, alone, after
+// "]]" and in a pair, is written exactly as the document writes it.
+void TestXmlElementWriter::keepsEveryCarriableCharacterAsTheDocument()
+{
+    QDomDocument document;
+    QDomElement root = document.createElement("map");
+    document.appendChild(root);
+    for (uint code = 1; code <= 0xFFFD; ++code) {
+        if (QChar::isSurrogate(code))
+            continue;
+        const QChar c{ushort(code)};
+        root.appendChild(textElement(document, "c", QString(c)));
+        root.appendChild(textElement(document, "d", QStringLiteral("]]") + c + c));
+        QDomElement attributed = document.createElement("e");
+        attributed.setAttribute("v", QString(c));
+        root.appendChild(attributed);
+    }
+    for (char32_t code : {0x10000u, 0x1F600u, 0x10FFFFu})
+        root.appendChild(textElement(document, "f", surrogates(code)));
+    const QString whole = document.toString(1);
+    QCOMPARE(XmlElementWriter::documentText(document, 1), whole);
+    QCOMPARE(childByChild(document), whole.toUtf8());
+}
+
+void TestXmlElementWriter::writesWhatXmlCannotCarryAsReferences_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("fffe") << QString(QChar(0xFFFE)) << QByteArray("&#xfffe;");
+    QTest::newRow("ffff") << (QStringLiteral("a") + QChar(0xFFFF) + QStringLiteral("b")) << QByteArray("a&#xffff;b");
+    QTest::newRow("lone high surrogate") << (QStringLiteral("a") + QChar(0xD83D)) << QByteArray("a&#xd83d;");
+    QTest::newRow("lone low surrogate") << (QChar(0xDE00) + QStringLiteral("b")) << QByteArray("&#xde00;b");
+    QTest::newRow("reversed pair") << (QString(QChar(0xDE00)) + QChar(0xD83D)) << QByteArray("&#xde00;&#xd83d;");
+    QTest::newRow("high surrogate before a pair")
+        << (QChar(0xD83D) + surrogates(0x1F600)) << QByteArray("&#xd83d;\xf0\x9f\x98\x80");
+    QTest::newRow("pair") << surrogates(0x1F600) << QByteArray("\xf0\x9f\x98\x80");
+}
+
+// What the writer cannot write as it stands it writes as a reference to the
+// same unit, in texts and attribute values alike; the reader takes each back.
+void TestXmlElementWriter::writesWhatXmlCannotCarryAsReferences()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    QDomDocument document;
+    QDomElement root = document.createElement("map");
+    document.appendChild(root);
+    root.appendChild(textElement(document, "n", text));
+    QDomElement attributed = document.createElement("a");
+    attributed.setAttribute("v", text);
+    root.appendChild(attributed);
+
+    const QByteArray bytes = childByChild(document);
+    QCOMPARE(bytes, wholeDocument(document));
+    QVERIFY2(bytes.contains("<n>" + written + "</n>"), bytes.constData());
+    QVERIFY2(bytes.contains("v=\"" + written + "\""), bytes.constData());
+    QDomDocument read;
+    QString reason;
+    QVERIFY2(XmlDocumentReader::parse(bytes, read, &reason), qPrintable(reason));
+    QCOMPARE(read.documentElement().firstChildElement("n").text(), text);
+    QCOMPARE(read.documentElement().firstChildElement("a").attribute("v"), text);
+
+    const QString element = XmlElementWriter::elementText(root.firstChildElement("n"), 0);
+    QCOMPARE(element.toUtf8(), "<n>" + written + "</n>\n");
 }
 
 QTEST_GUILESS_MAIN(TestXmlElementWriter)

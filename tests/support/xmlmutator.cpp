@@ -1,6 +1,7 @@
 #include "xmlmutator.h"
 
 #include <QDomElement>
+#include <QRegularExpression>
 #include <QTextCodec>
 #include <QVector>
 
@@ -31,6 +32,17 @@ void setText(QDomElement& element, const QString& text)
         element.appendChild(element.ownerDocument().createTextNode(text));
 }
 
+// References a text may hold that a stricter reader refuses, and references
+// to characters a writer must not write as they stand: each stands in the
+// document as a private-use marker until it is written.
+const QStringList& references()
+{
+    static const QStringList all{"&#1;",     "&#0;",     "&#xb;",    "&#x1F;",     "&#xFFFE;", "&#xffff;",
+                                 "&#x10FFFF;", "&#xD800;", "&#xdfff;", "&#xD83D;&#xDE00;", "&#60;g&#62;"};
+    return all;
+}
+constexpr ushort FirstMarker = 0xE000;
+
 } // namespace
 
 XmlMutator::XmlMutator(quint32 seed) : m_random(seed) {}
@@ -52,7 +64,9 @@ QByteArray XmlMutator::mutate(const QByteArray& wellFormed)
     const int changes = 1 + below(3);
     for (int i = 0; i < changes; ++i)
         changeDocument(document);
-    const QString text = document.toString(1);
+    QString text = withReferences(document.toString(1));
+    if (below(10) == 0)
+        text = withDocumentType(text, document.documentElement().tagName());
     if (below(8) == 0)
         return encode(text);
     QByteArray bytes = text.toUtf8();
@@ -72,7 +86,25 @@ void XmlMutator::changeDocument(QDomDocument& document)
     // Anything but the root.
     QDomElement element = elements.at(1 + below(elements.size() - 1));
     QDomNode parent = element.parentNode();
-    switch (below(7)) {
+    switch (below(9)) {
+    case 7:
+    case 8: { // a character a user can paste or a device report, in a name
+        QVector<QDomElement> texts;
+        for (const QDomElement& e : qAsConst(elements)) {
+            if (isLeaf(e) && e.text().contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
+                texts << e;
+        }
+        if (texts.isEmpty())
+            break;
+        QDomElement leaf = texts.at(below(texts.size()));
+        QString text = leaf.text();
+        const QString odd = oddCharacter();
+        text.insert(below(text.size() + 1), odd);
+        m_steps << QStringLiteral("odd:") + leaf.tagName() + QLatin1Char('=')
+                + QString::number(odd.at(0).unicode(), 16);
+        setText(leaf, text);
+        break;
+    }
     case 0: { // repeated
         m_steps << QStringLiteral("repeat:") + element.tagName();
         const QDomNode copy = element.cloneNode(true);
@@ -150,6 +182,66 @@ void XmlMutator::changeDocument(QDomDocument& document)
         break;
     }
     }
+}
+
+QString XmlMutator::oddCharacter()
+{
+    // As they stand: controls the parser takes and a stricter reader
+    // refuses, U+FFFE and U+FFFF, which no reader takes as they stand, a
+    // half of a surrogate pair, letters beyond ASCII.
+    static const QList<ushort> raw{0x01, 0x0B, 0x1F, 0x00, 0xFFFE, 0xFFFF, 0xD800, 0xDC00, 0xE9, 0x20AC};
+    if (below(2) == 0)
+        return QString(QChar(raw.at(below(raw.size()))));
+    return QString(QChar(ushort(FirstMarker + below(references().size()))));
+}
+
+QString XmlMutator::withReferences(QString text) const
+{
+    for (int i = 0; i < references().size(); ++i)
+        text.replace(QChar(ushort(FirstMarker + i)), references().at(i));
+    return text;
+}
+
+QString XmlMutator::withDocumentType(const QString& text, const QString& root)
+{
+    QString declarations;
+    int uses = 1;
+    switch (below(6)) {
+    case 0:
+        m_steps << QStringLiteral("doctype");
+        break;
+    case 1:
+        m_steps << QStringLiteral("doctype:attlist");
+        declarations = QStringLiteral("<!ATTLIST %1 a CDATA \"1\"><!-- <!ENTITY c \"x\"> -->").arg(root);
+        uses = 0;
+        break;
+    case 2:
+        m_steps << QStringLiteral("doctype:entity");
+        declarations = QStringLiteral("<!ENTITY e \"1\">");
+        break;
+    case 3:
+        m_steps << QStringLiteral("doctype:parameter");
+        declarations = QStringLiteral("<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;");
+        break;
+    case 4:
+        // Tags in an entity, past the nesting limit once expanded.
+        m_steps << QStringLiteral("doctype:nesting");
+        declarations = QStringLiteral("<!ENTITY e \"%1\">").arg(QStringLiteral("&#60;g&#62;").repeated(300));
+        break;
+    default:
+        // One flat entity of 33,000 characters referenced 33,000 times: a
+        // file of 132 KB that expands to a billion characters.
+        m_steps << QStringLiteral("doctype:expanding");
+        declarations = QStringLiteral("<!ENTITY e \"%1\">").arg(QString(33000, QLatin1Char('x')));
+        uses = 33000;
+        break;
+    }
+    // The entity used right after the root's start tag.
+    QString body = text;
+    if (!declarations.isEmpty())
+        body.insert(body.indexOf(QLatin1Char('>')) + 1, QStringLiteral("&e;").repeated(uses));
+    const QString subset = declarations.isEmpty() ? QString() : QStringLiteral(" [") + declarations + QLatin1Char(']');
+    return QStringLiteral("<!DOCTYPE %1%2>\n").arg(root, subset) + body;
 }
 
 QByteArray XmlMutator::damageBytes(QByteArray bytes)

@@ -28,6 +28,9 @@ bool ShowFileWriter::write(const QString& fileName, MetaWidget* editor, QString*
         return false;
     }
     QTextStream stream(&file);
+    // The reader takes a file that declares nothing for UTF-8, whatever the
+    // locale it was written under.
+    stream.setCodec("UTF-8");
     editor->save(stream);
     stream.flush();
     if (outputHook())

@@ -260,9 +260,9 @@ void TestMapCommands::failedLoads_data()
     const QByteArray deep = QByteArray("<g>").repeated(200000);
     QTest::newRow("deep") << "<map>" + deep << true << "Elements are nested deeper than 256 levels.";
     QTest::newRow("byte ff, then deep") << "<map>\xff" + deep << true
-                                        << "Elements are nested deeper than 256 levels.";
+                                        << "Line 1 of the file holds bytes that are not valid UTF-8 text.";
     QTest::newRow("control character, then deep") << "<map>\x01" + deep << true
-                                                   << xmlError + "Unexpected ''. at line 1, column 6.";
+                                                   << "Elements are nested deeper than 256 levels.";
 }
 
 void TestMapCommands::failedLoads()

@@ -674,7 +674,7 @@ void TestMapLoading::badFileKeepsPreviousMap_data()
     QTest::newRow("two roots") << "two.map" << map + "<map/>" << false
                                << xmlError.arg("unexpected character").arg(7).arg(2);
     QTest::newRow("binary") << "binary.map" << QByteArray("\x00\xff\x01<map>\xfe", 9) << false
-                            << xmlError.arg("error occurred while parsing element").arg(1).arg(1);
+                            << "Line 1 of the file holds bytes that are not valid UTF-8 text.";
     QTest::newRow("nested too deep")
         << "deep.map" << "<map>" + QByteArray("<l>").repeated(300) + QByteArray("</l>").repeated(300) + "</map>"
         << false << "Elements are nested deeper than 256 levels.";
@@ -682,10 +682,9 @@ void TestMapLoading::badFileKeepsPreviousMap_data()
     // reader refuses and a lenient one takes.
     const QByteArray deep = QByteArray("<g>").repeated(200000);
     QTest::newRow("byte ff, then deep") << "deep-ff.map" << "<map>\xff" + deep << false
-                                        << "Elements are nested deeper than 256 levels.";
+                                        << "Line 1 of the file holds bytes that are not valid UTF-8 text.";
     QTest::newRow("control character, then deep")
-        << "deep-01.map" << "<map>\x01" + deep << false
-        << QStringLiteral("The file is not well-formed XML: Unexpected ''. at line 1, column 6.");
+        << "deep-01.map" << "<map>\x01" + deep << false << "Elements are nested deeper than 256 levels.";
 }
 
 void TestMapLoading::badFileKeepsPreviousMap()

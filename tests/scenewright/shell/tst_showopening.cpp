@@ -465,10 +465,9 @@ void TestShowOpening::badShowKeepsTheCurrentShow_data()
     // reader refuses and a lenient one takes.
     const QByteArray deep = QByteArray("<effect>").repeated(120000);
     QTest::newRow("byte ff, then deep") << "deep-ff.sho" << "<effect>\xff" + deep
-                                        << "Elements are nested deeper than 256 levels.";
+                                        << "Line 1 of the file holds bytes that are not valid UTF-8 text.";
     QTest::newRow("control character, then deep")
-        << "deep-01.sho" << "<effect>\x01" + deep
-        << QStringLiteral("The file is not well-formed XML: Unexpected ''. at line 1, column 9.");
+        << "deep-01.sho" << "<effect>\x01" + deep << "Elements are nested deeper than 256 levels.";
     QTest::newRow("below a file") << "plain.sho/inside.sho" << QByteArray()
                                   << "The file cannot be read: Not a directory.";
     QTest::newRow("a folder") << "folder.sho" << QByteArray()

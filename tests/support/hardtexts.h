@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtTest>
+
+// Texts a user can paste or a device can report that the file writers must
+// carry, and the entity files the readers must refuse at once, shared by the
+// tests of every file kind.
+namespace HardTexts {
+
+// Adds a row per text to a _data table whose first column is a QString:
+// controls the parser takes and a stricter reader refuses, U+FFFE and
+// U+FFFF, which no reader takes as they stand, halves of surrogate pairs,
+// letters beyond ASCII. Each beside the stem (or alone where it reads back
+// alone: a text of white space alone does not).
+inline void addRows(const QString& stem)
+{
+    QTest::newRow("u+0001") << stem + QChar(0x01);
+    QTest::newRow("u+0001 alone") << QString(QChar(0x01));
+    QTest::newRow("u+000b") << stem + QChar(0x0B) + QStringLiteral("2");
+    QTest::newRow("u+001f") << QString(QChar(0x1F));
+    QTest::newRow("u+0000") << QString(QChar(0)) + stem;
+    QTest::newRow("u+fffe") << QString(QChar(0xFFFE));
+    QTest::newRow("u+ffff") << stem + QStringLiteral(" ") + QChar(0xFFFF);
+    QTest::newRow("lone surrogates") << QString(QChar(0xDC00)) + stem + QChar(0xD800);
+    QTest::newRow("letters") << stem + QString::fromUtf16(u" Caf\u00e9 \u20ac \U0001F600");
+}
+
+// A file of the root's kind declaring one internal entity of `length`
+// characters, referenced `references` times in a name: 33,000 by 33,000 is
+// 132 KB of file and a billion characters once expanded; 20,000 by 20,000
+// is 80 KB and 400 million.
+inline QByteArray entityFile(const QByteArray& root, int length, int references)
+{
+    const QByteArray declaration = "<!DOCTYPE " + root + " [<!ENTITY x \"" + QByteArray(length, 'x') + "\">]>\n";
+    const QByteArray name = QByteArray("&x;").repeated(references);
+    // An effect as a show holds it, or as the clipboard holds one.
+    if (root == "effect")
+        return declaration + "<effect>\n<type>Fixed Color</type>\n<name>" + name + "</name>\n</effect>\n";
+    if (root == "ColorLibraryList")
+        return declaration + "<ColorLibraryList>\n <ColorLibrary name=\"" + name
+            + "\" isUserLibrary=\"1\"/>\n</ColorLibraryList>\n";
+    return declaration + "<map>\n <l>\n  <s>1</s>\n  <n>" + name + "</n>\n </l>\n</map>\n";
+}
+
+// The two entity files of a kind, as _data rows of a QByteArray column.
+inline void addEntityRows(const QByteArray& root)
+{
+    QTest::newRow("132 KB") << entityFile(root, 33000, 33000);
+    QTest::newRow("80 KB") << entityFile(root, 20000, 20000);
+}
+
+} // namespace HardTexts
