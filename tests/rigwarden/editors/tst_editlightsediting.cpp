@@ -541,20 +541,27 @@ void TestEditLightsEditing::propertySignalFromElsewhere()
 }
 
 // A light a run put beyond what the fields were made for (channel 600,
-// port 120) is shown as it is; editing its name and pressing Apply moves it
-// nowhere, and a step of the field moves it from where it is.
+// port 120), or one without an address (channel -1, as "DMX Address" 0 loads),
+// is shown as it is; editing its name and pressing Apply moves it nowhere,
+// and a step of the field moves it from where it is.
 void TestEditLightsEditing::addressBeyondTheFieldsKept_data()
 {
     QTest::addColumn<int>("port");
     QTest::addColumn<int>("channel");
     QTest::addColumn<QString>("edited");
+    QTest::addColumn<int>("step");
     QTest::addColumn<int>("portAfter");
     QTest::addColumn<int>("channelAfter");
-    QTest::newRow("channel 600, name") << 0 << 599 << "m_lightName" << 0 << 599;
-    QTest::newRow("port 120, name") << 119 << 30 << "m_lightName" << 119 << 30;
-    QTest::newRow("both, name") << 119 << 599 << "m_lightName" << 119 << 599;
-    QTest::newRow("channel 600, a step down") << 0 << 599 << "m_dmxSpinBox" << 0 << 598;
-    QTest::newRow("port 120, a step down") << 119 << 599 << "m_portSpinBox" << 118 << 599;
+    const int down = Qt::Key_Down;
+    const int up = Qt::Key_Up;
+    QTest::newRow("channel 600, name") << 0 << 599 << "m_lightName" << 0 << 0 << 599;
+    QTest::newRow("port 120, name") << 119 << 30 << "m_lightName" << 0 << 119 << 30;
+    QTest::newRow("both, name") << 119 << 599 << "m_lightName" << 0 << 119 << 599;
+    QTest::newRow("channel 600, a step down") << 0 << 599 << "m_dmxSpinBox" << down << 0 << 598;
+    QTest::newRow("port 120, a step down") << 119 << 599 << "m_portSpinBox" << down << 118 << 599;
+    QTest::newRow("no address, name") << 0 << -1 << "m_lightName" << 0 << 0 << -1;
+    QTest::newRow("no address, port changed") << 0 << -1 << "m_portSpinBox" << up << 1 << -1;
+    QTest::newRow("no address, a step up") << 0 << -1 << "m_dmxSpinBox" << up << 0 << 0;
 }
 
 void TestEditLightsEditing::addressBeyondTheFieldsKept()
@@ -562,6 +569,7 @@ void TestEditLightsEditing::addressBeyondTheFieldsKept()
     QFETCH(int, port);
     QFETCH(int, channel);
     QFETCH(QString, edited);
+    QFETCH(int, step);
     QFETCH(int, portAfter);
     QFETCH(int, channelAfter);
     Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, channel);
@@ -578,7 +586,7 @@ void TestEditLightsEditing::addressBeyondTheFieldsKept()
         QTest::keyClick(target, Qt::Key_End);
         QTest::keyClicks(target, QStringLiteral("x"));
     } else {
-        QTest::keyClick(target, Qt::Key_Down);
+        QTest::keyClick(target, Qt::Key(step));
     }
     QTest::mouseClick(field<QPushButton>(editor, "m_applyButton"), Qt::LeftButton);
 
