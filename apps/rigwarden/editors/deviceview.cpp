@@ -60,7 +60,7 @@ void DeviceView::fillLightItem(EditLightsLight* item, Light* light) const
 
 void DeviceView::populateDevicesView()
 {
-    setSortingEnabled(false);
+    beginChange();
     const bool blocked = blockSignals(true);
     // Ascending uid, so the tree fills the same way every time.
     QList<Light*> lights = m_selection.values();
@@ -79,16 +79,36 @@ void DeviceView::populateDevicesView()
     finishUpdate();
 }
 
+void DeviceView::beginChange()
+{
+    if (m_holds == 0)
+        setSortingEnabled(false);
+}
+
 void DeviceView::finishUpdate()
 {
+    if (m_holds > 0)
+        return;
     setSortingEnabled(true);
     expandAll();
     resizeColumnToContents(0);
 }
 
+void DeviceView::holdUpdates()
+{
+    if (m_holds++ == 0)
+        setSortingEnabled(false);
+}
+
+void DeviceView::releaseUpdates()
+{
+    if (m_holds > 0 && --m_holds == 0)
+        finishUpdate();
+}
+
 void DeviceView::updateDevicesView(quint64 uid, quint64 oldSerial, quint64 newSerial)
 {
-    setSortingEnabled(false);
+    beginChange();
     const bool blocked = blockSignals(true);
     const QString oldName = deviceNameOf(oldSerial);
     if (EditLightsLight* oldDevice = m_devices.value(oldName)) {
@@ -119,7 +139,8 @@ void DeviceView::setLightChanged(Light* light, bool changed)
             item->setFont(0, font);
         }
     }
-    resizeColumnToContents(0);
+    if (m_holds == 0)
+        resizeColumnToContents(0);
 }
 
 void DeviceView::handleDeviceSelectionChanged()
@@ -141,7 +162,7 @@ void DeviceView::handleDeviceSelectionChanged()
 
 void DeviceView::handleUpdatedLight(qulonglong uid)
 {
-    setSortingEnabled(false);
+    beginChange();
     EditLightsLight* item = m_lights.value(uid);
     if (item && item->getLight()) {
         Light* light = item->getLight();
@@ -154,6 +175,8 @@ void DeviceView::handleUpdatedLight(qulonglong uid)
             m_serials.insert(uid, light->serialNumber());
         }
     }
-    setSortingEnabled(true);
-    resizeColumnToContents(0);
+    if (m_holds == 0) {
+        setSortingEnabled(true);
+        resizeColumnToContents(0);
+    }
 }

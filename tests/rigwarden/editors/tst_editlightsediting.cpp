@@ -14,6 +14,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -24,6 +27,24 @@
 #include <memory>
 
 using RigwardenTesting::BoxSeen;
+
+namespace {
+
+// Counts the size hints a tree asks of its rows: fitting a column to its
+// contents asks one per row.
+class CountingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++hints;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int hints = 0;
+};
+
+} // namespace
 
 // Editing in the light editor: form edits as undo steps, Apply, Reset and
 // every way of closing, with the questions answered through the hooks.
@@ -62,6 +83,7 @@ private slots:
     void propertySignalFromElsewhere();
     void addressBeyondTheFieldsKept_data();
     void addressBeyondTheFieldsKept();
+    void stepsOnManyLightsSortAndFitTheTreeOnce();
 
 private:
     Light* addLight(quint64 uid, const QString& name, quint64 serial, int channel);
@@ -593,6 +615,45 @@ void TestEditLightsEditing::addressBeyondTheFieldsKept()
     QCOMPARE(light->name(), edited == QLatin1String("m_lightName") ? QStringLiteral("Ax") : QStringLiteral("A"));
     QCOMPARE(int(light->portNumber()), portAfter);
     QCOMPARE(light->channel(), channelAfter);
+}
+
+// A choice and an Apply on many lights sort the device tree and fit its
+// first column once for the whole step, not once for each light's change:
+// that made the step grow with the square of the lights.
+void TestEditLightsEditing::stepsOnManyLightsSortAndFitTheTreeOnce()
+{
+    constexpr int Lights = 60;
+    QList<Light*> lights;
+    for (int i = 0; i < Lights; ++i)
+        lights << addLight(0x1000 + quint64(i), QStringLiteral("L%1").arg(i), 0x00A10001 + quint64(i), i);
+    EditLightsDialog editor(m_model.get(), lights, nullptr);
+    DeviceView* tree = editor.deviceView();
+    auto* delegate = new CountingDelegate(tree);
+    tree->setItemDelegate(delegate);
+    QSignalSpy sorts(tree->model(), &QAbstractItemModel::layoutChanged);
+
+    QComboBox* resolution = box(editor, "INPUT_RESOLUTION");
+    QVERIFY(resolution);
+    resolution->setCurrentIndex(1);
+    QCOMPARE(editor.changedLights().size(), Lights);
+    QVERIFY2(sorts.count() <= 1, qPrintable(QString::number(sorts.count())));
+    // A fit and a layout ask each of the 61 rows a few times; a fit per
+    // light asks about 60 times as often.
+    const int fewPasses = 10 * (Lights + 1);
+    QVERIFY2(delegate->hints <= fewPasses, qPrintable(QString::number(delegate->hints)));
+
+    sorts.clear();
+    delegate->hints = 0;
+    QTest::mouseClick(field<QPushButton>(editor, "m_applyButton"), Qt::LeftButton);
+    QVERIFY(editor.changedLights().isEmpty());
+    QCOMPARE(lights.first()->getResolution(), lights.last()->getResolution());
+    QVERIFY2(sorts.count() <= 1, qPrintable(QString::number(sorts.count())));
+    QVERIFY2(delegate->hints <= fewPasses, qPrintable(QString::number(delegate->hints)));
+
+    sorts.clear();
+    editor.undoAction()->trigger();
+    QCOMPARE(editor.changedLights().size(), Lights);
+    QVERIFY2(sorts.count() <= 1, qPrintable(QString::number(sorts.count())));
 }
 
 QTEST_MAIN(TestEditLightsEditing)
