@@ -399,25 +399,25 @@ void TestEditControllerDialog::portCountThatStrandsLightsAsksFirst()
 
 void TestEditControllerDialog::portCountThatStrandsNothingAsksNothing_data()
 {
-    QTest::addColumn<QString>("interface");
     QTest::addColumn<int>("ports");
-    QTest::newRow("more ports") << "Interface A" << 3;
-    QTest::newRow("as many ports") << "Interface A" << 2;
+    QTest::addColumn<bool>("lightOnPort9");
+    QTest::newRow("more ports") << 3 << false;
+    QTest::newRow("as many ports") << 2 << false;
     // A light already on a port the interface lacks is not stranded by the
-    // change: lights on ports 1 and 2 (own number 0 and 1), and one moved to
-    // port 9, which Interface A never had.
-    QTest::newRow("light already on a missing port") << "Interface A" << 3;
+    // change: one of the lights on ports 1 and 2 moved to port 9 (its own
+    // number 8), which Interface A never had.
+    QTest::newRow("light already on a missing port") << 3 << true;
 }
 
 void TestEditControllerDialog::portCountThatStrandsNothingAsksNothing()
 {
-    QFETCH(QString, interface);
     QFETCH(int, ports);
+    QFETCH(bool, lightOnPort9);
     auto model = exampleMap();
     QVERIFY(model);
-    Controller* controller = interfaceNamed(*model, interface);
+    Controller* controller = interfaceNamed(*model, QStringLiteral("Interface A"));
     QVERIFY(controller);
-    if (QTest::currentDataTag() == QByteArray("light already on a missing port"))
+    if (lightOnPort9)
         controller->getAllLights().first()->setPortNumber(8);
     EditControllerDialog dialog(model.get(), controller, nullptr);
     field<QSpinBox>(dialog, "numPortsBox")->setValue(ports);
