@@ -60,7 +60,7 @@ void DeviceView::fillLightItem(EditLightsLight* item, Light* light) const
 
 void DeviceView::populateDevicesView()
 {
-    beginChange();
+    setSortingEnabled(false);
     const bool blocked = blockSignals(true);
     // Ascending uid, so the tree fills the same way every time.
     QList<Light*> lights = m_selection.values();
@@ -76,39 +76,40 @@ void DeviceView::populateDevicesView()
         device->addChildLight(light->uid(), item);
     }
     blockSignals(blocked);
-    finishUpdate();
+    finishUpdate(Resort | Expand | FitColumn);
 }
 
-void DeviceView::beginChange()
+void DeviceView::finishUpdate(int followUps)
 {
-    if (m_holds == 0)
-        setSortingEnabled(false);
-}
-
-void DeviceView::finishUpdate()
-{
-    if (m_holds > 0)
+    if (m_holds > 0) {
+        m_heldFollowUps |= followUps;
         return;
-    setSortingEnabled(true);
-    expandAll();
-    resizeColumnToContents(0);
+    }
+    if (followUps & Resort)
+        setSortingEnabled(true);
+    if (followUps & Expand)
+        expandAll();
+    if (followUps & FitColumn)
+        resizeColumnToContents(0);
 }
 
 void DeviceView::holdUpdates()
 {
-    if (m_holds++ == 0)
-        setSortingEnabled(false);
+    ++m_holds;
 }
 
 void DeviceView::releaseUpdates()
 {
-    if (m_holds > 0 && --m_holds == 0)
-        finishUpdate();
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    const int followUps = m_heldFollowUps;
+    m_heldFollowUps = 0;
+    finishUpdate(followUps);
 }
 
 void DeviceView::updateDevicesView(quint64 uid, quint64 oldSerial, quint64 newSerial)
 {
-    beginChange();
+    setSortingEnabled(false);
     const bool blocked = blockSignals(true);
     const QString oldName = deviceNameOf(oldSerial);
     if (EditLightsLight* oldDevice = m_devices.value(oldName)) {
@@ -127,7 +128,7 @@ void DeviceView::updateDevicesView(quint64 uid, quint64 oldSerial, quint64 newSe
         }
     }
     blockSignals(blocked);
-    finishUpdate();
+    finishUpdate(Resort | Expand | FitColumn);
 }
 
 void DeviceView::setLightChanged(Light* light, bool changed)
@@ -139,8 +140,7 @@ void DeviceView::setLightChanged(Light* light, bool changed)
             item->setFont(0, font);
         }
     }
-    if (m_holds == 0)
-        resizeColumnToContents(0);
+    finishUpdate(FitColumn);
 }
 
 void DeviceView::handleDeviceSelectionChanged()
@@ -162,7 +162,7 @@ void DeviceView::handleDeviceSelectionChanged()
 
 void DeviceView::handleUpdatedLight(qulonglong uid)
 {
-    beginChange();
+    setSortingEnabled(false);
     EditLightsLight* item = m_lights.value(uid);
     if (item && item->getLight()) {
         Light* light = item->getLight();
@@ -175,8 +175,5 @@ void DeviceView::handleUpdatedLight(qulonglong uid)
             m_serials.insert(uid, light->serialNumber());
         }
     }
-    if (m_holds == 0) {
-        setSortingEnabled(true);
-        resizeColumnToContents(0);
-    }
+    finishUpdate(Resort | FitColumn);
 }

@@ -70,10 +70,10 @@ private:
     QString deviceNameOf(quint64 serial) const;
     EditLightsLight* findOrCreateDevice(const QString& name);
     void fillLightItem(EditLightsLight* item, Light* light) const;
-    // Sorting off for a change, and back on with the first column fitted
-    // after it, unless updates are held.
-    void beginChange();
-    void finishUpdate();
+    // What a change, made with sorting off, leaves to do: at once or, while
+    // updates are held, at the last release.
+    enum FollowUp { Resort = 1, Expand = 2, FitColumn = 4 };
+    void finishUpdate(int followUps);
 
     MapModel* m_model = nullptr;
     DeviceDictionary* m_dictionary = nullptr;
@@ -82,4 +82,5 @@ private:
     QHash<quint64, quint64> m_serials;
     QSet<Light*> m_selection;
     int m_holds = 0;
+    int m_heldFollowUps = 0;
 };
