@@ -5,16 +5,29 @@
 //   bench_light_editor_table      populatePropertiesTable for 2000 current lights (< 300 ms)
 //   bench_light_editor_steps      1000 keystrokes into one light's name, then 1000 undos and
 //                                 1000 redos; time per step (< 2 ms on average)
+//   bench_light_editor_apply/N    in the main window with a map of N lights (1000, 5000, 15000):
+//                                 Select All Lights, Edit Light(s)... from the canvas, a new value
+//                                 for the first property every light has, then Apply; counters
+//                                 give each of the two steps as wall and CPU ms (1000 lights:
+//                                 well under a second; 15000: a few seconds)
 #include "benchsupport.h"
 #include "deviceview.h"
 #include "editlightsdialog.h"
+#include "layoutview.h"
+#include "livemap.h"
+#include "rezoriza.h"
 #include "rigwardenbench.h"
 #include "shellhooks.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -109,16 +122,120 @@ void editorSteps(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 3000);
 }
 
+QString& mapFolder()
+{
+    static QString path;
+    return path;
+}
+
+// count lights of the five models, 500 to an interface on three ports.
+QString writeApplyMap(int count)
+{
+    const QString path = mapFolder() + QStringLiteral("/apply%1.map").arg(count);
+    if (QFileInfo::exists(path))
+        return path;
+    MapModel model;
+    Controller* controller = nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (i % 500 == 0) {
+            controller = model.createController(PulsorController);
+            controller->setUID(model.getUniqueID());
+            controller->setName(QStringLiteral("Interface %1").arg(i / 500 + 1));
+            controller->setPortCount(3);
+            model.addController(controller);
+        }
+        auto* light = new Light(nullptr);
+        light->setUID(model.getUniqueID());
+        light->setName(QStringLiteral("Light %1").arg(i));
+        light->setSerialNumber(ModelBases[i % 5] + quint64(i));
+        light->setChannel((i * 3) % 510);
+        light->setPortNumber(uchar((i % 500) / 170));
+        light->setControllerUID(controller->uid());
+        Geometry g;
+        g.x = 12.0 * (i % 150);
+        g.y = 12.0 * (i / 150);
+        light->setGeometry(g);
+        model.addLight(light);
+        controller->addLight(light->uid());
+    }
+    model.saveToFile(path);
+    return path;
+}
+
+// The first row of the property table whose box can be changed.
+QComboBox* firstPropertyBox(EditLightsDialog& editor)
+{
+    auto* table = editor.findChild<QTableWidget*>(QStringLiteral("m_propertyTable"));
+    for (int row = 0; table && row < table->rowCount(); ++row) {
+        auto* box = qobject_cast<QComboBox*>(table->cellWidget(row, 2));
+        if (box && box->isEnabled() && box->count() > 1)
+            return box;
+    }
+    return nullptr;
+}
+
+void editorApply(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const QString path = writeApplyMap(count);
+    RezoRiza window;
+    window.show();
+    window.doLoadMap(path);
+    QCoreApplication::processEvents();
+    double changeWall = 0, changeCpu = 0, applyWall = 0, applyCpu = 0;
+    QString property;
+    ShellHooks::setModalRunner([&](QDialog* dialog) {
+        auto* editor = qobject_cast<EditLightsDialog*>(dialog);
+        QComboBox* box = editor ? firstPropertyBox(*editor) : nullptr;
+        if (!box)
+            return int(QDialog::Rejected);
+        property = box->property("token").toString();
+        QElapsedTimer timer;
+        timer.start();
+        double cpu = LiveMap::cpuMs();
+        box->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        changeWall += double(timer.nsecsElapsed()) / 1e6;
+        changeCpu += LiveMap::cpuMs() - cpu;
+        timer.restart();
+        cpu = LiveMap::cpuMs();
+        editor->findChild<QPushButton*>(QStringLiteral("m_applyButton"))->click();
+        QCoreApplication::processEvents();
+        applyWall += double(timer.nsecsElapsed()) / 1e6;
+        applyCpu += LiveMap::cpuMs() - cpu;
+        return int(QDialog::Rejected);
+    });
+    for (auto _ : state) {
+        const double wallBefore = changeWall + applyWall;
+        window.findChild<QAction*>(QStringLiteral("selectAllLightsAction"))->trigger();
+        window.layoutView()->handleEditLights();
+        state.SetIterationTime((changeWall + applyWall - wallBefore) / 1e3);
+    }
+    ShellHooks::setModalRunner({});
+    const double n = double(state.iterations());
+    state.counters["change_ms"] = changeWall / n;
+    state.counters["change_cpu_ms"] = changeCpu / n;
+    state.counters["apply_ms"] = applyWall / n;
+    state.counters["apply_cpu_ms"] = applyCpu / n;
+    state.SetLabel(property.toStdString());
+    window.setDirty(false);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RigwardenBench::run(argc, argv, [](const QTemporaryDir&) {
+    return RigwardenBench::run(argc, argv, [](const QTemporaryDir& folder) {
+        mapFolder() = folder.path();
         const auto ms = benchmark::kMillisecond;
         benchmark::RegisterBenchmark("bench_light_editor_open", editorOpen)->Unit(ms)->UseManualTime()->Iterations(3);
         benchmark::RegisterBenchmark("bench_light_editor_selection", editorSelection)->Unit(ms)->UseManualTime()
             ->Iterations(5);
         benchmark::RegisterBenchmark("bench_light_editor_table", editorTable)->Unit(ms)->Iterations(5);
         benchmark::RegisterBenchmark("bench_light_editor_steps", editorSteps)->Unit(ms)->Iterations(3);
+        benchmark::RegisterBenchmark("bench_light_editor_apply", editorApply)->Unit(ms)->UseManualTime()
+            ->Arg(1000)->Iterations(3);
+        benchmark::RegisterBenchmark("bench_light_editor_apply", editorApply)->Unit(ms)->UseManualTime()
+            ->Arg(5000)->Arg(15000)->Iterations(1);
     });
 }

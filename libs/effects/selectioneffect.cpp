@@ -48,6 +48,8 @@ bool SelectionEffect::init()
     }
     m_highlightIndex = 0;
     m_highlightMode = false;
+    m_untouchedSinceInit = true;
+    m_initGeneration = m_model ? m_model->generation() : 0;
     noteMapGeneration();
     m_initialised = true;
     return true;
@@ -56,6 +58,7 @@ bool SelectionEffect::init()
 void SelectionEffect::handleNewLight(qulonglong uid)
 {
     if (m_model && m_model->getLight(uid)) {
+        m_untouchedSinceInit = false;
         m_selection.insert(uid, false);
         m_frameEntriesValid = false;
         tableChanged();
@@ -65,11 +68,19 @@ void SelectionEffect::handleNewLight(qulonglong uid)
 void SelectionEffect::handleUpdatedLight(qulonglong uid)
 {
     Q_UNUSED(uid)
+    // A bulk edit announces every light, often several times: a rebuild of
+    // the whole table for each made it grow with the square of the map.
+    if (m_untouchedSinceInit && m_model && m_model->generation() == m_initGeneration) {
+        tableChanged();
+        m_frameEntriesValid = false;
+        return;
+    }
     init();
 }
 
 void SelectionEffect::handleDeletedLight(qulonglong uid)
 {
+    m_untouchedSinceInit = false;
     tableChanged();
     m_frameEntriesValid = false;
     m_selection.remove(uid);
@@ -77,6 +88,7 @@ void SelectionEffect::handleDeletedLight(qulonglong uid)
 
 void SelectionEffect::handleClearedMap()
 {
+    m_untouchedSinceInit = false;
     tableChanged();
     m_frameEntriesValid = false;
     m_selection.clear();
@@ -89,6 +101,8 @@ void SelectionEffect::setLightSelected(qulonglong uid, bool s)
     if (found == m_selection.end())
         return;
     found.value() = s;
+    if (s)
+        m_untouchedSinceInit = false;
     tableChanged();
     emit lightSelectionChanged(uid, s);
 }
@@ -132,6 +146,7 @@ void SelectionEffect::highlightGroup(qulonglong uid)
     m_highlightGroup = uid;
     m_highlightIndex = 0;
     m_highlightMode = true;
+    m_untouchedSinceInit = false;
     tableChanged();
 }
 
@@ -150,6 +165,8 @@ void SelectionEffect::setAllEntries(bool s)
     // A receiver may call back into the effect: walk a snapshot of the uids
     // and store before each announcement.
     const QList<quint64> uids = m_selection.keys();
+    if (s)
+        m_untouchedSinceInit = false;
     for (quint64 uid : uids) {
         const auto found = m_selection.find(uid);
         if (found == m_selection.end())

@@ -65,7 +65,9 @@ public slots:
     // Connected to the map model's signals of the same names.
     // A light the map holds enters the table unselected (no signal).
     void handleNewLight(qulonglong uid);
-    // Runs init(), whatever the uid.
+    // Runs init(), whatever the uid, unless init() would give the table it
+    // already has: nothing changed it since the last init() and the map has
+    // the same lights. Then only the frame is drawn afresh.
     void handleUpdatedLight(qulonglong uid);
     void handleDeletedLight(qulonglong uid);
     // Empties the table; highlight mode stays.
@@ -128,4 +130,8 @@ private:
     };
     quint64 m_tableRevision = 0;
     DrawnFrame m_drawn;
+    // Set by init(), with the map's generation then; cleared by whatever
+    // selects a light, starts highlight mode or changes the table's entries.
+    bool m_untouchedSinceInit = false;
+    quint64 m_initGeneration = 0;
 };

@@ -33,6 +33,8 @@ private slots:
     void oneNodeGroupShowsNodeZero();
     void colourChangesAndUpdatesClearSilently_data();
     void colourChangesAndUpdatesClearSilently();
+    void updatesGiveTheTableInitWould_data();
+    void updatesGiveTheTableInitWould();
     void newAndDeletedLights();
     void framesFollowTheTableAndTheMapBetweenFrames();
     void clearedMapDrawsTheBackground();
@@ -259,6 +261,50 @@ void TestSelection::colourChangesAndUpdatesClearSilently()
     frame(e);
     QCOMPARE(spy.count(), 0); // highlight mode ended
     QCOMPARE(foreground(), QList<int>());
+}
+
+// An update after init() may skip the rebuild only where the rebuild would
+// give the table it has; whatever came between, the table afterwards holds
+// the map's lights, none selected.
+void TestSelection::updatesGiveTheTableInitWould_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<int>("known");
+    QTest::newRow("nothing") << "nothing" << 6;
+    QTest::newRow("selected, then deselected") << "toggled" << 6;
+    QTest::newRow("light the table was not told of") << "added" << 7;
+    QTest::newRow("light deleted behind the table") << "deleted" << 5;
+    QTest::newRow("told of a deletion the map did not make") << "told" << 6;
+    QTest::newRow("cleared table") << "cleared" << 6;
+}
+
+void TestSelection::updatesGiveTheTableInitWould()
+{
+    QFETCH(QString, between);
+    QFETCH(int, known);
+    SelectionEffect e(m_model.get(), NoGroup, nullptr);
+    e.init();
+    if (between == QLatin1String("toggled")) {
+        e.setLightSelected(m_lights.at(2), true);
+        e.setLightSelected(m_lights.at(2), false);
+    } else if (between == QLatin1String("added")) {
+        m_lights << addLights(m_model.get(), 1);
+    } else if (between == QLatin1String("deleted")) {
+        m_model->deleteLight(m_lights.takeLast());
+    } else if (between == QLatin1String("told")) {
+        e.handleDeletedLight(m_lights.at(0));
+    } else if (between == QLatin1String("cleared")) {
+        e.handleClearedMap();
+    }
+    for (int i = 0; i < 3; ++i)
+        e.handleUpdatedLight(m_lights.at(1));
+    frame(e);
+    QCOMPARE(foreground(), QList<int>());
+    QSignalSpy spy(&e, &SelectionEffect::lightSelectionChanged);
+    e.selectAll();
+    QCOMPARE(spy.count(), known);
+    frame(e);
+    QCOMPARE(foreground().size(), known);
 }
 
 void TestSelection::newAndDeletedLights()

@@ -76,14 +76,35 @@ void DeviceView::populateDevicesView()
         device->addChildLight(light->uid(), item);
     }
     blockSignals(blocked);
-    finishUpdate();
+    finishUpdate(Resort | Expand | FitColumn);
 }
 
-void DeviceView::finishUpdate()
+void DeviceView::finishUpdate(int followUps)
 {
-    setSortingEnabled(true);
-    expandAll();
-    resizeColumnToContents(0);
+    if (m_holds > 0) {
+        m_heldFollowUps |= followUps;
+        return;
+    }
+    if (followUps & Resort)
+        setSortingEnabled(true);
+    if (followUps & Expand)
+        expandAll();
+    if (followUps & FitColumn)
+        resizeColumnToContents(0);
+}
+
+void DeviceView::holdUpdates()
+{
+    ++m_holds;
+}
+
+void DeviceView::releaseUpdates()
+{
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    const int followUps = m_heldFollowUps;
+    m_heldFollowUps = 0;
+    finishUpdate(followUps);
 }
 
 void DeviceView::updateDevicesView(quint64 uid, quint64 oldSerial, quint64 newSerial)
@@ -107,7 +128,7 @@ void DeviceView::updateDevicesView(quint64 uid, quint64 oldSerial, quint64 newSe
         }
     }
     blockSignals(blocked);
-    finishUpdate();
+    finishUpdate(Resort | Expand | FitColumn);
 }
 
 void DeviceView::setLightChanged(Light* light, bool changed)
@@ -119,7 +140,7 @@ void DeviceView::setLightChanged(Light* light, bool changed)
             item->setFont(0, font);
         }
     }
-    resizeColumnToContents(0);
+    finishUpdate(FitColumn);
 }
 
 void DeviceView::handleDeviceSelectionChanged()
@@ -154,6 +175,5 @@ void DeviceView::handleUpdatedLight(qulonglong uid)
             m_serials.insert(uid, light->serialNumber());
         }
     }
-    setSortingEnabled(true);
-    resizeColumnToContents(0);
+    finishUpdate(Resort | FitColumn);
 }

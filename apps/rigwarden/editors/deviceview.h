@@ -28,6 +28,34 @@ public:
     bool isSingleSelected() const { return m_selection.size() == 1; }
     void setLightChanged(Light* light, bool changed);
 
+    // While held, a change neither re-sorts the tree nor fits its first
+    // column (each costs a walk of every item); the last release does both
+    // once. Holds nest.
+    void holdUpdates();
+    void releaseUpdates();
+    bool updatesHeld() const { return m_holds > 0; }
+
+    // Holds the tree's updates for its own lifetime.
+    class UpdateHold
+    {
+    public:
+        explicit UpdateHold(DeviceView* view) : m_view(view)
+        {
+            if (m_view)
+                m_view->holdUpdates();
+        }
+        ~UpdateHold()
+        {
+            if (m_view)
+                m_view->releaseUpdates();
+        }
+        UpdateHold(const UpdateHold&) = delete;
+        UpdateHold& operator=(const UpdateHold&) = delete;
+
+    private:
+        DeviceView* m_view;
+    };
+
     EditLightsLight* deviceItem(const QString& name) const { return m_devices.value(name); }
     EditLightsLight* lightItem(quint64 uid) const { return m_lights.value(uid); }
 
@@ -42,7 +70,10 @@ private:
     QString deviceNameOf(quint64 serial) const;
     EditLightsLight* findOrCreateDevice(const QString& name);
     void fillLightItem(EditLightsLight* item, Light* light) const;
-    void finishUpdate();
+    // What a change, made with sorting off, leaves to do: at once or, while
+    // updates are held, at the last release.
+    enum FollowUp { Resort = 1, Expand = 2, FitColumn = 4 };
+    void finishUpdate(int followUps);
 
     MapModel* m_model = nullptr;
     DeviceDictionary* m_dictionary = nullptr;
@@ -50,4 +81,6 @@ private:
     QHash<quint64, EditLightsLight*> m_lights;
     QHash<quint64, quint64> m_serials;
     QSet<Light*> m_selection;
+    int m_holds = 0;
+    int m_heldFollowUps = 0;
 };

@@ -1,11 +1,18 @@
 #include "editcontrollerdialog.h"
 
+#include "light.h"
+#include "mapmodel.h"
 #include "shellhooks.h"
+#include "strandedlights.h"
 #include "ui_editcontroller.h"
 #include "vtitext.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 #include <new>
 
@@ -129,6 +136,20 @@ QString EditControllerDialog::invalidSerialText(const QString& text)
     return tr("Invalid serial number: %1").arg(text);
 }
 
+QString EditControllerDialog::sharedAddressText(const QStringList& names, const QString& address)
+{
+    if (names.size() == 1) {
+        return tr("%1 already has the address %2. Both would then send to one device. "
+                  "Use this address anyway?")
+            .arg(names.first(), address);
+    }
+    QStringList others = names;
+    const QString last = others.takeLast();
+    return tr("%1 and %2 already have the address %3. All would then send to one device. "
+              "Use this address anyway?")
+        .arg(others.join(QStringLiteral(", ")), last, address);
+}
+
 QHostAddress EditControllerDialog::parseIpText(const QString& text, bool* ok)
 {
     *ok = false;
@@ -164,6 +185,55 @@ void EditControllerDialog::refuse(const QString& message)
     ShellHooks::runDialogBox(&box);
 }
 
+bool EditControllerDialog::confirm(const QString& question)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Interface Editor"), question,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return ShellHooks::runDialogBox(&box) == box.button(QMessageBox::Yes);
+}
+
+QStringList EditControllerDialog::interfacesSharing(const QHostAddress& address) const
+{
+    QStringList names;
+    if (!m_model || address == QHostAddress(QHostAddress::AnyIPv4)
+        || address == QHostAddress(m_controller->getIPAddress()))
+        return names;
+    QList<Controller*> others = m_model->getControllers().values();
+    std::sort(others.begin(), others.end(), [](const Controller* a, const Controller* b) {
+        return a->name() != b->name() ? a->name() < b->name() : a->uid() < b->uid();
+    });
+    for (const Controller* other : others) {
+        if (other && other != m_controller && QHostAddress(other->getIPAddress()) == address)
+            names << other->name();
+    }
+    return names;
+}
+
+bool EditControllerDialog::confirmAddress(const QHostAddress& address)
+{
+    const QStringList names = interfacesSharing(address);
+    return names.isEmpty() || confirm(sharedAddressText(names, address.toString()));
+}
+
+bool EditControllerDialog::confirmPortCount(int portCount)
+{
+    if (portCount == m_controller->getPortCount())
+        return true;
+    // Only lights the interface sends now: one already on a port it lacks
+    // is not stranded by this change.
+    QSet<unsigned char> numbers;
+    for (unsigned int i = 0; i < m_controller->getPortCount(); ++i)
+        numbers.insert(m_controller->getPortNumber(i));
+    QList<Light*> served;
+    for (const unsigned char number : qAsConst(numbers))
+        served << m_controller->getLightsOnPort(number);
+    const StrandedLights stranded(served, StrandedLights::firstPorts(portCount));
+    return stranded.isEmpty()
+           || confirm(stranded.question(tr("%1 would no longer have").arg(m_controller->name()),
+                                        tr("Change the port count?")));
+}
+
 void EditControllerDialog::handleAccept()
 {
     // Every text is checked before anything is written: a text that does not
@@ -188,6 +258,11 @@ void EditControllerDialog::handleAccept()
         refuse(invalidSerialText(serialText));
         return;
     }
+    // Questions before anything is written: No leaves the dialog open and
+    // the interface as it was.
+    const int portCount = m_ui->numPortsBox->value();
+    if (!confirmAddress(address) || !confirmPortCount(portCount))
+        return;
 
     m_controller->setName(m_ui->m_nameLineEdit->text());
     if (ipText != m_controller->getIPAddress())
@@ -202,7 +277,6 @@ void EditControllerDialog::handleAccept()
     m_controller->setUniverseNumber(unsigned(universe));
     // Rebuilding the ports resets their types and flags (a discovered
     // interface's included): only a new count does it.
-    const int portCount = m_ui->numPortsBox->value();
     if (portCount != m_controller->getPortCount())
         m_controller->setPortCount(uchar(portCount));
     m_controller->setVersion(getVersion());

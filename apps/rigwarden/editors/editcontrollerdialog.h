@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QHostAddress>
+#include <QStringList>
 
 class MapModel;
 class Ui_EditController;
@@ -41,6 +42,9 @@ public:
     static QString invalidIpText(const QString& text);
     static QString invalidUniverseText(const QString& text);
     static QString invalidSerialText(const QString& text);
+    // The question OK asks before giving the interface an address that the
+    // named other interfaces already have.
+    static QString sharedAddressText(const QStringList& names, const QString& address);
 
 public slots:
     void handleAccept();
@@ -51,6 +55,16 @@ private:
     static QHostAddress parseIpText(const QString& text, bool* ok);
     static bool parseSerialText(const QString& text, quint64* serial);
     void refuse(const QString& message);
+    // Asks a Yes/No question with No as the default; true only for Yes.
+    bool confirm(const QString& question);
+    // The other interfaces of the map at the address, by name; none when the
+    // interface keeps its address or gets none.
+    QStringList interfacesSharing(const QHostAddress& address) const;
+    // Asks before a new address that other interfaces already have, and
+    // before a port count that leaves lights on ports the interface would
+    // no longer have; true when OK may go on.
+    bool confirmAddress(const QHostAddress& address);
+    bool confirmPortCount(int portCount);
 
     Ui_EditController* m_ui;
     MapModel* m_model;

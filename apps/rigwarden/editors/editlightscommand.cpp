@@ -89,6 +89,10 @@ void EditLightsCommand::markLight(Light* light, bool changed)
 void EditLightsCommand::setLightValues(bool undo)
 {
     const QHash<quint64, EditLightsData*>& source = undo ? m_before : m_after;
+    // Every written field makes the tree update its row: sorted and fitted
+    // once for the whole step, or the step grows with the square of the
+    // lights.
+    const DeviceView::UpdateHold hold(m_view);
     for (Light* light : lightsInOrder()) {
         const quint64 uid = light->uid();
         EditLightsData* record = source.value(uid);

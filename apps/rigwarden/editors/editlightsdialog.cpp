@@ -39,13 +39,14 @@ bool isGenericThreeChannel(const Light* light)
     return (light->serialNumber() & ~quint64(0xFFFF)) == 0xD0000;
 }
 
-// A value beyond the field's own maximum (a run of lights may pass channel
-// 512) is shown as it is, so that taking the fields back on another edit
-// leaves it alone unless the user changes it.
-void showUnclamped(QSpinBox* box, int formMaximum, int value)
+// A value outside the field's own range (a run of lights may pass channel
+// 512; a light without an address has channel -1, shown as 0) is shown as it
+// is, so that taking the fields back on another edit leaves it alone unless
+// the user changes it.
+void showUnclamped(QSpinBox* box, int formMinimum, int formMaximum, int value)
 {
     const QSignalBlocker blocker(box);
-    box->setMaximum(std::max(formMaximum, value));
+    box->setRange(std::min(formMinimum, value), std::max(formMaximum, value));
     box->setValue(value);
 }
 
@@ -66,7 +67,9 @@ EditLightsDialog::EditLightsDialog(MapModel* model, QList<Light*> lights, QWidge
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    m_portMinimum = m_ui->m_portSpinBox->minimum();
     m_portMaximum = m_ui->m_portSpinBox->maximum();
+    m_dmxMinimum = m_ui->m_dmxSpinBox->minimum();
     m_dmxMaximum = m_ui->m_dmxSpinBox->maximum();
     if (!m_propertyMapper || !m_dictionary)
         throw std::bad_alloc();
@@ -208,8 +211,10 @@ void EditLightsDialog::updateLightEditor()
             m_ui->m_lightName->setText(record->getLightName());
             m_ui->m_lightName->blockSignals(nameBlocked);
             setUid(record->getLightUid());
-            showUnclamped(m_ui->m_portSpinBox, m_portMaximum, int(record->getPortNumber()) + 1);
-            showUnclamped(m_ui->m_dmxSpinBox, m_dmxMaximum, int(record->getDmxAddress()) + 1);
+            showUnclamped(m_ui->m_portSpinBox, m_portMinimum, m_portMaximum,
+                          int(record->getPortNumber()) + 1);
+            showUnclamped(m_ui->m_dmxSpinBox, m_dmxMinimum, m_dmxMaximum,
+                          int(record->getDmxAddress()) + 1);
             setSerial(record->getSerial(), record->getProductCode());
         }
     }
@@ -685,8 +690,8 @@ void EditLightsDialog::resetLightFields()
     if (!m_singleLight || !light)
         return;
     setSerial(light->serialNumber(), light->getProperty(kDeviceInfo));
-    showUnclamped(m_ui->m_dmxSpinBox, m_dmxMaximum, light->channel() + 1);
-    showUnclamped(m_ui->m_portSpinBox, m_portMaximum, int(light->portNumber()) + 1);
+    showUnclamped(m_ui->m_dmxSpinBox, m_dmxMinimum, m_dmxMaximum, light->channel() + 1);
+    showUnclamped(m_ui->m_portSpinBox, m_portMinimum, m_portMaximum, int(light->portNumber()) + 1);
     const bool nameBlocked = m_ui->m_lightName->blockSignals(true);
     m_ui->m_lightName->setText(light->name());
     m_ui->m_lightName->blockSignals(nameBlocked);

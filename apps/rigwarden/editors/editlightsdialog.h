@@ -107,8 +107,10 @@ private:
     QHash<QPair<quint64, QString>, QSet<QString>> m_applicableTokens;
     bool m_singleLight = false;
     bool m_openedOnOneLight = false;
-    // The port and DMX fields' own maxima, before a light's value widens them.
+    // The port and DMX fields' own ranges, before a light's value widens them.
+    int m_portMinimum = 0;
     int m_portMaximum = 0;
+    int m_dmxMinimum = 0;
     int m_dmxMaximum = 0;
     QSet<Light*> m_changedLights;
     QHash<quint64, EditLightsData*> m_pending;

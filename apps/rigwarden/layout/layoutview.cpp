@@ -797,7 +797,7 @@ void LayoutView::getSelectionCenter(double& x, double& y)
     y = minY + (maxY - minY) / 2;
 }
 
-void LayoutView::rotateSelection(double x, double y, double degrees)
+bool LayoutView::rotateSelection(double x, double y, double degrees)
 {
     const double a = degrees / 180.0 * M_PI;
     for (quint64 uid : selectedLights()) {
@@ -817,29 +817,29 @@ void LayoutView::rotateSelection(double x, double y, double degrees)
         }
         item->setPos(double(nx), double(ny));
     }
-    updateSelectedLightPositions();
+    return updateSelectedLightPositions();
+}
+
+void LayoutView::turnSelection(double degrees)
+{
+    if (selectedLights().isEmpty())
+        return;
+    double x = 0.0;
+    double y = 0.0;
+    getSelectionCenter(x, y);
+    // A refused turn leaves every light where it was: the map is unchanged.
+    if (rotateSelection(x, y, degrees))
+        emit setDirty(true);
 }
 
 void LayoutView::handleRotateSelectionCW()
 {
-    if (selectedLights().isEmpty())
-        return;
-    double x = 0.0;
-    double y = 0.0;
-    getSelectionCenter(x, y);
-    rotateSelection(x, y, 90);
-    emit setDirty(true);
+    turnSelection(90);
 }
 
 void LayoutView::handleRotateSelectionCCW()
 {
-    if (selectedLights().isEmpty())
-        return;
-    double x = 0.0;
-    double y = 0.0;
-    getSelectionCenter(x, y);
-    rotateSelection(x, y, -90);
-    emit setDirty(true);
+    turnSelection(-90);
 }
 
 void LayoutView::flipSelection(Qt::Orientation axis)
@@ -870,9 +870,10 @@ void LayoutView::flipSelection(Qt::Orientation axis)
     // A mirror keeps the spacing the lights had, on the grid or not.
     const bool snap = m_snapToGrid;
     m_snapToGrid = false;
-    updateSelectedLightPositions();
+    const bool committed = updateSelectedLightPositions();
     m_snapToGrid = snap;
-    emit setDirty(true);
+    if (committed)
+        emit setDirty(true);
 }
 
 void LayoutView::handleFlipSelectionVertically()
@@ -1101,6 +1102,27 @@ void LayoutView::keyPressEvent(QKeyEvent* event)
 void LayoutView::keyReleaseEvent(QKeyEvent* event)
 {
     followHeldKey(event, false);
+}
+
+void LayoutView::focusOutEvent(QFocusEvent* event)
+{
+    releaseHeldKeys();
+    QGraphicsView::focusOutEvent(event);
+}
+
+void LayoutView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        releaseHeldKeys();
+    QGraphicsView::changeEvent(event);
+}
+
+void LayoutView::releaseHeldKeys()
+{
+    m_spaceDown = false;
+    m_altDown = false;
+    m_controlDown = false;
+    updateMouseCursor();
 }
 
 void LayoutView::followHeldKey(QKeyEvent* event, bool down)

@@ -128,8 +128,9 @@ public:
     // the scene without any.
     void getSelectionCenter(double& x, double& y);
     // Turns the selected squares about (x, y), clockwise on screen for a
-    // positive angle, and commits them as one step.
-    void rotateSelection(double x, double y, double degrees);
+    // positive angle, and commits them as one step; false when the commit
+    // was refused (every square is back on its light).
+    bool rotateSelection(double x, double y, double degrees);
 
 signals:
     void statusMsg(const QString& message, int timeout);
@@ -143,10 +144,16 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // A key released while another widget or window has the focus never
+    // reaches the view: the held keys end when the view loses the focus or
+    // its window is left.
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     void updateMouseCursor();
     // The held Space, Alt and Control keys of a press or release.
     void followHeldKey(QKeyEvent* event, bool down);
+    void releaseHeldKeys();
     void createSelectionTools();
     void updateSelectionTools();
     void deleteSelectionTools();
@@ -179,6 +186,9 @@ private:
     // Deletes the lights with a progress that Cancel stops, then clears the
     // selection.
     void deleteLights(const QList<quint64>& uids);
+    // Turns the selection about its centre; the map is marked changed only
+    // when the commit is made.
+    void turnSelection(double degrees);
     // Mirrors the selected squares about the middle of their span in x
     // (vertical) or y, and commits them without snapping.
     void flipSelection(Qt::Orientation axis);

@@ -1,5 +1,6 @@
 #include "controller.h"
 #include "editcontrollerdialog.h"
+#include "light.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
 #include "rigwardentesting.h"
@@ -43,9 +44,24 @@ private slots:
     void badTextsAreRefused_data();
     void badTextsAreRefused();
     void okWritesTheEditedFields();
+    void portCountThatStrandsLightsAsksFirst_data();
+    void portCountThatStrandsLightsAsksFirst();
+    void portCountThatStrandsNothingAsksNothing_data();
+    void portCountThatStrandsNothingAsksNothing();
+    void sharedAddressAsksFirst_data();
+    void sharedAddressAsksFirst();
+    void addressSharedWithNobodyAsksNothing_data();
+    void addressSharedWithNobodyAsksNothing();
+    void noToTheFirstQuestionAsksNoMore();
 
 private:
     std::unique_ptr<Controller> newController();
+    // The example map, whose Interface A (127.0.0.2, two ports) has 8 of
+    // its 16 lights on port 2 and Interface B is at 127.0.0.3.
+    std::unique_ptr<MapModel> exampleMap();
+    static Controller* interfaceNamed(MapModel& model, const QString& name);
+    // Fills the fields, clicks OK and answers the questions it asks.
+    void clickOk(EditControllerDialog& dialog, QMessageBox::StandardButton answer);
     template <typename T>
     static T* field(EditControllerDialog& dialog, const char* name)
     {
@@ -308,6 +324,198 @@ void TestEditControllerDialog::okWritesTheEditedFields()
     QCOMPARE(controller->getSerialNumber(), quint64(0x00010010ABCEULL));
     QCOMPARE(int(controller->getVersion()), 3);
     QCOMPARE(controller->uid(), quint64(0x0001000012345678ULL));
+}
+
+std::unique_ptr<MapModel> TestEditControllerDialog::exampleMap()
+{
+    auto model = MapModelFixture::newModel();
+    const QString path = QStringLiteral(RIGWARDEN_TEST_DATA "/../../../examples/example.map");
+    if (!model->loadFromFile(path))
+        return nullptr;
+    return model;
+}
+
+Controller* TestEditControllerDialog::interfaceNamed(MapModel& model, const QString& name)
+{
+    for (Controller* controller : model.getControllers()) {
+        if (controller->name() == name)
+            return controller;
+    }
+    return nullptr;
+}
+
+void TestEditControllerDialog::clickOk(EditControllerDialog& dialog, QMessageBox::StandardButton answer)
+{
+    ShellHooks::reset();
+    recordBoxes(m_boxes, answer);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(field<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+}
+
+void TestEditControllerDialog::portCountThatStrandsLightsAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No") << int(QMessageBox::No);
+    QTest::newRow("Yes") << int(QMessageBox::Yes);
+}
+
+// Cutting Interface A to one port would leave its 8 lights on port 2 unsent
+// without a word: OK asks first, and No writes nothing.
+void TestEditControllerDialog::portCountThatStrandsLightsAsksFirst()
+{
+    QFETCH(int, answer);
+    auto model = exampleMap();
+    QVERIFY(model);
+    Controller* a = interfaceNamed(*model, QStringLiteral("Interface A"));
+    QVERIFY(a);
+    QCOMPARE(int(a->getPortCount()), 2);
+    QCOMPARE(a->getLightsOnPort(2).size(), 8);
+    EditControllerDialog dialog(model.get(), a, nullptr);
+    QSignalSpy updated(a, &Controller::updatedController);
+    field<QLineEdit>(dialog, "m_nameLineEdit")->setText(QStringLiteral("Atrium"));
+    field<QSpinBox>(dialog, "numPortsBox")->setValue(1);
+    clickOk(dialog, QMessageBox::StandardButton(answer));
+
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.at(0).title, QStringLiteral("Interface Editor"));
+    QCOMPARE(m_boxes.at(0).text,
+             QStringLiteral("8 lights are on port 2, which Interface A would no longer have. They will "
+                            "not be sent until they are moved. Change the port count?"));
+    QCOMPARE(m_boxes.at(0).buttons.size(), 2);
+    QCOMPARE(m_boxes.at(0).defaultButton, QStringLiteral("&No"));
+    if (answer == QMessageBox::No) {
+        QVERIFY(dialog.isVisible());
+        QVERIFY(updated.isEmpty());
+        QCOMPARE(int(a->getPortCount()), 2);
+        QCOMPARE(a->name(), QStringLiteral("Interface A"));
+    } else {
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(int(a->getPortCount()), 1);
+        QCOMPARE(a->name(), QStringLiteral("Atrium"));
+    }
+}
+
+void TestEditControllerDialog::portCountThatStrandsNothingAsksNothing_data()
+{
+    QTest::addColumn<int>("ports");
+    QTest::addColumn<bool>("lightOnPort9");
+    QTest::newRow("more ports") << 3 << false;
+    QTest::newRow("as many ports") << 2 << false;
+    // A light already on a port the interface lacks is not stranded by the
+    // change: one of the lights on ports 1 and 2 moved to port 9 (its own
+    // number 8), which Interface A never had.
+    QTest::newRow("light already on a missing port") << 3 << true;
+}
+
+void TestEditControllerDialog::portCountThatStrandsNothingAsksNothing()
+{
+    QFETCH(int, ports);
+    QFETCH(bool, lightOnPort9);
+    auto model = exampleMap();
+    QVERIFY(model);
+    Controller* controller = interfaceNamed(*model, QStringLiteral("Interface A"));
+    QVERIFY(controller);
+    if (lightOnPort9)
+        controller->getAllLights().first()->setPortNumber(8);
+    EditControllerDialog dialog(model.get(), controller, nullptr);
+    field<QSpinBox>(dialog, "numPortsBox")->setValue(ports);
+    clickOk(dialog, QMessageBox::No);
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(int(controller->getPortCount()), ports);
+}
+
+void TestEditControllerDialog::sharedAddressAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("No") << int(QMessageBox::No) << "127.0.0.2";
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << "127.0.0.2";
+    QTest::newRow("another form, No") << int(QMessageBox::No) << "127.000.000.002";
+}
+
+// Two interfaces at one address both send to one device: giving Interface B
+// Interface A's address asks first, naming Interface A.
+void TestEditControllerDialog::sharedAddressAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, typed);
+    auto model = exampleMap();
+    QVERIFY(model);
+    Controller* b = interfaceNamed(*model, QStringLiteral("Interface B"));
+    QVERIFY(b);
+    const QString id = b->getIdString();
+    EditControllerDialog dialog(model.get(), b, nullptr);
+    QSignalSpy updated(b, &Controller::updatedController);
+    field<QLineEdit>(dialog, "ipBox")->setText(typed);
+    clickOk(dialog, QMessageBox::StandardButton(answer));
+
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.at(0).title, QStringLiteral("Interface Editor"));
+    QCOMPARE(m_boxes.at(0).text,
+             QStringLiteral("Interface A already has the address 127.0.0.2. Both would then send to "
+                            "one device. Use this address anyway?"));
+    QCOMPARE(m_boxes.at(0).defaultButton, QStringLiteral("&No"));
+    if (answer == QMessageBox::No) {
+        QVERIFY(dialog.isVisible());
+        QVERIFY(updated.isEmpty());
+        QCOMPARE(b->getIPAddress(), QStringLiteral("127.0.0.3"));
+        QCOMPARE(b->getIdString(), id);
+    } else {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(b->getIPAddress(), QStringLiteral("127.0.0.2"));
+    }
+}
+
+void TestEditControllerDialog::addressSharedWithNobodyAsksNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("its own address") << "127.0.0.3";
+    QTest::newRow("a free address") << "127.0.0.9";
+    QTest::newRow("no address") << "0.0.0.0";
+}
+
+void TestEditControllerDialog::addressSharedWithNobodyAsksNothing()
+{
+    QFETCH(QString, typed);
+    auto model = exampleMap();
+    QVERIFY(model);
+    Controller* b = interfaceNamed(*model, QStringLiteral("Interface B"));
+    QVERIFY(b);
+    // Another interface without an address shares nothing with one.
+    interfaceNamed(*model, QStringLiteral("Interface A"))->setIPAddress(QHostAddress());
+    EditControllerDialog dialog(model.get(), b, nullptr);
+    field<QLineEdit>(dialog, "ipBox")->setText(typed);
+    clickOk(dialog, QMessageBox::No);
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(b->getIPAddress(), typed);
+}
+
+void TestEditControllerDialog::noToTheFirstQuestionAsksNoMore()
+{
+    auto model = exampleMap();
+    QVERIFY(model);
+    Controller* a = interfaceNamed(*model, QStringLiteral("Interface A"));
+    QVERIFY(a);
+    EditControllerDialog dialog(model.get(), a, nullptr);
+    field<QLineEdit>(dialog, "ipBox")->setText(QStringLiteral("127.0.0.3"));
+    field<QSpinBox>(dialog, "numPortsBox")->setValue(1);
+    clickOk(dialog, QMessageBox::No);
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes.at(0).text.startsWith(QStringLiteral("Interface B already has")));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(int(a->getPortCount()), 2);
+    QCOMPARE(a->getIPAddress(), QStringLiteral("127.0.0.2"));
+
+    m_boxes.clear();
+    clickOk(dialog, QMessageBox::Yes);
+    QCOMPARE(m_boxes.size(), 2);
+    QVERIFY(m_boxes.at(1).text.startsWith(QStringLiteral("8 lights are on port 2")));
+    QCOMPARE(int(a->getPortCount()), 1);
+    QCOMPARE(a->getIPAddress(), QStringLiteral("127.0.0.3"));
 }
 
 QTEST_MAIN(TestEditControllerDialog)

@@ -14,6 +14,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -24,6 +27,24 @@
 #include <memory>
 
 using RigwardenTesting::BoxSeen;
+
+namespace {
+
+// Counts the size hints a tree asks of its rows: fitting a column to its
+// contents asks one per row.
+class CountingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++hints;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int hints = 0;
+};
+
+} // namespace
 
 // Editing in the light editor: form edits as undo steps, Apply, Reset and
 // every way of closing, with the questions answered through the hooks.
@@ -62,6 +83,7 @@ private slots:
     void propertySignalFromElsewhere();
     void addressBeyondTheFieldsKept_data();
     void addressBeyondTheFieldsKept();
+    void stepsOnManyLightsSortAndFitTheTreeOnce();
 
 private:
     Light* addLight(quint64 uid, const QString& name, quint64 serial, int channel);
@@ -541,20 +563,27 @@ void TestEditLightsEditing::propertySignalFromElsewhere()
 }
 
 // A light a run put beyond what the fields were made for (channel 600,
-// port 120) is shown as it is; editing its name and pressing Apply moves it
-// nowhere, and a step of the field moves it from where it is.
+// port 120), or one without an address (channel -1, as "DMX Address" 0 loads),
+// is shown as it is; editing its name and pressing Apply moves it nowhere,
+// and a step of the field moves it from where it is.
 void TestEditLightsEditing::addressBeyondTheFieldsKept_data()
 {
     QTest::addColumn<int>("port");
     QTest::addColumn<int>("channel");
     QTest::addColumn<QString>("edited");
+    QTest::addColumn<int>("step");
     QTest::addColumn<int>("portAfter");
     QTest::addColumn<int>("channelAfter");
-    QTest::newRow("channel 600, name") << 0 << 599 << "m_lightName" << 0 << 599;
-    QTest::newRow("port 120, name") << 119 << 30 << "m_lightName" << 119 << 30;
-    QTest::newRow("both, name") << 119 << 599 << "m_lightName" << 119 << 599;
-    QTest::newRow("channel 600, a step down") << 0 << 599 << "m_dmxSpinBox" << 0 << 598;
-    QTest::newRow("port 120, a step down") << 119 << 599 << "m_portSpinBox" << 118 << 599;
+    const int down = Qt::Key_Down;
+    const int up = Qt::Key_Up;
+    QTest::newRow("channel 600, name") << 0 << 599 << "m_lightName" << 0 << 0 << 599;
+    QTest::newRow("port 120, name") << 119 << 30 << "m_lightName" << 0 << 119 << 30;
+    QTest::newRow("both, name") << 119 << 599 << "m_lightName" << 0 << 119 << 599;
+    QTest::newRow("channel 600, a step down") << 0 << 599 << "m_dmxSpinBox" << down << 0 << 598;
+    QTest::newRow("port 120, a step down") << 119 << 599 << "m_portSpinBox" << down << 118 << 599;
+    QTest::newRow("no address, name") << 0 << -1 << "m_lightName" << 0 << 0 << -1;
+    QTest::newRow("no address, port changed") << 0 << -1 << "m_portSpinBox" << up << 1 << -1;
+    QTest::newRow("no address, a step up") << 0 << -1 << "m_dmxSpinBox" << up << 0 << 0;
 }
 
 void TestEditLightsEditing::addressBeyondTheFieldsKept()
@@ -562,6 +591,7 @@ void TestEditLightsEditing::addressBeyondTheFieldsKept()
     QFETCH(int, port);
     QFETCH(int, channel);
     QFETCH(QString, edited);
+    QFETCH(int, step);
     QFETCH(int, portAfter);
     QFETCH(int, channelAfter);
     Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, channel);
@@ -578,13 +608,52 @@ void TestEditLightsEditing::addressBeyondTheFieldsKept()
         QTest::keyClick(target, Qt::Key_End);
         QTest::keyClicks(target, QStringLiteral("x"));
     } else {
-        QTest::keyClick(target, Qt::Key_Down);
+        QTest::keyClick(target, Qt::Key(step));
     }
     QTest::mouseClick(field<QPushButton>(editor, "m_applyButton"), Qt::LeftButton);
 
     QCOMPARE(light->name(), edited == QLatin1String("m_lightName") ? QStringLiteral("Ax") : QStringLiteral("A"));
     QCOMPARE(int(light->portNumber()), portAfter);
     QCOMPARE(light->channel(), channelAfter);
+}
+
+// A choice and an Apply on many lights sort the device tree and fit its
+// first column once for the whole step, not once for each light's change:
+// that made the step grow with the square of the lights.
+void TestEditLightsEditing::stepsOnManyLightsSortAndFitTheTreeOnce()
+{
+    constexpr int Lights = 60;
+    QList<Light*> lights;
+    for (int i = 0; i < Lights; ++i)
+        lights << addLight(0x1000 + quint64(i), QStringLiteral("L%1").arg(i), 0x00A10001 + quint64(i), i);
+    EditLightsDialog editor(m_model.get(), lights, nullptr);
+    DeviceView* tree = editor.deviceView();
+    auto* delegate = new CountingDelegate(tree);
+    tree->setItemDelegate(delegate);
+    QSignalSpy sorts(tree->model(), &QAbstractItemModel::layoutChanged);
+
+    QComboBox* resolution = box(editor, "INPUT_RESOLUTION");
+    QVERIFY(resolution);
+    resolution->setCurrentIndex(1);
+    QCOMPARE(editor.changedLights().size(), Lights);
+    QVERIFY2(sorts.count() <= 1, qPrintable(QString::number(sorts.count())));
+    // A fit and a layout ask each of the 61 rows a few times; a fit per
+    // light asks about 60 times as often.
+    const int fewPasses = 10 * (Lights + 1);
+    QVERIFY2(delegate->hints <= fewPasses, qPrintable(QString::number(delegate->hints)));
+
+    sorts.clear();
+    delegate->hints = 0;
+    QTest::mouseClick(field<QPushButton>(editor, "m_applyButton"), Qt::LeftButton);
+    QVERIFY(editor.changedLights().isEmpty());
+    QCOMPARE(lights.first()->getResolution(), lights.last()->getResolution());
+    QVERIFY2(sorts.count() <= 1, qPrintable(QString::number(sorts.count())));
+    QVERIFY2(delegate->hints <= fewPasses, qPrintable(QString::number(delegate->hints)));
+
+    sorts.clear();
+    editor.undoAction()->trigger();
+    QCOMPARE(editor.changedLights().size(), Lights);
+    QVERIFY2(sorts.count() <= 1, qPrintable(QString::number(sorts.count())));
 }
 
 QTEST_MAIN(TestEditLightsEditing)

@@ -64,6 +64,7 @@ private slots:
     void rotation();
     void flips_data();
     void flips();
+    void refusedFlipMarksNothing();
     void emptySelectionEditsNothing();
     void deletionQuestion_data();
     void deletionQuestion();
@@ -524,13 +525,16 @@ void TestLayoutEditing::rotation()
     QCOMPARE(lightAt(edge.at(0)), QPointF(0, 0));
     QCOMPARE(steps.count(), 0);
     QCOMPARE(m_undo->undoCount(), 0);
-    QCOMPARE(dirty.count(), 1);
-    QCOMPARE(dirty.first().first().toBool(), true);
+    // Refused: the map is as it was, so it is not marked changed.
+    QCOMPARE(dirty.count(), 0);
 
     m_effect->clearSelection();
     const QList<quint64> pair = addLights({{12, 12}, {36, 12}});
     select(pair);
+    dirty.clear();
     m_view->handleRotateSelectionCW();
+    QVERIFY(!dirty.isEmpty());
+    QCOMPARE(dirty.last().first().toBool(), true);
     QCOMPARE(lightAt(pair.at(0)), QPointF(24, 0));
     QCOMPARE(lightAt(pair.at(1)), QPointF(24, 24));
     QCOMPARE(squareOf(pair.at(1)), QPointF(24, 24));
@@ -592,6 +596,21 @@ void TestLayoutEditing::flips()
     QCOMPARE(m_undo->undoCount(), 1);
     QVERIFY(!dirty.isEmpty());
     QCOMPARE(dirty.last().first().toBool(), true);
+}
+
+// A light left of the canvas keeps any mirror of the selection outside it:
+// the flip is refused and the map is not marked changed.
+void TestLayoutEditing::refusedFlipMarksNothing()
+{
+    const QList<quint64> uids = addLights({{-3.7, 100}, {24, 100}});
+    select(uids);
+    QSignalSpy dirty(m_view.get(), &LayoutView::setDirty);
+    m_view->handleFlipSelectionVertically();
+    QCOMPARE(lightAt(uids.at(0)), QPointF(-3.7, 100));
+    QCOMPARE(lightAt(uids.at(1)), QPointF(24, 100));
+    QCOMPARE(squareOf(uids.at(1)), QPointF(24, 100));
+    QCOMPARE(m_undo->undoCount(), 0);
+    QCOMPARE(dirty.count(), 0);
 }
 
 void TestLayoutEditing::emptySelectionEditsNothing()
