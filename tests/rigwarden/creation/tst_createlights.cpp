@@ -8,7 +8,7 @@
 #include "lightcreationtesting.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
-#include "messageboxanswerer.h"
+#include "modalanswerer.h"
 #include "propertymapper.h"
 #include "propertynames.h"
 #include "rigwardentesting.h"
@@ -511,7 +511,7 @@ void TestCreateLights::lightsPastThePortAskFirst()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     child<QSpinBox>(dialog, "m_countSpinBox")->setValue(count);
     child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->setValue(first);
-    MessageBoxAnswerer answerer(yes ? QMessageBox::Yes : QMessageBox::No);
+    ModalAnswerer answerer({ModalAnswerer::press(yes ? QMessageBox::Yes : QMessageBox::No)});
     QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
     if (question.isEmpty()) {
         QCOMPARE(answerer.seen().size(), 0);

@@ -9,7 +9,7 @@
 #include "lightspinbox.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
-#include "messageboxanswerer.h"
+#include "modalanswerer.h"
 #include "propertynames.h"
 #include "rigwardentesting.h"
 #include "settingsfolder.h"
@@ -648,7 +648,7 @@ void TestCreateStringDialog::refusedRunMakesNothing()
     columnsField(dialog)->setValue(999);
     auto* addRight = child<QPushButton>(dialog, "buttonAddRight");
     for (int attempt = 0; attempt < 2; ++attempt) {
-        MessageBoxAnswerer answerer(QMessageBox::No);
+        ModalAnswerer answerer({ModalAnswerer::press(QMessageBox::No)});
         QTest::mouseClick(addRight, Qt::LeftButton);
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(model->getControllers().size(), 0);
@@ -656,7 +656,7 @@ void TestCreateStringDialog::refusedRunMakesNothing()
         QVERIFY(addRight->isEnabled());
         QVERIFY(dialog.isVisible());
     }
-    MessageBoxAnswerer answerer(QMessageBox::Yes);
+    ModalAnswerer answerer({ModalAnswerer::press(QMessageBox::Yes)});
     QTest::mouseClick(addRight, Qt::LeftButton);
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));

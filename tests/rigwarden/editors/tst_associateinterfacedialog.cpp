@@ -9,7 +9,7 @@
 #include "lightviewlight.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
-#include "messageboxanswerer.h"
+#include "modalanswerer.h"
 #include "pulsorkeeper.h"
 #include "pulsorwire.h"
 #include "settingsfolder.h"
@@ -342,7 +342,7 @@ void TestAssociateInterfaceDialog::keepOriginalName()
     dialog->findChild<QRadioButton*>(QStringLiteral("m_originalNameRadioButton"))->setChecked(true);
     select(*dialog, QStringLiteral("Cove"));
     // Cove has one port; one of the lights is on port 2.
-    MessageBoxAnswerer answerer(QMessageBox::Yes);
+    ModalAnswerer answerer({ModalAnswerer::press(QMessageBox::Yes)});
     ok(*dialog)->click();
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));

@@ -8,7 +8,7 @@
 #include "lightview.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
-#include "messageboxanswerer.h"
+#include "modalanswerer.h"
 #include "pulsorkeeper.h"
 #include "settingsfolder.h"
 
@@ -187,7 +187,7 @@ void TestAssociateInterfaceDialogExample::lightsTakeTheChosenInterfacesUid()
     auto dialog = openAndQuery();
     QVERIFY(dialog);
     clickEntry(*dialog, entry + QLatin1Char(' '));
-    MessageBoxAnswerer answerer(QMessageBox::Yes);
+    ModalAnswerer answerer({ModalAnswerer::press(QMessageBox::Yes)});
     clickOk(*dialog);
     QCOMPARE(answerer.seen().size(), questions);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -223,7 +223,7 @@ void TestAssociateInterfaceDialogExample::fewerPortsAskFirst()
     QVERIFY(dialog);
     dialog->findChild<QRadioButton*>(QStringLiteral("m_originalNameRadioButton"))->click();
     clickEntry(*dialog, QStringLiteral("00500001 "));
-    MessageBoxAnswerer answerer(yes ? QMessageBox::Yes : QMessageBox::No);
+    ModalAnswerer answerer({ModalAnswerer::press(yes ? QMessageBox::Yes : QMessageBox::No)});
     clickOk(*dialog);
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen().first().title, QStringLiteral("Associate Interface"));

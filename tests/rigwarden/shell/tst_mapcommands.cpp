@@ -8,7 +8,7 @@
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
 #include "messagelog.h"
-#include "modalanswers.h"
+#include "modalanswerer.h"
 #include "mrulist.h"
 #include "rezoriza.h"
 #include "rigwardenresources.h"
@@ -322,16 +322,14 @@ void TestMapCommands::failedOpenKeepsTheOpenMap()
     const auto lights = MapModelFixture::uidsOf(window->mapModel()->getLights());
 
     ShellHooks::reset(); // the real boxes and file dialog
-    QStringList texts;
-    ModalAnswers answers({ModalAnswers::click(QMessageBox::No, &texts),
-                          ModalAnswers::typeFileName(show),
-                          ModalAnswers::click(QMessageBox::Ok, &texts)});
+    ModalAnswerer answers({ModalAnswerer::press(QMessageBox::No), ModalAnswerer::typePath(show),
+                           ModalAnswerer::press(QMessageBox::Ok)});
     window->findChild<QAction*>(QStringLiteral("openMapAction"))->trigger();
 
     QCOMPARE(answers.unexpected(), QStringList());
     QCOMPARE(answers.answered(), 3);
-    QCOMPARE(texts, (QStringList{QStringLiteral("Do you want to save changes to your current map?\n"),
-                                 QStringLiteral("Failed to open map: ") + show}));
+    QCOMPARE(answers.texts(), (QStringList{QStringLiteral("Do you want to save changes to your current map?\n"),
+                                           QStringLiteral("Failed to open map: ") + show}));
     QCOMPARE(MapModelFixture::uidsOf(window->mapModel()->getLights()), lights);
     QCOMPARE(window->mapModel()->getLight(light->uid())->name(), QStringLiteral("Changed"));
     QCOMPARE(window->lightView()->topLevelItemCount(), 2);
@@ -578,9 +576,8 @@ void TestMapCommands::saveAsAsksAboutTheFileItWrites()
     window->setDirty(true);
 
     ShellHooks::reset();
-    QStringList texts;
-    ModalAnswers answers({ModalAnswers::typeFileName(dir + QLatin1Char('/') + typed),
-                          ModalAnswers::click(QMessageBox::StandardButton(answer), &texts)});
+    ModalAnswerer answers({ModalAnswerer::typePath(dir + QLatin1Char('/') + typed),
+                           ModalAnswerer::press(QMessageBox::StandardButton(answer))});
     window->findChild<QAction*>(QStringLiteral("saveMapAsAction"))->trigger();
 
     QCOMPARE(answers.unexpected(), QStringList());
@@ -588,7 +585,7 @@ void TestMapCommands::saveAsAsksAboutTheFileItWrites()
     for (const QString& name : askedAbout)
         expected << QStringLiteral("The file %1 already exists.\nDo you want to replace it?")
                         .arg(dir + QLatin1Char('/') + name);
-    QCOMPARE(texts.join(QLatin1Char('|')), expected.join(QLatin1Char('|')));
+    QCOMPARE(answers.texts().join(QLatin1Char('|')), expected.join(QLatin1Char('|')));
     QDir folder(dir);
     for (const QString& name : folder.entryList(QDir::Files)) {
         if (name == written)

@@ -196,10 +196,13 @@ void TestExampleShowEditing::deletingALinkTargetKeepsTheShowsTiming()
 
     // A new effect (its group picker answered OK) moves nothing.
     {
-        ModalAnswerer answers({QStringLiteral("OK")});
+        ModalAnswerer answers({ModalAnswerer::press(QStringLiteral("OK"))});
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("m_newEffectButton")),
                           Qt::LeftButton);
-        QCOMPARE(answers.seen, QStringList{QStringLiteral("Group Picker: ")});
+        QCOMPARE(answers.unexpected(), QStringList());
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen().first().title, QStringLiteral("Group Picker"));
+        QCOMPARE(answers.seen().first().text, QString());
     }
     QCOMPARE(view->rowCount(), 3);
     QCOMPARE(timesShown(), QStringLiteral("12 18"));
@@ -260,10 +263,13 @@ void TestExampleShowEditing::aNewOrOpenedShowHasNothingToSave()
     QVERIFY(editor->isModified());
 
     // New Show, the changes not wanted.
-    ModalAnswerer answers({QStringLiteral("No")});
+    ModalAnswerer answers({ModalAnswerer::press(QStringLiteral("No"))});
     runAction(*window, "newShowAction");
-    QCOMPARE(answers.seen,
-             QStringList{QStringLiteral("Scenewright: Do you want to save changes to your current show?\n")});
+    QCOMPARE(answers.unexpected(), QStringList());
+    QCOMPARE(answers.seen().size(), 1);
+    QCOMPARE(answers.seen().first().title, QStringLiteral("Scenewright"));
+    QCOMPARE(answers.seen().first().text,
+             QStringLiteral("Do you want to save changes to your current show?\n"));
     QCOMPARE(view->rowCount(), 0);
     QVERIFY(!editor->isModified());
 
@@ -272,14 +278,14 @@ void TestExampleShowEditing::aNewOrOpenedShowHasNothingToSave()
         return examplePath(QStringLiteral("example.sho"));
     });
     runAction(*window, "openShowAction");
-    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen().size(), 1);
     QCOMPARE(view->rowCount(), 3);
 
     // Nor has Exit: the program ends, the file untouched.
     int exitCode = -1;
     ShellHooks::setExitHandler([&exitCode](int code) { exitCode = code; });
     runAction(*window, "exitAction");
-    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen().size(), 1);
     QCOMPARE(exitCode, 0);
     QCOMPARE(fileBytes(examplePath(QStringLiteral("example.sho"))), example);
 }
