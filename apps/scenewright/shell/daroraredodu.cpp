@@ -1055,9 +1055,15 @@ void DaroRaredodu::loadShow(QString fileName)
     takeFolder(m_showFile, m_showPath);
 
     // Its frame time is now, so that the start below is now too: the show
-    // plays from its beginning.
+    // plays from its beginning. Inactive here, it only takes the time: a
+    // frame drawn now would never be sent and would blend into the first.
+    root->setActive(false);
     root->updateLights(QDateTime::currentDateTime(), 0);
     installRootEffect(root, false, true);
+    // The simulation shows the new show's first frame, whatever its refresh
+    // count would skip.
+    if (m_lightSim)
+        m_lightSim->drawNextFrame();
     // The show is what its file holds.
     m_metaWidget->clearModified();
     root->setStartDateTime();

@@ -45,6 +45,7 @@ private slots:
     void pausedSeekShowsTheFrameOfThatTime_data();
     void pausedSeekShowsTheFrameOfThatTime();
     void pausedSeekRestartsEffectsThatKeepTime();
+    void anOpenedShowsFirstFrameIsItsOwn();
 
 private:
     QList<BoxSeen> m_boxes;
@@ -313,6 +314,32 @@ void TestTransportSeek::pausedSeekRestartsEffectsThatKeepTime()
     const auto freshSent = sentBy(recorder, [&] { frameAt(*window, 2040); });
     QVERIFY(!freshSent.isEmpty());
     QCOMPARE(seekSent, freshSent);
+}
+
+void TestTransportSeek::anOpenedShowsFirstFrameIsItsOwn()
+{
+    // Opening a show sends nothing, so the first frame played after it is
+    // not blended with one the lights never showed.
+    const QString show = examplePath(QStringLiteral("example.sho"));
+    auto window = shownWindow(show);
+    QVERIFY(window);
+    playTo(*window, 13000, 1000);
+
+    DatagramRecorder recorder;
+    QVERIFY(recorder.bind());
+    window->loadShow(show);
+    FrameColours seen(*window);
+    const auto firstSent = sentBy(recorder, [&] { frameAt(*window, 5000); });
+    QVERIFY(!firstSent.isEmpty());
+    const QString amber = QStringLiteral("#ff9600");
+    QCOMPARE(seen.colours.value(FirstCorner), amber);
+    QCOMPARE(seen.colours.value(ChaseLight), amber);
+    QCOMPARE(seen.colours.value(LastCorner), amber);
+    QCOMPARE(disc(*window, FirstCorner), amber);
+
+    const auto secondSent = sentBy(recorder, [&] { frameAt(*window, 5000); });
+    QCOMPARE(firstSent, secondSent);
+    QVERIFY(m_boxes.isEmpty());
 }
 
 QTEST_MAIN(TestTransportSeek)
