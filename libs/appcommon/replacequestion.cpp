@@ -1,9 +1,8 @@
 #include "replacequestion.h"
 
-#include "shellhooks.h"
+#include "cautiousquestion.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 
 bool ReplaceQuestion::allowed(QWidget* parent, const QString& title, const QString& answer,
                               const QStringList& targets)
@@ -22,7 +21,5 @@ bool ReplaceQuestion::allowed(QWidget* parent, const QString& title, const QStri
             ? tr("The file %1 already exists.\nDo you want to replace it?").arg(existing.first())
             : tr("These files already exist:\n%1\nDo you want to replace them?")
                   .arg(existing.join(QLatin1Char('\n')));
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
-    return box.standardButton(ShellHooks::runDialogBox(&box)) == QMessageBox::Yes;
+    return CautiousQuestion::ask(parent, QMessageBox::Question, title, text);
 }

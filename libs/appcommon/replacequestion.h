@@ -19,8 +19,7 @@ public:
     // True when targets may be written: no file among them exists apart
     // from the dialog's own answer, or the user agreed to replace those that
     // do (folders are left to the write, which fails on them). The
-    // one question (title as given, Yes and No, No by default) runs through
-    // ShellHooks::runDialogBox.
+    // one question (title as given) is a CautiousQuestion.
     static bool allowed(QWidget* parent, const QString& title, const QString& answer,
                         const QStringList& targets);
 };

@@ -127,9 +127,17 @@ void MetaEffect::initChildren()
 
 void MetaEffect::stopChildren()
 {
-    for (Effect* child : qAsConst(m_children)) {
-        if (child)
+    // A worklist, not recursion: nesting from a file may be deep.
+    QList<MetaEffect*> shows{this};
+    while (!shows.isEmpty()) {
+        const MetaEffect* show = shows.takeLast();
+        for (Effect* child : show->m_children) {
+            if (!child)
+                continue;
             child->setActive(false);
+            if (auto* nested = qobject_cast<MetaEffect*>(child))
+                shows.append(nested);
+        }
     }
 }
 

@@ -59,6 +59,11 @@ public:
     void sortEffects();
     static bool compareItems(const Effect* a, const Effect* b);
     void initChildren();
+    // Clears the active flag of every child, and of every child of the
+    // shows nested in it, so that the next frame opens each window afresh,
+    // with a fresh clock: what a play from that time does. A nested show
+    // reopened by its parent would otherwise run its children on from where
+    // they were.
     void stopChildren();
     void clearEffectHash() { m_effectHash.clear(); }
     void deleteAllChildren();

@@ -249,9 +249,8 @@ void PulsorSocket::checkGrantedBuffer(int descriptor)
             granted = 0;
         m_grantedSendBuffer = granted;
     }
-    qint64 frameBytes = 0;
-    for (const Queued& queued : m_batch)
-        frameBytes += queued.length + DatagramHeaderBytes;
+    // The payloads lie end to end in the batch's bytes.
+    const qint64 frameBytes = qint64(m_batchBytes.size()) + qint64(m_batch.size()) * DatagramHeaderBytes;
     if (m_grantedSendBuffer <= 0 || frameBytes <= m_grantedSendBuffer)
         return;
     m_smallBufferReported = true;

@@ -141,8 +141,10 @@ QString declaredEncoding(const QString& text)
     if (!text.startsWith(QLatin1String("<?xml")))
         return QString();
     const int end = text.indexOf(QLatin1Char('>'));
-    int at = text.indexOf(QLatin1String("encoding"));
-    if (end < 0 || at < 0 || at >= end)
+    if (end < 0)
+        return QString();
+    int at = int(QStringView(text).left(end).indexOf(QLatin1String("encoding")));
+    if (at < 0)
         return QString();
     while (at < end && text.at(at) != QLatin1Char('"') && text.at(at) != QLatin1Char('\''))
         ++at;
@@ -247,23 +249,28 @@ bool XmlDocumentReader::readText(const QString& path, QString& text, QString* re
 bool XmlDocumentReader::decode(const QByteArray& bytes, QString& text, QString* reason)
 {
     QTextCodec* codec = initialCodec(bytes);
-    // The whole text is searched only where a declaration begins it.
-    const QString start = codec->toUnicode(bytes.left(32));
-    const QString declared =
-        start.startsWith(QLatin1String("<?xml")) ? declaredEncoding(codec->toUnicode(bytes)) : QString();
+    QTextCodec::ConverterState state;
+    text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    // The declaration is read from that text; a file that names another
+    // encoding is decoded once more, in it.
+    const QString declared = declaredEncoding(text);
+    QTextCodec::ConverterState namedState;
+    QTextCodec::ConverterState* outcome = &state;
     if (!declared.isEmpty()) {
         QTextCodec* named = QTextCodec::codecForName(declared.toLatin1());
         if (!named) {
+            text.clear();
             setReason(reason, tr("The file declares the encoding \"%1\", which this program cannot read.")
                                   .arg(declared));
             return false;
         }
-        if (named->mibEnum() != codec->mibEnum())
+        if (named->mibEnum() != codec->mibEnum()) {
             codec = named;
+            text = codec->toUnicode(bytes.constData(), bytes.size(), &namedState);
+            outcome = &namedState;
+        }
     }
-    QTextCodec::ConverterState state;
-    text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars == 0 && state.remainingChars == 0)
+    if (outcome->invalidChars == 0 && outcome->remainingChars == 0)
         return true;
     setReason(reason, tr("Line %1 of the file holds bytes that are not valid %2 text.")
                           .arg(lineOfFirstInvalid(codec, bytes))

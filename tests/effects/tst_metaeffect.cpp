@@ -78,6 +78,7 @@ private slots:
     void mapChangeRetakesOnlyTheLightList();
     void nestedShowPlaysInItsParentsWindow_data();
     void nestedShowPlaysInItsParentsWindow();
+    void stopChildrenStopsNestedShowsToo();
 
     void removedChildStillTriggersFormerParent();
     void deletesListedChildrenOnly();
@@ -592,6 +593,33 @@ void TestMetaEffect::nestedShowPlaysInItsParentsWindow()
         QVERIFY2((first->frames > firstFrames) == (drawing == first), where.constData());
         QVERIFY2((second->frames > secondFrames) == (drawing == second), where.constData());
     }
+}
+
+void TestMetaEffect::stopChildrenStopsNestedShowsToo()
+{
+    // A nested child left active would run on from its old clock when the
+    // nested window opens again after a seek, a pause or an export.
+    MetaEffect root(m_model.get(), 0, nullptr);
+    auto* nested = new MetaEffect(m_model.get(), 0, nullptr);
+    auto* inner = fixedChild(m_model.get(), 0, 1000);
+    nested->addChild(inner);
+    nested->updateEffectTimes();
+    nested->setEndType(Effect::EndCycles);
+    nested->setEndCycleCount(2);
+    root.addChild(nested);
+    auto* outer = fixedChild(m_model.get(), 0, 2000);
+    root.addChild(outer);
+    root.updateEffectTimes();
+    startShow(root);
+    root.updateLights(at(Interval), 1);
+    QVERIFY(nested->getActive());
+    QVERIFY(inner->getActive());
+    QVERIFY(outer->getActive());
+
+    root.stopChildren();
+    QVERIFY(!nested->getActive());
+    QVERIFY(!inner->getActive());
+    QVERIFY(!outer->getActive());
 }
 
 void TestMetaEffect::removedChildStillTriggersFormerParent()

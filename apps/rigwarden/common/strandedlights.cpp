@@ -1,8 +1,8 @@
 #include "strandedlights.h"
 
+#include "cautiousquestion.h"
 #include "light.h"
 
-#include <QMessageBox>
 #include <QStringList>
 #include <algorithm>
 
@@ -56,8 +56,5 @@ bool StrandedLights::confirm(QWidget* parent, const QString& title, const QStrin
 {
     if (isEmpty())
         return true;
-    QMessageBox box(QMessageBox::Warning, title, question(owner, ask),
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return CautiousQuestion::ask(parent, QMessageBox::Warning, title, question(owner, ask));
 }

@@ -34,7 +34,7 @@ public:
     // longer have" and ask e.g. "Change the port count?".
     QString question(const QString& owner, const QString& ask) const;
 
-    // Asks `question` with No as the default; true only for Yes. Nothing to
+    // Asks `question` as a CautiousQuestion; true only for Yes. Nothing to
     // ask (no stranded light) is a yes.
     bool confirm(QWidget* parent, const QString& title, const QString& owner,
                  const QString& ask) const;

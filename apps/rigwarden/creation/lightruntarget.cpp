@@ -1,5 +1,6 @@
 #include "lightruntarget.h"
 
+#include "cautiousquestion.h"
 #include "controller.h"
 #include "mapmodel.h"
 #include "settingsvalues.h"
@@ -165,18 +166,15 @@ bool LightRunTarget::confirmWithinPort(int count, int channelsPerLight, int firs
     const int beyond = count - std::min(count, fitting);
     if (beyond == 0)
         return true;
-    // The lights are still made if wanted; No is the default, so that a
-    // slip of the keyboard is caught.
-    QMessageBox box(QMessageBox::Question, m_dialog ? m_dialog->windowTitle() : QString(),
-                    tr("%1 of the %2 lights would lie beyond channel %3 of port %4, which the port cannot send.\n"
-                       "Add them anyway?")
-                        .arg(beyond)
-                        .arg(count)
-                        .arg(PortChannels)
-                        .arg(port),
-                    QMessageBox::Yes | QMessageBox::No, m_dialog);
-    box.setDefaultButton(QMessageBox::No);
-    return ShellHooks::runDialogBox(&box) == box.button(QMessageBox::Yes);
+    // The lights are still made if wanted.
+    return CautiousQuestion::ask(m_dialog, QMessageBox::Question, m_dialog ? m_dialog->windowTitle() : QString(),
+                                 tr("%1 of the %2 lights would lie beyond channel %3 of port %4, which the port "
+                                    "cannot send.\n"
+                                    "Add them anyway?")
+                                     .arg(beyond)
+                                     .arg(count)
+                                     .arg(PortChannels)
+                                     .arg(port));
 }
 
 QString LightRunTarget::numberedName(const QString& head, int port, int number)

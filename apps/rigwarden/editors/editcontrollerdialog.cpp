@@ -1,5 +1,6 @@
 #include "editcontrollerdialog.h"
 
+#include "cautiousquestion.h"
 #include "light.h"
 #include "mapmodel.h"
 #include "shellhooks.h"
@@ -185,14 +186,6 @@ void EditControllerDialog::refuse(const QString& message)
     ShellHooks::runDialogBox(&box);
 }
 
-bool EditControllerDialog::confirm(const QString& question)
-{
-    QMessageBox box(QMessageBox::Warning, tr("Interface Editor"), question,
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    return ShellHooks::runDialogBox(&box) == box.button(QMessageBox::Yes);
-}
-
 QStringList EditControllerDialog::interfacesSharing(const QHostAddress& address) const
 {
     QStringList names;
@@ -213,7 +206,9 @@ QStringList EditControllerDialog::interfacesSharing(const QHostAddress& address)
 bool EditControllerDialog::confirmAddress(const QHostAddress& address)
 {
     const QStringList names = interfacesSharing(address);
-    return names.isEmpty() || confirm(sharedAddressText(names, address.toString()));
+    return names.isEmpty()
+           || CautiousQuestion::ask(this, QMessageBox::Warning, tr("Interface Editor"),
+                                    sharedAddressText(names, address.toString()));
 }
 
 bool EditControllerDialog::confirmPortCount(int portCount)
@@ -229,9 +224,8 @@ bool EditControllerDialog::confirmPortCount(int portCount)
     for (const unsigned char number : qAsConst(numbers))
         served << m_controller->getLightsOnPort(number);
     const StrandedLights stranded(served, StrandedLights::firstPorts(portCount));
-    return stranded.isEmpty()
-           || confirm(stranded.question(tr("%1 would no longer have").arg(m_controller->name()),
-                                        tr("Change the port count?")));
+    return stranded.confirm(this, tr("Interface Editor"), tr("%1 would no longer have").arg(m_controller->name()),
+                            tr("Change the port count?"));
 }
 
 void EditControllerDialog::handleAccept()

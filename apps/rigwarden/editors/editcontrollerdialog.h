@@ -55,8 +55,6 @@ private:
     static QHostAddress parseIpText(const QString& text, bool* ok);
     static bool parseSerialText(const QString& text, quint64* serial);
     void refuse(const QString& message);
-    // Asks a Yes/No question with No as the default; true only for Yes.
-    bool confirm(const QString& question);
     // The other interfaces of the map at the address, by name; none when the
     // interface keeps its address or gets none.
     QStringList interfacesSharing(const QHostAddress& address) const;

@@ -101,22 +101,6 @@ void takeFolder(const QString& fileName, QString& folder)
     folder = folderOf(fileName);
 }
 
-// Stops the show's effects and those of every show nested in it, so that
-// the next frame opens each window afresh, as a play from that time does.
-// A worklist, not recursion: nesting from a file may be deep.
-void stopEveryEffect(MetaEffect* root)
-{
-    QList<MetaEffect*> shows{root};
-    while (!shows.isEmpty()) {
-        MetaEffect* show = shows.takeLast();
-        show->stopChildren();
-        for (Effect* child : show->getEffects()) {
-            if (auto* nested = qobject_cast<MetaEffect*>(child))
-                shows.append(nested);
-        }
-    }
-}
-
 QString withShowExtension(const QString& fileName)
 {
     return fileName.endsWith(ShowExtension) ? fileName : fileName + ShowExtension;
@@ -905,7 +889,7 @@ void DaroRaredodu::seekTo(qint64 showTime)
     // The frame is the one a play from showTime draws: no effect keeps what
     // it had at the place the show left, and the simulation shows this
     // frame whatever its refresh count would skip.
-    stopEveryEffect(m_rootEffect);
+    m_rootEffect->stopChildren();
     if (m_lightSim)
         m_lightSim->drawNextFrame();
     runFrameAt(showTime);
@@ -948,7 +932,7 @@ void DaroRaredodu::pause(bool paused)
         return;
     // The show goes on from the slider's place, not from where it stopped.
     const int index = m_playbackWidget->getCurrentTimeIndex();
-    stopEveryEffect(m_rootEffect);
+    m_rootEffect->stopChildren();
     const quint32 step = quint32(m_rootEffect->getEnd()) / quint32(SliderSteps);
     m_rootEffect->setStartDateTime(
         QDateTime::currentDateTime().addMSecs(-qint64(index) * qint64(step)));

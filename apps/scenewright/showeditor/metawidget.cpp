@@ -375,9 +375,7 @@ void MetaWidget::save(QTextStream& stream)
         EffectLinks::dropMissingLinks(m_metaEffect);
         m_metaEffect->save(stream);
     }
-    m_modified = false;
-    if (m_formWatch)
-        m_formWatch->rebase();
+    clearModified();
 }
 
 void MetaWidget::clearModified()
