@@ -1452,12 +1452,18 @@ void MetaWidget::putBackTimeEdit(const TimeBoxEdit& edit)
 
 void MetaWidget::endTimeEdit(QLineEdit* box, TimeBoxEdit& edit, bool offset)
 {
+    // Only what the user typed is judged: a box left as it was filled (a
+    // long time from a file) tells nothing.
+    const bool typed = box->isModified();
+    box->setModified(false);
     const QString text = box->text();
     const bool refused =
-        offset ? TypedTime::offsetBeyondOneDay(text) : TypedTime::beyondOneDay(text);
+        typed && (offset ? TypedTime::offsetBeyondOneDay(text) : TypedTime::beyondOneDay(text));
     if (refused)
         putBackTimeEdit(edit);
     edit.forget();
+    if (!typed)
+        return;
     const QList<Effect*> effects = selectedEffects();
     if (!effects.isEmpty()) {
         const double held = edit.fieldOf(*effects.first());

@@ -37,6 +37,7 @@ private slots:
     void refusedBoxTimeMovesNothing();
     void boxShowsWhatTheShowHolds_data();
     void boxShowsWhatTheShowHolds();
+    void untypedLongTimeTellsNothing();
 
 private:
     // The editor shown in an active window.
@@ -397,6 +398,30 @@ void TestMetaWidgetTimes::boxShowsWhatTheShowHolds()
     editor.table()->clearSelection();
     editor.table()->selectRow(editor.widget->getRow(quint32(eid)));
     QCOMPARE(line->text(), shown);
+}
+
+void TestMetaWidgetTimes::untypedLongTimeTellsNothing()
+{
+    // A show file may hold a start beyond one day; the box shows it, and
+    // passing through the box is no edit of it.
+    Editor editor = linkedShow();
+    editor.root->getEffect(1)->setStartFixedTime(100000000);
+    editor.root->updateEffectTimes();
+    QVERIFY(showActive(editor));
+    editor.table()->selectRow(editor.widget->getRow(1));
+    editor.widget->m_modified = false;
+    const QString show = showText(editor.root.get());
+    auto* line = editor.widget->findChild<QLineEdit*>(QStringLiteral("m_startFixedLineEdit"));
+    QCOMPARE(line->text(), QStringLiteral("100000"));
+
+    QTest::mouseClick(line, Qt::LeftButton);
+    QVERIFY(line->hasFocus());
+    QTest::keyClick(line, Qt::Key_Return);
+    QTest::keyClick(line, Qt::Key_Tab);
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(line->text(), QStringLiteral("100000"));
+    QCOMPARE(showText(editor.root.get()), show);
+    QVERIFY(!editor.widget->m_modified);
 }
 
 QTEST_MAIN(TestMetaWidgetTimes)
