@@ -39,7 +39,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
