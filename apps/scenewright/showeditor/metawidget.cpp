@@ -13,7 +13,8 @@
 #include "metaeffect.h"
 #include "scenewrightlogging.h"
 #include "shellhooks.h"
-#include "showlength.h"
+#include "timeboxedit.h"
+#include "typedtime.h"
 #include "xmldocumentreader.h"
 #include "ui_metawidget.h"
 
@@ -38,7 +39,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -116,34 +116,6 @@ const char* const CloseXpm[] = {
     " ...... ",
     "  ....  ",
 };
-
-// Milliseconds for a field of unsigned 32 bits: not a number, negative or
-// nothing gives 0, anything beyond the field its largest value. No cast of
-// an out-of-range double.
-quint32 millisecondsFrom(double ms)
-{
-    if (!(ms > 0.0))
-        return 0;
-    if (ms >= 4294967295.0)
-        return 4294967295u;
-    return quint32(ms);
-}
-
-// Seconds typed into a cell, C locale; text that is not a finite number is 0.
-double secondsFrom(const QString& text)
-{
-    bool ok = false;
-    const double seconds = text.toDouble(&ok);
-    return (ok && std::isfinite(seconds)) ? seconds : 0.0;
-}
-
-// An offset in ms from seconds typed into a field; fractions and negatives
-// stay, what is not a finite number is 0.
-double offsetFrom(const QString& text)
-{
-    const double ms = secondsFrom(text) * 1000.0;
-    return std::isfinite(ms) ? ms : 0.0;
-}
 
 QString secondsText(double ms)
 {
@@ -292,6 +264,30 @@ MetaWidget::MetaWidget(MetaEffect* root, MapModel* model, QWidget* parent)
     connect(m_ui->m_endCyclesSpinBox, qOverload<int>(&QSpinBox::valueChanged), this,
             &MetaWidget::handleEndCyclesChanged);
 
+    // The time boxes write at every keystroke; what they refuse is told
+    // when the editing ends, as in the table's cells.
+    const auto fixedField = [](uint (Effect::*get)() const, void (Effect::*set)(uint)) {
+        return std::make_unique<TimeBoxEdit>(
+            [get](const Effect& effect) { return double((effect.*get)()); },
+            [set](Effect& effect, double ms) { (effect.*set)(quint32(ms)); });
+    };
+    const auto offsetField = [](double (Effect::*get)() const, void (Effect::*set)(double)) {
+        return std::make_unique<TimeBoxEdit>([get](const Effect& effect) { return (effect.*get)(); },
+                                             [set](Effect& effect, double ms) { (effect.*set)(ms); });
+    };
+    m_startFixedEdit = fixedField(&Effect::getStartFixedTime, &Effect::setStartFixedTime);
+    m_startOffsetEdit = offsetField(&Effect::getStartLinkOffset, &Effect::setStartLinkOffset);
+    m_endFixedEdit = fixedField(&Effect::getEndFixedTime, &Effect::setEndFixedTime);
+    m_endOffsetEdit = offsetField(&Effect::getEndLinkOffset, &Effect::setEndLinkOffset);
+    connect(m_ui->m_startFixedLineEdit, &QLineEdit::editingFinished, this,
+            [this] { endTimeEdit(m_ui->m_startFixedLineEdit, *m_startFixedEdit, false); });
+    connect(m_ui->m_startLinkOffsetLineEdit, &QLineEdit::editingFinished, this,
+            [this] { endTimeEdit(m_ui->m_startLinkOffsetLineEdit, *m_startOffsetEdit, true); });
+    connect(m_ui->m_endFixedLineEdit, &QLineEdit::editingFinished, this,
+            [this] { endTimeEdit(m_ui->m_endFixedLineEdit, *m_endFixedEdit, false); });
+    connect(m_ui->m_endLinkOffsetLineEdit, &QLineEdit::editingFinished, this,
+            [this] { endTimeEdit(m_ui->m_endLinkOffsetLineEdit, *m_endOffsetEdit, true); });
+
     connectMetaEffect(root);
 }
 
@@ -301,6 +297,10 @@ MetaWidget::~MetaWidget()
     // signals may reach a slot here.
     m_ui->m_effectTable->disconnect(this);
     m_ui->m_effectTable->horizontalHeader()->disconnect(this);
+    // Nor may a time box that loses the focus as it goes.
+    for (QLineEdit* box : {m_ui->m_startFixedLineEdit, m_ui->m_startLinkOffsetLineEdit,
+                           m_ui->m_endFixedLineEdit, m_ui->m_endLinkOffsetLineEdit})
+        box->disconnect(this);
     if (m_formEffectGone)
         disconnect(m_formEffectGone);
     delete m_ui;
@@ -381,6 +381,10 @@ void MetaWidget::save(QTextStream& stream)
 void MetaWidget::clearModified()
 {
     m_modified = false;
+    // A time box's editing put back now leaves the show unlike its file.
+    for (TimeBoxEdit* edit : {m_startFixedEdit.get(), m_startOffsetEdit.get(), m_endFixedEdit.get(),
+                              m_endOffsetEdit.get()})
+        edit->showSaved();
     if (m_formWatch)
         m_formWatch->rebase();
 }
@@ -844,6 +848,7 @@ void MetaWidget::clearTimeEditors()
     m_ui->m_endLinkOffsetLineEdit->clear();
     m_ui->m_endLinkEffectComboBox->clear();
     m_ui->m_endCyclesSpinBox->setValue(1);
+    forgetTimeEdits();
 }
 
 void MetaWidget::refreshWidgets()
@@ -906,7 +911,7 @@ void MetaWidget::handleValueChanged(int row, int column)
         }
         case StartColumn:
             child->setStartType(Effect::StartFixed);
-            child->setStartFixedTime(millisecondsFrom(secondsFrom(text) * 1000.0));
+            child->setStartFixedTime(TypedTime::fieldMilliseconds(TypedTime::milliseconds(text)));
             root->updateEffectTimes();
             root->updateEndTime();
             m_modified = true;
@@ -914,32 +919,59 @@ void MetaWidget::handleValueChanged(int row, int column)
         case EndColumn:
             // The typed end becomes a duration from the effect's begin.
             child->setEndType(Effect::EndFixed);
-            child->setEndFixedTime(millisecondsFrom(secondsFrom(text) * 1000.0
-                                                    - double(quint32(child->getBegin()))));
+            child->setEndFixedTime(TypedTime::fieldMilliseconds(
+                TypedTime::milliseconds(text) - double(quint32(child->getBegin()))));
             root->updateEffectTimes();
             root->updateEndTime();
             m_modified = true;
             break;
         case FadeInColumn:
-            child->setFadeIn(millisecondsFrom(secondsFrom(text) * 1000.0));
+            child->setFadeIn(TypedTime::fieldMilliseconds(TypedTime::milliseconds(text)));
             m_modified = true;
             break;
         case FadeOutColumn:
-            child->setFadeOut(millisecondsFrom(secondsFrom(text) * 1000.0));
+            child->setFadeOut(TypedTime::fieldMilliseconds(TypedTime::milliseconds(text)));
             m_modified = true;
             break;
         default: // the Group cell's text is not read; hidden cells are not edited
             break;
         }
+        // The name may have taken the row elsewhere, the type the effect.
+        if (column != NameColumn && column != TypeColumn)
+            showHeldValue(row, column, *child);
     }
     resetSorting();
+}
+
+void MetaWidget::showHeldValue(int row, int column, const Effect& effect)
+{
+    QTableWidgetItem* cell = m_ui->m_effectTable->item(row, column);
+    if (!cell)
+        return;
+    const QSignalBlocker blocker(m_ui->m_effectTable);
+    switch (column) {
+    case GroupColumn:
+        cell->setText(groupName(effect.getGid()));
+        break;
+    case PriorityColumn:
+        cell->setData(Qt::EditRole, uint(effect.getPriority()));
+        break;
+    case FadeInColumn:
+        cell->setText(fadeText(effect.getFadeIn()));
+        break;
+    case FadeOutColumn:
+        cell->setText(fadeText(effect.getFadeOut()));
+        break;
+    default:
+        break;
+    }
 }
 
 bool MetaWidget::refuseTimeBeyondOneDay(int row, int column, const QString& text, const Effect& effect)
 {
     if (column != StartColumn && column != EndColumn && column != FadeInColumn && column != FadeOutColumn)
         return false;
-    if (!ShowLength::beyondOneDay(secondsFrom(text) * 1000.0))
+    if (!TypedTime::beyondOneDay(text))
         return false;
     // The cell shows the effect's time again: the typed one is not taken.
     if (QTableWidgetItem* cell = m_ui->m_effectTable->item(row, column)) {
@@ -951,9 +983,7 @@ bool MetaWidget::refuseTimeBeyondOneDay(int row, int column, const QString& text
         else
             cell->setText(fadeText(column == FadeInColumn ? effect.getFadeIn() : effect.getFadeOut()));
     }
-    QMessageBox box(QMessageBox::Critical, ShowLength::errorTitle(), ShowLength::tooLongText(),
-                    QMessageBox::Ok, this);
-    ShellHooks::runDialogBox(&box);
+    TypedTime::tellBeyondOneDay(this);
     return true;
 }
 
@@ -1146,6 +1176,8 @@ struct MetaWidget::RuleSide
     QRadioButton* linkEnd;
     QComboBox* linkEffect;
     QLineEdit* linkOffset;
+    TimeBoxEdit& fixedEdit;
+    TimeBoxEdit& offsetEdit;
     QList<Effect*>& candidates;
     int (Effect::*getType)() const;
     void (Effect::*setType)(int);
@@ -1170,7 +1202,8 @@ MetaWidget::RuleSide MetaWidget::startSide()
 {
     return {m_ui->m_startFixedRadioButton, m_ui->m_startLinkedRadioButton, m_ui->m_startFixedLineEdit,
             m_ui->m_startLinkStartRadioButton, m_ui->m_startLinkEndRadioButton,
-            m_ui->m_startLinkEffectComboBox, m_ui->m_startLinkOffsetLineEdit, m_startLinkEffects,
+            m_ui->m_startLinkEffectComboBox, m_ui->m_startLinkOffsetLineEdit, *m_startFixedEdit,
+            *m_startOffsetEdit, m_startLinkEffects,
             &Effect::getStartType, &Effect::setStartType, &Effect::getStartFixedTime,
             &Effect::setStartFixedTime, &Effect::getStartLinkStart, &Effect::setStartLinkStart,
             &Effect::getStartLinkEid, &Effect::setStartLinkEid, &Effect::getStartLinkOffset,
@@ -1181,7 +1214,8 @@ MetaWidget::RuleSide MetaWidget::endSide()
 {
     return {m_ui->m_endFixedRadioButton, m_ui->m_endLinkedRadioButton, m_ui->m_endFixedLineEdit,
             m_ui->m_endLinkStartRadioButton, m_ui->m_endLinkEndRadioButton,
-            m_ui->m_endLinkEffectComboBox, m_ui->m_endLinkOffsetLineEdit, m_endLinkEffects,
+            m_ui->m_endLinkEffectComboBox, m_ui->m_endLinkOffsetLineEdit, *m_endFixedEdit,
+            *m_endOffsetEdit, m_endLinkEffects,
             &Effect::getEndType, &Effect::setEndType, &Effect::getEndFixedTime,
             &Effect::setEndFixedTime, &Effect::getEndLinkStart, &Effect::setEndLinkStart,
             &Effect::getEndLinkEid, &Effect::setEndLinkEid, &Effect::getEndLinkOffset,
@@ -1198,6 +1232,9 @@ bool MetaWidget::fillRuleEditor(const RuleSide& side, Effect* effect)
     const QSignalBlocker linkEnd(side.linkEnd);
     const QSignalBlocker linkCombo(side.linkEffect);
     const QSignalBlocker offsetField(side.linkOffset);
+    // The boxes show another effect, or this one anew: an editing is over.
+    side.fixedEdit.forget();
+    side.offsetEdit.forget();
 
     side.fixedTime->setText(secondsText((effect->*side.getFixedTime)()));
     if ((effect->*side.getLinkStart)())
@@ -1326,11 +1363,15 @@ void MetaWidget::editRule(const std::function<void(Effect*)>& write, QWidget* fo
 void MetaWidget::chooseFixedRule(const RuleSide& side)
 {
     (this->*side.showFixed)();
-    const quint32 ms = millisecondsFrom(secondsFrom(side.fixedTime->text()) * 1000.0);
+    // A time the box refuses is none: the effect's own fixed time holds.
+    const QString text = side.fixedTime->text();
+    const bool refused = TypedTime::beyondOneDay(text);
+    const quint32 ms = TypedTime::fieldMilliseconds(TypedTime::milliseconds(text));
     editRule(
-        [&side, ms](Effect* effect) {
+        [&side, ms, refused](Effect* effect) {
             (effect->*side.setType)(Effect::StartFixed);
-            (effect->*side.setFixedTime)(ms);
+            if (!refused)
+                (effect->*side.setFixedTime)(ms);
         },
         side.fixedTime);
 }
@@ -1341,15 +1382,19 @@ void MetaWidget::chooseLinkedRule(const RuleSide& side)
     const int index = side.linkEffect->currentIndex();
     const Effect* target =
         (index >= 0 && index < side.candidates.size()) ? side.candidates.at(index) : nullptr;
-    const double offset = offsetFrom(side.linkOffset->text());
+    // An offset the box refuses is none: the effect's own offset holds.
+    const QString text = side.linkOffset->text();
+    const bool refused = TypedTime::offsetBeyondOneDay(text);
+    const double offset = TypedTime::milliseconds(text);
     const bool toStart = side.linkStart->isChecked();
     editRule(
-        [&side, target, offset, toStart](Effect* effect) {
+        [&side, target, offset, refused, toStart](Effect* effect) {
             (effect->*side.setType)(Effect::StartLinked);
             (effect->*side.setLinkStart)(toStart);
             if (target) {
                 (effect->*side.setLinkEid)(target->getEid());
-                (effect->*side.setLinkOffset)(offset);
+                if (!refused)
+                    (effect->*side.setLinkOffset)(offset);
             }
         },
         side.linkOffset);
@@ -1357,7 +1402,12 @@ void MetaWidget::chooseLinkedRule(const RuleSide& side)
 
 void MetaWidget::editFixedTime(const RuleSide& side, const QString& text)
 {
-    const quint32 ms = millisecondsFrom(secondsFrom(text) * 1000.0);
+    if (TypedTime::beyondOneDay(text)) {
+        putBackTimeEdit(side.fixedEdit);
+        return;
+    }
+    side.fixedEdit.remember(selectedEffects(), m_modified);
+    const quint32 ms = TypedTime::fieldMilliseconds(TypedTime::milliseconds(text));
     editRule([&side, ms](Effect* effect) { (effect->*side.setFixedTime)(ms); });
 }
 
@@ -1381,8 +1431,55 @@ void MetaWidget::editLinkEffect(const RuleSide& side, int index)
 
 void MetaWidget::editLinkOffset(const RuleSide& side, const QString& text)
 {
-    const double offset = offsetFrom(text);
+    if (TypedTime::offsetBeyondOneDay(text)) {
+        putBackTimeEdit(side.offsetEdit);
+        return;
+    }
+    side.offsetEdit.remember(selectedEffects(), m_modified);
+    const double offset = TypedTime::milliseconds(text);
     editRule([&side, offset](Effect* effect) { (effect->*side.setLinkOffset)(offset); });
+}
+
+void MetaWidget::putBackTimeEdit(const TimeBoxEdit& edit)
+{
+    bool modified = m_modified;
+    if (!edit.putBack(modified))
+        return;
+    recomputeTimes();
+    m_modified = modified;
+}
+
+void MetaWidget::endTimeEdit(QLineEdit* box, TimeBoxEdit& edit, bool offset)
+{
+    // Only what the user typed is judged: a box left as it was filled (a
+    // long time from a file) tells nothing.
+    const bool typed = box->isModified();
+    box->setModified(false);
+    const QString text = box->text();
+    const bool refused =
+        typed && (offset ? TypedTime::offsetBeyondOneDay(text) : TypedTime::beyondOneDay(text));
+    if (refused)
+        putBackTimeEdit(edit);
+    edit.forget();
+    if (!typed)
+        return;
+    const QList<Effect*> effects = selectedEffects();
+    if (!effects.isEmpty()) {
+        const double held = edit.fieldOf(*effects.first());
+        if (!TypedTime::shows(text, held)) {
+            const QSignalBlocker blocker(box);
+            box->setText(secondsText(held));
+        }
+    }
+    if (refused)
+        TypedTime::tellBeyondOneDay(this);
+}
+
+void MetaWidget::forgetTimeEdits()
+{
+    for (TimeBoxEdit* edit : {m_startFixedEdit.get(), m_startOffsetEdit.get(), m_endFixedEdit.get(),
+                              m_endOffsetEdit.get()})
+        edit->forget();
 }
 
 void MetaWidget::handleStartFixedToggled(bool on)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class Effect;
 class GroupPicker;
@@ -24,8 +25,10 @@ class QMenu;
 class QPoint;
 class EffectFormWatch;
 class QTableWidget;
+class QLineEdit;
 class QTableWidgetItem;
 class QTextStream;
+class TimeBoxEdit;
 class Ui_MetaWidget;
 
 // The show editor: a sortable table with one row per child effect of the
@@ -218,6 +221,20 @@ private:
     // A time typed in a Start, End or fade cell beyond one day: the cell
     // shows the effect's own time again and the user is told; true then.
     bool refuseTimeBeyondOneDay(int row, int column, const QString& text, const Effect& effect);
+    // After a cell edit: a cell whose value the show took otherwise (a
+    // negative fade is 0, letters are priority 0, a group is not typed)
+    // shows what the show holds. The Start and End cells follow the
+    // recomputed times.
+    void showHeldValue(int row, int column, const Effect& effect);
+    // A box's text beyond one day is written nowhere: the effects get back
+    // what they held before the editing began.
+    void putBackTimeEdit(const TimeBoxEdit& edit);
+    // Return pressed in a time box, or the box left: a time beyond one day
+    // is refused with the one-day message; the box then shows what the
+    // show holds.
+    void endTimeEdit(QLineEdit* box, TimeBoxEdit& edit, bool offset);
+    // Every editing of the four time boxes is over.
+    void forgetTimeEdits();
     // The eid in a row's EID cell; false when the cell is missing or unreadable.
     bool rowEid(int row, unsigned int& eid) const;
     QString groupName(quint64 gid) const;
@@ -255,6 +272,11 @@ private:
     MapModel* m_model = nullptr;
     QList<Effect*> m_startLinkEffects;
     QList<Effect*> m_endLinkEffects;
+    // The editings of the time boxes: fixed and offset, start and end.
+    std::unique_ptr<TimeBoxEdit> m_startFixedEdit;
+    std::unique_ptr<TimeBoxEdit> m_startOffsetEdit;
+    std::unique_ptr<TimeBoxEdit> m_endFixedEdit;
+    std::unique_ptr<TimeBoxEdit> m_endOffsetEdit;
     QStringList m_effectNames;
     QMenu* m_popupMenu = nullptr;
     QAction* m_cutAction = nullptr;
