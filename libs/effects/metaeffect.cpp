@@ -347,12 +347,19 @@ void MetaEffect::internalUpdateLights()
     for (Effect* child : children) {
         if (!child)
             continue;
-        if (restart)
+        auto* nested = qobject_cast<MetaEffect*>(child);
+        if (restart) {
             child->setStartDateTime(m_currentFrameTime);
+            // A nested show starting over opens its own windows anew: its
+            // effects would go on with the clocks of the last time round.
+            if (nested)
+                nested->stopChildren();
+        }
         const bool wasActive = child->getActive();
-        if (child->applyParentFrame(t, m_currentFrameTime, m_transparency) && !wasActive) {
-            if (auto* nested = qobject_cast<MetaEffect*>(child))
-                nested->standOnLoop(t - qint64(quint32(nested->getBegin())));
+        if (child->applyParentFrame(t, m_currentFrameTime, m_transparency) && !wasActive && nested) {
+            // Its effects last ran in an earlier window of it.
+            nested->stopChildren();
+            nested->standOnLoop(t - qint64(quint32(nested->getBegin())));
         }
         child->updateLightsAsChild(m_currentFrameTime, m_frameNumber, m_priority);
     }

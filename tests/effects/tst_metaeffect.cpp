@@ -104,6 +104,8 @@ private slots:
     void stopChildrenStopsNestedShowsToo();
     void nestedShowOpenedPastItsLengthStandsOnItsLoop_data();
     void nestedShowOpenedPastItsLengthStandsOnItsLoop();
+    void nestedShowStartingOverStartsItsEffectsAnew_data();
+    void nestedShowStartingOverStartsItsEffectsAnew();
 
     void removedChildStillTriggersFormerParent();
     void deletesListedChildrenOnly();
@@ -726,6 +728,69 @@ void TestMetaEffect::nestedShowOpenedPastItsLengthStandsOnItsLoop()
         const RecordingEffect* drawn = drawing == "red" ? pulse.red : pulse.blue;
         QCOMPARE(drawn->drawnTotal, clock + (ms - seekTo));
     }
+}
+
+void TestMetaEffect::nestedShowStartingOverStartsItsEffectsAnew_data()
+{
+    QTest::addColumn<uint>("nestedBegin");
+    QTest::addColumn<uint>("nestedDuration");
+    QTest::addColumn<bool>("twiceNested");
+    // The show loops at 30 s. A nested show whose window closes before then
+    // opens again in the next time round; one that spans the whole show is
+    // restarted with it while it plays.
+    QTest::newRow("window opens again") << 5000u << 20000u << false;
+    QTest::newRow("restarted while playing") << 0u << 30000u << false;
+    QTest::newRow("twice nested, window opens again") << 5000u << 20000u << true;
+    QTest::newRow("twice nested, restarted while playing") << 0u << 30000u << true;
+}
+
+void TestMetaEffect::nestedShowStartingOverStartsItsEffectsAnew()
+{
+    // Every time round a looping show plays alike: the effects of a nested
+    // show start with fresh clocks whenever the nested show starts over.
+    QFETCH(uint, nestedBegin);
+    QFETCH(uint, nestedDuration);
+    QFETCH(bool, twiceNested);
+
+    MetaEffect root(m_model.get(), 0, nullptr);
+    root.addChild(fixedChild(m_model.get(), 0, 30000));
+    auto* nested = new MetaEffect(m_model.get(), 0, nullptr);
+    nested->setLoop(false);
+    RecordingEffect* effect = fixedChild(m_model.get(), 0, nestedDuration);
+    if (twiceNested) {
+        auto* inner = new MetaEffect(m_model.get(), 0, nullptr);
+        inner->setLoop(false);
+        inner->addChild(effect);
+        inner->updateEffectTimes();
+        inner->setStartFixedTime(0);
+        inner->setEndFixedTime(nestedDuration);
+        nested->addChild(inner);
+    } else {
+        nested->addChild(effect);
+    }
+    nested->updateEffectTimes();
+    nested->setStartFixedTime(nestedBegin);
+    nested->setEndFixedTime(nestedDuration);
+    root.addChild(nested);
+    root.updateEffectTimes();
+    QCOMPARE(root.getEnd(), 30000);
+
+    // The effect begins with the nested show (and the inner one with it):
+    // its clock reads the nested show's, the first time round and the next.
+    startShow(root);
+    int drawn[2] = {0, 0};
+    uint frame = 1;
+    for (qint64 ms = Interval; ms < 60000; ms += Interval) {
+        const int frames = effect->frames;
+        root.updateLights(at(ms), frame++);
+        if (effect->frames == frames)
+            continue;
+        const QByteArray where = QByteArray::number(ms) + " ms after the start";
+        QVERIFY2(effect->drawnTotal == nested->getTotalElapsedTime(), where.constData());
+        ++drawn[ms < 30000 ? 0 : 1];
+    }
+    QVERIFY(drawn[0] > 100);
+    QVERIFY(drawn[1] > 100);
 }
 
 void TestMetaEffect::removedChildStillTriggersFormerParent()
