@@ -347,9 +347,20 @@ void MetaEffect::internalUpdateLights()
     for (Effect* child : children) {
         if (!child)
             continue;
-        if (restart)
+        auto* nested = qobject_cast<MetaEffect*>(child);
+        if (restart) {
             child->setStartDateTime(m_currentFrameTime);
-        child->applyParentFrame(t, m_currentFrameTime, m_transparency);
+            // A nested show starting over opens its own windows anew: its
+            // effects would go on with the clocks of the last time round.
+            if (nested)
+                nested->stopChildren();
+        }
+        const bool wasActive = child->getActive();
+        if (child->applyParentFrame(t, m_currentFrameTime, m_transparency) && !wasActive && nested) {
+            // Its effects last ran in an earlier window of it.
+            nested->stopChildren();
+            nested->standOnLoop(t - qint64(quint32(nested->getBegin())));
+        }
         child->updateLightsAsChild(m_currentFrameTime, m_frameNumber, m_priority);
     }
 
@@ -358,6 +369,19 @@ void MetaEffect::internalUpdateLights()
             light->setBrightness(m_brightness);
     }
     emit internalUpdateLightsComplete();
+}
+
+void MetaEffect::standOnLoop(qint64 sinceBegin)
+{
+    // Play restarts the clock at the frame that reaches the end, from the
+    // previous frame's time. A window opened past the end (a seek, a resume)
+    // has no previous frame of this run: restarting from it would put the
+    // show wherever it was stopped. It stands where play stands instead, at
+    // its last loop boundary at or before that time.
+    const qint64 length = qint64(showLength());
+    if (!m_loop || length == 0 || sinceBegin < length)
+        return;
+    m_startTime = m_startTime.addMSecs(sinceBegin - sinceBegin % length);
 }
 
 // ---- Show file --------------------------------------------------------------

@@ -42,6 +42,29 @@ FixedColorEffect* fixedColorChild(MapModel* model, uint start, uint duration, qu
     return e;
 }
 
+// A looping nested show in parent's window begin..begin + duration: red
+// for its first 1.5 s, blue for the next 3 s, 4.5 s in all.
+struct Pulse {
+    MetaEffect* show = nullptr;
+    RecordingEffect* red = nullptr;
+    RecordingEffect* blue = nullptr;
+};
+
+Pulse addPulse(MapModel* model, MetaEffect& parent, uint begin, uint duration)
+{
+    Pulse pulse;
+    pulse.show = new MetaEffect(model, 0, nullptr);
+    pulse.red = fixedChild(model, 0, 1500);
+    pulse.blue = fixedChild(model, 1500, 3000);
+    pulse.show->addChild(pulse.red);
+    pulse.show->addChild(pulse.blue);
+    pulse.show->updateEffectTimes();
+    pulse.show->setStartFixedTime(begin);
+    pulse.show->setEndFixedTime(duration);
+    parent.addChild(pulse.show);
+    return pulse;
+}
+
 // The program's start of a show: one frame, init, then frames.
 void startShow(MetaEffect& root, qint64 ms = 0)
 {
@@ -79,6 +102,10 @@ private slots:
     void nestedShowPlaysInItsParentsWindow_data();
     void nestedShowPlaysInItsParentsWindow();
     void stopChildrenStopsNestedShowsToo();
+    void nestedShowOpenedPastItsLengthStandsOnItsLoop_data();
+    void nestedShowOpenedPastItsLengthStandsOnItsLoop();
+    void nestedShowStartingOverStartsItsEffectsAnew_data();
+    void nestedShowStartingOverStartsItsEffectsAnew();
 
     void removedChildStillTriggersFormerParent();
     void deletesListedChildrenOnly();
@@ -620,6 +647,150 @@ void TestMetaEffect::stopChildrenStopsNestedShowsToo()
     QVERIFY(!nested->getActive());
     QVERIFY(!inner->getActive());
     QVERIFY(!outer->getActive());
+}
+
+void TestMetaEffect::nestedShowOpenedPastItsLengthStandsOnItsLoop_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<qint64>("pausedAt");
+    QTest::addColumn<qint64>("seekTo");
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<qint64>("clock");
+    // Depth 1: the pulse plays 5-25 s in the show, so at 18 s it is 13 s in,
+    // 4 s into its third loop: 2.5 s into blue.
+    QTest::newRow("paused at 15 s, on to 18 s") << 1 << qint64(15000) << qint64(18000) << "blue" << qint64(2500);
+    QTest::newRow("paused at 17 s, on to 18 s") << 1 << qint64(17000) << qint64(18000) << "blue" << qint64(2500);
+    QTest::newRow("paused at 20 s, back to 18 s") << 1 << qint64(20000) << qint64(18000) << "blue" << qint64(2500);
+    QTest::newRow("on a loop boundary") << 1 << qint64(17000) << qint64(18500) << "red" << qint64(0);
+    QTest::newRow("within the first loop") << 1 << qint64(17000) << qint64(7000) << "blue" << qint64(500);
+    QTest::newRow("on the pulse's begin") << 1 << qint64(17000) << qint64(5000) << "red" << qint64(0);
+    QTest::newRow("before the pulse's begin") << 1 << qint64(17000) << qint64(4000) << "" << qint64(-1);
+    QTest::newRow("after the pulse's end") << 1 << qint64(17000) << qint64(26000) << "" << qint64(-1);
+    // Depth 2: a looping show of 11 s plays 2-27 s in the show and holds the
+    // pulse at 1-10 s; at 18 s it is 5 s into its second loop, the pulse 4 s.
+    QTest::newRow("twice nested, paused at 15 s") << 2 << qint64(15000) << qint64(18000) << "blue" << qint64(2500);
+    QTest::newRow("twice nested, paused at 17 s") << 2 << qint64(17000) << qint64(18000) << "blue" << qint64(2500);
+    QTest::newRow("twice nested, on the pulse's boundary") << 2 << qint64(17000) << qint64(18500) << "red" << qint64(0);
+    QTest::newRow("twice nested, pulse's second loop") << 2 << qint64(17000) << qint64(19000) << "red" << qint64(500);
+    QTest::newRow("twice nested, before the pulse's begin") << 2 << qint64(17000) << qint64(13500) << "" << qint64(-1);
+    QTest::newRow("twice nested, after the pulse's end") << 2 << qint64(17000) << qint64(23500) << "" << qint64(-1);
+}
+
+void TestMetaEffect::nestedShowOpenedPastItsLengthStandsOnItsLoop()
+{
+    // A seek stops every effect and draws one frame: a looping nested show
+    // then opens with its clock past its length. It stands where play has it
+    // at that time, not where the show happened to be stopped.
+    QFETCH(int, depth);
+    QFETCH(qint64, pausedAt);
+    QFETCH(qint64, seekTo);
+    QFETCH(QString, drawing);
+    QFETCH(qint64, clock);
+
+    MetaEffect root(m_model.get(), 0, nullptr);
+    root.addChild(fixedChild(m_model.get(), 0, 30000));
+    Pulse pulse;
+    if (depth == 1) {
+        pulse = addPulse(m_model.get(), root, 5000, 20000);
+    } else {
+        auto* outer = new MetaEffect(m_model.get(), 0, nullptr);
+        outer->addChild(fixedChild(m_model.get(), 0, 11000));
+        pulse = addPulse(m_model.get(), *outer, 1000, 9000);
+        outer->updateEffectTimes();
+        outer->setStartFixedTime(2000);
+        outer->setEndFixedTime(25000);
+        root.addChild(outer);
+    }
+    root.updateEffectTimes();
+    QCOMPARE(pulse.show->getCycleTime(), 4500u);
+    QCOMPARE(root.getEnd(), 30000);
+
+    startShow(root);
+    uint frame = 1;
+    for (qint64 ms = Interval; ms <= pausedAt; ms += Interval)
+        root.updateLights(at(ms), frame++);
+
+    // The seek frame, then the first frame after resuming from there, which
+    // a minute later sets the show's clock to the seek's time.
+    const qint64 resumedAt = 60000;
+    for (const qint64 ms : {seekTo, seekTo + Interval}) {
+        const int redFrames = pulse.red->frames;
+        const int blueFrames = pulse.blue->frames;
+        root.stopChildren();
+        if (ms != seekTo)
+            root.setStartDateTime(at(resumedAt - seekTo));
+        root.updateLights(at(ms == seekTo ? ms : resumedAt + Interval), frame++);
+        const QByteArray where = QByteArray::number(ms) + " ms into the show";
+        QVERIFY2((pulse.red->frames > redFrames) == (drawing == "red"), where.constData());
+        QVERIFY2((pulse.blue->frames > blueFrames) == (drawing == "blue"), where.constData());
+        if (drawing.isEmpty())
+            continue;
+        const RecordingEffect* drawn = drawing == "red" ? pulse.red : pulse.blue;
+        QCOMPARE(drawn->drawnTotal, clock + (ms - seekTo));
+    }
+}
+
+void TestMetaEffect::nestedShowStartingOverStartsItsEffectsAnew_data()
+{
+    QTest::addColumn<uint>("nestedBegin");
+    QTest::addColumn<uint>("nestedDuration");
+    QTest::addColumn<bool>("twiceNested");
+    // The show loops at 30 s. A nested show whose window closes before then
+    // opens again in the next time round; one that spans the whole show is
+    // restarted with it while it plays.
+    QTest::newRow("window opens again") << 5000u << 20000u << false;
+    QTest::newRow("restarted while playing") << 0u << 30000u << false;
+    QTest::newRow("twice nested, window opens again") << 5000u << 20000u << true;
+    QTest::newRow("twice nested, restarted while playing") << 0u << 30000u << true;
+}
+
+void TestMetaEffect::nestedShowStartingOverStartsItsEffectsAnew()
+{
+    // Every time round a looping show plays alike: the effects of a nested
+    // show start with fresh clocks whenever the nested show starts over.
+    QFETCH(uint, nestedBegin);
+    QFETCH(uint, nestedDuration);
+    QFETCH(bool, twiceNested);
+
+    MetaEffect root(m_model.get(), 0, nullptr);
+    root.addChild(fixedChild(m_model.get(), 0, 30000));
+    auto* nested = new MetaEffect(m_model.get(), 0, nullptr);
+    nested->setLoop(false);
+    RecordingEffect* effect = fixedChild(m_model.get(), 0, nestedDuration);
+    if (twiceNested) {
+        auto* inner = new MetaEffect(m_model.get(), 0, nullptr);
+        inner->setLoop(false);
+        inner->addChild(effect);
+        inner->updateEffectTimes();
+        inner->setStartFixedTime(0);
+        inner->setEndFixedTime(nestedDuration);
+        nested->addChild(inner);
+    } else {
+        nested->addChild(effect);
+    }
+    nested->updateEffectTimes();
+    nested->setStartFixedTime(nestedBegin);
+    nested->setEndFixedTime(nestedDuration);
+    root.addChild(nested);
+    root.updateEffectTimes();
+    QCOMPARE(root.getEnd(), 30000);
+
+    // The effect begins with the nested show (and the inner one with it):
+    // its clock reads the nested show's, the first time round and the next.
+    startShow(root);
+    int drawn[2] = {0, 0};
+    uint frame = 1;
+    for (qint64 ms = Interval; ms < 60000; ms += Interval) {
+        const int frames = effect->frames;
+        root.updateLights(at(ms), frame++);
+        if (effect->frames == frames)
+            continue;
+        const QByteArray where = QByteArray::number(ms) + " ms after the start";
+        QVERIFY2(effect->drawnTotal == nested->getTotalElapsedTime(), where.constData());
+        ++drawn[ms < 30000 ? 0 : 1];
+    }
+    QVERIFY(drawn[0] > 100);
+    QVERIFY(drawn[1] > 100);
 }
 
 void TestMetaEffect::removedChildStillTriggersFormerParent()

@@ -45,6 +45,8 @@ private slots:
     void pausedSeekShowsTheFrameOfThatTime_data();
     void pausedSeekShowsTheFrameOfThatTime();
     void pausedSeekRestartsEffectsThatKeepTime();
+    void seekInALoopingNestedShowShowsWhatPlayShows_data();
+    void seekInALoopingNestedShowShowsWhatPlayShows();
     void anOpenedShowsFirstFrameIsItsOwn();
 
 private:
@@ -182,6 +184,12 @@ void dragHandleTo(QSlider* s, int value)
     QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, to);
 }
 
+bool writeShow(const QString& fileName, const QByteArray& text)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
 std::unique_ptr<DaroRaredodu> shownWindow(const QString& show)
 {
     auto window = newWindow(examplePath(QStringLiteral("example.map")), show);
@@ -278,10 +286,7 @@ void TestTransportSeek::pausedSeekRestartsEffectsThatKeepTime()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString show = folder.filePath(QStringLiteral("rainbow.sho"));
-    {
-        QFile file(show);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<effect><type>Meta Effect</type><name>Rainbow show</name>"
+    QVERIFY(writeShow(show, "<effect><type>Meta Effect</type><name>Rainbow show</name>"
                    "<effect><type>Custom Rainbow</type><name>Rainbow</name><eid>1</eid>"
                    "<gid>513</gid><begin>0</begin><end>60000</end><starttype>0</starttype><startfixedtime>0</startfixedtime>"
                    "<endtype>0</endtype><endfixedtime>60000</endfixedtime>"
@@ -289,8 +294,7 @@ void TestTransportSeek::pausedSeekRestartsEffectsThatKeepTime()
                    "<color_0>aRgb;1;0;#ffffffff00000000</color_0><duration_0>1</duration_0>"
                    "<fade_0>0.5</fade_0>"
                    "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>2</duration_1>"
-                   "<fade_1>1</fade_1></effect></effect>");
-    }
+                   "<fade_1>1</fade_1></effect></effect>"));
     auto window = shownWindow(show);
     QVERIFY(window);
     QCOMPARE(window->rootEffect()->getEnd(), 60000);
@@ -314,6 +318,96 @@ void TestTransportSeek::pausedSeekRestartsEffectsThatKeepTime()
     const auto freshSent = sentBy(recorder, [&] { frameAt(*window, 2040); });
     QVERIFY(!freshSent.isEmpty());
     QCOMPARE(seekSent, freshSent);
+}
+
+void TestTransportSeek::seekInALoopingNestedShowShowsWhatPlayShows_data()
+{
+    QTest::addColumn<int>("playedTo");
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("paused at 15 s") << 15000 << true;
+    QTest::newRow("paused at 17 s") << 17000 << true;
+    QTest::newRow("paused at 20 s, back") << 20000 << true;
+    QTest::newRow("playing at 15 s") << 15000 << false;
+    QTest::newRow("playing at 17 s") << 17000 << false;
+}
+
+void TestTransportSeek::seekInALoopingNestedShowShowsWhatPlayShows()
+{
+    // An amber wash for 30 s and, from 5 s to 25 s, a looping nested show on
+    // the first corner: red for 1.5 s, blue for 3 s. At 18 s play is 4 s into
+    // the nested show's third loop: blue. A seek there, and the first frame
+    // after resuming, show what play shows, wherever the show was before.
+    QFETCH(int, playedTo);
+    QFETCH(bool, paused);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString show = folder.filePath(QStringLiteral("pulse.sho"));
+    QVERIFY(writeShow(show, "<effect><type>Meta Effect</type><name>Pulse show</name>"
+                            "<effect><type>Fixed Color</type><name>Amber wash</name><eid>1</eid><gid>513</gid>"
+                            "<priority>1</priority><begin>0</begin><end>30000</end>"
+                            "<endfixedtime>30000</endfixedtime><color>aRgb;1;0;#ffffffff96960000</color></effect>"
+                            "<effect><type>Meta Effect</type><name>Pulse</name><eid>2</eid><priority>2</priority>"
+                            "<begin>5000</begin><end>25000</end><startfixedtime>5000</startfixedtime>"
+                            "<endfixedtime>20000</endfixedtime><loop>1</loop>"
+                            "<effect><type>Fixed Color</type><name>Red</name><eid>1</eid><gid>256</gid>"
+                            "<begin>0</begin><end>1500</end><endfixedtime>1500</endfixedtime>"
+                            "<color>aRgb;1;0;#ffffffff00000000</color></effect>"
+                            "<effect><type>Fixed Color</type><name>Blue</name><eid>2</eid><gid>256</gid>"
+                            "<begin>1500</begin><end>4500</end><startfixedtime>1500</startfixedtime>"
+                            "<endfixedtime>3000</endfixedtime><color>aRgb;1;0;#ffff00003c3cffff</color></effect>"
+                            "</effect></effect>"));
+    auto window = shownWindow(show);
+    QVERIFY(window);
+    QCOMPARE(window->rootEffect()->getEnd(), 30000);
+    const int period = int(window->engine()->getPeriod());
+    QVERIFY(period > 0);
+
+    playTo(*window, playedTo, 1000);
+    if (paused) {
+        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+        QVERIFY(window->playbackWidget()->getPaused());
+    }
+    DatagramRecorder recorder;
+    QVERIFY(recorder.bind());
+    FrameColours seen(*window);
+    // A step is 60 ms: 300 is 18 s. Released while playing, the slider lets
+    // the clock run; it is stopped again before it draws a frame of its own.
+    const auto seekSent = sentBy(recorder, [&] {
+        dragHandleTo(slider(*window), 300);
+        if (!paused)
+            window->engine()->setPaused(true);
+    });
+    QCOMPARE(slider(*window)->value(), 300);
+    QCOMPARE(seen.frames, 1);
+
+    const QString amber = QStringLiteral("#ff9600");
+    const QString blue = QStringLiteral("#003cff");
+    QCOMPARE(seen.colours.value(FirstCorner), blue);
+    QCOMPARE(seen.colours.value(LastCorner), amber);
+    QCOMPARE(disc(*window, FirstCorner), blue);
+    QCOMPARE(disc(*window, LastCorner), amber);
+
+    // Resumed: the clock's first frame, one period on.
+    if (paused) {
+        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+        QVERIFY(!window->playbackWidget()->getPaused());
+        QVERIFY(!window->engine()->getPaused());
+        window->engine()->setPaused(true);
+    }
+    const auto resumeSent = sentBy(recorder, [&] { frameAt(*window, 18000 + period); });
+    QCOMPARE(seen.frames, 2);
+    QCOMPARE(seen.colours.value(FirstCorner), blue);
+    QCOMPARE(seen.colours.value(LastCorner), amber);
+
+    // Played from the start, a frame every period.
+    reload(*window, show);
+    playTo(*window, 18000 - period, period);
+    const auto playSent = sentBy(recorder, [&] { frameAt(*window, 18000); });
+    QVERIFY(!playSent.isEmpty());
+    QCOMPARE(seekSent, playSent);
+    const auto playNextSent = sentBy(recorder, [&] { frameAt(*window, 18000 + period); });
+    QCOMPARE(resumeSent, playNextSent);
+    QVERIFY(m_boxes.isEmpty());
 }
 
 void TestTransportSeek::anOpenedShowsFirstFrameIsItsOwn()
