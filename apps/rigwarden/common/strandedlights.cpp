@@ -8,12 +8,26 @@
 
 StrandedLights::StrandedLights(const QList<Light*>& lights, const QSet<int>& portNumbers)
 {
-    QSet<int> ports;
+    QList<int> lightPorts;
     for (const Light* light : lights) {
-        if (!light)
-            continue;
         // A light keeps its port counted from 0; interfaces number theirs from 1.
-        const int port = light->portNumber() + 1;
+        if (light)
+            lightPorts << light->portNumber() + 1;
+    }
+    tally(lightPorts, portNumbers);
+}
+
+StrandedLights StrandedLights::atPorts(const QList<int>& lightPorts, const QSet<int>& portNumbers)
+{
+    StrandedLights stranded;
+    stranded.tally(lightPorts, portNumbers);
+    return stranded;
+}
+
+void StrandedLights::tally(const QList<int>& lightPorts, const QSet<int>& portNumbers)
+{
+    QSet<int> ports;
+    for (const int port : lightPorts) {
         if (portNumbers.contains(port))
             continue;
         ++m_count;

@@ -10,7 +10,8 @@ class QWidget;
 // The lights that a change would leave on ports their interface no longer
 // has: the output finds no buffer for such a port, so they go dark without a
 // word. Whoever cuts an interface's ports, or moves lights onto an interface
-// with fewer ports, counts them here and asks before doing it.
+// with fewer ports or onto a port their interface lacks, counts them here and
+// asks before doing it.
 class StrandedLights
 {
 public:
@@ -19,6 +20,10 @@ public:
     // portNumber() 0 is port 1) that the interface would have after the
     // change.
     StrandedLights(const QList<Light*>& lights, const QSet<int>& portNumbers);
+
+    // The same count for a move not made yet: one entry for each light, the
+    // 1-based port it would be on.
+    static StrandedLights atPorts(const QList<int>& lightPorts, const QSet<int>& portNumbers);
 
     // The numbers 1 to `portCount`: the ports an interface has after its
     // port count is set to `portCount`.
@@ -40,6 +45,9 @@ public:
                  const QString& ask) const;
 
 private:
+    StrandedLights() = default;
+    void tally(const QList<int>& lightPorts, const QSet<int>& portNumbers);
+
     int m_count = 0;
     QList<int> m_ports;
 };

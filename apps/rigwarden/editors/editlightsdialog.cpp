@@ -10,6 +10,7 @@
 #include "lightsettings.h"
 #include "mapmodel.h"
 #include "shellhooks.h"
+#include "strandedlights.h"
 #include "propertymapper.h"
 #include "ui_editlights.h"
 #include "vtitext.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QHeaderView>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -670,6 +672,13 @@ void EditLightsDialog::handleApply()
         deleteHash(after);
         return;
     }
+    // As the serial warning: No applies nothing and leaves every edit
+    // pending, the new port shown, so that the user can pick another one.
+    if (!confirmPortMoves(inUidOrder(lights), after)) {
+        deleteHash(before);
+        deleteHash(after);
+        return;
+    }
     QHash<quint64, EditLightsData*> pending;
     for (Light* light : lights) {
         if (light)
@@ -682,6 +691,33 @@ void EditLightsDialog::handleApply()
     m_undoStack->push(command);
     updateLightEditor();
     applyButtonRule();
+}
+
+bool EditLightsDialog::confirmPortMoves(const QList<Light*>& lights,
+                                        const QHash<quint64, EditLightsData*>& after)
+{
+    // Only lights whose port the step changes: one already on a port its
+    // interface lacks, and left there, was not put there by this step.
+    QMap<quint64, QList<int>> moves;
+    for (Light* light : lights) {
+        const EditLightsData* next = after.value(light->uid());
+        if (next && next->getPortNumber() != quint32(light->portNumber()))
+            moves[light->controllerUID()] << int(next->getPortNumber()) + 1;
+    }
+    for (auto it = moves.constBegin(); it != moves.constEnd(); ++it) {
+        // A light without an interface in the map is sent by none anyway.
+        Controller* controller = m_model ? m_model->getController(it.key()) : nullptr;
+        if (!controller)
+            continue;
+        QSet<int> ports;
+        for (unsigned int i = 0; i < controller->getPortCount(); ++i)
+            ports.insert(controller->getPortNumber(i));
+        const StrandedLights stranded = StrandedLights::atPorts(it.value(), ports);
+        if (!stranded.confirm(this, windowTitle(), tr("%1 does not have").arg(controller->name()),
+                              tr("Apply anyway?")))
+            return false;
+    }
+    return true;
 }
 
 void EditLightsDialog::resetLightFields()

@@ -91,6 +91,9 @@ private:
     void pushStep(quint32 id, const QSet<Light*>& lights, const QHash<quint64, EditLightsData*>& before,
                   const QHash<quint64, EditLightsData*>& after);
     bool askYesNo(const QString& title, const QString& text);
+    // Asks, for each interface in turn, before `after` puts lights on ports
+    // it lacks; true when nothing is stranded or every answer is Yes.
+    bool confirmPortMoves(const QList<Light*>& lights, const QHash<quint64, EditLightsData*>& after);
 
     std::unique_ptr<Ui::EditLights> m_ui;
     MapModel* m_model;

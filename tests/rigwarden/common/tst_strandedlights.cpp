@@ -61,6 +61,14 @@ void TestStrandedLights::countsLightsOnMissingPorts()
     QCOMPARE(stranded.question(QStringLiteral("Interface A would no longer have"),
                                QStringLiteral("Change the port count?")),
              question);
+
+    // Lights not moved yet, given by the ports they would be on, count alike.
+    const StrandedLights planned = StrandedLights::atPorts(lightPorts, kept);
+    QCOMPARE(planned.count(), stranded.count());
+    QCOMPARE(planned.ports(), stranded.ports());
+    QCOMPARE(planned.question(QStringLiteral("Interface A would no longer have"),
+                              QStringLiteral("Change the port count?")),
+             question);
 }
 
 void TestStrandedLights::nothingStrandedAsksNothing()
@@ -73,6 +81,8 @@ void TestStrandedLights::nothingStrandedAsksNothing()
     // No box is shown: the call returns at once with a yes.
     QVERIFY(stranded.confirm(nullptr, QStringLiteral("t"), QStringLiteral("o"), QStringLiteral("a")));
     QCOMPARE(StrandedLights::firstPorts(3), (QSet<int>{1, 2, 3}));
+    QVERIFY(StrandedLights::atPorts({1, 2}, StrandedLights::firstPorts(2)).isEmpty());
+    QVERIFY(StrandedLights::atPorts({}, StrandedLights::firstPorts(1)).isEmpty());
 }
 
 // A light stores its port counted from 0 (as the map file's "pn" does); the

@@ -7,6 +7,7 @@
 #include "light.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
+#include "modalanswerer.h"
 #include "rigwardenresources.h"
 #include "rigwardentesting.h"
 #include "settingsfolder.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTreeWidgetItem>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -47,9 +49,11 @@ public:
 } // namespace
 
 // Editing in the light editor: form edits as undo steps, Apply, Reset and
-// every way of closing, with the questions answered through the hooks.
+// every way of closing, with the questions answered through the hooks or,
+// as real boxes, by clicks.
 // Models: "Test Alpha" 00A1xxxx (resolution, Tintlock), "Test Beta"
 // 00B2xxxx (resolution, dimming curve), "Test Double" 0020xxxx (resolution).
+// The lights sit on the interface "North", which has two ports.
 class TestEditLightsEditing : public QObject
 {
     Q_OBJECT
@@ -84,6 +88,12 @@ private slots:
     void addressBeyondTheFieldsKept_data();
     void addressBeyondTheFieldsKept();
     void stepsOnManyLightsSortAndFitTheTreeOnce();
+    void portItsInterfaceLacksAsksFirst_data();
+    void portItsInterfaceLacksAsksFirst();
+    void portsItAsksNothingAbout_data();
+    void portsItAsksNothingAbout();
+    void manyLightsAskedAboutInOneApply_data();
+    void manyLightsAskedAboutInOneApply();
 
 private:
     Light* addLight(quint64 uid, const QString& name, quint64 serial, int channel);
@@ -96,6 +106,13 @@ private:
     static void choose(QComboBox* box, const QString& text);
     static bool italic(EditLightsDialog& editor, quint64 uid);
     static QList<bool> buttons(EditLightsDialog& editor);
+    // Through the window: a click on a row of the device tree, a field's
+    // whole text replaced by typing, a button of the form pressed, or Undo
+    // and Redo chosen.
+    static void pick(EditLightsDialog& editor, QTreeWidgetItem* item);
+    static void retype(EditLightsDialog& editor, const char* name, const QString& text);
+    static void press(EditLightsDialog& editor, const QString& what);
+    static QList<ModalAnswerer::Answer> answersOf(const QStringList& answers);
 
     std::unique_ptr<MapModel> m_model;
     quint64 m_interface = 0;
@@ -119,6 +136,7 @@ void TestEditLightsEditing::init()
     Controller* controller = m_model->createController(PulsorController);
     controller->setUID(m_model->getUniqueID());
     controller->setName(QStringLiteral("North"));
+    controller->setPortCount(2);
     m_interface = controller->uid();
     m_model->addController(controller);
 }
@@ -170,6 +188,49 @@ QList<bool> TestEditLightsEditing::buttons(EditLightsDialog& editor)
     return {field<QPushButton>(editor, "m_applyButton")->isEnabled(),
             field<QPushButton>(editor, "m_okButton")->isEnabled(),
             field<QPushButton>(editor, "m_resetButton")->isEnabled()};
+}
+
+void TestEditLightsEditing::pick(EditLightsDialog& editor, QTreeWidgetItem* item)
+{
+    QVERIFY(item);
+    DeviceView* tree = editor.deviceView();
+    tree->scrollToItem(item);
+    // The narrow tree shows only the start of a long row.
+    const QRect shown = tree->visualItemRect(item).intersected(tree->viewport()->rect());
+    QVERIFY(!shown.isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, shown.center());
+    QVERIFY(item->isSelected());
+}
+
+void TestEditLightsEditing::retype(EditLightsDialog& editor, const char* name, const QString& text)
+{
+    auto* widget = field<QWidget>(editor, name);
+    QVERIFY(widget && widget->isVisible());
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(widget, text);
+}
+
+void TestEditLightsEditing::press(EditLightsDialog& editor, const QString& what)
+{
+    // Undo and Redo as chosen from the Edit menu: their keys would go to
+    // the focused field's own undo.
+    if (what == QLatin1String("Undo")) {
+        editor.undoAction()->trigger();
+    } else if (what == QLatin1String("Redo")) {
+        editor.redoAction()->trigger();
+    } else {
+        auto* button = what == QLatin1String("Apply") ? field<QPushButton>(editor, "m_applyButton")
+                                                       : field<QPushButton>(editor, "m_okButton");
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+}
+
+QList<ModalAnswerer::Answer> TestEditLightsEditing::answersOf(const QStringList& answers)
+{
+    QList<ModalAnswerer::Answer> planned;
+    for (const QString& answer : answers)
+        planned << ModalAnswerer::press(answer == QLatin1String("Yes") ? QMessageBox::Yes : QMessageBox::No);
+    return planned;
 }
 
 // ---- Form edits ---------------------------------------------------------------------
@@ -654,6 +715,223 @@ void TestEditLightsEditing::stepsOnManyLightsSortAndFitTheTreeOnce()
     editor.undoAction()->trigger();
     QCOMPARE(editor.changedLights().size(), Lights);
     QVERIFY2(sorts.count() <= 1, qPrintable(QString::number(sorts.count())));
+}
+
+// ---- A port the light's interface lacks --------------------------------------------
+
+// Port 5 typed for a light of North (two ports), then Apply, OK, Undo and
+// Redo pressed as a user does, some twice. Apply asks before moving the
+// light there; No moves nothing and keeps the edit pending, shown in the
+// field, so that another port can be typed or Apply pressed again. OK asks
+// too, and after a No the editor asks whether to leave without saving.
+void TestEditLightsEditing::portItsInterfaceLacksAsksFirst_data()
+{
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("open");
+    const QString asked = QStringLiteral("Light Editor");
+    const QString leave = QStringLiteral("Rigwarden");
+    QTest::newRow("Apply, Yes") << QStringList{"Apply"} << QStringList{"Yes"} << QStringList{asked} << true
+                                << true;
+    QTest::newRow("Apply, No") << QStringList{"Apply"} << QStringList{"No"} << QStringList{asked} << false
+                               << true;
+    QTest::newRow("Apply twice, No then Yes")
+        << QStringList{"Apply", "Apply"} << QStringList{"No", "Yes"} << QStringList{asked, asked} << true << true;
+    QTest::newRow("Apply twice, No and No")
+        << QStringList{"Apply", "Apply"} << QStringList{"No", "No"} << QStringList{asked, asked} << false << true;
+    // Nothing is left to apply: the button is disabled and asks nothing.
+    QTest::newRow("Apply, Yes, Apply again")
+        << QStringList{"Apply", "Apply"} << QStringList{"Yes"} << QStringList{asked} << true << true;
+    // Undo and Redo only go back to what was there and what was agreed to.
+    QTest::newRow("Apply, Yes, Undo, Redo")
+        << QStringList{"Apply", "Undo", "Redo"} << QStringList{"Yes"} << QStringList{asked} << true << true;
+    QTest::newRow("Apply, Yes, Undo, Apply again")
+        << QStringList{"Apply", "Undo", "Apply"} << QStringList{"Yes", "Yes"} << QStringList{asked, asked}
+        << true << true;
+    QTest::newRow("Apply, Yes, Undo") << QStringList{"Apply", "Undo"} << QStringList{"Yes"}
+                                      << QStringList{asked} << false << true;
+    QTest::newRow("OK, Yes") << QStringList{"Ok"} << QStringList{"Yes"} << QStringList{asked} << true << false;
+    QTest::newRow("OK, No, stay") << QStringList{"Ok"} << QStringList{"No", "No"} << QStringList{asked, leave}
+                                  << false << true;
+    QTest::newRow("OK, No, leave") << QStringList{"Ok"} << QStringList{"No", "Yes"}
+                                   << QStringList{asked, leave} << false << false;
+    QTest::newRow("OK twice, No and stay, then Yes")
+        << QStringList{"Ok", "Ok"} << QStringList{"No", "No", "Yes"} << QStringList{asked, leave, asked} << true
+        << false;
+    QTest::newRow("Apply, No, then OK, Yes")
+        << QStringList{"Apply", "Ok"} << QStringList{"No", "Yes"} << QStringList{asked, asked} << true << false;
+}
+
+void TestEditLightsEditing::portItsInterfaceLacksAsksFirst()
+{
+    QFETCH(QStringList, presses);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, titles);
+    QFETCH(bool, stored);
+    QFETCH(bool, open);
+    ShellHooks::reset(); // the questions are real boxes, answered by clicks
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    retype(editor, "m_portSpinBox", QStringLiteral("5"));
+    QCOMPARE(editor.pendingRecord(0x101)->getPortNumber(), 4u);
+    const int steps = editor.undoStack()->count();
+
+    ModalAnswerer answerer(answersOf(answers));
+    for (const QString& what : presses)
+        press(editor, what);
+
+    QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(QStringLiteral(", "))));
+    QCOMPARE(answerer.answered(), answers.size());
+    QStringList seen;
+    for (const ModalAnswerer::Seen& box : answerer.seen())
+        seen << box.title;
+    QCOMPARE(seen, titles);
+    QCOMPARE(answerer.seen().first().text,
+             QStringLiteral("1 light is on port 5, which North does not have. It will not be sent until it "
+                            "is moved. Apply anyway?"));
+    QCOMPARE(answerer.seen().first().defaultButton, QStringLiteral("&No"));
+
+    QCOMPARE(int(light->portNumber()), stored ? 4 : 0);
+    QCOMPARE(editor.isVisible(), open);
+    QCOMPARE(editor.pendingRecord(0x101)->getPortNumber(), 4u);
+    QCOMPARE(field<QSpinBox>(editor, "m_portSpinBox")->value(), 5);
+    if (stored) {
+        QVERIFY(editor.changedLights().isEmpty());
+        QVERIFY(!italic(editor, 0x101));
+        QCOMPARE(editor.undoStack()->count(), steps + 1);
+        QCOMPARE(buttons(editor), (QList<bool>{false, false, false}));
+    } else {
+        // Where it was, the edit still pending and the history as before
+        // the question (an undone apply stays on the stack for Redo).
+        QCOMPARE(editor.changedLights(), QSet<Light*>{light});
+        QVERIFY(italic(editor, 0x101));
+        QCOMPARE(editor.undoStack()->index(), steps);
+        QCOMPARE(buttons(editor), (QList<bool>{true, true, true}));
+    }
+}
+
+// No question where no light is put on a port its interface lacks: a port
+// North has, a light taken from a missing port to one North has, and a light
+// left on a port North lacks while another of its fields is edited.
+void TestEditLightsEditing::portsItAsksNothingAbout_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("portAfter");
+    QTest::newRow("port 2, Apply") << 0 << "m_portSpinBox" << "2" << "Apply" << 1;
+    QTest::newRow("port 2, OK") << 0 << "m_portSpinBox" << "2" << "Ok" << 1;
+    QTest::newRow("from port 9 to port 2") << 8 << "m_portSpinBox" << "2" << "Apply" << 1;
+    QTest::newRow("left on port 9, name edited") << 8 << "m_lightName" << "B" << "Apply" << 8;
+    QTest::newRow("left on port 9, address edited, OK") << 8 << "m_dmxSpinBox" << "7" << "Ok" << 8;
+}
+
+void TestEditLightsEditing::portsItAsksNothingAbout()
+{
+    QFETCH(int, port);
+    QFETCH(QString, edited);
+    QFETCH(QString, typed);
+    QFETCH(QString, button);
+    QFETCH(int, portAfter);
+    ShellHooks::reset();
+    Light* light = addLight(0x101, QStringLiteral("A"), 0x00A10001, 0);
+    light->setPortNumber(uchar(port));
+    EditLightsDialog editor(m_model.get(), {light}, nullptr);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    retype(editor, qPrintable(edited), typed);
+    QVERIFY(!editor.changedLights().isEmpty());
+
+    ModalAnswerer answerer(QList<ModalAnswerer::Answer>{});
+    press(editor, button);
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.texts().join(QStringLiteral(" | "))));
+    QCOMPARE(int(light->portNumber()), portAfter);
+    QVERIFY(editor.changedLights().isEmpty());
+    QCOMPARE(editor.isVisible(), button == QLatin1String("Apply"));
+    if (edited == QLatin1String("m_lightName"))
+        QCOMPARE(light->name(), typed);
+    if (edited == QLatin1String("m_dmxSpinBox"))
+        QCOMPARE(light->channel(), typed.toInt() - 1);
+}
+
+// Lights picked one by one in the tree of a multi-light editor, ports typed
+// for two of them and a name for a third, then all picked and one Apply: one
+// question for North's lights, one more for a light of South (one port),
+// and No to any applies none of the edits.
+void TestEditLightsEditing::manyLightsAskedAboutInOneApply_data()
+{
+    QTest::addColumn<bool>("withSouth");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("stored");
+    const QString north = QStringLiteral("2 lights are on ports 5 and 7, which North does not have. They will "
+                                         "not be sent until they are moved. Apply anyway?");
+    const QString south = QStringLiteral("1 light is on port 3, which South does not have. It will not be "
+                                         "sent until it is moved. Apply anyway?");
+    QTest::newRow("one interface, Yes") << false << QStringList{"Yes"} << QStringList{north} << true;
+    QTest::newRow("one interface, No") << false << QStringList{"No"} << QStringList{north} << false;
+    QTest::newRow("two interfaces, Yes and Yes")
+        << true << QStringList{"Yes", "Yes"} << QStringList{north, south} << true;
+    QTest::newRow("two interfaces, Yes and No")
+        << true << QStringList{"Yes", "No"} << QStringList{north, south} << false;
+    QTest::newRow("two interfaces, No asks no more") << true << QStringList{"No"} << QStringList{north} << false;
+}
+
+void TestEditLightsEditing::manyLightsAskedAboutInOneApply()
+{
+    QFETCH(bool, withSouth);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, stored);
+    ShellHooks::reset();
+    QList<Light*> lights{addLight(0x101, QStringLiteral("A"), 0x00A10001, 0),
+                         addLight(0x102, QStringLiteral("B"), 0x00A10002, 3),
+                         addLight(0x103, QStringLiteral("C"), 0x00A10003, 6)};
+    if (withSouth) {
+        Controller* south = m_model->createController(PulsorController);
+        south->setUID(m_model->getUniqueID());
+        south->setName(QStringLiteral("South"));
+        m_model->addController(south);
+        lights << addLight(0x104, QStringLiteral("D"), 0x00A10004, 0);
+        lights.last()->setControllerUID(south->uid());
+    }
+    EditLightsDialog editor(m_model.get(), lights, nullptr);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    DeviceView* tree = editor.deviceView();
+    const QList<QPair<quint64, QPair<const char*, QString>>> edits{
+        {0x101, {"m_portSpinBox", "5"}}, {0x102, {"m_portSpinBox", "7"}}, {0x103, {"m_lightName", "Cx"}},
+        {0x104, {"m_portSpinBox", "3"}}};
+    for (const auto& edit : edits) {
+        if (edit.first == 0x104 && !withSouth)
+            continue;
+        pick(editor, tree->lightItem(edit.first));
+        retype(editor, edit.second.first, edit.second.second);
+    }
+    QCOMPARE(editor.changedLights().size(), lights.size());
+    pick(editor, tree->deviceItem(QStringLiteral("Test Alpha")));
+    QCOMPARE(editor.currentLights().size(), lights.size());
+    const int steps = editor.undoStack()->count();
+
+    ModalAnswerer answerer(answersOf(answers));
+    press(editor, QStringLiteral("Apply"));
+    QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(QStringLiteral(", "))));
+    QCOMPARE(answerer.texts(), texts);
+    for (const ModalAnswerer::Seen& box : answerer.seen())
+        QCOMPARE(box.title, QStringLiteral("Lights Editor"));
+
+    const QList<int> portsAfter = stored ? QList<int>{4, 6, 0, 2} : QList<int>{0, 0, 0, 0};
+    for (int i = 0; i < lights.size(); ++i)
+        QCOMPARE(int(lights.at(i)->portNumber()), portsAfter.at(i));
+    QCOMPARE(lights.at(2)->name(), stored ? QStringLiteral("Cx") : QStringLiteral("C"));
+    QCOMPARE(editor.undoStack()->count(), stored ? steps + 1 : steps);
+    QCOMPARE(editor.changedLights().size(), stored ? 0 : lights.size());
+    QCOMPARE(editor.pendingRecord(0x102)->getPortNumber(), 6u);
 }
 
 QTEST_MAIN(TestEditLightsEditing)
