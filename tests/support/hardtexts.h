@@ -93,9 +93,11 @@ inline QByteArray declaredFile(const QByteArray& root, const QByteArray& encodin
     return declaration + "<map>\n <l><s>1</s>\n  <n>" + name + "</n>\n </l>\n</map>\n";
 }
 
-// The text as a text editor saves it in UTF-16 or UTF-32 ("UTF-16LE",
-// "UTF-32BE", ...): line ends as CR LF, with or without a byte order mark.
-// Characters such as U+010D and U+200D hold a byte 0x0D of their own.
+// The text as a text editor saves it in the codec named ("UTF-16LE",
+// "UTF-32BE", "UTF-8", ...): line ends as CR LF, with or without a byte
+// order mark. In UTF-16 and UTF-32, characters such as U+010D and U+200D
+// hold a byte 0x0D of their own. Not for UTF-32 text beyond the BMP: Qt's
+// encoder leaves a unit unwritten per pair of surrogates.
 inline QByteArray editorSaved(QString text, const char* codecName, bool byteOrderMark)
 {
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
