@@ -1,5 +1,7 @@
 #include "xmldocumentreader.h"
 
+#include "decodedtext.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QFile>
@@ -133,12 +135,19 @@ QString entitiesReason(XmlDocumentReader::Kind kind)
 
 // ---- Decoding -----------------------------------------------------------------
 
+bool isXmlSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
 // The encoding an XML declaration at the very start names, found as the
 // document parser finds it: the first quoted text after "encoding" before
-// the declaration's first ">". Empty when none is named.
+// the declaration's first ">". Empty when none is named. Only "<?xml"
+// followed by white space declares: "<?xml-stylesheet ...?>" is an
+// instruction like any other.
 QString declaredEncoding(const QString& text)
 {
-    if (!text.startsWith(QLatin1String("<?xml")))
+    if (!text.startsWith(QLatin1String("<?xml")) || text.size() < 6 || !isXmlSpace(text.at(5)))
         return QString();
     const int end = text.indexOf(QLatin1Char('>'));
     if (end < 0)
@@ -172,31 +181,14 @@ QTextCodec* initialCodec(const QByteArray& bytes)
     return QTextCodec::codecForName(name);
 }
 
-bool decodesCleanly(QTextCodec* codec, const char* bytes, int size, QString* text = nullptr)
+// Line ends as XML takes them before it parses: CR LF, and a CR alone, as
+// LF. The document parser itself keeps carriage returns.
+void takeLineEnds(QString& text)
 {
-    QTextCodec::ConverterState state;
-    const QString decoded = codec->toUnicode(bytes, size, &state);
-    if (text)
-        *text = decoded;
-    return state.invalidChars == 0;
-}
-
-// The line of the first bytes that stand for no character: the longest
-// prefix that decodes cleanly ends on it.
-int lineOfFirstInvalid(QTextCodec* codec, const QByteArray& bytes)
-{
-    int clean = 0;
-    int dirty = bytes.size();
-    if (decodesCleanly(codec, bytes.constData(), dirty))
-        clean = dirty; // only a sequence cut off at the end
-    while (dirty - clean > 1) {
-        const int middle = clean + (dirty - clean) / 2;
-        if (decodesCleanly(codec, bytes.constData(), middle))
-            clean = middle;
-        else
-            dirty = middle;
-    }
-    return 1 + codec->toUnicode(bytes.constData(), clean).count(QLatin1Char('\n'));
+    if (!text.contains(QLatin1Char('\r')))
+        return;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 // ---- Parsing ------------------------------------------------------------------
@@ -240,22 +232,23 @@ bool XmlDocumentReader::readBytes(const QString& path, QByteArray& bytes, QStrin
 
 bool XmlDocumentReader::readText(const QString& path, QString& text, QString* reason)
 {
+    // Bytes as they stand: dropping every byte 0x0D before decoding would
+    // cut characters of UTF-16 and UTF-32 in two.
     QFile file(path);
-    if (!openForReading(file, QIODevice::ReadOnly | QIODevice::Text, reason))
+    if (!openForReading(file, QIODevice::ReadOnly, reason))
         return false;
-    return decode(file.readAll(), text, reason);
+    if (!decode(file.readAll(), text, reason))
+        return false;
+    takeLineEnds(text);
+    return true;
 }
 
 bool XmlDocumentReader::decode(const QByteArray& bytes, QString& text, QString* reason)
 {
-    QTextCodec* codec = initialCodec(bytes);
-    QTextCodec::ConverterState state;
-    text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    DecodedText decoded(initialCodec(bytes), bytes);
     // The declaration is read from that text; a file that names another
     // encoding is decoded once more, in it.
-    const QString declared = declaredEncoding(text);
-    QTextCodec::ConverterState namedState;
-    QTextCodec::ConverterState* outcome = &state;
+    const QString declared = declaredEncoding(decoded.text());
     if (!declared.isEmpty()) {
         QTextCodec* named = QTextCodec::codecForName(declared.toLatin1());
         if (!named) {
@@ -264,18 +257,17 @@ bool XmlDocumentReader::decode(const QByteArray& bytes, QString& text, QString* 
                                   .arg(declared));
             return false;
         }
-        if (named->mibEnum() != codec->mibEnum()) {
-            codec = named;
-            text = codec->toUnicode(bytes.constData(), bytes.size(), &namedState);
-            outcome = &namedState;
-        }
+        if (named->mibEnum() != decoded.codec()->mibEnum())
+            decoded = DecodedText(named, bytes);
     }
-    if (outcome->invalidChars == 0 && outcome->remainingChars == 0)
+    if (decoded.isWhole()) {
+        text = decoded.takeText();
         return true;
-    setReason(reason, tr("Line %1 of the file holds bytes that are not valid %2 text.")
-                          .arg(lineOfFirstInvalid(codec, bytes))
-                          .arg(QString::fromLatin1(codec->name())));
+    }
     text.clear();
+    setReason(reason, tr("Line %1 of the file holds bytes that are not valid %2 text.")
+                          .arg(decoded.lineOfFirstUndecoded())
+                          .arg(QString::fromLatin1(decoded.codec()->name())));
     return false;
 }
 

@@ -26,8 +26,8 @@ public:
     // the stack.
     static constexpr int MaxNesting = 256;
 
-    // The whole file as bytes; or as text, decoded as decode() does after
-    // the bytes are read in text mode (carriage returns dropped).
+    // The whole file as bytes; or as text, decoded as decode() does, then
+    // with its line ends as XML takes them (CR LF, and a CR alone, as LF).
     static bool readBytes(const QString& path, QByteArray& bytes, QString* reason);
     static bool readText(const QString& path, QString& text, QString* reason);
 
@@ -35,7 +35,8 @@ public:
     // bytes: UTF-32 or UTF-16 by a byte order mark or by the first "<",
     // then by the encoding an XML declaration at the very start names,
     // UTF-8 otherwise. An encoding this program lacks, or bytes that are no
-    // text in the encoding, are refused rather than read as U+FFFD.
+    // text in the encoding, are refused rather than read as U+FFFD,
+    // whichever codec reads it; the reason names the line of the first.
     static bool decode(const QByteArray& bytes, QString& text, QString* reason);
 
     // Decodes, checks, then parses.

@@ -126,6 +126,8 @@ private slots:
     void importMakesUserLists();
     void importRefusesWithReason_data();
     void importRefusesWithReason();
+    void importReadsWhatTheFileDeclares_data();
+    void importReadsWhatTheFileDeclares();
     void presetsFromFolder();
     void shippedSampleLoadsThroughProgramPath();
     void projectDocuments();
@@ -598,6 +600,13 @@ void TestColourListFiles::importRefusesWithReason_data()
     QTest::newRow("empty") << QByteArray() << "The file is not well-formed XML: ";
     QTest::newRow("text") << QByteArray("just some text") << "The file is not well-formed XML: ";
     QTest::newRow("missing") << QByteArray("-") << "The file cannot be read: ";
+    for (const HardTexts::EncodedName& name : HardTexts::encodedNames()) {
+        QTest::addRow("%s, undecodable", name.encoding.constData())
+            << HardTexts::declaredFile("ColorLibraryList", name.encoding, name.undecodable)
+            << QStringLiteral("Line %1 of the file holds bytes that are not valid %2 text.")
+                   .arg(HardTexts::DeclaredNameLine)
+                   .arg(QString::fromLatin1(name.encoding));
+    }
 }
 
 // A file that cannot be imported adds nothing, writes nothing and says
@@ -623,6 +632,39 @@ void TestColourListFiles::importRefusesWithReason()
     QCOMPARE(listNames(), lists);
     QCOMPARE(lib()->userColorsWriteCount(), writes);
     QCOMPARE(readAll(userFile()), before);
+}
+
+void TestColourListFiles::importReadsWhatTheFileDeclares_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("name");
+    for (const HardTexts::EncodedName& name : HardTexts::encodedNames()) {
+        QTest::addRow("%s", name.encoding.constData())
+            << HardTexts::declaredFile("ColorLibraryList", name.encoding, name.bytes) << name.text;
+    }
+    // An instruction that is no declaration, whatever words it holds.
+    QByteArray styled = HardTexts::declaredFile("ColorLibraryList", "UTF-8", "Caf\xc3\xa9");
+    styled.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml-stylesheet href=\"encoding-view.xsl\"?>");
+    QTest::newRow("stylesheet instruction") << styled << QString::fromUtf16(u"Caf\u00e9");
+}
+
+// A list in an encoding it declares imports with its names as written,
+// and the user file keeps them.
+void TestColourListFiles::importReadsWhatTheFileDeclares()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("declared.vtcolors");
+    writeFile(path, content);
+    lib()->loadUserColors(QString());
+    QString reason = "unchanged";
+    QVERIFY(lib()->loadUserColors(path, &reason));
+    QCOMPARE(reason, QString());
+    QCOMPARE(colourNames("Imported"), QStringList{name});
+    const QList<QDomElement> lists = elements(parse(userFile()).documentElement(), "ColorLibrary");
+    QCOMPARE(lists.size(), 1);
+    QCOMPARE(elements(lists.first(), "Color").value(0).attribute("name"), name);
 }
 
 void TestColourListFiles::presetsFromFolder()

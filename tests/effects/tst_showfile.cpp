@@ -111,14 +111,32 @@ private slots:
     void refusesEntities();
     void playingLeavesTheSavedTransparency_data();
     void playingLeavesTheSavedTransparency();
+    void refusesUndecodableBytesWithTheLine_data();
+    void refusesUndecodableBytesWithTheLine();
+    void readsLineEndsAfterDecoding_data();
+    void readsLineEndsAfterDecoding();
 
 private:
+    QString writeShow(const QByteArray& bytes);
+
+    QTemporaryDir m_dir;
     std::unique_ptr<MapModel> m_model;
 };
 
 void TestShowFile::initTestCase()
 {
+    QVERIFY(m_dir.isValid());
     m_model = MapModelFixture::newModel();
+}
+
+QString TestShowFile::writeShow(const QByteArray& bytes)
+{
+    const QString path = m_dir.filePath(QStringLiteral("written.sho"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write(bytes);
+    return path;
 }
 
 void TestShowFile::tagTableNamesEveryElement()
@@ -766,6 +784,69 @@ void TestShowFile::playingLeavesTheSavedTransparency()
     QVERIFY(qAbs(wash->getTransparency() - drawn) < 1e-9);
     QCOMPARE(wash->getOwnTransparency(), own.toDouble());
     QCOMPARE(ShowElement::saved(*show), before);
+}
+
+void TestShowFile::refusesUndecodableBytesWithTheLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    // A declaration is a node beside the root, which a show never holds: a
+    // file whose bytes decode gets that far.
+    const QString declared =
+        QStringLiteral("The file holds 2 nodes at its top level; only one \"effect\" element may stand there.");
+    for (const HardTexts::EncodedName& name : HardTexts::encodedNames()) {
+        QTest::addRow("%s, undecodable", name.encoding.constData())
+            << HardTexts::declaredFile("effect", name.encoding, name.undecodable)
+            << QStringLiteral("Line %1 of the file holds bytes that are not valid %2 text.")
+                   .arg(HardTexts::DeclaredNameLine)
+                   .arg(QString::fromLatin1(name.encoding));
+        QTest::addRow("%s, valid", name.encoding.constData())
+            << HardTexts::declaredFile("effect", name.encoding, name.bytes) << declared;
+    }
+}
+
+// Bytes that stand for no character in the encoding a show declares are
+// refused with their line, whichever codec reads it.
+void TestShowFile::refusesUndecodableBytesWithTheLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QString given;
+    QVERIFY(!EffectFactory::loadShowFile(writeShow(bytes), m_model.get(), &given));
+    QCOMPARE(given, reason);
+}
+
+void TestShowFile::readsLineEndsAfterDecoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString show = QString::fromUtf16(
+        u"<effect>\n<type>Meta Effect</type>\n"
+        u"<effect>\n<type>Fixed Color</type>\n<name>Most\u010d</name>\n<eid>1</eid>\n</effect>\n"
+        u"<effect>\n<type>Text</type>\n<name>Zero\u200djoin</name>\n<eid>2</eid>\n<priority>1</priority>\n"
+        u"<text>first line\nsecond \u010d line</text>\n</effect>\n</effect>\n");
+    QTest::newRow("UTF-16LE with its mark") << HardTexts::editorSaved(show, "UTF-16LE", true);
+    QTest::newRow("UTF-16BE with its mark") << HardTexts::editorSaved(show, "UTF-16BE", true);
+    QTest::newRow("UTF-16LE by its first <") << HardTexts::editorSaved(show, "UTF-16LE", false);
+    QTest::newRow("UTF-32LE with its mark") << HardTexts::editorSaved(show, "UTF-32LE", true);
+    QTest::newRow("UTF-8, CR LF") << HardTexts::editorSaved(show, "UTF-8", false);
+    QTest::newRow("UTF-8, CR alone") << QString(show).replace(QLatin1Char('\n'), QLatin1Char('\r')).toUtf8();
+    QTest::newRow("UTF-8, LF") << show.toUtf8();
+}
+
+// A show is decoded from its bytes first; its line ends, whatever they
+// are, are then taken as XML takes them: every text as in the LF file.
+void TestShowFile::readsLineEndsAfterDecoding()
+{
+    QFETCH(QByteArray, bytes);
+    QString reason;
+    std::unique_ptr<MetaEffect> show(EffectFactory::loadShowFile(writeShow(bytes), m_model.get(), &reason));
+    QVERIFY2(show, qPrintable(reason));
+    QCOMPARE(show->getEffects().size(), 2);
+    QCOMPARE(show->getEffects().at(0)->getName(), QString::fromUtf16(u"Most\u010d"));
+    QCOMPARE(show->getEffects().at(1)->getName(), QString::fromUtf16(u"Zero\u200djoin"));
+    auto* words = qobject_cast<XYTextEffect*>(show->getEffects().at(1));
+    QVERIFY(words);
+    QCOMPARE(words->getText(), QString::fromUtf16(u"first line\nsecond \u010d line"));
 }
 
 QTEST_GUILESS_MAIN(TestShowFile)

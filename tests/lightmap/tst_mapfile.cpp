@@ -218,6 +218,8 @@ private slots:
     void controlCharacterVerdictWhateverTheSize();
     void refusesEntities_data();
     void refusesEntities();
+    void refusesUndecodableBytesWithTheLine_data();
+    void refusesUndecodableBytesWithTheLine();
 
 private:
     QTemporaryDir m_dir;
@@ -977,6 +979,44 @@ void TestMapFile::refusesEntities()
     QVERIFY(!model->readMapDocument(path, document, &reason));
     QCOMPARE(reason, expected);
     QVERIFY(model->getLights().isEmpty());
+}
+
+void TestMapFile::refusesUndecodableBytesWithTheLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    // A declaration is a node beside the root, which a map never holds: a
+    // file whose bytes decode gets that far.
+    const QString declared =
+        QStringLiteral("The file holds 2 nodes at its top level; only one \"map\" element may stand there.");
+    for (const HardTexts::EncodedName& name : HardTexts::encodedNames()) {
+        QTest::addRow("%s, undecodable", name.encoding.constData())
+            << HardTexts::declaredFile("map", name.encoding, name.undecodable)
+            << QStringLiteral("Line %1 of the file holds bytes that are not valid %2 text.")
+                   .arg(HardTexts::DeclaredNameLine)
+                   .arg(QString::fromLatin1(name.encoding));
+        QTest::addRow("%s, valid", name.encoding.constData())
+            << HardTexts::declaredFile("map", name.encoding, name.bytes) << declared;
+    }
+}
+
+// Bytes that stand for no character in the encoding a map declares are
+// refused with their line, whichever codec reads it, on either way a map
+// is opened.
+void TestMapFile::refusesUndecodableBytesWithTheLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = writeFile(m_dir, QStringLiteral("declared.map"), bytes);
+    auto model = MapModelFixture::newModel();
+    QString given;
+    QVERIFY(!model->loadFromFile(path, &given));
+    QCOMPARE(given, reason);
+    QVERIFY(model->isEmpty());
+    QDomDocument document;
+    given.clear();
+    QVERIFY(!model->readMapDocument(path, document, &given));
+    QCOMPARE(given, reason);
 }
 
 QTEST_GUILESS_MAIN(TestMapFile)

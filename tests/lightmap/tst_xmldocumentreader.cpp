@@ -3,6 +3,7 @@
 
 #include <QDomDocument>
 #include <QTextCodec>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -20,6 +21,22 @@ QByteArray deep(const QByteArray& root, const QByteArray& before, const QByteArr
 QByteArray nestedThroughEntity(int levels)
 {
     return "<!DOCTYPE map [<!ENTITY deep \"" + QByteArray("&#60;g&#62;").repeated(levels) + "\">]><map>&deep;</map>";
+}
+
+// With its byte order mark. Qt's own encoder leaves a unit unwritten per
+// pair of surrogates.
+QByteArray utf32(const QString& text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const uint unit : (QChar(QChar::ByteOrderMark) + text).toUcs4()) {
+        char four[4];
+        if (bigEndian)
+            qToBigEndian(quint32(unit), four);
+        else
+            qToLittleEndian(quint32(unit), four);
+        bytes.append(four, 4);
+    }
+    return bytes;
 }
 
 QString text(const QDomDocument& document)
@@ -47,6 +64,10 @@ private slots:
     void decodesBytesAsTheParserDoes();
     void refusesBytesItCannotDecode_data();
     void refusesBytesItCannotDecode();
+    void readsEveryDeclaredEncoding_data();
+    void readsEveryDeclaredEncoding();
+    void onlyXmlAndSpaceDeclare_data();
+    void onlyXmlAndSpaceDeclare();
 };
 
 void TestXmlDocumentReader::refusesDeepNestingWhateverComesFirst_data()
@@ -309,6 +330,54 @@ void TestXmlDocumentReader::refusesBytesItCannotDecode_data()
         << QByteArray("<map><n>\xff</n></map>") << "Line 1 of the file holds bytes that are not valid UTF-8 text.";
     QTest::newRow("odd utf-16") << QByteArray("\xff\xfe<\0m\0a\0p\0/\0>\0\n", 15)
                                 << "Line 1 of the file holds bytes that are not valid UTF-16LE text.";
+    QTest::newRow("bad byte on the last of many lines")
+        << "<map>\n" + QByteArray("<l/>\n").repeated(20000) + "<n>\xff</n></map>\n"
+        << "Line 20002 of the file holds bytes that are not valid UTF-8 text.";
+    // Past the first megabyte, after a U+FFFD the bytes hold.
+    const QByteArray many = "<map>\n" + QByteArray("<l/>\n").repeated(300000) + "<n>\xef\xbf\xbd</n>\n";
+    QTest::newRow("utf-8, far in") << many + "<n>\xff</n>\n</map>\n"
+                                   << "Line 300003 of the file holds bytes that are not valid UTF-8 text.";
+    QTest::newRow("GB18030, far in")
+        << "<?xml version=\"1.0\" encoding=\"GB18030\"?>\n"
+               + QByteArray(many).replace("\xef\xbf\xbd", "\x84\x31\xa4\x37") + "<n>\x81</n>\n</map>\n"
+        << "Line 300004 of the file holds bytes that are not valid GB18030 text.";
+    QByteArray wide = QTextCodec::codecForName("UTF-32LE")->fromUnicode(QStringLiteral("<map>\n<n>\n</n>\n</map>\n"));
+    wide.replace(QByteArray("\n\0\0\0<\0\0\0/", 9), QByteArray("\0\0\x11\0<\0\0\0/", 9));
+    QTest::newRow("UTF-32LE beyond U+10FFFF") << wide
+                                              << "Line 2 of the file holds bytes that are not valid UTF-32LE text.";
+    QByteArray surrogate = QTextCodec::codecForName("UTF-32BE")->fromUnicode(QStringLiteral("<map>\n\n<n>x</n></map>"));
+    surrogate.replace(QByteArray("\0\0\0x", 4), QByteArray("\0\0\xdc\0", 4));
+    QTest::newRow("UTF-32BE, a surrogate") << surrogate
+                                           << "Line 3 of the file holds bytes that are not valid UTF-32BE text.";
+    QByteArray half = QTextCodec::codecForName("UTF-16LE")->fromUnicode(QStringLiteral("<map>\n<n>x</n>\n</map>"));
+    half.replace(QByteArray("x\0", 2), QByteArray("\0\xd8", 2));
+    QTest::newRow("UTF-16LE, half a pair") << half
+                                           << "Line 2 of the file holds bytes that are not valid UTF-16LE text.";
+    QTest::newRow("utf-8, after a valid U+FFFD")
+        << QByteArray("<map>\n<n>\xef\xbf\xbd</n>\n<n>\xff</n>\n</map>\n")
+        << "Line 3 of the file holds bytes that are not valid UTF-8 text.";
+    // The system's codecs put U+FFFD for what they cannot decode, and
+    // count nothing.
+    const QString line = QStringLiteral("Line %1 of the file holds bytes that are not valid %2 text.");
+    for (const HardTexts::EncodedName& name : HardTexts::encodedNames()) {
+        QTest::addRow("%s", name.encoding.constData())
+            << HardTexts::declaredFile("map", name.encoding, name.undecodable)
+            << line.arg(HardTexts::DeclaredNameLine).arg(QString::fromLatin1(name.encoding));
+    }
+    const QByteArray shiftJis = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n";
+    QTest::newRow("Shift_JIS, cut at the end")
+        << shiftJis + "<map>\n<n>\x82" << line.arg(3).arg("Shift_JIS");
+    QTest::newRow("Shift_JIS, cut before a line end")
+        << shiftJis + "<map><n>\x82\n</n></map>\n" << line.arg(2).arg("Shift_JIS");
+    QTest::newRow("Shift_JIS, after a valid U+001A")
+        << shiftJis + "<map>\n<n>\x7f</n>\n<n>\x80</n>\n</map>\n" << line.arg(4).arg("Shift_JIS");
+    QTest::newRow("EUC-JP, after a valid U+001A")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n<map>\n<n>\x1a</n><n>\xa4</n>\n</map>\n")
+        << line.arg(3).arg("EUC-JP");
+    QTest::newRow("GB18030, after a valid U+FFFD")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"GB18030\"?>\n<map>\n<n>\x84\x31\xa4\x37</n>\n"
+                      "<n>\xff</n>\n</map>\n")
+        << line.arg(4).arg("GB18030");
 }
 
 // A character the bytes do not hold is never read as U+FFFD in silence.
@@ -324,6 +393,85 @@ void TestXmlDocumentReader::refusesBytesItCannotDecode()
     given.clear();
     QVERIFY(!XmlDocumentReader::parse(bytes, document, &given));
     QCOMPARE(given, reason);
+}
+
+void TestXmlDocumentReader::readsEveryDeclaredEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    for (const HardTexts::EncodedName& name : HardTexts::encodedNames()) {
+        QTest::addRow("%s", name.encoding.constData())
+            << HardTexts::declaredFile("map", name.encoding, name.bytes) << name.text;
+    }
+    // U+FFFD and U+001A where the bytes hold them.
+    QTest::newRow("Shift_JIS, U+001A") << HardTexts::declaredFile("map", "Shift_JIS", "\x82\xa0\x7f")
+                                       << QString::fromUtf16(u"\u3042\u001a");
+    QTest::newRow("EUC-JP, U+001A") << HardTexts::declaredFile("map", "EUC-JP", "\xa4\xa2\x1a")
+                                    << QString::fromUtf16(u"\u3042\u001a");
+    QTest::newRow("US-ASCII, U+001A") << HardTexts::declaredFile("map", "US-ASCII", "a\x1a")
+                                      << QString::fromUtf16(u"a\u001a");
+    QTest::newRow("GB18030, U+FFFD") << HardTexts::declaredFile("map", "GB18030", "\xd6\xd0\x84\x31\xa4\x37")
+                                     << QString::fromUtf16(u"\u4e2d\ufffd");
+    QTest::newRow("UTF-8, U+FFFD") << HardTexts::declaredFile("map", "UTF-8", "\xef\xbf\xbd")
+                                   << QString(QChar(QChar::ReplacementCharacter));
+    // Pairs of surrogates, and U+FFFD, in the wide forms.
+    const QString paired = QString::fromUtf16(u"a\U0001F600\ufffd");
+    const QString pairedMap =
+        QStringLiteral("<map>\n <l><s>1</s>\n  <n>") + paired + QStringLiteral("</n>\n </l>\n</map>\n");
+    for (const char* codec : {"UTF-16LE", "UTF-16BE"})
+        QTest::addRow("%s, a pair", codec) << QTextCodec::codecForName(codec)->fromUnicode(pairedMap) << paired;
+    QTest::newRow("UTF-32LE, a pair") << utf32(pairedMap, false) << paired;
+    QTest::newRow("UTF-32BE, a pair") << utf32(pairedMap, true) << paired;
+}
+
+// Every byte of a file in an encoding it declares is read as the character
+// it stands for, whichever codec reads it.
+void TestXmlDocumentReader::readsEveryDeclaredEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QString decoded;
+    QString reason;
+    QVERIFY2(XmlDocumentReader::decode(bytes, decoded, &reason), qPrintable(reason));
+    QVERIFY(decoded.contains(QStringLiteral("<n>") + name + QStringLiteral("</n>")));
+    for (const bool namespaces : {false, true}) {
+        QDomDocument document;
+        QVERIFY2(XmlDocumentReader::parse(bytes, document, &reason, namespaces), qPrintable(reason));
+        QCOMPARE(document.documentElement().firstChildElement().firstChildElement("n").text(), name);
+    }
+}
+
+void TestXmlDocumentReader::onlyXmlAndSpaceDeclare_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    const QByteArray map = "<map><n>Caf\xc3\xa9 \xe2\x82\xac</n></map>";
+    const QString utf8 = QString::fromUtf16(u"Caf\u00e9 \u20ac");
+    // The same bytes in ISO-8859-15.
+    const QString latin9 = QString::fromUtf16(u"Caf\u00c3\u00a9 \u00e2\u0082\u00ac");
+    QTest::newRow("stylesheet naming a file with the word")
+        << "<?xml-stylesheet href=\"encoding-view.xsl\"?>" + map << utf8;
+    QTest::newRow("stylesheet naming an encoding")
+        << "<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\" encoding=\"ISO-8859-15\"?>\n" + map << utf8;
+    QTest::newRow("instruction named xmlview") << "<?xmlview encoding=\"ISO-8859-15\"?>" + map << utf8;
+    QTest::newRow("declaration after a space") << "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>" + map << latin9;
+    QTest::newRow("declaration after a tab") << "<?xml\tversion=\"1.0\" encoding=\"ISO-8859-15\"?>" + map << latin9;
+    QTest::newRow("declaration after a line end")
+        << "<?xml\nversion=\"1.0\" encoding=\"ISO-8859-15\"?>" + map << latin9;
+    QTest::newRow("declaration after CR LF")
+        << "<?xml\r\nversion=\"1.0\" encoding=\"ISO-8859-15\"?>" + map << latin9;
+}
+
+// Only "<?xml" followed by white space is the declaration: any other
+// instruction at the start names no encoding, whatever words it holds.
+void TestXmlDocumentReader::onlyXmlAndSpaceDeclare()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QDomDocument document;
+    QString reason;
+    QVERIFY2(XmlDocumentReader::parse(bytes, document, &reason), qPrintable(reason));
+    QCOMPARE(document.documentElement().firstChildElement("n").text(), name);
 }
 
 QTEST_GUILESS_MAIN(TestXmlDocumentReader)

@@ -1,5 +1,6 @@
 #include "daroraredodu.h"
 #include "effectengine.h"
+#include "hardtexts.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
 #include "messagelog.h"
@@ -18,6 +19,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace WindowTesting;
@@ -53,12 +56,15 @@ private slots:
     void badShowKeepsTheCurrentShow();
     void allFilesNameGetsTheExtension();
     void missingShowAtStartLeavesAnEmptyShow();
+    void opensEditorSavedUnicode_data();
+    void opensEditorSavedUnicode();
 
 private:
     QString copyFixtureShow(const QString& name) const;
     QString writeFile(const QString& name, const QByteArray& bytes) const;
     void answerOpen(const QString& answer);
     void answerSave(const QString& answer);
+    static QStringList tableNames(DaroRaredodu& window);
     // True when the engine runs this root: one driven frame reaches it.
     static bool engineRuns(DaroRaredodu& window, MetaEffect* root);
     static QStringList names(DaroRaredodu& window);
@@ -143,6 +149,15 @@ QStringList TestShowOpening::names(DaroRaredodu& window)
     QStringList result;
     for (Effect* effect : window.rootEffect()->getEffects())
         result << effect->getName();
+    return result;
+}
+
+QStringList TestShowOpening::tableNames(DaroRaredodu& window)
+{
+    auto* table = window.metaWidget()->findChild<QTableWidget*>(QStringLiteral("m_effectTable"));
+    QStringList result;
+    for (int row = 0; table && row < table->rowCount(); ++row)
+        result << table->item(row, MetaWidget::NameColumn)->text();
     return result;
 }
 
@@ -543,6 +558,53 @@ void TestShowOpening::missingShowAtStartLeavesAnEmptyShow()
     QVERIFY(window->rootEffect()->getEffects().isEmpty());
     QVERIFY(window->showFile().isEmpty());
     QCOMPARE(window->windowTitle(), QStringLiteral("Orvane Scenewright"));
+}
+
+void TestShowOpening::opensEditorSavedUnicode_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::newRow("UTF-16LE") << QByteArray("UTF-16LE");
+    QTest::newRow("UTF-16BE") << QByteArray("UTF-16BE");
+}
+
+// A show saved by a text editor as "Unicode" (UTF-16 with its mark, lines
+// ending in CR LF), names holding characters with a byte 0x0D, opens from
+// the Open Show button and from the command line as its UTF-8 form does.
+void TestShowOpening::opensEditorSavedUnicode()
+{
+    QFETCH(QByteArray, codec);
+    const QString show = QString::fromUtf16(
+        u"<effect>\n<type>Meta Effect</type>\n"
+        u"<effect>\n<type>Fixed Color</type>\n<name>Most\u010d</name>\n<eid>1</eid>\n</effect>\n"
+        u"<effect>\n<type>Fixed Color</type>\n<name>Zero\u200djoin</name>\n<eid>2</eid>\n"
+        u"<priority>1</priority>\n</effect>\n</effect>\n");
+    const QStringList expected{QString::fromUtf16(u"Most\u010d"), QString::fromUtf16(u"Zero\u200djoin")};
+    const QString file =
+        writeFile(QStringLiteral("unicode.sho"), HardTexts::editorSaved(show, codec.constData(), true));
+
+    answerOpen(file);
+    auto window = newWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* action = window->findChild<QAction*>(QStringLiteral("openShowAction"));
+    QVERIFY(action);
+    QToolButton* button = nullptr;
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button = shown;
+    }
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(m_openCalls, 1);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.first().details));
+    QCOMPARE(names(*window), expected);
+    QCOMPARE(tableNames(*window), expected);
+    QCOMPARE(window->showFile(), file);
+
+    auto started = newWindow(QString(), file);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.first().details));
+    QCOMPARE(names(*started), expected);
+    QCOMPARE(started->windowTitle(), QStringLiteral("Orvane Scenewright ") + file);
 }
 
 QTEST_MAIN(TestShowOpening)
