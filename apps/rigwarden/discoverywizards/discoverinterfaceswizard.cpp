@@ -152,7 +152,8 @@ void DiscoverInterfacesWizard::finishButtonClicked()
             m_model->addController(c);
             continue;
         }
-        m_model->addController(c);
+        if (m_model->addController(c))
+            m_changedMap = true;
         c->lightsOff();
     }
     m_chosen.clear();

@@ -31,6 +31,8 @@ public:
     MapModel* model() const { return m_model; }
     EffectEngine* engine() const { return m_effectEngine; }
     DiscoveryEngine* discoveryEngine() const { return m_engine; }
+    // Whether Finish added an interface to the map.
+    bool changedMap() const { return m_changedMap; }
 
     static quint64 getUID(QListWidgetItem* item);
 
@@ -57,4 +59,5 @@ private:
     // Keyed by the whole uid: two serials may share their low 32 bits.
     QMap<quint64, Controller*> m_chosen;
     QList<Controller*> m_announced;  // every record the engine handed over
+    bool m_changedMap = false;
 };

@@ -75,6 +75,8 @@ bool DiscoverLightsLightPage::validatePage()
 {
     if (m_lightCount == 0 || m_ports.isEmpty())
         return true;
+    // A dialog cancelled, or one whose lights the map holds already, adds nothing.
+    const int lightsBefore = m_model ? m_model->getLights().size() : 0;
     for (auto it = m_ports.cbegin(); it != m_ports.cend(); ++it) {
         const QList<Light*>& lights = it.value();
         if (lights.isEmpty())
@@ -94,5 +96,6 @@ bool DiscoverLightsLightPage::validatePage()
         ShellHooks::runModal(&dialog);
     }
     m_ports.clear();
+    m_addedLights = m_addedLights || (m_model && m_model->getLights().size() != lightsBefore);
     return true;
 }

@@ -31,6 +31,8 @@ public:
     bool validatePage() override;
 
     int lightCount() const { return m_lightCount; }
+    // Whether Finish's string dialogs put lights into the map.
+    bool addedLights() const { return m_addedLights; }
     // Port number (from 0) to the last list reported for it.
     const QMap<uint, QList<Light*>>& portTable() const { return m_ports; }
 
@@ -47,5 +49,6 @@ private:
     Controller* m_controller = nullptr;
     QMap<uint, QList<Light*>> m_ports;  // ascending, as Finish walks the ports
     int m_lightCount = 0;
+    bool m_addedLights = false;
     QList<Light*> m_received;  // every light handed over, also of replaced lists
 };

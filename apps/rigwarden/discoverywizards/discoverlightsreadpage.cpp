@@ -109,6 +109,20 @@ QString DiscoverLightsReadPage::lightName(const QString& interfaceName, const QS
            + QLatin1Char('-') + QStringLiteral("%1").arg(qulonglong(number) + 1, 3, 10, QLatin1Char('0'));
 }
 
+QSet<QString> DiscoverLightsReadPage::namesInUse() const
+{
+    QSet<quint64> named;
+    for (const Light* light : m_lights)
+        named.insert(light->uid());
+    QSet<QString> names;
+    const QHash<quint64, Light*> lights = m_model->getLights();
+    for (auto it = lights.cbegin(); it != lights.cend(); ++it) {
+        if (!named.contains(it.key()) && it.value())
+            names.insert(it.value()->name());
+    }
+    return names;
+}
+
 bool DiscoverLightsReadPage::validatePage()
 {
     if (!m_controller) {
@@ -124,6 +138,9 @@ bool DiscoverLightsReadPage::validatePage()
     const double x = bounds.right() + 1 + 2 * m_grid;
     double y = bounds.top() + 2 * m_grid;
     const QString interfaceName = m_controller->name();
+    const QSet<QString> taken = namesInUse();
+    // Numbers whose names are taken are passed over; the rest run on.
+    uint skipped = 0;
     int done = 0;
     for (Light* light : qAsConst(m_lights)) {
         Geometry geometry = light->geometry();
@@ -131,8 +148,14 @@ bool DiscoverLightsReadPage::validatePage()
         geometry.y = y;
         geometry.z = 0.0;
         light->setGeometry(geometry);
-        const QString name =
-            lightName(interfaceName, light->getLightNamePrefix(), light->portNumber(), light->lightNumber());
+        const QString prefix = light->getLightNamePrefix();
+        uint number = light->lightNumber() + skipped;
+        while (taken.contains(lightName(interfaceName, prefix, light->portNumber(), number))) {
+            ++number;
+            ++skipped;
+        }
+        light->setLightNumber(number);
+        const QString name = lightName(interfaceName, prefix, light->portNumber(), number);
         light->setName(name);
         if (Group* group = m_model->ownGroupOf(light->uid()))
             group->setName(name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QWizardPage>
 
 #include <memory>
@@ -49,6 +50,10 @@ signals:
     void aboutToPlace();
 
 private:
+    // The names of the map's lights that Finish does not name: a light kept
+    // with its earlier data keeps its name, and the others go around it.
+    QSet<QString> namesInUse() const;
+
     std::unique_ptr<Ui::DiscoverLightsReadPage> m_ui;
     MapModel* m_model;
     Controller* m_controller = nullptr;

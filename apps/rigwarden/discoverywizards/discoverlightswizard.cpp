@@ -175,7 +175,8 @@ void DiscoverLightsWizard::handleDiscoveredLight(Light* l)
             // The map's light stays until Finish; Cancel must not lose it.
             m_replacements.insert(uid, l);
         } else {
-            m_model->addLight(l);
+            if (m_model->addLight(l))
+                m_added.insert(uid, l);
             if (m_controller)
                 m_controller->addLight(uid);
         }
@@ -305,6 +306,7 @@ void DiscoverLightsWizard::queryLightData()
                 else
                     delete pending;
             } else if (m_model->getLight(it.key()) == light) {
+                m_added.remove(it.key());
                 m_model->deleteLight(it.key());
             }
             continue;
@@ -411,10 +413,23 @@ void DiscoverLightsWizard::applyReplacements()
             dropReplacement(uid);
             continue;
         }
-        m_model->replaceLight(m_replacements.take(uid));
+        Light* light = m_replacements.take(uid);
+        m_model->replaceLight(light);
+        m_replaced = true;
+        // A light an earlier discovery of this wizard added is replaced by
+        // its newer find.
+        if (m_added.contains(uid))
+            m_added.insert(uid, light);
         if (m_controller)
             m_controller->addLight(uid);
     }
+}
+
+bool DiscoverLightsWizard::changedMap() const
+{
+    if (result() != QDialog::Accepted)
+        return false;
+    return !m_added.isEmpty() || m_replaced || m_lightPage->addedLights();
 }
 
 void DiscoverLightsWizard::cancelButtonClicked()
@@ -430,6 +445,10 @@ void DiscoverLightsWizard::cancelButtonClicked()
     for (auto it = m_replacements.cbegin(); it != m_replacements.cend(); ++it)
         m_discovered.remove(it.key());
     m_replacements.clear();
+    // Earlier discoveries' lights go too: the map is left as it was.
+    for (auto it = m_added.cbegin(); it != m_added.cend(); ++it)
+        m_discovered.insert(it.key(), it.value());
+    m_added.clear();
     removeDiscoveredLights();
 }
 

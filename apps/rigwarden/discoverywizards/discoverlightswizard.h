@@ -26,7 +26,9 @@ class SelectionEffect;
 // map already holds waits as a pending replacement until Finish, so that
 // Cancel never loses the map's own light. Finish replaces only the map
 // lights whose replacement was read; the others keep their data, and the
-// wizard names them when the read ends.
+// wizard names them when the read ends. Cancel, Escape and the close button
+// take back every light the wizard put into the map, in every discovery it
+// ran, so that the map is as it was.
 class DiscoverLightsWizard : public QWizard
 {
     Q_OBJECT
@@ -53,6 +55,9 @@ public:
     DiscoverLightsDiscoverPage* discoverPage() const { return m_discoverPage; }
     DiscoverLightsLightPage* lightPage() const { return m_lightPage; }
     DiscoverLightsReadPage* readPage() const { return m_readPage; }
+    // Whether the wizard closed with Finish and left the map changed: lights
+    // added, replaced or laid out. False for a wizard left any other way.
+    bool changedMap() const;
 
 public slots:
     void handleControllerSelectionChanged(Controller* c);
@@ -101,6 +106,9 @@ private:
     int m_timerInterval = 0;
     uint m_portCountdown = 0;
     QMap<quint64, Light*> m_discovered;
+    // Put into the map by this wizard, by any of its discoveries, and still there.
+    QHash<quint64, Light*> m_added;
+    bool m_replaced = false;  // Finish replaced a light of the map
     QHash<quint64, Light*> m_replacements;  // owned until Finish applies them
     QList<quint64> m_pendingReads;
     QSet<QPair<uchar, int>> m_addresses;

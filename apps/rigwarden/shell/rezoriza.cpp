@@ -191,6 +191,7 @@ RezoRiza::RezoRiza(QWidget* parent, const char* name, Qt::WindowFlags flags)
     connect(m_engine, &EffectEngine::propertiesCompiled, m_layoutView,
             &LayoutView::handlePropertiesCompiled);
     connect(m_lightView, &LightView::pauseUpdate, m_layoutView, &LayoutView::setUpdatePaused);
+    connect(m_lightView, &LightView::discoveryRunning, this, &RezoRiza::holdViewsDirty);
     connect(m_lightView, &LightView::updateNow, m_layoutView, &LayoutView::updateCanvas);
 
     m_undoManager = new UndoManager(m_mapModel);
@@ -418,6 +419,17 @@ bool RezoRiza::getDirty()
     return m_dirty;
 }
 
+void RezoRiza::holdViewsDirty(bool hold)
+{
+    if (hold == m_viewsDirtyHeld)
+        return;
+    m_viewsDirtyHeld = hold;
+    if (hold)
+        disconnectViewsDirty();
+    else
+        connectViewsDirty();
+}
+
 void RezoRiza::incrementNodeCount()
 {
     ++m_nodeCount;
@@ -542,22 +554,36 @@ void RezoRiza::handleAboutAction()
 
 void RezoRiza::handleDiscoverInterfacesAction()
 {
-    // The wizard's own discovery engine pauses the frame clock and puts its
-    // state back.
-    DiscoverInterfacesWizard wizard(m_mapModel, m_engine, this);
-    // Only Finish changes the map; a cancelled wizard leaves it as it was.
-    if (ShellHooks::runModal(&wizard) == QDialog::Accepted)
+    // Only a Finish that adds an interface changes the map.
+    holdViewsDirty(true);
+    bool changed = false;
+    {
+        // The wizard's own discovery engine pauses the frame clock and puts
+        // its state back.
+        DiscoverInterfacesWizard wizard(m_mapModel, m_engine, this);
+        ShellHooks::runModal(&wizard);
+        changed = wizard.changedMap();
+    }
+    holdViewsDirty(false);
+    if (changed)
         setDirty(true);
 }
 
 void RezoRiza::handleDiscoverLightsAction()
 {
-    DiscoverLightsWizard wizard(m_mapModel, m_engine, m_selectionEffect, this);
-    // A cancelled wizard takes back what it added; what it leaves, the
-    // views have marked.
-    const bool finished = ShellHooks::runModal(&wizard) == QDialog::Accepted;
+    // The lights found join the map and the views while the wizard runs,
+    // and a wizard left without Finish takes them back: only what Finish
+    // leaves marks the map.
+    holdViewsDirty(true);
+    bool changed = false;
+    {
+        DiscoverLightsWizard wizard(m_mapModel, m_engine, m_selectionEffect, this);
+        ShellHooks::runModal(&wizard);
+        changed = wizard.changedMap();
+    }
     m_lightView->sortByColumn(1, Qt::AscendingOrder);
-    if (finished)
+    holdViewsDirty(false);
+    if (changed)
         setDirty(true);
 }
 

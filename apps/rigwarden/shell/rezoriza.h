@@ -124,6 +124,9 @@ public slots:
     void handleAboutAction();
     void setDirty(bool d);
     bool getDirty();
+    // While held, the views' reports do not mark the map: a wizard whose
+    // Cancel takes back what it did tells itself whether the map changed.
+    void holdViewsDirty(bool hold);
     void incrementNodeCount();
     void decrementNodeCount();
     void resetNodeCount();
@@ -167,6 +170,7 @@ private:
 
     Ui_RezoRiza* m_ui;
     bool m_dirty = false;
+    bool m_viewsDirtyHeld = false;
     QStatusBar* m_statusBar = nullptr;
     LightView* m_lightView = nullptr;
     GroupView* m_groupView = nullptr;

@@ -470,12 +470,18 @@ void LightView::handleDiscoverLights()
     if (!row)
         return;
     const quint64 uid = row->getUID();
+    bool changed = false;
+    emit discoveryRunning(true);
     {
         DiscoverLightsWizard wizard(m_model, m_engine, m_selectionEffect, this);
         wizard.jumpToDiscover(uid);
         ShellHooks::runModal(&wizard);
+        changed = wizard.changedMap();
     }
     sortByColumn(1, Qt::AscendingOrder);
+    emit discoveryRunning(false);
+    if (changed)
+        emit setDirty(true);
 }
 
 void LightView::handleAssociateInterface()

@@ -69,6 +69,10 @@ signals:
     void statusMsg(const QString& message, int timeout);
     void setDirty(bool dirty);
     void pauseUpdate(bool paused);
+    // A light discovery starts or has ended. What it changes meanwhile it
+    // may take back, so the view reports (setDirty) only what its Finish
+    // left.
+    void discoveryRunning(bool running);
     void updateNow();
 
 public slots:

@@ -52,7 +52,7 @@ private slots:
     void silentSupplyIsReported();
     void impossibleAddressIsReportedWithItsReason();
     void discoveryAddsLightsAndHoldsReplacements();
-    void cancelDeletesOnlyTheLastDiscovery();
+    void cancelDeletesTheLightsOfEveryDiscovery();
     void readReportsAndRestoresTheSimulationFlag();
     void readOfAnUnsendableAddressFails();
     void finishNamesSortsAndPlaces_data();
@@ -360,20 +360,23 @@ void TestDiscoverLightsWizard::discoveryAddsLightsAndHoldsReplacements()
     QCOMPARE(old->name(), QStringLiteral("Old"));
 }
 
-void TestDiscoverLightsWizard::cancelDeletesOnlyTheLastDiscovery()
+// Cancel leaves the map as it was, also after the user discovered twice.
+void TestDiscoverLightsWizard::cancelDeletesTheLightsOfEveryDiscovery()
 {
     Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
     DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
     wizard.jumpToDiscover(atrium->uid());
     wizard.show();
     QVERIFY(discover(wizard));
-    m_fake->config().ports[0].serials = {0xA10004};
+    m_fake->config().ports[0].serials = {0xA10001, 0xA10004};
     wizard.findChild<QPushButton*>("m_discoverButton")->click();
     QVERIFY(discover(wizard));
-    QCOMPARE(wizard.discoveredCount(), 1);
+    QCOMPARE(wizard.discoveredCount(), 2);
+    QCOMPARE(m_model->getLights().size(), 4);
     wizard.reject();
-    QVERIFY(m_model->getLight(0xA10001));
-    QVERIFY(!m_model->getLight(0xA10004));
+    QVERIFY(m_model->getLights().isEmpty());
+    QVERIFY(atrium->getLights().isEmpty());
+    QVERIFY(!wizard.changedMap());
 }
 
 void TestDiscoverLightsWizard::readReportsAndRestoresTheSimulationFlag()

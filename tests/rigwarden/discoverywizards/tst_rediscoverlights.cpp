@@ -82,6 +82,7 @@ private slots:
     void rediscoveryKeepsEveryGroupsMembers();
     void aGroupWithAFoundLightsUidIsLeftAlone();
     void unreadLightsKeepTheirMapData();
+    void anUnreadLightKeepsItsNameAndTheOthersGoAroundIt();
     void theReadHoldsTheWizard();
     void canvasAndTreeShowOneSelection();
 
@@ -142,9 +143,11 @@ QList<quint64> TestRediscoverLights::runWizard(DiscoverLightsWizard& wizard)
     QList<quint64> found;
     wizard.jumpToDiscover(InterfaceA);
     wizard.show();
+    if (!QTest::qWaitForWindowExposed(&wizard))
+        return found;
     if (!QTest::qWaitFor([&] { return wizard.discoverPage()->isComplete(); }, 10000))
         return found;
-    wizard.next();
+    QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
     if (!QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 20000))
         return found;
     for (const Light* light : wizard.readPage()->lights())
@@ -243,6 +246,42 @@ void TestRediscoverLights::unreadLightsKeepTheirMapData()
     QVERIFY(m_boxes.first().text.contains(
         QStringLiteral("These lights of the map were not read and keep their earlier data: ")));
     QVERIFY(m_boxes.first().text.contains(QStringLiteral("%1 (d0001)").arg(name)));
+}
+
+// Lights named by a first discovery, read again with one of them silent:
+// the silent one keeps its name, the others are numbered around it, and no
+// two lights of the map share a name.
+void TestRediscoverLights::anUnreadLightKeepsItsNameAndTheOthersGoAroundIt()
+{
+    const quint64 silent = 0x000D0005;
+    const QList<quint64> first = discoverAndFinish();
+    QVERIFY(first.contains(silent));
+    QHash<quint64, QString> names;
+    for (quint64 uid : first)
+        names.insert(uid, m_model->getLight(uid)->name());
+    QVERIFY(names.value(silent).endsWith(QLatin1String(" Light 01-005")));
+
+    DiscoveryTimings timings = DiscoveryTimings::shortened();
+    timings.maxSends = 2;
+    DiscoveryTimings::setForTests(timings);
+    FakePulsorInterface* atrium = m_installation->interfaces().first();
+    QCOMPARE(atrium->config().idText, QByteArray("Atrium"));
+    atrium->setSilentForSerial(silent);
+    discoverAndFinish();
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes.first().text.contains(QLatin1String("Failed to read light data for d0005")));
+
+    QHash<QString, quint64> owners;
+    for (const Light* light : m_model->getLights()) {
+        const quint64 other = owners.value(light->name());
+        QVERIFY2(!other, qPrintable(QStringLiteral("%1 is the name of %2 and %3")
+                                        .arg(light->name())
+                                        .arg(other, 0, 16)
+                                        .arg(light->uid(), 0, 16)));
+        owners.insert(light->name(), light->uid());
+    }
+    for (quint64 uid : first)
+        QCOMPARE(m_model->getLight(uid)->name(), names.value(uid));
 }
 
 void TestRediscoverLights::theReadHoldsTheWizard()

@@ -263,7 +263,8 @@ void TestRezoRizaCommands::creationDialogsPauseAndResume()
     QCOMPARE(window->getDirty(), dirtyAfter);
 }
 
-// A wizard cancelled with its Cancel button leaves the map unmarked.
+// A wizard cancelled with its Cancel button leaves the map unmarked, and
+// so does one that changed nothing; the sync marks it in any case.
 void TestRezoRizaCommands::discoveryAndSyncMarkTheMapDirty_data()
 {
     QTest::addColumn<QString>("actionName");
@@ -273,13 +274,13 @@ void TestRezoRizaCommands::discoveryAndSyncMarkTheMapDirty_data()
     QTest::addColumn<bool>("dirty");
     QTest::newRow("interfaces, cancelled") << "discoverInterfacesAction" << "DiscoverInterfacesWizard"
                                            << int(QDialog::Rejected) << true << false;
-    QTest::newRow("interfaces, accepted") << "discoverInterfacesAction"
-                                          << "DiscoverInterfacesWizard" << int(QDialog::Accepted)
-                                          << false << true;
+    QTest::newRow("interfaces, accepted unchanged")
+        << "discoverInterfacesAction" << "DiscoverInterfacesWizard" << int(QDialog::Accepted) << false
+        << false;
     QTest::newRow("lights, cancelled") << "discoverLightsAction" << "DiscoverLightsWizard"
                                        << int(QDialog::Rejected) << true << false;
-    QTest::newRow("lights, finished") << "discoverLightsAction" << "DiscoverLightsWizard"
-                                      << int(QDialog::Accepted) << false << true;
+    QTest::newRow("lights, accepted unchanged") << "discoverLightsAction" << "DiscoverLightsWizard"
+                                                << int(QDialog::Accepted) << false << false;
     QTest::newRow("sync") << "syncInterfacesAction" << "SyncInterface" << int(QDialog::Rejected)
                           << false << true;
 }
