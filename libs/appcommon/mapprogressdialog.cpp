@@ -1,10 +1,10 @@
 #include "mapprogressdialog.h"
 
 #include "mapmodel.h"
+#include "workprogressdialog.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QProgressDialog>
 
 MapProgressDialog::MapProgressDialog(MapModel* model, Options options, QObject* parent)
     : QObject(parent), m_model(model), m_options(options)
@@ -19,7 +19,7 @@ MapProgressDialog::~MapProgressDialog()
 void MapProgressDialog::initialize()
 {
     remove();
-    m_dialog = new QProgressDialog(nullptr, Qt::WindowFlags());
+    m_dialog = new WorkProgressDialog(nullptr, Qt::WindowFlags());
     m_dialog->setCancelButton(nullptr);
     m_dialog->installEventFilter(this);
     // Once: the model's reports reach the dialog held at the time.

@@ -4,6 +4,7 @@
 #include "mapmodel.h"
 #include "settingsvalues.h"
 #include "shellhooks.h"
+#include "workprogressdialog.h"
 #include "ui_cloneinterface.h"
 
 #include <QButtonGroup>
@@ -146,7 +147,7 @@ void CloneInterface::handleOkSelected()
     // modal over it, so that its Cancel is what takes the clicks.
     m_cloning = true;
     ui->buttonOk->setEnabled(false);
-    QProgressDialog progress(tr("Cloning Interface"), tr("Cancel"), 0, rows * columns, this);
+    WorkProgressDialog progress(tr("Cloning Interface"), tr("Cancel"), 0, rows * columns, this);
     progress.setWindowModality(Qt::WindowModal);
     if (progressHook())
         progressHook()(&progress);

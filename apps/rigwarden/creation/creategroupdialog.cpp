@@ -5,6 +5,7 @@
 #include "mapmodel.h"
 #include "shellhooks.h"
 #include "sorthelper.h"
+#include "workprogressdialog.h"
 #include "ui_creategroupdialog.h"
 
 #include <QButtonGroup>
@@ -181,7 +182,7 @@ void CreateGroupDialog::handleOkButtonClicked()
         return;
     }
 
-    QProgressDialog progress(tr("Building groups..."), tr("Cancel"), 0, m_lights.size(), this);
+    WorkProgressDialog progress(tr("Building groups..."), tr("Cancel"), 0, m_lights.size(), this);
     progress.setWindowModality(Qt::WindowModal);
     ShellHooks::showProgress(&progress);
     QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "createlights.h"
 
+#include "workprogressdialog.h"
 #include "ui_createlights.h"
 
 #include "controller.h"
@@ -15,7 +16,6 @@
 #include "shellhooks.h"
 
 #include <QCoreApplication>
-#include <QProgressDialog>
 #include <QSettings>
 
 #include <algorithm>
@@ -183,7 +183,7 @@ void CreateLights::handleOkButtonClicked()
     // The run lets events through: the dialog takes no second OK meanwhile,
     // and the progress is modal over it so that its Cancel takes clicks.
     m_ui->buttonOk->setEnabled(false);
-    QProgressDialog progress(tr("Creating Lights"), tr("Cancel"), 0, count, this);
+    WorkProgressDialog progress(tr("Creating Lights"), tr("Cancel"), 0, count, this);
     progress.setWindowModality(Qt::WindowModal);
     ShellHooks::showProgress(&progress);
 

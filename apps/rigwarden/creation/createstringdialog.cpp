@@ -1,5 +1,6 @@
 #include "createstringdialog.h"
 
+#include "workprogressdialog.h"
 #include "ui_createstring.h"
 
 #include "cataloguenames.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -477,7 +477,7 @@ void CreateStringDialog::handleOkButtonClicked()
         controllerName += QLatin1Char(' ');
 
     const int total = rows * columns;
-    QProgressDialog progress(tr("Creating Lights"), tr("Cancel"), 0, total, this);
+    WorkProgressDialog progress(tr("Creating Lights"), tr("Cancel"), 0, total, this);
     // Modal over the dialog, whose keys and clicks would otherwise reach it
     // while the run lets events through.
     progress.setWindowModality(Qt::WindowModal);

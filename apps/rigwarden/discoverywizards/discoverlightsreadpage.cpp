@@ -6,6 +6,7 @@
 #include "mapmodel.h"
 #include "settingsvalues.h"
 #include "shellhooks.h"
+#include "workprogressdialog.h"
 #include "ui_discoverlightsreadpage.h"
 
 #include <QCoreApplication>
@@ -132,7 +133,7 @@ bool DiscoverLightsReadPage::validatePage()
         return false;
     }
     emit aboutToPlace();
-    QProgressDialog progress(tr("Setting Names and Positions..."), tr("Cancel"), 0, m_lights.size());
+    WorkProgressDialog progress(tr("Setting Names and Positions..."), tr("Cancel"), 0, m_lights.size());
     const QRect bounds = m_model->getLightBoundRect();
     sortLights();
     const double x = bounds.right() + 1 + 2 * m_grid;

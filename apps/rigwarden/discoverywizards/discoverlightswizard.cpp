@@ -10,6 +10,7 @@
 #include "light.h"
 #include "mapmodel.h"
 #include "shellhooks.h"
+#include "workprogressdialog.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -227,7 +228,7 @@ void DiscoverLightsWizard::handleReadAddressesStarting()
     m_reading = true;
     connect(m_engine, &DiscoveryEngine::lightDataReadComplete, this,
             &DiscoverLightsWizard::handleLightDataQueryComplete, Qt::UniqueConnection);
-    m_progress = new QProgressDialog(tr("Reading Existing Addresses..."), tr("Cancel"), 0, n, this);
+    m_progress = new WorkProgressDialog(tr("Reading Existing Addresses..."), tr("Cancel"), 0, n, this);
     // The read lets events through: modal over the wizard, the progress
     // keeps Back, Discover Lights and Cancel from pulling the lights being
     // read away; its own Cancel ends the read.
@@ -454,7 +455,7 @@ void DiscoverLightsWizard::cancelButtonClicked()
 
 void DiscoverLightsWizard::removeDiscoveredLights()
 {
-    QProgressDialog progress(tr("Cleaning Up..."), tr("Cancel"), 0, m_discovered.size());
+    WorkProgressDialog progress(tr("Cleaning Up..."), tr("Cancel"), 0, m_discovered.size());
     int done = 0;
     for (auto it = m_discovered.cbegin(); it != m_discovered.cend(); ++it) {
         if (m_model->getLight(it.key()) == it.value())

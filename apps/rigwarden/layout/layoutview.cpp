@@ -11,12 +11,12 @@
 #include "selectioneffect.h"
 #include "shellhooks.h"
 #include "sorthelper.h"
+#include "workprogressdialog.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QMetaMethod>
-#include <QProgressDialog>
 #include <QtMath>
 #include <QGraphicsLineItem>
 #include <QGraphicsPolygonItem>
@@ -913,7 +913,7 @@ bool LayoutView::confirmDeletion()
 void LayoutView::deleteLights(const QList<quint64>& uids)
 {
     const int n = uids.size();
-    QProgressDialog progress(tr("Deleting Lights"), tr("Cancel"), 0, n, this);
+    WorkProgressDialog progress(tr("Deleting Lights"), tr("Cancel"), 0, n, this);
     progress.setModal(true);
     ShellHooks::showProgress(&progress);
     QCoreApplication::processEvents();

@@ -8,6 +8,7 @@
 #include "light.h"
 #include "mapmodel.h"
 #include "shellhooks.h"
+#include "workprogressdialog.h"
 
 #include <QFile>
 #include <QGraphicsPixmapItem>
@@ -19,7 +20,6 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -118,7 +118,7 @@ void RezoRiza::handleCreateAnimationTemplateAction()
     }
 
     AnimationTemplate pictureTemplate(positions, grid);
-    QProgressDialog progress;
+    WorkProgressDialog progress;
     progress.setCancelButton(nullptr);
     progress.setMinimumDuration(0);
     ShellHooks::showProgress(&progress);

@@ -11,6 +11,7 @@
 #include "rigwardenlogging.h"
 #include "shellhooks.h"
 #include "syncwarning.h"
+#include "workprogressdialog.h"
 #include "ui_syncinterface.h"
 
 #include <QCoreApplication>
@@ -144,7 +145,7 @@ void SyncInterface::handleSyncButtonClicked()
     ui->m_dmxRadioButton->setEnabled(false);
     ui->m_serialRadioButton->setEnabled(false);
 
-    m_progress = new QProgressDialog(tr("Syncing in Progress"), tr("Cancel"), 0, 0, this);
+    m_progress = new WorkProgressDialog(tr("Syncing in Progress"), tr("Cancel"), 0, 0, this);
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setMinimumDuration(0);
     m_progress->setValue(0);

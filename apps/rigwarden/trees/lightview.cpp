@@ -17,6 +17,7 @@
 #include "selectioneffect.h"
 #include "shellhooks.h"
 #include "syncinterface.h"
+#include "workprogressdialog.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -529,7 +530,7 @@ void LightView::handleUnassociateInterface()
     m_engine->setPaused(false);
 
     const QList<quint64> lights = old->getLights();
-    QProgressDialog progress(tr("Unassociating Interface"), tr("Cancel"), 0, lights.size());
+    WorkProgressDialog progress(tr("Unassociating Interface"), tr("Cancel"), 0, lights.size());
     int i = 0;
     for (quint64 uid : lights) {
         ++i;

@@ -3,6 +3,7 @@
 #include "effectform.h"
 #include "flasheffect.h"
 #include "shellhooks.h"
+#include "workprogressdialog.h"
 
 #include "ui_flasheffectwidget.h"
 
@@ -258,8 +259,8 @@ void FlashEffectWidget::handleInitializeProgressDialog(int total)
 {
     if (m_progressDialog)
         return;
-    m_progressDialog = new QProgressDialog(tr("Loading Animation frames..."), QString(), 0, total, this,
-                                           Qt::WindowFlags());
+    m_progressDialog = new WorkProgressDialog(tr("Loading Animation frames..."), QString(), 0, total, this,
+                                              Qt::WindowFlags());
     m_progressDialog->setModal(true);
     m_progressDialog->show();
     QApplication::processEvents();

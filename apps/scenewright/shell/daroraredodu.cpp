@@ -23,6 +23,7 @@
 #include "showlength.h"
 #include "vtcolorlibrary.h"
 #include "windowgeometry.h"
+#include "workprogressdialog.h"
 #include "ui_daroraredodu.h"
 
 #include <QCloseEvent>
@@ -755,7 +756,7 @@ void DaroRaredodu::writeDmxFiles()
     m_rootEffect->init();
     m_rootEffect->setStartDateTime(base);
 
-    std::unique_ptr<QProgressDialog> progress = std::make_unique<QProgressDialog>(
+    std::unique_ptr<QProgressDialog> progress = std::make_unique<WorkProgressDialog>(
         tr("Saving DMX file..."), tr("Cancel"), 0, DmxExportFiles::progressRange(rate, length),
         nullptr, Qt::WindowFlags());
     ShellHooks::showProgress(progress.get());

@@ -1,5 +1,6 @@
 #include "cataloguenames.h"
 #include "controller.h"
+#include "createstringdialog.h"
 #include "discoverlightscontrollerpage.h"
 #include "discoverlightsdiscoverpage.h"
 #include "discoverlightslightpage.h"
@@ -16,6 +17,7 @@
 #include "messagelog.h"
 #include "pulsorkeeper.h"
 #include "pulsorwire.h"
+#include "quickkeys.h"
 #include "rigwardentesting.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
@@ -26,6 +28,8 @@
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QSettings>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -76,6 +80,10 @@ private slots:
     void finishNumbersPastNineHundredNinetyNine();
     void finishTakesPortsInAscendingOrder();
     void chainedLightsAreLaidOutThroughTheStringDialog();
+    void quickReturnsLayOutEveryChainedLight_data();
+    void quickReturnsLayOutEveryChainedLight();
+    void quickReturnsLetTheReadFinish_data();
+    void quickReturnsLetTheReadFinish();
 
 private:
     Controller* addInterface(quint64 uid, const QString& name, int host);
@@ -892,6 +900,95 @@ void TestDiscoverLightsWizard::chainedLightsAreLaidOutThroughTheStringDialog()
                                     .arg(QLatin1String(CatalogueNames::ChainedStringName))
                                     .arg(i + 1, 3, 10, QLatin1Char('0')));
     }
+}
+
+void TestDiscoverLightsWizard::quickReturnsLayOutEveryChainedLight_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::newRow("Return twice") << 2;
+    QTest::newRow("Return three times") << 3;
+}
+
+// The 30 lights of a chain laid out as 3 rows of 10 in the string dialog
+// that Finish opens, and Return typed there quickly: the first adds them,
+// the others reach the progress window that came up meanwhile.
+void TestDiscoverLightsWizard::quickReturnsLayOutEveryChainedLight()
+{
+    QFETCH(int, presses);
+    delete m_fake;
+    m_fake = new FakePulsorInterface(FakePulsorInterface::supply(
+        QHostAddress(QStringLiteral("127.0.0.2")), "Facade supply", {{}, {}, {30}}, 3));
+    QVERIFY(m_fake->start());
+    Controller* supply = addInterface(0x39020001, QStringLiteral("Facade supply"), 2);
+    supply->setPortCount(3);
+    for (int i = 0; i < 3; ++i) {
+        supply->setPortNumber(i, uchar(i + 1));
+        supply->setPortType(i, 3);
+    }
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(supply->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    wizard.next();
+    QCOMPARE(wizard.currentPage(), static_cast<QWizardPage*>(wizard.lightPage()));
+
+    bool arranged = false;
+    QTimer arranger;
+    arranger.setInterval(0);
+    connect(&arranger, &QTimer::timeout, this, [&] {
+        auto* string = qobject_cast<CreateStringDialog*>(QApplication::activeModalWidget());
+        if (!string)
+            return;
+        arranger.stop();
+        QTest::mouseClick(string->findChild<QToolButton*>("m_tileButton"), Qt::LeftButton);
+        string->findChild<QSpinBox*>("m_numRowsSpinBox")->setValue(3);
+        string->findChild<QSpinBox*>("m_numColumnsSpinBox")->setValue(10);
+        arranged = true;
+    });
+    arranger.start();
+    QuickKeys keys(Qt::Key_Return, Qt::NoModifier, presses,
+                   [&arranged] { return arranged && QuickKeys::windowUp<CreateStringDialog>(); });
+    QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+    QVERIFY(arranged);
+    QCOMPARE(m_model->getLights().size(), 30);
+    QCOMPARE(supply->getAllLights().size(), 30);
+    QCOMPARE(keys.pressed(), presses);
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+}
+
+void TestDiscoverLightsWizard::quickReturnsLetTheReadFinish_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::newRow("Return twice") << 2;
+    QTest::newRow("Return three times") << 3;
+}
+
+// Return on the discover page starts the read (Next); Returns typed right
+// after it reach the read's progress window and leave the read to its end.
+void TestDiscoverLightsWizard::quickReturnsLetTheReadFinish()
+{
+    QFETCH(int, presses);
+    // Each reply of the read takes a while, well within the time-out, so
+    // that the read's progress stays up.
+    DiscoveryTimings timings = DiscoveryTimings::shortened();
+    timings.requestTimeoutMs = 2000;
+    DiscoveryTimings::setForTests(timings);
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(discover(wizard));
+    m_fake->setReplyDelay(30);
+    // The discovery left the focus on Cancel: the user moves it to Next.
+    wizard.button(QWizard::NextButton)->setFocus();
+    QuickKeys keys(Qt::Key_Return, Qt::NoModifier, presses, QuickKeys::windowUp<DiscoverLightsWizard>);
+    QVERIFY(QTest::qWaitFor([&] { return keys.pressed() > 0 && wizard.readPage()->isComplete(); }, 20000));
+    QCOMPARE(wizard.currentId(), int(DiscoverLightsWizard::ReadPageId));
+    QCOMPARE(wizard.findChild<QLabel*>("m_uniqueLabel")->text(),
+             QStringLiteral("The lights are uniquely addressed."));
+    QCOMPARE(keys.pressed(), presses);
+    QCOMPARE(m_model->getLight(0xA10002)->channel(), 3);
+    QVERIFY(m_boxes.isEmpty());
 }
 
 // Escape while the lights come in: the discovery's lights are deleted, the

@@ -8,6 +8,7 @@
 #include "light.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
+#include "quickkeys.h"
 #include "rigwardenresources.h"
 #include "rigwardentesting.h"
 #include "selectioneffect.h"
@@ -70,6 +71,8 @@ private slots:
     void deletionQuestion();
     void deletionProgress();
     void cancelledDeletionLeavesNoSelection();
+    void quickReturnsDeleteTheWholeSelection_data();
+    void quickReturnsDeleteTheWholeSelection();
     void editLights();
     void createGroupFromSelection();
     void createGroupInteractively_data();
@@ -750,6 +753,36 @@ void TestLayoutEditing::cancelledDeletionLeavesNoSelection()
     }
     QVERIFY(m_view->selectedLights().isEmpty());
     QVERIFY(!m_view->updatePaused());
+}
+
+void TestLayoutEditing::quickReturnsDeleteTheWholeSelection_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::newRow("Return twice") << 2;
+    QTest::newRow("Return three times") << 3;
+}
+
+// The first Return answers the question Yes, the others reach the progress
+// window that came up meanwhile: every selected light goes.
+void TestLayoutEditing::quickReturnsDeleteTheWholeSelection()
+{
+    QFETCH(int, presses);
+    QList<QPointF> points;
+    for (int i = 0; i < 60; ++i)
+        points << QPointF(12 * (i % 10), 12 * (i / 10));
+    select(addLights(points));
+    QAction* command = nullptr;
+    for (QAction* action : m_view->popupMenu()->actions()) {
+        if (action->text() == QLatin1String("Delete Selection"))
+            command = action;
+    }
+    QVERIFY(command);
+    QuickKeys keys(Qt::Key_Return, Qt::NoModifier, presses, QuickKeys::windowUp<QMessageBox>);
+    command->trigger();
+    QCOMPARE(m_model->getLights().size(), 0);
+    QCOMPARE(m_view->lightItemCount(), 0);
+    QCOMPARE(keys.pressed(), presses);
+    QVERIFY(m_view->selectedLights().isEmpty());
 }
 
 // ---- Editors and groups ----------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
 #include "pulsorkeeper.h"
+#include "quickkeys.h"
 #include "pulsorpackets.h"
 #include "pulsorwire.h"
 #include "rigwardentesting.h"
@@ -59,6 +60,8 @@ private slots:
     void silentLightIsReportedAndSkipped();
     void cancel_data();
     void cancel();
+    void quickReturnsLetTheSyncFinish_data();
+    void quickReturnsLetTheSyncFinish();
     void lightNames_data();
     void lightNames();
     void overlaps_data();
@@ -643,6 +646,30 @@ void TestSyncInterface::cancel()
     QCOMPARE(light->name(), QStringLiteral("Before"));
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(m_dialogs.isEmpty());
+}
+
+void TestSyncInterface::quickReturnsLetTheSyncFinish_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::newRow("Return twice") << 2;
+    QTest::newRow("Return three times") << 3;
+}
+
+// Return on Sync starts the sync; Returns typed right after it reach the
+// busy window that came up meanwhile and leave the sync to its end.
+void TestSyncInterface::quickReturnsLetTheSyncFinish()
+{
+    QFETCH(int, presses);
+    addFake(2, 0x0010ABCD, "North", {port(1, 1), port(2, 3)});
+    Controller* old = addMapInterface(QStringLiteral("Old"), QStringLiteral("127.0.0.2"));
+    auto dialog = newDialog();
+    dialog->findChild<QPushButton*>("m_syncButton")->setFocus();
+    QuickKeys keys(Qt::Key_Return, Qt::NoModifier, presses, QuickKeys::windowUp<SyncInterface>);
+    QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+    QCOMPARE(old->name(), QStringLiteral("North"));
+    QCOMPARE(old->getPortCount(), uchar(2));
+    QCOMPARE(keys.pressed(), presses);
+    QVERIFY(m_boxes.isEmpty());
 }
 
 void TestSyncInterface::lightNames_data()
