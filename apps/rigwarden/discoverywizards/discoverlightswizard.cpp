@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
@@ -49,6 +50,22 @@ DiscoverLightsWizard::DiscoverLightsWizard(MapModel* model, EffectEngine* engine
     connect(m_readPage, &DiscoverLightsReadPage::aboutToPlace, this, &DiscoverLightsWizard::applyReplacements);
     connect(m_engine, &DiscoveryEngine::readFailed, this, &DiscoverLightsWizard::readFailedFor);
     setWizardStyle(QWizard::ModernStyle);
+    keepKeysOffBackAndCancel();
+}
+
+void DiscoverLightsWizard::keepKeysOffBackAndCancel()
+{
+    // The discovery and the read disable Next and Finish while they run, and
+    // the focus falls to Back or Cancel: a Return or Space meant for the way
+    // on would then go back and discover again, or drop what was found. So
+    // these two take no keyboard focus and no Return; a click, Escape or the
+    // Back button's shortcut still reach them.
+    for (const WizardButton which : {BackButton, CancelButton}) {
+        QAbstractButton* wizardButton = button(which);
+        wizardButton->setFocusPolicy(Qt::NoFocus);
+        if (auto* push = qobject_cast<QPushButton*>(wizardButton))
+            push->setAutoDefault(false);
+    }
 }
 
 DiscoverLightsWizard::~DiscoverLightsWizard()

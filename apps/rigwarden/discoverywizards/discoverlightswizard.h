@@ -72,6 +72,8 @@ public slots:
     void cancelButtonClicked();
 
 private:
+    // Back and Cancel out of the way of the keys meant for Next and Finish.
+    void keepKeysOffBackAndCancel();
     void selectController(Controller* c);
     void removeDiscoveredLights();
     void queryLightData();

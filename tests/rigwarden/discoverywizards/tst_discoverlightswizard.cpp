@@ -84,6 +84,8 @@ private slots:
     void quickReturnsLayOutEveryChainedLight();
     void quickReturnsLetTheReadFinish_data();
     void quickReturnsLetTheReadFinish();
+    void returnsGoOnThroughTheWizard_data();
+    void returnsGoOnThroughTheWizard();
 
 private:
     Controller* addInterface(quint64 uid, const QString& name, int host);
@@ -979,8 +981,6 @@ void TestDiscoverLightsWizard::quickReturnsLetTheReadFinish()
     wizard.show();
     QVERIFY(discover(wizard));
     m_fake->setReplyDelay(30);
-    // The discovery left the focus on Cancel: the user moves it to Next.
-    wizard.button(QWizard::NextButton)->setFocus();
     QuickKeys keys(Qt::Key_Return, Qt::NoModifier, presses, QuickKeys::windowUp<DiscoverLightsWizard>);
     QVERIFY(QTest::qWaitFor([&] { return keys.pressed() > 0 && wizard.readPage()->isComplete(); }, 20000));
     QCOMPARE(wizard.currentId(), int(DiscoverLightsWizard::ReadPageId));
@@ -988,6 +988,66 @@ void TestDiscoverLightsWizard::quickReturnsLetTheReadFinish()
              QStringLiteral("The lights are uniquely addressed."));
     QCOMPARE(keys.pressed(), presses);
     QCOMPARE(m_model->getLight(0xA10002)->channel(), 3);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestDiscoverLightsWizard::returnsGoOnThroughTheWizard_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("Return twice") << Qt::Key_Return << 2;
+    QTest::newRow("Return three times") << Qt::Key_Return << 3;
+    QTest::newRow("Space twice") << Qt::Key_Space << 2;
+    // Opened on the discover page, as the light view's menu opens it.
+    QTest::newRow("opened discovering") << Qt::Key_Return << 0;
+}
+
+// Return (or Space) on Next of the interface page starts the discovery;
+// keys typed right after it, and Return at the end of each run, take the
+// wizard on: none lands on Cancel, which would drop what was found.
+void TestDiscoverLightsWizard::returnsGoOnThroughTheWizard()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(int, presses);
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    m_fake->setReplyDelay(30);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    if (presses == 0)
+        wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    if (presses > 0) {
+        auto* list = wizard.findChild<QListWidget*>("m_interfaceListBox");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        wizard.button(QWizard::NextButton)->setFocus();
+    }
+    const auto discovering = [&] {
+        return wizard.currentId() == int(DiscoverLightsWizard::DiscoverPageId) && wizard.isDiscovering();
+    };
+    QuickKeys keys(key, Qt::NoModifier, presses, QuickKeys::windowUp<DiscoverLightsWizard>, discovering);
+    QVERIFY(QTest::qWaitFor([&] { return keys.pressed() == presses; }, 10000));
+    QVERIFY(discover(wizard));
+    QVERIFY(wizard.isVisible());
+    QCOMPARE(wizard.discoveredCount(), 3);
+
+    // Discovered: Return reads the lights (each read answered at once).
+    m_fake->setReplyDelay(0);
+    QuickKeys next(Qt::Key_Return, Qt::NoModifier, 1, QuickKeys::windowUp<DiscoverLightsWizard>);
+    QVERIFY(QTest::qWaitFor([&] { return next.pressed() == 1; }, 10000));
+    QVERIFY(wizard.isVisible());
+    QCOMPARE(wizard.currentId(), int(DiscoverLightsWizard::ReadPageId));
+    QVERIFY(QTest::qWaitFor([&] { return wizard.readPage()->isComplete(); }, 20000));
+
+    // Read: Return finishes, keeping the lights. (A window manager gives
+    // the focus back to the wizard when the read's progress window goes; the
+    // offscreen platform does not.)
+    wizard.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    QuickKeys finish(Qt::Key_Return, Qt::NoModifier, 1, QuickKeys::windowUp<DiscoverLightsWizard>);
+    QVERIFY(QTest::qWaitFor([&] { return finish.pressed() == 1 && !wizard.isVisible(); }, 10000));
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+    QCOMPARE(wizard.discoveredCount(), 3);
+    QVERIFY(m_model->getLight(0xA10002));
     QVERIFY(m_boxes.isEmpty());
 }
 
