@@ -91,6 +91,10 @@ private:
     Controller* addInterface(quint64 uid, const QString& name, int host);
     Light* addMapLight(quint64 uid, Controller* c, double x, double y);
     bool discover(DiscoverLightsWizard& wizard);
+    // A supply, in the map and on the wire, whose three ports are of the
+    // chained-light type (3), with 30 chained lights on the third; null when
+    // its simulation does not start.
+    Controller* chainedSupply(const char* name);
 
     std::unique_ptr<MapModel> m_model;
     std::unique_ptr<EffectEngine> m_effects;
@@ -181,6 +185,22 @@ Light* TestDiscoverLightsWizard::addMapLight(quint64 uid, Controller* c, double 
 bool TestDiscoverLightsWizard::discover(DiscoverLightsWizard& wizard)
 {
     return QTest::qWaitFor([&] { return wizard.discoverPage()->isComplete(); }, 10000);
+}
+
+Controller* TestDiscoverLightsWizard::chainedSupply(const char* name)
+{
+    delete m_fake;
+    m_fake = new FakePulsorInterface(FakePulsorInterface::supply(
+        QHostAddress(QStringLiteral("127.0.0.2")), name, {{}, {}, {30}}, 3));
+    if (!m_fake->start())
+        return nullptr;
+    Controller* supply = addInterface(0x39020001, QString::fromLatin1(name), 2);
+    supply->setPortCount(3);
+    for (int i = 0; i < 3; ++i) {
+        supply->setPortNumber(i, uchar(i + 1));
+        supply->setPortType(i, 3);
+    }
+    return supply;
 }
 
 void TestDiscoverLightsWizard::interfacePage()
@@ -845,17 +865,8 @@ void TestDiscoverLightsWizard::finishNumbersPastNineHundredNinetyNine()
 // out through a preset string dialog.
 void TestDiscoverLightsWizard::chainedLightsAreLaidOutThroughTheStringDialog()
 {
-    delete m_fake;
-    // Ports of chained-light type (3).
-    m_fake = new FakePulsorInterface(FakePulsorInterface::supply(
-        QHostAddress(QStringLiteral("127.0.0.2")), "Supply", {{}, {}, {30}}, 3));
-    QVERIFY(m_fake->start());
-    Controller* supply = addInterface(0x39020001, QStringLiteral("Supply"), 2);
-    supply->setPortCount(3);
-    for (int i = 0; i < 3; ++i) {
-        supply->setPortNumber(i, uchar(i + 1));
-        supply->setPortType(i, 3);
-    }
+    Controller* supply = chainedSupply("Supply");
+    QVERIFY(supply);
     QStringList seen;
     ShellHooks::setModalRunner([&](QDialog* dialog) {
         seen << dialog->windowTitle();
@@ -917,16 +928,8 @@ void TestDiscoverLightsWizard::quickReturnsLayOutEveryChainedLight_data()
 void TestDiscoverLightsWizard::quickReturnsLayOutEveryChainedLight()
 {
     QFETCH(int, presses);
-    delete m_fake;
-    m_fake = new FakePulsorInterface(FakePulsorInterface::supply(
-        QHostAddress(QStringLiteral("127.0.0.2")), "Facade supply", {{}, {}, {30}}, 3));
-    QVERIFY(m_fake->start());
-    Controller* supply = addInterface(0x39020001, QStringLiteral("Facade supply"), 2);
-    supply->setPortCount(3);
-    for (int i = 0; i < 3; ++i) {
-        supply->setPortNumber(i, uchar(i + 1));
-        supply->setPortType(i, 3);
-    }
+    Controller* supply = chainedSupply("Facade supply");
+    QVERIFY(supply);
     DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
     wizard.jumpToDiscover(supply->uid());
     wizard.show();

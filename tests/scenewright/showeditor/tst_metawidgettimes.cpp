@@ -46,6 +46,8 @@ private:
     bool typeIntoCell(Editor& editor, int row, int column, const QString& typed);
     // Clicks into the box, replaces its text and ends with the key.
     void typeIntoBox(QLineEdit* box, const QString& typed, Qt::Key end = Qt::Key_Return);
+    // A show of one: "Solo" fixed at 2 s for 3 s, fading in and out 0.5 s.
+    Editor soloShow();
     // A show of three: "A" fixed at 2 s for 3 s; "B" starting 0.5 s after
     // A's end and ending 2 s after it; "C" starting at B's end, for 1 s.
     Editor linkedShow();
@@ -120,6 +122,21 @@ void TestMetaWidgetTimes::typeIntoBox(QLineEdit* box, const QString& typed, Qt::
     QTest::keyClick(focused, end);
 }
 
+Editor TestMetaWidgetTimes::soloShow()
+{
+    Editor editor = makeEditor(m_model.get());
+    Effect* effect = makeEffect(m_model.get(), "Fixed Color", 1, "Solo", 1, ShowFixture::NorthChase);
+    effect->setStartFixedTime(2000);
+    effect->setEndFixedTime(3000);
+    effect->setFadeIn(500);
+    effect->setFadeOut(500);
+    editor.root->addChild(effect);
+    editor.root->updateEffectTimes();
+    editor.widget->refreshMetaWidget();
+    editor.widget->m_modified = false;
+    return editor;
+}
+
 Editor TestMetaWidgetTimes::linkedShow()
 {
     Editor editor = makeEditor(m_model.get());
@@ -188,16 +205,8 @@ void TestMetaWidgetTimes::typedTimes()
     QFETCH(bool, refused);
     QFETCH(int, begin);
     QFETCH(int, end);
-    Editor editor = makeEditor(m_model.get());
-    Effect* effect = makeEffect(m_model.get(), "Fixed Color", 1, "Solo", 1, ShowFixture::NorthChase);
-    effect->setStartFixedTime(2000);
-    effect->setEndFixedTime(3000);
-    effect->setFadeIn(500);
-    effect->setFadeOut(500);
-    editor.root->addChild(effect);
-    editor.root->updateEffectTimes();
-    editor.widget->refreshMetaWidget();
-    editor.widget->m_modified = false;
+    Editor editor = soloShow();
+    Effect* effect = editor.root->getEffect(1);
     QVERIFY(showActive(editor));
     const QString before = showText(editor.root.get());
     const QString cellBefore = editor.cell(0, column);
@@ -260,15 +269,7 @@ void TestMetaWidgetTimes::cellShowsWhatTheShowHolds()
     QFETCH(QStringList, typed);
     QFETCH(QString, shown);
     QFETCH(QString, saved);
-    Editor editor = makeEditor(m_model.get());
-    Effect* effect = makeEffect(m_model.get(), "Fixed Color", 1, "Solo", 1, ShowFixture::NorthChase);
-    effect->setStartFixedTime(2000);
-    effect->setEndFixedTime(3000);
-    effect->setFadeIn(500);
-    effect->setFadeOut(500);
-    editor.root->addChild(effect);
-    editor.root->updateEffectTimes();
-    editor.widget->refreshMetaWidget();
+    Editor editor = soloShow();
     QVERIFY(showActive(editor));
     if (shown.isNull())
         shown = editor.cell(0, column);
