@@ -347,19 +347,17 @@ void MetaEffect::internalUpdateLights()
     for (Effect* child : children) {
         if (!child)
             continue;
-        auto* nested = qobject_cast<MetaEffect*>(child);
         if (restart) {
             child->setStartDateTime(m_currentFrameTime);
             // A nested show starting over opens its own windows anew: its
             // effects would go on with the clocks of the last time round.
-            if (nested)
+            if (auto* nested = qobject_cast<MetaEffect*>(child))
                 nested->stopChildren();
         }
         const bool wasActive = child->getActive();
-        if (child->applyParentFrame(t, m_currentFrameTime, m_transparency) && !wasActive && nested) {
-            // Its effects last ran in an earlier window of it.
-            nested->stopChildren();
-            nested->standOnLoop(t - qint64(quint32(nested->getBegin())));
+        if (child->applyParentFrame(t, m_currentFrameTime, m_transparency) && !wasActive) {
+            if (auto* nested = qobject_cast<MetaEffect*>(child))
+                nested->windowOpened(t - qint64(quint32(nested->getBegin())));
         }
         child->updateLightsAsChild(m_currentFrameTime, m_frameNumber, m_priority);
     }
@@ -371,8 +369,10 @@ void MetaEffect::internalUpdateLights()
     emit internalUpdateLightsComplete();
 }
 
-void MetaEffect::standOnLoop(qint64 sinceBegin)
+void MetaEffect::windowOpened(qint64 sinceBegin)
 {
+    // Its effects last ran in an earlier window of it.
+    stopChildren();
     // Play restarts the clock at the frame that reaches the end, from the
     // previous frame's time. A window opened past the end (a seek, a resume)
     // has no previous frame of this run: restarting from it would put the

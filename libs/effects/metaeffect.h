@@ -98,9 +98,10 @@ private:
     // The time at which the show's clock restarts when looping.
     quint32 showLength() const;
     // Its parent has just opened this show's window, its clock reading
-    // sinceBegin: when looping and past its length, the clock moves on to
-    // the last loop boundary, so that a seek shows what play shows.
-    void standOnLoop(qint64 sinceBegin);
+    // sinceBegin: its effects open anew, and when looping and past its
+    // length, the clock moves on to the last loop boundary, so that a seek
+    // shows what play shows.
+    void windowOpened(qint64 sinceBegin);
     // updateEffectTime with links looked up in byId (the first child of each
     // id) or, without it, by getEffect.
     void computeTimes(Effect* e, const QHash<quint32, Effect*>* byId);

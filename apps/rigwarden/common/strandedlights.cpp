@@ -1,6 +1,7 @@
 #include "strandedlights.h"
 
 #include "cautiousquestion.h"
+#include "controller.h"
 #include "light.h"
 
 #include <QStringList>
@@ -42,6 +43,14 @@ QSet<int> StrandedLights::firstPorts(int portCount)
     QSet<int> ports;
     for (int port = 1; port <= portCount; ++port)
         ports.insert(port);
+    return ports;
+}
+
+QSet<int> StrandedLights::portsOf(const Controller& controller)
+{
+    QSet<int> ports;
+    for (unsigned int i = 0; i < controller.getPortCount(); ++i)
+        ports.insert(controller.getPortNumber(i));
     return ports;
 }
 

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 
+class Controller;
 class Light;
 class QWidget;
 
@@ -28,6 +29,8 @@ public:
     // The numbers 1 to `portCount`: the ports an interface has after its
     // port count is set to `portCount`.
     static QSet<int> firstPorts(int portCount);
+    // The numbers of the ports the interface has now.
+    static QSet<int> portsOf(const Controller& controller);
 
     bool isEmpty() const { return m_count == 0; }
     int count() const { return m_count; }

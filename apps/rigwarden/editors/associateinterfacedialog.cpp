@@ -257,10 +257,7 @@ void AssociateInterfaceDialog::okButtonClicked()
 
 bool AssociateInterfaceDialog::confirmStrandedLights(Controller* target, const QList<Light*>& lights)
 {
-    QSet<int> ports;
-    for (unsigned int i = 0; i < target->getPortCount(); ++i)
-        ports.insert(target->getPortNumber(i));
-    const StrandedLights stranded(lights, ports);
+    const StrandedLights stranded(lights, StrandedLights::portsOf(*target));
     return stranded.confirm(this, windowTitle(), tr("%1 does not have").arg(target->name()),
                             tr("Associate anyway?"));
 }

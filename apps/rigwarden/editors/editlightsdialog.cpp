@@ -709,10 +709,7 @@ bool EditLightsDialog::confirmPortMoves(const QList<Light*>& lights,
         Controller* controller = m_model ? m_model->getController(it.key()) : nullptr;
         if (!controller)
             continue;
-        QSet<int> ports;
-        for (unsigned int i = 0; i < controller->getPortCount(); ++i)
-            ports.insert(controller->getPortNumber(i));
-        const StrandedLights stranded = StrandedLights::atPorts(it.value(), ports);
+        const StrandedLights stranded = StrandedLights::atPorts(it.value(), StrandedLights::portsOf(*controller));
         if (!stranded.confirm(this, windowTitle(), tr("%1 does not have").arg(controller->name()),
                               tr("Apply anyway?")))
             return false;
