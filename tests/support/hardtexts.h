@@ -14,8 +14,9 @@ namespace HardTexts {
 // Adds a row per text to a _data table whose first column is a QString:
 // controls the parser takes and a stricter reader refuses, U+FFFE and
 // U+FFFF, which no reader takes as they stand, halves of surrogate pairs,
-// letters beyond ASCII. Each beside the stem (or alone where it reads back
-// alone: a text of white space alone does not).
+// carriage returns and line feeds, letters beyond ASCII. Each beside the
+// stem (or alone where it reads back alone: a text of white space alone
+// does not).
 inline void addRows(const QString& stem)
 {
     QTest::newRow("u+0001") << stem + QChar(0x01);
@@ -26,6 +27,7 @@ inline void addRows(const QString& stem)
     QTest::newRow("u+fffe") << QString(QChar(0xFFFE));
     QTest::newRow("u+ffff") << stem + QStringLiteral(" ") + QChar(0xFFFF);
     QTest::newRow("lone surrogates") << QString(QChar(0xDC00)) + stem + QChar(0xD800);
+    QTest::newRow("line ends") << stem + QStringLiteral("\r\n2\r3\n4");
     QTest::newRow("letters") << stem + QString::fromUtf16(u" Caf\u00e9 \u20ac \U0001F600");
 }
 

@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -483,6 +484,12 @@ void TestShowOpening::badShowKeepsTheCurrentShow_data()
                                         << "Line 1 of the file holds bytes that are not valid UTF-8 text.";
     QTest::newRow("control character, then deep")
         << "deep-01.sho" << "<effect>\x01" + deep << "Elements are nested deeper than 256 levels.";
+    // Read as bytes: a UTF-16 show with CR LF and half a pair of surrogates.
+    QByteArray half = QTextCodec::codecForName("UTF-16LE")->fromUnicode(
+        QStringLiteral("<effect>\r\n<name>x</name>\r\n</effect>\r\n"));
+    half.replace(QByteArray("x\0", 2), QByteArray("\0\xd8", 2));
+    QTest::newRow("UTF-16, half a pair") << "half.sho" << half
+                                         << "Line 2 of the file holds bytes that are not valid UTF-16LE text.";
     QTest::newRow("below a file") << "plain.sho/inside.sho" << QByteArray()
                                   << "The file cannot be read: Not a directory.";
     QTest::newRow("a folder") << "folder.sho" << QByteArray()
