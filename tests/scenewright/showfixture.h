@@ -21,6 +21,12 @@
 //   1, on North Chase, fixed 0 s for 4 s, fades 1 s and 0.5 s), "Glow"
 //   (White Fixed Color, eid 2, on All Lights, start linked to the end of
 //   Wash, 3 s), "Sweep" (Sweep, eid 3, on South Chase, fixed 1 s for 2 s).
+// - exactvalues.sho: values the table's editors must keep to the last
+//   digit: "Wide" (Fixed Color, eid 1, on North Chase, priority
+//   3,000,000,000, fixed at 1234.567 s for 1.111 s, fades 1234.567 s and
+//   1.5 s) and "Follower" (Fixed Color, eid 2, on All Lights, priority 1,
+//   starting 0.511 s after Wide's end and ending 2.345 s after it: 1236.189 s
+//   to 1238.023 s).
 namespace ShowFixture {
 
 constexpr quint64 NorthChase = 0x200;       // chase of lights 1-5

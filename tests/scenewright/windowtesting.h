@@ -2,13 +2,20 @@
 
 #include "daroraredodu.h"
 #include "effect.h"
+#include "effectengine.h"
 #include "effectfactory.h"
 #include "metaeffect.h"
+#include "metawidget.h"
 #include "shellhooks.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -89,6 +96,54 @@ inline bool isOneDayError(const BoxSeen& box)
     return box.title == QLatin1String("Error")
            && box.text == QLatin1String("Shows cannot be longer than 1 day (86,400 seconds) in length.")
            && box.icon == QMessageBox::Critical && box.buttons == QStringList{QStringLiteral("OK")};
+}
+
+// The show editor's row of the effect so named, from the top; -1.
+inline int rowOf(DaroRaredodu& window, const QString& name)
+{
+    QTableWidget* view = window.metaWidget()->effectTable();
+    for (int row = 0; row < view->rowCount(); ++row) {
+        if (view->item(row, MetaWidget::NameColumn)->text() == name)
+            return row;
+    }
+    return -1;
+}
+
+// The show's effect so named, or null.
+inline Effect* effectNamed(DaroRaredodu& window, const QString& name)
+{
+    for (Effect* effect : window.rootEffect()->getEffects()) {
+        if (effect && effect->getName() == name)
+            return effect;
+    }
+    return nullptr;
+}
+
+// Clicks the cell of the effect's row.
+inline void clickCell(DaroRaredodu& window, const QString& name, int column)
+{
+    QTableWidget* view = window.metaWidget()->effectTable();
+    const int row = rowOf(window, name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    view->scrollToItem(view->item(row, column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualItemRect(view->item(row, column)).center());
+}
+
+// Clicks the action's toolbar button when it has one, or triggers its menu
+// entry.
+inline void runAction(DaroRaredodu& window, const char* name)
+{
+    auto* action = window.findChild<QAction*>(QLatin1String(name));
+    QVERIFY2(action, name);
+    for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (button && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    action->trigger();
 }
 
 inline std::unique_ptr<DaroRaredodu> newWindow(const QString& map = QString(),

@@ -42,7 +42,7 @@ bool ShowFileWriter::write(const QString& fileName, MetaWidget* editor, QString*
     if (!written)
         file.cancelWriting();
     if (!written || !file.commit()) {
-        editor->m_modified = wasModified;
+        editor->saveNotKept(wasModified);
         if (reason)
             *reason = file.errorString();
         return false;

@@ -11,8 +11,10 @@
 #include "linkchains.h"
 #include "mapmodel.h"
 #include "metaeffect.h"
+#include "numbercelldelegate.h"
 #include "scenewrightlogging.h"
 #include "shellhooks.h"
+#include "showlength.h"
 #include "timeboxedit.h"
 #include "typedtime.h"
 #include "xmldocumentreader.h"
@@ -39,6 +41,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -132,6 +135,25 @@ double secondsOf(int ms)
     return quint32(ms) / 1000.0;
 }
 
+// A Priority cell's number: what its editor committed, or a text read in
+// the C locale; letters, or a number beyond 32 bits, give 0.
+quint32 priorityOf(const QVariant& value)
+{
+    bool ok = false;
+    const quint32 priority = value.userType() == QMetaType::QString ? value.toString().toUInt(&ok)
+                                                                     : value.toUInt(&ok);
+    return ok ? priority : 0;
+}
+
+// The start and end rules an effect holds, as one value to compare.
+auto rulesOf(const Effect& effect)
+{
+    return std::make_tuple(effect.getStartType(), effect.getStartFixedTime(), effect.getStartLinkEid(),
+                           effect.getStartLinkStart(), effect.getStartLinkOffset(), effect.getEndType(),
+                           effect.getEndFixedTime(), effect.getEndLinkEid(), effect.getEndLinkStart(),
+                           effect.getEndLinkOffset(), effect.getEndCycleCount());
+}
+
 MetaWidget::GroupPickerRunner& groupPickerRunner()
 {
     static MetaWidget::GroupPickerRunner runner;
@@ -172,6 +194,13 @@ MetaWidget::MetaWidget(MetaEffect* root, MapModel* model, QWidget* parent)
     // Rows keep the show's order until the user picks a column.
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Priorities take their whole unsigned range, starts and ends their
+    // milliseconds: an editor that cannot show what a cell holds changes it.
+    table->setItemDelegateForColumn(PriorityColumn,
+                                    new NumberCellDelegate(NumberCellDelegate::Unsigned32, table));
+    auto* seconds = new NumberCellDelegate(NumberCellDelegate::Seconds, table);
+    table->setItemDelegateForColumn(StartColumn, seconds);
+    table->setItemDelegateForColumn(EndColumn, seconds);
 
     const auto names = EffectFactory::getEffectNames();
     for (const QString& name : names) {
@@ -381,12 +410,19 @@ void MetaWidget::save(QTextStream& stream)
 void MetaWidget::clearModified()
 {
     m_modified = false;
-    // A time box's editing put back now leaves the show unlike its file.
-    for (TimeBoxEdit* edit : {m_startFixedEdit.get(), m_startOffsetEdit.get(), m_endFixedEdit.get(),
-                              m_endOffsetEdit.get()})
+    // A time box's editing put back now leaves the show unlike its file
+    // where the box wrote another time than the field held before it.
+    for (TimeBoxEdit* edit : timeBoxEdits())
         edit->showSaved();
     if (m_formWatch)
         m_formWatch->rebase();
+}
+
+void MetaWidget::saveNotKept(bool wasModified)
+{
+    m_modified = wasModified;
+    for (TimeBoxEdit* edit : timeBoxEdits())
+        edit->saveNotKept();
 }
 
 bool MetaWidget::isModified() const
@@ -653,7 +689,9 @@ void MetaWidget::handleShowGroupPicker(unsigned int eid)
             return;
         effect->setGid(shown->uid());
         effect->init();
-        m_modified = true;
+        // OK on the group the effect had changes nothing.
+        if (shown->uid() != remembered)
+            m_modified = true;
     } else {
         // Back to the former group even when the map does not know it: the
         // cell never stopped showing it.
@@ -886,56 +924,82 @@ void MetaWidget::handleValueChanged(int row, int column)
         return;
     const QTableWidgetItem* cell = table->item(row, column);
     const QString text = cell ? cell->text() : QString();
+    // A number cell holds what its editor committed: its value, not a text.
+    const QVariant value = cell ? cell->data(Qt::EditRole) : QVariant();
     Effect* child = getEffect(eid);
     MetaEffect* root = m_metaEffect;
     table->setSortingEnabled(false);
 
-    if (child && root && !refuseTimeBeyondOneDay(row, column, text, *child)) {
+    if (child && root && !refuseTimeBeyondOneDay(row, column, value, *child)) {
+        // An edit whose result the effect holds already writes nothing and
+        // leaves the show unmodified.
+        bool changed = false;
         switch (column) {
         case NameColumn:
-            child->setName(text);
-            refreshWidgets();
-            m_modified = true;
+            if (text != child->getName()) {
+                child->setName(text);
+                refreshWidgets();
+                changed = true;
+            }
             break;
         case TypeColumn:
+            // Marks the show itself when it changes the effect.
             handleEffectTypeChanged(child, text);
-            m_modified = true;
             break;
         case PriorityColumn: {
-            bool ok = false;
-            const uint priority = text.toUInt(&ok);
-            child->setPriority(ok ? priority : 0);
-            root->sortEffects();
-            m_modified = true;
+            const quint32 priority = priorityOf(value);
+            if (priority != child->getPriority()) {
+                child->setPriority(priority);
+                root->sortEffects();
+                changed = true;
+            }
             break;
         }
-        case StartColumn:
-            child->setStartType(Effect::StartFixed);
-            child->setStartFixedTime(TypedTime::fieldMilliseconds(TypedTime::milliseconds(text)));
-            root->updateEffectTimes();
-            root->updateEndTime();
-            m_modified = true;
+        case StartColumn: {
+            const quint32 start = TypedTime::fieldMilliseconds(TypedTime::milliseconds(value));
+            if (child->getStartType() != Effect::StartFixed || child->getStartFixedTime() != start) {
+                child->setStartType(Effect::StartFixed);
+                child->setStartFixedTime(start);
+                changed = true;
+            }
             break;
-        case EndColumn:
+        }
+        case EndColumn: {
             // The typed end becomes a duration from the effect's begin.
-            child->setEndType(Effect::EndFixed);
-            child->setEndFixedTime(TypedTime::fieldMilliseconds(
-                TypedTime::milliseconds(text) - double(quint32(child->getBegin()))));
-            root->updateEffectTimes();
-            root->updateEndTime();
-            m_modified = true;
+            const quint32 duration = TypedTime::fieldMilliseconds(
+                TypedTime::milliseconds(value) - double(quint32(child->getBegin())));
+            if (child->getEndType() != Effect::EndFixed || child->getEndFixedTime() != duration) {
+                child->setEndType(Effect::EndFixed);
+                child->setEndFixedTime(duration);
+                changed = true;
+            }
             break;
-        case FadeInColumn:
-            child->setFadeIn(TypedTime::fieldMilliseconds(TypedTime::milliseconds(text)));
-            m_modified = true;
+        }
+        case FadeInColumn: {
+            const quint32 fade = TypedTime::fieldMilliseconds(TypedTime::milliseconds(value));
+            if (fade != child->getFadeIn()) {
+                child->setFadeIn(fade);
+                changed = true;
+            }
             break;
-        case FadeOutColumn:
-            child->setFadeOut(TypedTime::fieldMilliseconds(TypedTime::milliseconds(text)));
-            m_modified = true;
+        }
+        case FadeOutColumn: {
+            const quint32 fade = TypedTime::fieldMilliseconds(TypedTime::milliseconds(value));
+            if (fade != child->getFadeOut()) {
+                child->setFadeOut(fade);
+                changed = true;
+            }
             break;
+        }
         default: // the Group cell's text is not read; hidden cells are not edited
             break;
         }
+        if (changed && (column == StartColumn || column == EndColumn)) {
+            root->updateEffectTimes();
+            root->updateEndTime();
+        }
+        if (changed)
+            m_modified = true;
         // The name may have taken the row elsewhere, the type the effect.
         if (column != NameColumn && column != TypeColumn)
             showHeldValue(row, column, *child);
@@ -956,6 +1020,12 @@ void MetaWidget::showHeldValue(int row, int column, const Effect& effect)
     case PriorityColumn:
         cell->setData(Qt::EditRole, uint(effect.getPriority()));
         break;
+    case StartColumn:
+        cell->setData(Qt::EditRole, secondsOf(effect.getBegin()));
+        break;
+    case EndColumn:
+        cell->setData(Qt::EditRole, secondsOf(effect.getEnd()));
+        break;
     case FadeInColumn:
         cell->setText(fadeText(effect.getFadeIn()));
         break;
@@ -967,22 +1037,14 @@ void MetaWidget::showHeldValue(int row, int column, const Effect& effect)
     }
 }
 
-bool MetaWidget::refuseTimeBeyondOneDay(int row, int column, const QString& text, const Effect& effect)
+bool MetaWidget::refuseTimeBeyondOneDay(int row, int column, const QVariant& value, const Effect& effect)
 {
     if (column != StartColumn && column != EndColumn && column != FadeInColumn && column != FadeOutColumn)
         return false;
-    if (!TypedTime::beyondOneDay(text))
+    if (!ShowLength::beyondOneDay(TypedTime::milliseconds(value)))
         return false;
     // The cell shows the effect's time again: the typed one is not taken.
-    if (QTableWidgetItem* cell = m_ui->m_effectTable->item(row, column)) {
-        const QSignalBlocker blocker(m_ui->m_effectTable);
-        if (column == StartColumn)
-            cell->setData(Qt::EditRole, secondsOf(effect.getBegin()));
-        else if (column == EndColumn)
-            cell->setData(Qt::EditRole, secondsOf(effect.getEnd()));
-        else
-            cell->setText(fadeText(column == FadeInColumn ? effect.getFadeIn() : effect.getFadeOut()));
-    }
+    showHeldValue(row, column, effect);
     TypedTime::tellBeyondOneDay(this);
     return true;
 }
@@ -1346,16 +1408,23 @@ void MetaWidget::enableEndRule(bool fixed, bool linked, bool cycles)
     m_ui->m_endCyclesSpinBox->setEnabled(cycles);
 }
 
-// The handlers write the user's edit into every selected effect, recompute
-// the times once and mark the show modified, also when there was nothing
-// to write.
+// The handlers write the user's edit into every selected effect; when that
+// changed a rule they recompute the times once and mark the show modified.
+// A choice the effects hold already (the same link target picked again,
+// the same count) marks nothing.
 
 void MetaWidget::editRule(const std::function<void(Effect*)>& write, QWidget* focus)
 {
-    for (Effect* effect : selectedEffects())
+    bool changed = false;
+    for (Effect* effect : selectedEffects()) {
+        const auto before = rulesOf(*effect);
         write(effect);
-    recomputeTimes();
-    m_modified = true;
+        changed = changed || rulesOf(*effect) != before;
+    }
+    if (changed) {
+        recomputeTimes();
+        m_modified = true;
+    }
     if (focus)
         focus->setFocus();
 }
@@ -1409,6 +1478,7 @@ void MetaWidget::editFixedTime(const RuleSide& side, const QString& text)
     side.fixedEdit.remember(selectedEffects(), m_modified);
     const quint32 ms = TypedTime::fieldMilliseconds(TypedTime::milliseconds(text));
     editRule([&side, ms](Effect* effect) { (effect->*side.setFixedTime)(ms); });
+    settleTimeEdit(side.fixedEdit);
 }
 
 void MetaWidget::editLinkStart(const RuleSide& side, bool toStart)
@@ -1419,14 +1489,15 @@ void MetaWidget::editLinkStart(const RuleSide& side, bool toStart)
 
 void MetaWidget::editLinkEffect(const RuleSide& side, int index)
 {
-    if (index >= 0 && index < side.candidates.size()) {
-        const int eid = side.candidates.at(index)->getEid();
-        for (Effect* effect : selectedEffects())
-            (effect->*side.setLinkEid)(eid);
-        recomputeTimes();
-    }
-    m_modified = true;
-    side.linkOffset->setFocus();
+    // The "None Available" entry names no effect: the target stays.
+    const bool named = index >= 0 && index < side.candidates.size();
+    const int eid = named ? side.candidates.at(index)->getEid() : 0;
+    editRule(
+        [&side, named, eid](Effect* effect) {
+            if (named)
+                (effect->*side.setLinkEid)(eid);
+        },
+        side.linkOffset);
 }
 
 void MetaWidget::editLinkOffset(const RuleSide& side, const QString& text)
@@ -1438,6 +1509,7 @@ void MetaWidget::editLinkOffset(const RuleSide& side, const QString& text)
     side.offsetEdit.remember(selectedEffects(), m_modified);
     const double offset = TypedTime::milliseconds(text);
     editRule([&side, offset](Effect* effect) { (effect->*side.setLinkOffset)(offset); });
+    settleTimeEdit(side.offsetEdit);
 }
 
 void MetaWidget::putBackTimeEdit(const TimeBoxEdit& edit)
@@ -1447,6 +1519,13 @@ void MetaWidget::putBackTimeEdit(const TimeBoxEdit& edit)
         return;
     recomputeTimes();
     m_modified = modified;
+}
+
+void MetaWidget::settleTimeEdit(const TimeBoxEdit& edit)
+{
+    bool modified = m_modified;
+    if (edit.holdsRemembered(modified))
+        m_modified = modified;
 }
 
 void MetaWidget::endTimeEdit(QLineEdit* box, TimeBoxEdit& edit, bool offset)
@@ -1475,10 +1554,14 @@ void MetaWidget::endTimeEdit(QLineEdit* box, TimeBoxEdit& edit, bool offset)
         TypedTime::tellBeyondOneDay(this);
 }
 
+QList<TimeBoxEdit*> MetaWidget::timeBoxEdits() const
+{
+    return {m_startFixedEdit.get(), m_startOffsetEdit.get(), m_endFixedEdit.get(), m_endOffsetEdit.get()};
+}
+
 void MetaWidget::forgetTimeEdits()
 {
-    for (TimeBoxEdit* edit : {m_startFixedEdit.get(), m_startOffsetEdit.get(), m_endFixedEdit.get(),
-                              m_endOffsetEdit.get()})
+    for (TimeBoxEdit* edit : timeBoxEdits())
         edit->forget();
 }
 

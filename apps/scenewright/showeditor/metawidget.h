@@ -28,6 +28,7 @@ class QTableWidget;
 class QLineEdit;
 class QTableWidgetItem;
 class QTextStream;
+class QVariant;
 class TimeBoxEdit;
 class Ui_MetaWidget;
 
@@ -35,9 +36,9 @@ class Ui_MetaWidget;
 // show's root MetaEffect, beside the start and end editors and the
 // parameter form of the selected effect. Rows are keyed by the effect id
 // held in the hidden EID cell. Filling the table or the editors never
-// writes into an effect; only the user's edits do, and each of them sets
-// m_modified, which the main window reads before it replaces or closes the
-// show.
+// writes into an effect; only the user's edits do, and each of them that
+// changes what the show holds sets m_modified, which the main window reads
+// before it replaces or closes the show.
 class MetaWidget : public QWidget
 {
     Q_OBJECT
@@ -72,6 +73,9 @@ public:
     void save(QTextStream& stream);
     // The show just made or read has no unsaved changes.
     void clearModified();
+    // The text save() wrote did not reach the file: the show has the unsaved
+    // changes it had before, wasModified.
+    void saveNotKept(bool wasModified);
     // Whether the show has unsaved changes: m_modified, once what the
     // parameter form shown has written into its effect is counted in.
     bool isModified() const;
@@ -201,8 +205,9 @@ private:
     // Fills a side's editor from the effect silently; true when a linked
     // rule with nothing left to link to became fixed.
     bool fillRuleEditor(const RuleSide& side, Effect* effect);
-    // The user's edits of one side: written into every selected effect,
-    // then the times recomputed and the show marked modified.
+    // The user's edits of one side: written into every selected effect;
+    // when that changed a rule, the times recomputed and the show marked
+    // modified.
     void editRule(const std::function<void(Effect*)>& write, QWidget* focus = nullptr);
     void chooseFixedRule(const RuleSide& side);
     void chooseLinkedRule(const RuleSide& side);
@@ -220,21 +225,25 @@ private:
     void restoreTypeCell(Effect* effect);
     // A time typed in a Start, End or fade cell beyond one day: the cell
     // shows the effect's own time again and the user is told; true then.
-    bool refuseTimeBeyondOneDay(int row, int column, const QString& text, const Effect& effect);
+    bool refuseTimeBeyondOneDay(int row, int column, const QVariant& value, const Effect& effect);
     // After a cell edit: a cell whose value the show took otherwise (a
-    // negative fade is 0, letters are priority 0, a group is not typed)
-    // shows what the show holds. The Start and End cells follow the
-    // recomputed times.
+    // negative fade is 0, letters are priority 0, a group is not typed, an
+    // end before the begin is a duration of 0) shows what the show holds.
     void showHeldValue(int row, int column, const Effect& effect);
     // A box's text beyond one day is written nowhere: the effects get back
     // what they held before the editing began.
     void putBackTimeEdit(const TimeBoxEdit& edit);
+    // After a box's write: a box typed back to the time held leaves the
+    // show as unsaved as it was before the editing.
+    void settleTimeEdit(const TimeBoxEdit& edit);
     // Return pressed in a time box, or the box left: a time beyond one day
     // is refused with the one-day message; the box then shows what the
     // show holds.
     void endTimeEdit(QLineEdit* box, TimeBoxEdit& edit, bool offset);
     // Every editing of the four time boxes is over.
     void forgetTimeEdits();
+    // The editings of the fixed and offset boxes, start and end.
+    QList<TimeBoxEdit*> timeBoxEdits() const;
     // The eid in a row's EID cell; false when the cell is missing or unreadable.
     bool rowEid(int row, unsigned int& eid) const;
     QString groupName(quint64 gid) const;

@@ -4,6 +4,7 @@
 #include "showlength.h"
 
 #include <QMessageBox>
+#include <QVariant>
 
 #include <cfloat>
 #include <cmath>
@@ -20,15 +21,28 @@ bool readSeconds(const QString& text, double& seconds)
     return ok && std::isfinite(seconds);
 }
 
+// Milliseconds of finite seconds; 0 where the product overflows.
+double finiteMilliseconds(double seconds)
+{
+    const double ms = seconds * 1000.0;
+    return std::isfinite(ms) ? ms : 0.0;
+}
+
 } // namespace
 
 double milliseconds(const QString& text)
 {
     double seconds = 0.0;
-    if (!readSeconds(text, seconds))
-        return 0.0;
-    const double ms = seconds * 1000.0;
-    return std::isfinite(ms) ? ms : 0.0;
+    return readSeconds(text, seconds) ? finiteMilliseconds(seconds) : 0.0;
+}
+
+double milliseconds(const QVariant& seconds)
+{
+    if (seconds.userType() == QMetaType::QString)
+        return milliseconds(seconds.toString());
+    bool ok = false;
+    const double value = seconds.toDouble(&ok);
+    return ok && std::isfinite(value) ? finiteMilliseconds(value) : 0.0;
 }
 
 bool shows(const QString& text, double ms)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class QVariant;
 class QWidget;
 
 // Times the user types into the show editor, in seconds: how the table's
@@ -13,6 +14,9 @@ namespace TypedTime {
 // Milliseconds of the seconds typed, read in the C locale; text that is
 // not a finite number counts as 0.
 double milliseconds(const QString& text);
+// Milliseconds of the seconds a table cell holds: a number as it is (a
+// time cell's editor commits its value), a text read as above.
+double milliseconds(const QVariant& seconds);
 // Whether the text reads as the time held, in ms, give or take the
 // rounding noise of the reading: what a box shows after editing.
 bool shows(const QString& text, double ms);

@@ -7,6 +7,7 @@
 #include "scenewrightresources.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
+#include "windowtesting.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -30,6 +31,8 @@
 
 #include <memory>
 
+using namespace WindowTesting;
+
 // The example map and show in the show program's window, edited as a user
 // does: clicks on the table's rows and cells, the buttons, the toolbar and
 // menu actions, and the boxes they open answered by clicks.
@@ -50,11 +53,6 @@ private:
     static QString examplePath(const QString& name);
     std::unique_ptr<DaroRaredodu> exampleWindow();
     static QTableWidget* table(DaroRaredodu& window) { return window.metaWidget()->effectTable(); }
-    static int rowOf(DaroRaredodu& window, const QString& name);
-    static void clickCell(DaroRaredodu& window, const QString& name, int column);
-    // The action's toolbar button when it has one, its menu entry otherwise.
-    static void runAction(DaroRaredodu& window, const char* name);
-    static Effect* effectNamed(DaroRaredodu& window, const QString& name);
     static QString boxTitle(DaroRaredodu& window);
     static QByteArray fileBytes(const QString& name);
 
@@ -96,49 +94,6 @@ std::unique_ptr<DaroRaredodu> TestExampleShowEditing::exampleWindow()
     if (!QTest::qWaitForWindowActive(window.get()))
         return nullptr;
     return window;
-}
-
-int TestExampleShowEditing::rowOf(DaroRaredodu& window, const QString& name)
-{
-    QTableWidget* view = table(window);
-    for (int row = 0; row < view->rowCount(); ++row) {
-        if (view->item(row, MetaWidget::NameColumn)->text() == name)
-            return row;
-    }
-    return -1;
-}
-
-void TestExampleShowEditing::clickCell(DaroRaredodu& window, const QString& name, int column)
-{
-    QTableWidget* view = table(window);
-    const int row = rowOf(window, name);
-    QVERIFY2(row >= 0, qPrintable(name));
-    view->scrollToItem(view->item(row, column));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      view->visualItemRect(view->item(row, column)).center());
-}
-
-void TestExampleShowEditing::runAction(DaroRaredodu& window, const char* name)
-{
-    auto* action = window.findChild<QAction*>(QLatin1String(name));
-    QVERIFY2(action, name);
-    for (QToolBar* bar : window.findChildren<QToolBar*>()) {
-        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-        if (button && button->isVisible()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    action->trigger();
-}
-
-Effect* TestExampleShowEditing::effectNamed(DaroRaredodu& window, const QString& name)
-{
-    for (Effect* effect : window.rootEffect()->getEffects()) {
-        if (effect && effect->getName() == name)
-            return effect;
-    }
-    return nullptr;
 }
 
 QString TestExampleShowEditing::boxTitle(DaroRaredodu& window)

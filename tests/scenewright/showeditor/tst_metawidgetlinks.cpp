@@ -264,13 +264,26 @@ void TestMetaWidgetLinks::fieldEditsWriteTheEffect()
     Editor editor = makeShow(2);
     Effect* b = editor.root->getEffect(2);
     select(editor, 2);
+    const auto held = [&] {
+        if (field == "m_startFixedLineEdit")
+            return double(b->getStartFixedTime());
+        if (field == "m_startLinkOffsetLineEdit")
+            return b->getStartLinkOffset();
+        if (field == "m_endFixedLineEdit")
+            return double(b->getEndFixedTime());
+        return b->getEndLinkOffset();
+    };
+    const double original = held();
     QSignalSpy recomputed(editor.root.get(), &MetaEffect::updateEffectTimesComplete);
     QLineEdit* line = editor.widget->findChild<QLineEdit*>(field);
     line->setText(QStringLiteral("x")); // so that the empty text is a change
+    const double before = held();
     recomputed.clear();
     line->setText(text);
-    QCOMPARE(recomputed.count(), 1);
-    QVERIFY(editor.widget->m_modified);
+    // Times are recomputed when the field changes; the show is modified
+    // when the field differs from what it held before the editing.
+    QCOMPARE(recomputed.count(), expected != before ? 1 : 0);
+    QCOMPARE(editor.widget->m_modified, expected != original);
 
     if (field == "m_startFixedLineEdit") {
         QCOMPARE(double(b->getStartFixedTime()), expected);
@@ -362,7 +375,7 @@ void TestMetaWidgetLinks::noneAvailableKeepsTheTarget()
     emit combo(editor, "m_endLinkEffectComboBox")->activated(0);
     QCOMPARE(a->getStartLinkEid(), 5);
     QCOMPARE(recomputed.count(), 0);
-    QVERIFY(editor.widget->m_modified);
+    QVERIFY(!editor.widget->m_modified);
 }
 
 void TestMetaWidgetLinks::linkedStartFollowsItsTarget()
@@ -494,7 +507,7 @@ void TestMetaWidgetLinks::badRowsAndIndexesChangeNothing()
     editor.widget->handleEndCyclesToggled(true);
     editor.widget->handleStartFixedTimeChanged("4");
     QCOMPARE(showText(editor.root.get()), before);
-    QVERIFY(editor.widget->m_modified);
+    QVERIFY(!editor.widget->m_modified);
 }
 
 void TestMetaWidgetLinks::unknownLinkEidsShowAsFixed()
