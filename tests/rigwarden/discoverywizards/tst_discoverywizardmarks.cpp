@@ -610,8 +610,11 @@ void TestDiscoveryWizardMarks::finishMarksOnlyAChange()
     QCOMPARE(m_window->windowTitle(), changed ? title + QStringLiteral(" *") : title);
     if (!changed)
         QCOMPARE(picture(), before);
-    if (chosen == QString::number(InterfaceB))
+    if (chosen == QString::number(InterfaceB)) {
         QCOMPARE(nested, QStringList{QStringLiteral("CreateStringDialog")});
+        // Yes adds every light of the chain on B's missing port; No adds none.
+        QCOMPARE(interfaceB()->getLightsOnPort(3).size(), changed ? 30 : 0);
+    }
 }
 
 // The mark follows what the map holds, not the steps the wizard knows of: a
