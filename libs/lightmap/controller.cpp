@@ -360,6 +360,61 @@ int Controller::getNodeCount(unsigned char portNumber) const
     return getLightsOnPort(portNumber).size();
 }
 
+Controller::Record Controller::record() const
+{
+    Record saved;
+    saved.name = m_name;
+    saved.identified = m_identified;
+    saved.ipText = m_ipText;
+    saved.ipAddress = m_ipAddress;
+    saved.macText = m_macText;
+    saved.universe = m_universe;
+    saved.serialNumber = m_serialNumber;
+    saved.version = m_version;
+    saved.rawVersion = m_rawVersion;
+    saved.idText = m_idText;
+    saved.networkAdapter = m_networkAdapter;
+    saved.dmxBufSize = m_dmxBufSize;
+    saved.missing = m_missing;
+    saved.properties = m_properties;
+    for (const Port& port : m_ports)
+        saved.ports.push_back({port.number, port.type, port.startCode, port.flags, port.length});
+    return saved;
+}
+
+void Controller::restoreRecord(const Record& saved)
+{
+    m_name = saved.name;
+    m_identified = saved.identified;
+    m_ipText = saved.ipText;
+    m_ipAddress = saved.ipAddress;
+    m_macText = saved.macText;
+    m_universe = saved.universe;
+    m_serialNumber = saved.serialNumber;
+    m_version = saved.version;
+    m_rawVersion = saved.rawVersion;
+    m_idText = saved.idText;
+    m_networkAdapter = saved.networkAdapter;
+    m_dmxBufSize = saved.dmxBufSize;
+    m_missing = saved.missing;
+    // Straight back, not through setProperty: that would move the lights,
+    // which put back their own settings.
+    m_properties = saved.properties;
+    if (m_ports.size() != saved.ports.size())
+        m_ports.assign(saved.ports.size(), Port());
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        const Record::PortSettings& settings = saved.ports[i];
+        Port& port = m_ports[i];
+        port.number = settings.number;
+        port.type = settings.type;
+        port.startCode = settings.startCode;
+        port.flags = settings.flags;
+        port.length = settings.length;
+    }
+    buildPortRedirect();
+    emit updatedController(m_uid);
+}
+
 bool Controller::addLight(qulonglong uid)
 {
     if (!m_lightUids.contains(uid)) {

@@ -188,6 +188,42 @@ public:
     void setProperty(const QString& name, const QString& value);
     void copyProperties(Controller* other);
     unsigned int getDMXStartAddress() const;
+
+    // The interface's record but its identity (uid and kind) and its list of
+    // lights: names, addresses, version, buffer size, ports and properties,
+    // as the map file keeps them. Work that writes onto the record and is
+    // then abandoned (a discovery records the device's replies on it) takes
+    // it first and puts it back whole, without moving the lights: each of
+    // them puts back its own settings (Light::Settings).
+    struct Record
+    {
+        QString name;
+        bool identified = false;
+        QString ipText;
+        QHostAddress ipAddress;
+        QString macText;
+        unsigned int universe = 0;
+        quint64 serialNumber = 0;
+        unsigned short version = 0;
+        QString rawVersion;
+        QString idText;
+        QString networkAdapter;
+        int dmxBufSize = 0;
+        bool missing = false;
+        QHash<QString, QString> properties;
+        // Each port's description; the bytes in its buffer are output, not record.
+        struct PortSettings
+        {
+            uchar number = 1;
+            uchar type = 1;
+            quint32 startCode = 0;
+            quint32 flags = 0;
+            quint32 length = 0;
+        };
+        std::vector<PortSettings> ports;
+    };
+    Record record() const;
+    void restoreRecord(const Record& saved);
     void updateLightNumbers();
     void processProperties() {}
 

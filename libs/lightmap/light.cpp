@@ -758,6 +758,46 @@ void Light::renewOutputState()
     m_convertedChannels = qMin(channels, limit);
 }
 
+Light::Settings Light::settings() const
+{
+    Settings saved;
+    saved.channel = m_channel;
+    saved.properties = m_properties;
+    saved.resolution = m_resolution;
+    saved.dimmingCurve = m_dimmingCurve;
+    saved.colorControlMode = m_colorControlMode;
+    saved.ledChemistry = m_ledChemistry;
+    saved.strideMultiChannel = m_strideMultiChannel;
+    saved.talloInputMode = m_talloInputMode;
+    saved.tintlockEnabled = m_tintlockEnabled;
+    saved.tintlockProfileId = m_tintlockProfileId;
+    saved.tintlockIoMode = m_tintlockIoMode;
+    saved.channelCount = m_channelCount;
+    saved.rawChannelCount = m_rawChannelCount;
+    saved.bytesPerChannel = m_bytesPerChannel;
+    return saved;
+}
+
+void Light::restoreSettings(const Settings& saved)
+{
+    m_channel = saved.channel;
+    m_properties = saved.properties;
+    m_resolution = saved.resolution;
+    m_dimmingCurve = saved.dimmingCurve;
+    m_colorControlMode = saved.colorControlMode;
+    m_ledChemistry = saved.ledChemistry;
+    m_strideMultiChannel = saved.strideMultiChannel;
+    m_talloInputMode = saved.talloInputMode;
+    m_tintlockEnabled = saved.tintlockEnabled;
+    m_tintlockProfileId = saved.tintlockProfileId;
+    m_tintlockIoMode = saved.tintlockIoMode;
+    m_channelCount = saved.channelCount;
+    m_rawChannelCount = saved.rawChannelCount;
+    m_bytesPerChannel = saved.bytesPerChannel;
+    renewOutputState();
+    emit updatedLight(m_uid);
+}
+
 bool Light::isFixture() const
 {
     const auto info = m_properties.constFind(PropertyNames::DeviceInfo);

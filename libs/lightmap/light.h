@@ -171,6 +171,32 @@ public:
     void resetPropertyValues();
     void recomputeLightConfiguration();
 
+    // The settings the light takes from its interface and its device: its
+    // channel, its property table and the output settings they drive. Work
+    // that writes them and is then abandoned (an interface's new resolution
+    // moves its lights' channels) takes them first and puts them back whole.
+    struct Settings
+    {
+        int channel = 0;
+        QHash<QString, QString> properties;
+        uint resolution = 1;
+        uint dimmingCurve = 0;
+        uint colorControlMode = 0;
+        uint ledChemistry = ChemistryRgb;
+        bool strideMultiChannel = false;
+        int talloInputMode = 1;
+        bool tintlockEnabled = false;
+        ColorUtils::TintlockProfileID tintlockProfileId = ColorUtils::ProfileGenericRgb;
+        ColorUtils::IOModeID tintlockIoMode = ColorUtils::IOModeRgb;
+        int channelCount = 3;
+        int rawChannelCount = 3;
+        int bytesPerChannel = 1;
+    };
+    Settings settings() const;
+    // Exactly as taken, without working anything out again; the interface's
+    // buffer size is the interface's to put back.
+    void restoreSettings(const Settings& saved);
+
     // False for an RDM device whose DMX footprint is 0.
     bool isFixture() const;
     void copySyncProperties(Light* other);

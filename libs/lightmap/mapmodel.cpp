@@ -736,6 +736,24 @@ QVector<const Record*> inUidOrder(const QHash<quint64, Record*>& records)
 
 bool MapModel::saveToFile(const QString& path, QString* reason)
 {
+    const QByteArray bytes = writeMapBytes(true);
+    // Written aside and renamed over the old file only when complete, so a
+    // full disk or a crash never leaves half a map behind.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    if (reason)
+        *reason = file.errorString();
+    return false;
+}
+
+QByteArray MapModel::mapFileBytes()
+{
+    return writeMapBytes(false);
+}
+
+QByteArray MapModel::writeMapBytes(bool announce)
+{
     // Written record by record, each from a small document freed once
     // written, as the same bytes the whole document would give: a large
     // map never lives in memory as one document.
@@ -756,36 +774,31 @@ bool MapModel::saveToFile(const QString& path, QString* reason)
     int count = 0;
     auto counted = [&] {
         ++count;
-        if (count % step == 0)
+        if (announce && count % step == 0)
             emit progressUpdated(count);
     };
-    emit progressStarted(0, total, QStringLiteral("Saving Interfaces..."));
+    if (announce)
+        emit progressStarted(0, total, QStringLiteral("Saving Interfaces..."));
     for (const Controller* controller : inUidOrder(m_controllers)) {
         writer.writeChild(controller->getDomElement(document));
         counted();
     }
-    emit progressTextChanged(QStringLiteral("Saving Lights..."));
+    if (announce)
+        emit progressTextChanged(QStringLiteral("Saving Lights..."));
     for (const Light* light : inUidOrder(m_lights)) {
         writer.writeChild(light->getDomElement(document));
         counted();
     }
-    emit progressTextChanged(QStringLiteral("Saving Groups..."));
+    if (announce)
+        emit progressTextChanged(QStringLiteral("Saving Groups..."));
     for (const Group* group : inUidOrder(m_groups)) {
         writer.writeChild(group->getDomElement(document));
         counted();
     }
-    emit progressUpdated(total);
+    if (announce)
+        emit progressUpdated(total);
     writer.endRoot();
-
-    const QByteArray bytes = writer.toUtf8();
-    // Written aside and renamed over the old file only when complete, so a
-    // full disk or a crash never leaves half a map behind.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    if (reason)
-        *reason = file.errorString();
-    return false;
+    return writer.toUtf8();
 }
 
 void MapModel::connectToVisualizer(const QHostAddress& address, const unsigned short& port, const QString& type,

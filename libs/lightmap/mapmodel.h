@@ -92,6 +92,9 @@ public:
     // file untouched, the system's reason when asked) when it cannot be
     // written. Records of each kind are written in uid order.
     bool saveToFile(const QString& path, QString* reason = nullptr);
+    // The bytes saveToFile would write now, without announcing progress: a
+    // caller compares two of them to tell whether the map has changed.
+    QByteArray mapFileBytes();
 
     // Visualiser (exists only after loadFromString)
     void connectToVisualizer(const QHostAddress& address, const unsigned short& port, const QString& type,
@@ -228,6 +231,8 @@ private:
     // Makes the controller(s) an element "c" names and offers them.
     void loadControllerElement(QDomElement& element, QList<quint64>& loaded);
     void growLoadedFileDimensions(double x, double y);
+    // The map file's bytes; announce: with the progress signals of a save.
+    QByteArray writeMapBytes(bool announce);
     // The lights as one array, for the walks of every frame; rebuilt when
     // the structure moved on.
     const QVector<Light*>& frameLights();

@@ -45,6 +45,30 @@ struct Rig
         return out;
     }
 
+    // The controller's properties and version, and each light's channel,
+    // width and properties, a line each.
+    QStringList state() const
+    {
+        auto sorted = [](QStringList names) {
+            names.sort();
+            return names;
+        };
+        QStringList lines;
+        lines << QStringLiteral("version %1").arg(controller->getVersion());
+        for (const QString& name : sorted(controller->getPropertiesList()))
+            lines << name + QLatin1Char('=') + controller->getProperty(name);
+        for (Light* l : controller->getAllLights()) {
+            lines << QStringLiteral("light %1 channel %2 width %3 resolution %4")
+                         .arg(l->uid(), 0, 16)
+                         .arg(l->channel())
+                         .arg(l->getChannelCount())
+                         .arg(l->getResolution());
+            for (const QString& name : sorted(l->getPropertiesList()))
+                lines << QStringLiteral("  ") + name + QLatin1Char('=') + l->getProperty(name);
+        }
+        return lines;
+    }
+
     std::unique_ptr<MapModel> model;
     Controller* controller = nullptr;
 };
@@ -67,6 +91,8 @@ private slots:
     void startAddressReadsEntry();
     void copyPropertiesGoesThroughSetter();
     void lightNumbersFollowChannelsPerPort();
+    void recordAndSettingsPutBackWhatAPropertyMoved_data();
+    void recordAndSettingsPutBackWhatAPropertyMoved();
 };
 
 void TestControllerAddressing::initTestCase()
@@ -269,4 +295,44 @@ void TestControllerAddressing::lightNumbersFollowChannelsPerPort()
 }
 
 QTEST_GUILESS_MAIN(TestControllerAddressing)
+// Work that wrote a property onto an interface, moving its lights, and was
+// then abandoned puts back the interface's record and its lights' settings
+// as they were taken: also where the move cannot be undone by moving back
+// (halving an odd channel), and where the lights gained a property.
+void TestControllerAddressing::recordAndSettingsPutBackWhatAPropertyMoved_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("before"); // null: no entry
+    QTest::addColumn<QString>("after");
+    QTest::newRow("Resolution 16 -> 8") << Resolution << "16 bit" << "8 bit";
+    QTest::newRow("Resolution none -> 8") << Resolution << QString() << "8 bit";
+    QTest::newRow("Resolution none -> 16") << Resolution << QString() << "16 bit";
+    QTest::newRow("DMX Address 1 -> 101") << DmxAddress << "1" << "101";
+    QTest::newRow("Unilock 3-in -> 4-in") << UnilockMode << "3-Ch In/4-Ch Out" << "4-Ch In/Out";
+    QTest::newRow("Protocol Version") << "Protocol Version" << "Pulsor V2" << "none of them";
+}
+
+void TestControllerAddressing::recordAndSettingsPutBackWhatAPropertyMoved()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    Rig rig;
+    const QList<Light*> lights{rig.light(0), rig.light(5), rig.light(7), rig.light(21)};
+    if (!before.isNull())
+        rig.controller->setProperty(name, before);
+    const QStringList taken = rig.state();
+    const Controller::Record record = rig.controller->record();
+    QList<Light::Settings> settings;
+    for (Light* light : lights)
+        settings << light->settings();
+
+    rig.controller->setProperty(name, after);
+    QVERIFY(rig.state() != taken);
+    for (int i = 0; i < lights.size(); ++i)
+        lights[i]->restoreSettings(settings[i]);
+    rig.controller->restoreRecord(record);
+    QCOMPARE(rig.state(), taken);
+}
+
 #include "tst_controlleraddressing.moc"

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QVector>
 
 #include <algorithm>
 
@@ -174,7 +175,8 @@ void CreateLights::handleOkButtonClicked()
     // dialog open. Every light of the run has the probe's width.
     Light probe(nullptr);
     setFixtureProperties(&probe);
-    if (!m_target->confirmWithinPort(count, probe.getChannelCount(), first, port))
+    if (!m_target->confirmPortsExist(QVector<int>(count, port).toList())
+        || !m_target->confirmWithinPort(count, probe.getChannelCount(), first, port))
         return;
     Controller* controller = m_target->chosenInterface(port);
     if (!controller)

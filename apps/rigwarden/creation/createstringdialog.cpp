@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QVector>
 
 #include <algorithm>
 
@@ -465,7 +466,7 @@ void CreateStringDialog::handleOkButtonClicked()
     }
 
     // Asked before anything is made: No leaves the map as it was.
-    if (!confirmLightsBeyondPort(rows * columns, first, port)) {
+    if (!confirmPortsExist(rows * columns, port) || !confirmLightsBeyondPort(rows * columns, first, port)) {
         setAddButtonsEnabled(true);
         return;
     }
@@ -547,6 +548,20 @@ void CreateStringDialog::handleOkButtonClicked()
     progress.setValue(progress.maximum());
     progress.close();
     accept();
+}
+
+bool CreateStringDialog::confirmPortsExist(int count, int port)
+{
+    // Found lights stay on the ports they were found on; new ones go on the
+    // port of the field.
+    QList<int> ports;
+    if (m_presetLights.isEmpty()) {
+        ports = QVector<int>(count, port).toList();
+    } else {
+        for (const Light* light : qAsConst(m_presetLights))
+            ports << light->portNumber() + 1;
+    }
+    return m_target->confirmPortsExist(ports);
 }
 
 bool CreateStringDialog::confirmLightsBeyondPort(int count, int firstAddress, int port)

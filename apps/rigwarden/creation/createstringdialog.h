@@ -125,6 +125,9 @@ private:
     void restoreSettings();
     void saveSettings();
     void setAddButtonsEnabled(bool enabled);
+    // Asks before a run of count lights puts any on a port the interface
+    // lacks; true to go on.
+    bool confirmPortsExist(int count, int port);
     // Asks before a run puts lights beyond the port's last channel; true to go on.
     bool confirmLightsBeyondPort(int count, int firstAddress, int port);
 

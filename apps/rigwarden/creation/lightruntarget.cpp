@@ -5,6 +5,7 @@
 #include "mapmodel.h"
 #include "settingsvalues.h"
 #include "shellhooks.h"
+#include "strandedlights.h"
 #include "vtitext.h"
 
 #include <QCheckBox>
@@ -144,12 +145,8 @@ Controller* LightRunTarget::chosenInterface(int ports)
         m_model->addController(controller);
         return controller;
     }
-    const QString text = m_fields.interfaces->currentText();
-    bool ok = false;
-    // The serial number text, its colon dropped.
-    const quint64 uid =
-        text.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(':')).toULongLong(&ok, 16);
-    if (!ok) {
+    quint64 uid = 0;
+    if (!listedUid(&uid)) {
         reportFailure(tr("Parse Error"), tr("Unable to parse serial number of selected controller"));
         return nullptr;
     }
@@ -175,6 +172,30 @@ bool LightRunTarget::confirmWithinPort(int count, int channelsPerLight, int firs
                                      .arg(count)
                                      .arg(PortChannels)
                                      .arg(port));
+}
+
+bool LightRunTarget::listedUid(quint64* uid) const
+{
+    const QString text = m_fields.interfaces->currentText();
+    bool ok = false;
+    // The serial number text, its colon dropped.
+    *uid = text.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(':')).toULongLong(&ok, 16);
+    return ok;
+}
+
+bool LightRunTarget::confirmPortsExist(const QList<int>& lightPorts)
+{
+    if (m_fields.newInterface->isChecked())
+        return true;
+    // Looked up as the run will look it up; an interface the map no longer
+    // has is reported by the run.
+    quint64 uid = 0;
+    const Controller* controller = listedUid(&uid) ? m_model->getController(uid) : nullptr;
+    if (!controller)
+        return true;
+    const StrandedLights stranded = StrandedLights::atPorts(lightPorts, StrandedLights::portsOf(*controller));
+    return stranded.confirm(m_dialog, m_dialog ? m_dialog->windowTitle() : QString(),
+                            tr("%1 does not have").arg(controller->name()), tr("Add anyway?"));
 }
 
 QString LightRunTarget::numberedName(const QString& head, int port, int number)

@@ -102,6 +102,12 @@ public:
     // channels from firstAddress puts any beyond the port's last channel,
     // where they can never be sent; true to go on (also when all fit).
     bool confirmWithinPort(int count, int channelsPerLight, int firstAddress, int port);
+    // Asks the question of every path that puts lights on ports their
+    // interface lacks (StrandedLights, No by default) when the run goes to a
+    // listed interface that lacks one of lightPorts (a port a light would be
+    // on, counted from 1). True to go on, also when nothing is lacking or
+    // the run makes a new interface, which gets the ports it needs.
+    bool confirmPortsExist(const QList<int>& lightPorts);
 
     // head, then the port as two digits, '-', and the light's number on the
     // port as three digits.
@@ -109,6 +115,8 @@ public:
 
 private:
     void reportFailure(const QString& title, const QString& text);
+    // The uid the listed choice's text starts with; false when it does not parse.
+    bool listedUid(quint64* uid) const;
 
     MapModel* m_model;
     Fields m_fields;

@@ -2,12 +2,17 @@
 
 #include "controller.h"
 #include "discoveryengine.h"
+#include "mapchangecheck.h"
 #include "mapmodel.h"
 #include "ui_discoverinterfaces.h"
 #include "vtitext.h"
 
 DiscoverInterfacesWizard::DiscoverInterfacesWizard(MapModel* model, EffectEngine* engine, QWidget* parent)
-    : QWizard(parent), m_ui(std::make_unique<Ui::DiscoverInterfaces>()), m_model(model), m_effectEngine(engine)
+    : QWizard(parent),
+      m_ui(std::make_unique<Ui::DiscoverInterfaces>()),
+      m_model(model),
+      m_effectEngine(engine),
+      m_mapCheck(std::make_unique<MapChangeCheck>(model))
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -44,6 +49,11 @@ DiscoverInterfacesWizard::~DiscoverInterfacesWizard()
     for (Controller* c : qAsConst(m_announced))
         if (m_model->getController(c->uid()) != c)
             delete c;
+}
+
+bool DiscoverInterfacesWizard::changedMap() const
+{
+    return m_mapCheck->changed();
 }
 
 quint64 DiscoverInterfacesWizard::getUID(QListWidgetItem* item)
@@ -152,8 +162,7 @@ void DiscoverInterfacesWizard::finishButtonClicked()
             m_model->addController(c);
             continue;
         }
-        if (m_model->addController(c))
-            m_changedMap = true;
+        m_model->addController(c);
         c->lightsOff();
     }
     m_chosen.clear();

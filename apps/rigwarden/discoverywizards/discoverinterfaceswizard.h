@@ -10,6 +10,7 @@
 class Controller;
 class DiscoveryEngine;
 class EffectEngine;
+class MapChangeCheck;
 class MapModel;
 class QListWidgetItem;
 
@@ -31,8 +32,8 @@ public:
     MapModel* model() const { return m_model; }
     EffectEngine* engine() const { return m_effectEngine; }
     DiscoveryEngine* discoveryEngine() const { return m_engine; }
-    // Whether Finish added an interface to the map.
-    bool changedMap() const { return m_changedMap; }
+    // Whether the map holds anything else than when the wizard opened.
+    bool changedMap() const;
 
     static quint64 getUID(QListWidgetItem* item);
 
@@ -59,5 +60,5 @@ private:
     // Keyed by the whole uid: two serials may share their low 32 bits.
     QMap<quint64, Controller*> m_chosen;
     QList<Controller*> m_announced;  // every record the engine handed over
-    bool m_changedMap = false;
+    std::unique_ptr<MapChangeCheck> m_mapCheck;
 };

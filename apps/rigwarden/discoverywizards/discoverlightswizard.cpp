@@ -7,7 +7,9 @@
 #include "discoverlightsreadpage.h"
 #include "discoveryengine.h"
 #include "discoverytimings.h"
+#include "interfacesnapshot.h"
 #include "light.h"
+#include "mapchangecheck.h"
 #include "mapmodel.h"
 #include "shellhooks.h"
 #include "workprogressdialog.h"
@@ -26,6 +28,7 @@ DiscoverLightsWizard::DiscoverLightsWizard(MapModel* model, EffectEngine* engine
     : QWizard(parent), m_model(model), m_effectEngine(engine), m_selection(selection)
 {
     m_savedSim = model->getSim();
+    m_mapCheck = std::make_unique<MapChangeCheck>(model);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     if (parent) {
         const QPoint centre = parent->window()->frameGeometry().center();
@@ -47,6 +50,7 @@ DiscoverLightsWizard::DiscoverLightsWizard(MapModel* model, EffectEngine* engine
             &DiscoverLightsWizard::handleDiscoveryStarting);
     connect(m_discoverPage, &DiscoverLightsDiscoverPage::startRead, this, &DiscoverLightsWizard::handleReadStarting);
     connect(this, &QDialog::rejected, this, &DiscoverLightsWizard::cancelButtonClicked);
+    connect(this, &QDialog::accepted, this, &DiscoverLightsWizard::keepOnlyWhatFinishKeeps);
     connect(m_readPage, &DiscoverLightsReadPage::aboutToPlace, this, &DiscoverLightsWizard::applyReplacements);
     connect(m_engine, &DiscoveryEngine::readFailed, this, &DiscoverLightsWizard::readFailedFor);
     setWizardStyle(QWizard::ModernStyle);
@@ -154,6 +158,7 @@ void DiscoverLightsWizard::handleDiscoveryStarting()
     m_timer->setInterval(m_timerInterval);
     connect(m_timer, &QTimer::timeout, this, &DiscoverLightsWizard::handleDiscoveryComplete);
     m_timer->start();
+    takeInterfaceAsItWas(m_controller->uid());
     m_engine->discoverLights(m_controller);
 }
 
@@ -433,7 +438,7 @@ void DiscoverLightsWizard::applyReplacements()
         }
         Light* light = m_replacements.take(uid);
         m_model->replaceLight(light);
-        m_replaced = true;
+        m_replacedOn.insert(light->controllerUID());
         // A light an earlier discovery of this wizard added is replaced by
         // its newer find.
         if (m_added.contains(uid))
@@ -445,20 +450,54 @@ void DiscoverLightsWizard::applyReplacements()
 
 bool DiscoverLightsWizard::changedMap() const
 {
-    if (result() != QDialog::Accepted)
-        return false;
-    return !m_added.isEmpty() || m_replaced || m_lightPage->addedLights();
+    return m_mapCheck->changed();
 }
 
-void DiscoverLightsWizard::cancelButtonClicked()
+void DiscoverLightsWizard::takeInterfaceAsItWas(quint64 uid)
 {
-    // The read and the engine end first, so that no late reply reaches a
-    // light deleted below.
+    for (const auto& before : m_interfacesBefore) {
+        if (before->uid() == uid)
+            return;
+    }
+    m_interfacesBefore.push_back(std::make_unique<InterfaceSnapshot>(m_model, uid));
+}
+
+void DiscoverLightsWizard::putBackInterfaces(const QSet<quint64>& kept)
+{
+    for (const auto& before : m_interfacesBefore) {
+        if (!kept.contains(before->uid()))
+            before->restore();
+    }
+}
+
+void DiscoverLightsWizard::endDiscoveryEngine()
+{
     if (m_reading)
         finishLightDataRead(false);
     stopDiscovery();
     delete m_engine;
     m_engine = nullptr;
+}
+
+void DiscoverLightsWizard::keepOnlyWhatFinishKeeps()
+{
+    endDiscoveryEngine();
+    // The replies an interface gave stay with the lights found on it; an
+    // interface whose found lights all stayed out (a string dialog
+    // cancelled) is as it was.
+    QSet<quint64> kept = m_replacedOn;
+    for (const Light* light : qAsConst(m_added))
+        kept.insert(light->controllerUID());
+    if (m_controller && m_lightPage->addedLights())
+        kept.insert(m_controller->uid());
+    putBackInterfaces(kept);
+}
+
+void DiscoverLightsWizard::cancelButtonClicked()
+{
+    // The read and the engine end first, so that no late reply reaches a
+    // light deleted or an interface put back below.
+    endDiscoveryEngine();
     qDeleteAll(m_replacements);
     for (auto it = m_replacements.cbegin(); it != m_replacements.cend(); ++it)
         m_discovered.remove(it.key());
@@ -468,6 +507,7 @@ void DiscoverLightsWizard::cancelButtonClicked()
         m_discovered.insert(it.key(), it.value());
     m_added.clear();
     removeDiscoveredLights();
+    putBackInterfaces({});
 }
 
 void DiscoverLightsWizard::removeDiscoveredLights()

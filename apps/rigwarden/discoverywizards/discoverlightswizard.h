@@ -7,6 +7,9 @@
 #include <QSet>
 #include <QWizard>
 
+#include <memory>
+#include <vector>
+
 class Controller;
 class DiscoveryEngine;
 class DiscoverLightsControllerPage;
@@ -14,7 +17,9 @@ class DiscoverLightsDiscoverPage;
 class DiscoverLightsLightPage;
 class DiscoverLightsReadPage;
 class EffectEngine;
+class InterfaceSnapshot;
 class Light;
+class MapChangeCheck;
 class MapModel;
 class QProgressDialog;
 class QTimer;
@@ -28,7 +33,9 @@ class SelectionEffect;
 // lights whose replacement was read; the others keep their data, and the
 // wizard names them when the read ends. Cancel, Escape and the close button
 // take back every light the wizard put into the map, in every discovery it
-// ran, so that the map is as it was.
+// ran, and put back every interface a discovery ran on, whose replies were
+// recorded on it: the map is as it was. Finish keeps an interface's replies
+// only where it keeps lights found on it.
 class DiscoverLightsWizard : public QWizard
 {
     Q_OBJECT
@@ -55,8 +62,7 @@ public:
     DiscoverLightsDiscoverPage* discoverPage() const { return m_discoverPage; }
     DiscoverLightsLightPage* lightPage() const { return m_lightPage; }
     DiscoverLightsReadPage* readPage() const { return m_readPage; }
-    // Whether the wizard closed with Finish and left the map changed: lights
-    // added, replaced or laid out. False for a wizard left any other way.
+    // Whether the map holds anything else than when the wizard opened.
     bool changedMap() const;
 
 public slots:
@@ -86,6 +92,14 @@ private:
     // The pending light goes; the map's light of that uid stays.
     void dropReplacement(quint64 uid);
     void applyReplacements();
+    // Finish: the interfaces it keeps no found light on go back as they were.
+    void keepOnlyWhatFinishKeeps();
+    // Before an interface's first discovery in this wizard.
+    void takeInterfaceAsItWas(quint64 uid);
+    // Every interface a discovery ran on but those in kept.
+    void putBackInterfaces(const QSet<quint64>& kept);
+    // Ends the engine, so that no late reply writes onto what is put back.
+    void endDiscoveryEngine();
     // A found light that would replace a map light but was not read.
     bool isUnreadReplacement(quint64 uid) const;
     // Names the map lights that keep their data for want of a read; empty
@@ -110,7 +124,9 @@ private:
     QMap<quint64, Light*> m_discovered;
     // Put into the map by this wizard, by any of its discoveries, and still there.
     QHash<quint64, Light*> m_added;
-    bool m_replaced = false;  // Finish replaced a light of the map
+    QSet<quint64> m_replacedOn;  // interfaces on which Finish replaced lights
+    std::unique_ptr<MapChangeCheck> m_mapCheck;
+    std::vector<std::unique_ptr<InterfaceSnapshot>> m_interfacesBefore;
     QHash<quint64, Light*> m_replacements;  // owned until Finish applies them
     QList<quint64> m_pendingReads;
     QSet<QPair<uchar, int>> m_addresses;

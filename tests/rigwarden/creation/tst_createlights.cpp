@@ -70,6 +70,8 @@ private slots:
     void portFieldFollowsTheInterface_data();
     void portFieldFollowsTheInterface();
     void newInterfaceHasThePortsItsLightsNeed();
+    void lightsOnAPortTheInterfaceLacksAskFirst_data();
+    void lightsOnAPortTheInterfaceLacksAskFirst();
 
     void okWritesSettingsCancelWritesNone();
     void restoredPort_data();
@@ -586,6 +588,60 @@ void TestCreateLights::newInterfaceHasThePortsItsLightsNeed()
         QCOMPARE(light->name().left(light->name().lastIndexOf(QLatin1Char('-'))),
                  QStringLiteral("Light Generic 3-Ch 05"));
     }
+}
+
+// The port field counts the interface's ports, not how they are numbered:
+// a run onto a number the interface lacks is asked about first, as the
+// string dialog's is. No makes nothing and leaves the dialog open.
+void TestCreateLights::lightsOnAPortTheInterfaceLacksAskFirst_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    const QString lacking = QStringLiteral("3 lights are on port 2, which Atrium does not have. They will not be "
+                                           "sent until they are moved. Add anyway?");
+    QTest::newRow("port 2 of ports 1 and 3, No") << 2 << false << lacking;
+    QTest::newRow("port 2 of ports 1 and 3, Yes") << 2 << true << lacking;
+    QTest::newRow("port 1 of ports 1 and 3") << 1 << false << QString();
+}
+
+void TestCreateLights::lightsOnAPortTheInterfaceLacksAskFirst()
+{
+    QFETCH(int, port);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    ShellHooks::setProgressShower([](QProgressDialog*) {});
+    auto model = MapModelFixture::newModel();
+    Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 2);
+    atrium->setPortNumber(1, 3);
+    atrium->buildPortRedirect();
+    CreateLights dialog(model.get(), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    child<QSpinBox>(dialog, "m_countSpinBox")->setValue(3);
+    child<QSpinBox>(dialog, "m_portNumberSpinBox")->setValue(port);
+    ModalAnswerer answerer({ModalAnswerer::press(yes ? QMessageBox::Yes : QMessageBox::No)});
+    QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+    if (question.isEmpty()) {
+        QCOMPARE(answerer.seen().size(), 0);
+    } else {
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, QStringLiteral("Create Quorvel Lights"));
+        QCOMPARE(answerer.seen().first().text, question);
+        QCOMPARE(answerer.seen().first().defaultButton, QStringLiteral("&No"));
+    }
+    if (question.isEmpty() || yes) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(atrium->getAllLights().size(), 3);
+        for (Light* light : atrium->getAllLights())
+            QCOMPARE(int(light->portNumber()), port - 1);
+        return;
+    }
+    QCOMPARE(dialog.result(), 0);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(child<QPushButton>(dialog, "buttonOk")->isEnabled());
+    QCOMPARE(model->getLights().size(), 0);
+    QCOMPARE(model->getControllers().size(), 1);
 }
 
 void TestCreateLights::okWritesSettingsCancelWritesNone()

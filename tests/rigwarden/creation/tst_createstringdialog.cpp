@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <memory>
+
 using namespace LightCreationTesting;
 using namespace RigwardenTesting;
 
@@ -93,6 +95,8 @@ private slots:
     void foundLightAlreadyInMapIsLeftOut();
     void aGroupSharingAFoundLightsUidKeepsItsName();
     void presetPortBeyondInterfacePorts();
+    void lightsOnAPortTheInterfaceLacksAskFirst_data();
+    void lightsOnAPortTheInterfaceLacksAskFirst();
 
 private:
     static QSpinBox* rowsField(QWidget& d) { return child<QSpinBox>(d, "m_numRowsSpinBox"); }
@@ -1123,13 +1127,105 @@ void TestCreateStringDialog::presetPortBeyondInterfacePorts()
     auto model = MapModelFixture::newModel();
     Controller* atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), 1);
     FoundLights found(*model, atrium, 2, 2);
+    QList<BoxSeen> boxes;
+    recordBoxes(boxes, QMessageBox::Yes);
     CreateStringDialog dialog(model.get(), nullptr);
     dialog.setLights(found.lights);
     dialog.setController(atrium->uid());
     dialog.show();
     QCOMPARE(child<QSpinBox>(dialog, "m_portNumberSpinBox")->value(), 3);
     dialog.handleAddRightClicked();
+    // Atrium has no port 3: asked about, and added on Yes.
+    QCOMPARE(boxes.size(), 1);
     QCOMPARE(found.lights[0]->name(), QStringLiteral("Atrium Generic 3-Ch Light 03-001"));
+}
+
+// Lights that a run would put on a port the chosen interface lacks are asked
+// about first, as everywhere else such lights can arise: found lights on the
+// port they were found on, new ones on the port of the field, which counts
+// the interface's ports but not how they are numbered. No makes nothing and
+// leaves the dialog open; a new interface gets the ports it needs.
+void TestCreateStringDialog::lightsOnAPortTheInterfaceLacksAskFirst_data()
+{
+    QTest::addColumn<bool>("found");           // found lights, else a new run
+    QTest::addColumn<QList<int>>("portNumbers"); // of the interface
+    QTest::addColumn<int>("port");             // the lights', counted from 1
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    const QString found30 = QStringLiteral("30 lights are on port 3, which Atrium does not have. They will not be "
+                                           "sent until they are moved. Add anyway?");
+    const QString new30 = QStringLiteral("30 lights are on port 2, which Atrium does not have. They will not be "
+                                         "sent until they are moved. Add anyway?");
+    QTest::newRow("found on port 3 of 2, No") << true << QList<int>{1, 2} << 3 << false << found30;
+    QTest::newRow("found on port 3 of 2, Yes") << true << QList<int>{1, 2} << 3 << true << found30;
+    QTest::newRow("found on a port it has") << true << QList<int>{1, 2, 3} << 3 << false << QString();
+    QTest::newRow("new on port 2 of ports 1 and 3, No") << false << QList<int>{1, 3} << 2 << false << new30;
+    QTest::newRow("new on port 2 of ports 1 and 3, Yes") << false << QList<int>{1, 3} << 2 << true << new30;
+    QTest::newRow("new on a port it has") << false << QList<int>{1, 3} << 1 << false << QString();
+    QTest::newRow("new interface") << false << QList<int>() << 2 << false << QString();
+}
+
+void TestCreateStringDialog::lightsOnAPortTheInterfaceLacksAskFirst()
+{
+    QFETCH(bool, found);
+    QFETCH(QList<int>, portNumbers);
+    QFETCH(int, port);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    auto model = MapModelFixture::newModel();
+    Controller* atrium = nullptr;
+    if (!portNumbers.isEmpty()) {
+        atrium = addInterface(*model, 0x10ABCD, QStringLiteral("Atrium"), portNumbers.size());
+        for (int i = 0; i < portNumbers.size(); ++i)
+            atrium->setPortNumber(unsigned(i), uchar(portNumbers.at(i)));
+        atrium->buildPortRedirect();
+    }
+    std::unique_ptr<FoundLights> lights;
+    CreateStringDialog dialog(model.get(), nullptr);
+    if (found) {
+        lights = std::make_unique<FoundLights>(*model, atrium, 30, port - 1);
+        dialog.setLights(lights->lights);
+        dialog.setController(atrium->uid());
+        dialog.setBaseDmxAddress(1);
+        dialog.setTitleBar(QStringLiteral("Found 30 lights on port %1").arg(port));
+    } else if (!atrium) {
+        child<QRadioButton>(dialog, "m_newInterfaceRadioButton")->click();
+        child<QSpinBox>(dialog, "m_numPortsSpinBox")->setValue(2);
+    }
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (!found) {
+        dialog.pressLayoutButton(CreateStringDialog::Horizontal);
+        columnsField(dialog)->setValue(30);
+        child<QSpinBox>(dialog, "m_portNumberSpinBox")->setValue(port);
+        QCOMPARE(child<QSpinBox>(dialog, "m_portNumberSpinBox")->value(), port);
+    }
+    const QString title = dialog.windowTitle();
+    auto* addRight = child<QPushButton>(dialog, "buttonAddRight");
+    ModalAnswerer answerer({ModalAnswerer::press(yes ? QMessageBox::Yes : QMessageBox::No)});
+    QTest::mouseClick(addRight, Qt::LeftButton);
+    if (question.isEmpty()) {
+        QCOMPARE(answerer.seen().size(), 0);
+    } else {
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, title);
+        QCOMPARE(answerer.seen().first().text, question);
+        QCOMPARE(answerer.seen().first().defaultButton, QStringLiteral("&No"));
+    }
+    if (question.isEmpty() || yes) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(model->getLights().size(), 30);
+        for (Light* light : model->getLights())
+            QCOMPARE(int(light->portNumber()), port - 1);
+        return;
+    }
+    // Nothing made, and the dialog as it was, for another choice or Cancel.
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(addRight->isEnabled());
+    QCOMPARE(model->getLights().size(), 0);
+    QCOMPARE(model->getControllers().size(), 1);
+    QCOMPARE(atrium->getLights().size(), 0);
 }
 
 void TestCreateStringDialog::fixtureRowsLieApart()

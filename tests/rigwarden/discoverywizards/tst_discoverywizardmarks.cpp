@@ -18,6 +18,7 @@
 #include "lightviewinterface.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
+#include "propertynames.h"
 #include "pulsorkeeper.h"
 #include "rigwardenresources.h"
 #include "rigwardentesting.h"
@@ -35,6 +36,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
@@ -54,7 +56,10 @@ constexpr quint64 InterfaceB = 0xC2;
 // Where the user leaves the light discovery wizard.
 enum class Page { Interface, Discover, DiscoverTwice, Read, Chained };
 // How the user leaves it.
-enum class Way { CancelButton, Escape, CloseButton };
+enum class Way { CancelButton, Escape, CloseButton, BackThenCancel };
+
+// A light of Interface B.
+constexpr quint64 LightOfB = 0x111;
 
 } // namespace
 
@@ -63,8 +68,8 @@ Q_DECLARE_METATYPE(Way)
 
 // The discovery wizards run from the main window on the example map,
 // against the example installation: only a Finish that changes the map
-// marks it, and a wizard left any other way leaves the map, its views and
-// its undo history as they were.
+// marks it, and a wizard left any other way leaves the map (every record as
+// a save writes it), its views and its undo history as they were.
 class TestDiscoveryWizardMarks : public QObject
 {
     Q_OBJECT
@@ -80,13 +85,20 @@ private slots:
     void leftDiscoverLightsFromTheLightViewLeavesTheMapAsItWas();
     void leftDiscoverInterfacesLeavesTheMapAsItWas_data();
     void leftDiscoverInterfacesLeavesTheMapAsItWas();
+    void leftDiscoverLightsPutsTheInterfaceBack_data();
+    void leftDiscoverLightsPutsTheInterfaceBack();
     void finishMarksOnlyAChange_data();
     void finishMarksOnlyAChange();
+    void finishMarksARecordChangedOnItsOwn();
     void aMarkMadeBeforeStays();
 
 private:
-    // What the map holds and what the window shows of it, a line each.
+    // What the map holds and what the window shows of it, a line each: the
+    // records as a save writes them, then as the views show them.
     QStringList picture() const;
+    // The example map with Interface B at "16 bit", saved and opened clean.
+    void openSixteenBitMap();
+    Controller* interfaceB() const { return m_window->mapModel()->getController(InterfaceB); }
     // Runs the command; act drives its wizard and gives its result.
     void runFromMenu(const char* actionName, const std::function<void(QWizard*)>& act);
     // Opens the light view's menu on the interface and picks the command.
@@ -102,6 +114,7 @@ private:
     std::unique_ptr<RezoRiza> m_window;
     std::unique_ptr<FakeInstallation> m_installation;
     QList<BoxSeen> m_boxes;
+    QTemporaryDir m_files;
 };
 
 void TestDiscoveryWizardMarks::initTestCase()
@@ -142,6 +155,12 @@ QStringList TestDiscoveryWizardMarks::picture() const
     QStringList lines;
     lines << QStringLiteral("title ") + m_window->windowTitle();
     MapModel* model = m_window->mapModel();
+    const QString saved = m_files.filePath(QStringLiteral("picture.map"));
+    if (!model->saveToFile(saved))
+        lines << QStringLiteral("not saved");
+    QFile file(saved);
+    file.open(QIODevice::ReadOnly);
+    lines << QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     QStringList records;
     const auto lights = model->getLights();
     for (Light* light : lights) {
@@ -255,6 +274,10 @@ void TestDiscoveryWizardMarks::leave(QWizard* wizard, Way way)
     case Way::CloseButton:
         // As the title bar's close button does.
         wizard->close();
+        break;
+    case Way::BackThenCancel:
+        click(wizard, QWizard::BackButton);
+        click(wizard, QWizard::CancelButton);
         break;
     }
     QVERIFY(!wizard->isVisible());
@@ -411,39 +434,143 @@ void TestDiscoveryWizardMarks::leftDiscoverInterfacesLeavesTheMapAsItWas()
     QCOMPARE(picture(), before);
 }
 
+void TestDiscoveryWizardMarks::openSixteenBitMap()
+{
+    const QString path = m_files.filePath(QStringLiteral("sixteen.map"));
+    {
+        MapModel model;
+        QVERIFY(model.loadFromFile(QFINDTESTDATA("../../../examples/example.map")));
+        model.getController(InterfaceB)->setProperty(PropertyNames::Resolution, QStringLiteral("16 bit"));
+        QVERIFY(model.saveToFile(path));
+    }
+    m_window->doLoadMap(path);
+    QVERIFY(!m_window->getDirty());
+    QCOMPARE(interfaceB()->getProperty(PropertyNames::Resolution), QStringLiteral("16 bit"));
+    QCOMPARE(m_window->mapModel()->getLight(LightOfB)->channel(), 6);
+}
+
+// B's supply answers with its settings, which are recorded on B while the
+// wizard runs: "8 bit" halves the channels of B's lights. Left before its
+// lights are laid out, the wizard puts B and its lights back as they were.
+void TestDiscoveryWizardMarks::leftDiscoverLightsPutsTheInterfaceBack_data()
+{
+    QTest::addColumn<bool>("fromTree"); // the light view's menu, else the main window's
+    QTest::addColumn<QString>("way");
+    const QStringList ways{QStringLiteral("Cancel"), QStringLiteral("Escape"), QStringLiteral("close button"),
+                           QStringLiteral("Back then Cancel"), QStringLiteral("Finish, string dialog cancelled")};
+    for (const bool fromTree : {false, true}) {
+        for (const QString& way : ways)
+            QTest::addRow("%s, %s", fromTree ? "light view" : "main window", qPrintable(way)) << fromTree << way;
+    }
+}
+
+void TestDiscoveryWizardMarks::leftDiscoverLightsPutsTheInterfaceBack()
+{
+    QFETCH(bool, fromTree);
+    QFETCH(QString, way);
+    openSixteenBitMap();
+    QStringList propertiesBefore = interfaceB()->getPropertiesList();
+    propertiesBefore.sort();
+    // The tree re-sorts after the wizard, whatever happened.
+    m_window->lightView()->sortByColumn(1, Qt::AscendingOrder);
+    const QStringList before = picture();
+    QString during;
+    QStringList nested;
+    ShellHooks::setModalRunner([&](QDialog* dialog) {
+        auto* wizard = qobject_cast<DiscoverLightsWizard*>(dialog);
+        if (!wizard) {
+            nested << QString::fromLatin1(dialog->metaObject()->className());
+            return int(QDialog::Rejected);
+        }
+        [&] {
+            QVERIFY(reachPage(wizard, Page::Chained, InterfaceB));
+            during = interfaceB()->getProperty(PropertyNames::Resolution);
+            const QHash<QString, Way> ways{{QStringLiteral("Cancel"), Way::CancelButton},
+                                           {QStringLiteral("Escape"), Way::Escape},
+                                           {QStringLiteral("close button"), Way::CloseButton},
+                                           {QStringLiteral("Back then Cancel"), Way::BackThenCancel}};
+            if (ways.contains(way))
+                leave(wizard, ways.value(way));
+            else
+                click(wizard, QWizard::FinishButton);
+        }();
+        return wizard->result();
+    });
+    if (fromTree)
+        pickFromInterfaceMenu(InterfaceB, QStringLiteral("Discover Lights..."));
+    else
+        m_window->findChild<QAction*>(QStringLiteral("discoverLightsAction"))->trigger();
+    QCOMPARE(during, QStringLiteral("8 bit"));
+    QCOMPARE(nested, way.startsWith(QLatin1String("Finish")) ? QStringList{QStringLiteral("CreateStringDialog")}
+                                                            : QStringList());
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.first().text));
+    QVERIFY(!m_window->getDirty());
+    QCOMPARE(interfaceB()->getProperty(PropertyNames::Resolution), QStringLiteral("16 bit"));
+    QStringList propertiesAfter = interfaceB()->getPropertiesList();
+    propertiesAfter.sort();
+    QCOMPARE(propertiesAfter, propertiesBefore);
+    QCOMPARE(m_window->mapModel()->getLight(LightOfB)->channel(), 6);
+    QCOMPARE(picture(), before);
+}
+
 void TestDiscoveryWizardMarks::finishMarksOnlyAChange_data()
 {
     QTest::addColumn<QString>("command"); // an action, or "tree" for the light view's menu
     QTest::addColumn<QString>("chosen");  // an interface's list text, or its uid
+    QTest::addColumn<int>("addRight");    // times the string dialog's Add Right is pressed
     QTest::addColumn<bool>("changed");
-    QTest::newRow("interfaces, nothing chosen") << "discoverInterfacesAction" << QString() << false;
-    QTest::newRow("interfaces, Cove chosen") << "discoverInterfacesAction" << "00500001 Cove" << true;
-    QTest::newRow("lights read on A") << "discoverLightsAction" << QString::number(InterfaceA) << true;
-    QTest::newRow("lights read on A, from the light view") << "tree" << QString::number(InterfaceA) << true;
-    // The string dialog for the one port with a chained list, cancelled or
+    QTest::addColumn<QStringList>("asked"); // the answers to the questions asked
+    QTest::newRow("interfaces, nothing chosen")
+        << "discoverInterfacesAction" << QString() << 0 << false << QStringList();
+    QTest::newRow("interfaces, Cove chosen")
+        << "discoverInterfacesAction" << "00500001 Cove" << 0 << true << QStringList();
+    QTest::newRow("lights read on A") << "discoverLightsAction" << QString::number(InterfaceA) << 0 << true
+                                      << QStringList();
+    QTest::newRow("lights read on A, from the light view")
+        << "tree" << QString::number(InterfaceA) << 0 << true << QStringList();
+    // The string dialog for the one port with a chained list: the port, 3,
+    // is one that B (2 ports) lacks. Cancelled, refused then cancelled, or
     // taken with Add Right.
     QTest::newRow("chained lights on B, not laid out")
-        << "discoverLightsAction" << QString::number(InterfaceB) << false;
+        << "discoverLightsAction" << QString::number(InterfaceB) << 0 << false << QStringList();
+    QTest::newRow("chained lights on B, refused")
+        << "discoverLightsAction" << QString::number(InterfaceB) << 2 << false << QStringList{"&No", "&No"};
     QTest::newRow("chained lights on B, laid out")
-        << "discoverLightsAction" << QString::number(InterfaceB) << true;
+        << "discoverLightsAction" << QString::number(InterfaceB) << 1 << true << QStringList{"&Yes"};
 }
 
 void TestDiscoveryWizardMarks::finishMarksOnlyAChange()
 {
     QFETCH(QString, command);
     QFETCH(QString, chosen);
+    QFETCH(int, addRight);
     QFETCH(bool, changed);
+    QFETCH(QStringList, asked);
     const QStringList before = picture();
     const QString title = m_window->windowTitle();
+    QStringList answers = asked;
+    ShellHooks::setDialogRunner([&](QMessageBox* box) -> QAbstractButton* {
+        BoxSeen record;
+        record.title = box->windowTitle();
+        record.text = box->text();
+        m_boxes << record;
+        const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == answer)
+                return button;
+        }
+        return nullptr;
+    });
     QStringList nested;
     ShellHooks::setModalRunner([&](QDialog* dialog) {
         auto* wizard = qobject_cast<QWizard*>(dialog);
         if (!wizard) {
             nested << QString::fromLatin1(dialog->metaObject()->className());
-            if (!changed)
-                return int(QDialog::Rejected);
             dialog->show();
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("buttonAddRight")), Qt::LeftButton);
+            for (int press = 0; press < addRight && dialog->result() != QDialog::Accepted; ++press)
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("buttonAddRight")),
+                                  Qt::LeftButton);
+            // A dialog still open after its last press is cancelled.
             return dialog->result();
         }
         [&] {
@@ -473,13 +600,46 @@ void TestDiscoveryWizardMarks::finishMarksOnlyAChange()
         pickFromInterfaceMenu(chosen.toULongLong(), QStringLiteral("Discover Lights..."));
     else
         m_window->findChild<QAction*>(command)->trigger();
-    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.first().text));
+    QCOMPARE(m_boxes.size(), asked.size());
+    for (const BoxSeen& box : qAsConst(m_boxes)) {
+        QCOMPARE(box.title, QStringLiteral("Found 30 lights on port 3"));
+        QCOMPARE(box.text, QStringLiteral("30 lights are on port 3, which Interface B does not have. They will not "
+                                          "be sent until they are moved. Add anyway?"));
+    }
     QCOMPARE(m_window->getDirty(), changed);
     QCOMPARE(m_window->windowTitle(), changed ? title + QStringLiteral(" *") : title);
     if (!changed)
         QCOMPARE(picture(), before);
-    if (chosen == QString::number(InterfaceB))
+    if (chosen == QString::number(InterfaceB)) {
         QCOMPARE(nested, QStringList{QStringLiteral("CreateStringDialog")});
+        // Yes adds every light of the chain on B's missing port; No adds none.
+        QCOMPARE(interfaceB()->getLightsOnPort(3).size(), changed ? 30 : 0);
+    }
+}
+
+// The mark follows what the map holds, not the steps the wizard knows of: a
+// record changed while the wizard runs (A's name, by a step of its own)
+// marks the map, though Finish lays nothing out and B goes back.
+void TestDiscoveryWizardMarks::finishMarksARecordChangedOnItsOwn()
+{
+    const QString title = m_window->windowTitle();
+    ShellHooks::setModalRunner([&](QDialog* dialog) {
+        auto* wizard = qobject_cast<DiscoverLightsWizard*>(dialog);
+        if (!wizard) {
+            m_window->mapModel()->getController(InterfaceA)->setName(QStringLiteral("Atrium"));
+            return int(QDialog::Rejected);
+        }
+        [&] {
+            QVERIFY(reachPage(wizard, Page::Chained, InterfaceB));
+            click(wizard, QWizard::FinishButton);
+        }();
+        return wizard->result();
+    });
+    m_window->findChild<QAction*>(QStringLiteral("discoverLightsAction"))->trigger();
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.first().text));
+    QVERIFY(!interfaceB()->hasProperty(PropertyNames::Resolution));
+    QVERIFY(m_window->getDirty());
+    QCOMPARE(m_window->windowTitle(), title + QStringLiteral(" *"));
 }
 
 // The map marked by an interface added, then Discover Lights read and
