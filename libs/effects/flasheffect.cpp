@@ -257,11 +257,22 @@ QByteArray FlashEffect::decodeAndSample(int frame) const
     return getFrameData(QImage(m_prefix + m_frameNames.value(frame)));
 }
 
+quint32 FlashEffect::framePeriod() const
+{
+    return EffectParameters::divisor(quint32(1000u / EffectParameters::divisor(m_fps)));
+}
+
+quint64 FlashEffect::ownCycleLength() const
+{
+    // The frame index reaches the frame count there.
+    return m_loaded && m_frameCount > 0 ? quint64(m_frameCount) * framePeriod() : 0;
+}
+
 void FlashEffect::internalUpdateLights()
 {
     if (!m_loaded || m_frameCount <= 0)
         return;
-    const quint32 period = EffectParameters::divisor(quint32(1000u / EffectParameters::divisor(m_fps)));
+    const quint32 period = framePeriod();
     quint32 index = quint32(getTotalElapsedTime()) / period;
     if (index >= quint32(m_frameCount)) {
         index = 0;

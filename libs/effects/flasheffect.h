@@ -79,7 +79,13 @@ signals:
     void initializeProgressDialog(int count);
     void updateProgressDialog(int count);
 
+protected:
+    // The film's length in whole frame periods.
+    quint64 ownCycleLength() const override;
+
 private:
+    // Milliseconds a frame is shown (at least 1).
+    quint32 framePeriod() const;
     void takeLights();
     void setupGeometry(const QImage& image);
     // Three bytes (red, green, blue) per light; black where a light's
