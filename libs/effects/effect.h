@@ -339,6 +339,7 @@ protected:
     // cycle at or before that (begin + k x ownCycleLength()). A kind that
     // keeps more of its own overrides it and calls this one.
     virtual void windowOpened(qint64 sinceBegin);
+
     // updateLights calls so far: a kind that tells repeated frames notes
     // the count it drew at.
     quint64 updateCount() const { return m_updateCount; }

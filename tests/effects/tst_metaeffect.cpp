@@ -109,8 +109,8 @@ private slots:
     void nestedShowOpenedPastItsLengthStandsOnItsLoop();
     void nestedShowStartingOverStartsItsEffectsAnew_data();
     void nestedShowStartingOverStartsItsEffectsAnew();
-    void kindsOpenedPastTheirCycleStandOnItsLastBoundary_data();
-    void kindsOpenedPastTheirCycleStandOnItsLastBoundary();
+    void kindsOpenedPastTheirCycleStandOnTheirLastBoundary_data();
+    void kindsOpenedPastTheirCycleStandOnTheirLastBoundary();
 
     void removedChildStillTriggersFormerParent();
     void deletesListedChildrenOnly();
@@ -798,7 +798,7 @@ void TestMetaEffect::nestedShowStartingOverStartsItsEffectsAnew()
     QVERIFY(drawn[1] > 100);
 }
 
-void TestMetaEffect::kindsOpenedPastTheirCycleStandOnItsLastBoundary_data()
+void TestMetaEffect::kindsOpenedPastTheirCycleStandOnTheirLastBoundary_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<qint64>("pausedAt");
@@ -836,7 +836,7 @@ void TestMetaEffect::kindsOpenedPastTheirCycleStandOnItsLastBoundary_data()
                                   << qint64(17000) << qint64(7500) << qint64(0);
 }
 
-void TestMetaEffect::kindsOpenedPastTheirCycleStandOnItsLastBoundary()
+void TestMetaEffect::kindsOpenedPastTheirCycleStandOnTheirLastBoundary()
 {
     // A seek stops every effect and draws one frame; resuming stops them
     // again and plays on. An effect that starts its own cycle over from its
@@ -854,8 +854,10 @@ void TestMetaEffect::kindsOpenedPastTheirCycleStandOnItsLastBoundary()
     for (int count : {4, 10}) {
         const QString frames = folder.filePath(QString::number(count));
         QVERIFY(QDir().mkpath(frames));
-        for (int i = 0; i < count; ++i)
-            QVERIFY(LayoutTestMap::writeSolidPng(frames + QStringLiteral("/f%1.png").arg(i), 4, 4, 0xFF000000u | quint32(i)));
+        for (int i = 0; i < count; ++i) {
+            const QString file = frames + QStringLiteral("/f%1.png").arg(i);
+            QVERIFY(LayoutTestMap::writeSolidPng(file, 4, 4, 0xFF000000u | quint32(i)));
+        }
         kind.replace(QStringLiteral("%folder") + QString::number(count), frames);
     }
     kind.replace(QStringLiteral("%gid"), QString::number(gid));

@@ -17,8 +17,6 @@ constexpr int Begin = 5000;
 constexpr int Loop = 2000;
 constexpr int FrameLength = 500;
 
-inline const char* const Amber = "#ff9600";
-
 // The screen colour of frame i.
 inline QString frameColour(int i)
 {
