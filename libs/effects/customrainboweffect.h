@@ -79,6 +79,10 @@ public:
     double getColorEntryItemFade(int index) const;
     void setColorEntryItemFade(int index, double seconds);
 
+protected:
+    // The sequence starts over at its cycle length.
+    quint64 ownCycleLength() const override { return m_cycleLength; }
+
 private:
     // Where a position (ms) of the sequence lies: the entry whose hold or
     // fade holds it, and the part of the fade still to come (0 in the hold).

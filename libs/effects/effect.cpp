@@ -251,11 +251,27 @@ bool Effect::applyParentFrame(qint64 t, const QDateTime& parentFrameTime, double
     }
     if (!m_active) {
         // The clock counts from the begin on the parent's timeline.
-        m_startTime = parentFrameTime.addMSecs(qint64(quint32(m_begin)) - t);
+        const qint64 sinceBegin = t - qint64(quint32(m_begin));
+        m_startTime = parentFrameTime.addMSecs(-sinceBegin);
         m_active = true;
+        windowOpened(sinceBegin);
     }
     applyFades(t);
     return true;
+}
+
+void Effect::windowOpened(qint64 sinceBegin)
+{
+    // Play starts a cycle over at the frame that reaches its end, from the
+    // previous frame's time. A window opened past that end (a seek, a
+    // resume) has no previous frame of this run: the one it holds is
+    // wherever the show was stopped, so restarting from it would put the
+    // cycle there, or hold it at its start for as long as that lies ahead.
+    // The clock stands where play stands instead.
+    const quint64 length = ownCycleLength();
+    if (length == 0 || sinceBegin < 0 || quint64(sinceBegin) < length)
+        return;
+    m_startTime = m_startTime.addMSecs(qint64(quint64(sinceBegin) - quint64(sinceBegin) % length));
 }
 
 void Effect::applyFades(qint64 t)

@@ -214,8 +214,9 @@ public:
     // m_begin <= t < m_end, begin and end taken as unsigned.
     bool windowHolds(qint64 t) const;
     // A parent frame at parent time t: takes the parent's transparency,
-    // opens the window (clock set to read t - begin) or closes it, and
-    // applies the fades inside it. Returns whether the effect is active.
+    // opens the window (clock set to read t - begin, then windowOpened) or
+    // closes it, and applies the fades inside it. Returns whether the
+    // effect is active.
     bool applyParentFrame(qint64 t, const QDateTime& parentFrameTime, double parentTransparency);
     // updateLights with the priority raised by the parent's for the call.
     void updateLightsAsChild(const QDateTime& frameTime, unsigned int frameNumber,
@@ -327,6 +328,18 @@ protected:
 
     // Records that the kind's map data is current; init() calls it.
     void noteMapGeneration();
+
+    // The clock reading at which a frame starts the kind's own cycle over
+    // by restarting its clock from the previous frame (a film's end, a
+    // colour sequence's end, a looping show's end, the next sparkle burst);
+    // 0 for a kind that keeps no such cycle.
+    virtual quint64 ownCycleLength() const { return 0; }
+    // The parent has just opened the window, the clock reading sinceBegin
+    // (t - begin). The clock stands on the last boundary of the kind's own
+    // cycle at or before that (begin + k x ownCycleLength()). A kind that
+    // keeps more of its own overrides it and calls this one.
+    virtual void windowOpened(qint64 sinceBegin);
+
     // updateLights calls so far: a kind that tells repeated frames notes
     // the count it drew at.
     quint64 updateCount() const { return m_updateCount; }

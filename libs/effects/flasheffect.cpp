@@ -9,6 +9,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QLocale>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -129,7 +130,10 @@ bool FlashEffect::init()
         setStartDateTime(m_currentFrameTime);
         m_currentFrame = 0;
     }
-    loadFrames();
+    if (m_readingElement)
+        m_framesWanted = true;
+    else
+        loadFrames();
     noteMapGeneration();
     m_initialised = true;
     return true;
@@ -257,11 +261,22 @@ QByteArray FlashEffect::decodeAndSample(int frame) const
     return getFrameData(QImage(m_prefix + m_frameNames.value(frame)));
 }
 
+quint32 FlashEffect::framePeriod() const
+{
+    return EffectParameters::divisor(quint32(1000u / EffectParameters::divisor(m_fps)));
+}
+
+quint64 FlashEffect::ownCycleLength() const
+{
+    // The frame index reaches the frame count there.
+    return m_loaded && m_frameCount > 0 ? quint64(m_frameCount) * framePeriod() : 0;
+}
+
 void FlashEffect::internalUpdateLights()
 {
     if (!m_loaded || m_frameCount <= 0)
         return;
-    const quint32 period = EffectParameters::divisor(quint32(1000u / EffectParameters::divisor(m_fps)));
+    const quint32 period = framePeriod();
     quint32 index = quint32(getTotalElapsedTime()) / period;
     if (index >= quint32(m_frameCount)) {
         index = 0;
@@ -330,11 +345,27 @@ void FlashEffect::load(QDomElement* element)
 {
     if (!element || element->isNull())
         return;
+    m_framesWanted = false;
+    {
+        // The init() of the "gid" element comes before the folder is known,
+        // and each later element that runs init() would read every frame
+        // again: the frames are read once, below, from the folder read.
+        const QScopedValueRollback<bool> reading(m_readingElement, true);
+        readElement(element);
+    }
+    if (m_framesWanted && !m_animationdir.isEmpty() && findGroup())
+        loadFrames();
+}
+
+void FlashEffect::readElement(QDomElement* element)
+{
     baseClassLoad(element);
     for (QDomNode node = element->firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QString text = textOf(node);
         switch (tagOf(node)) {
         case TagAnimationDir:
+            if (text != m_animationdir)
+                m_framesWanted = true;
             setAnimationDir(text);
             break;
         case TagPreload:

@@ -16,7 +16,9 @@ class Light;
 // each light takes the pixel under it. Frames follow in natural file-name
 // order at a set rate; they can be decoded once in advance (preload) and
 // blended with their neighbours (smooth), and one colour can be made
-// transparent.
+// transparent. Frames are read at init() (the form's Load); an effect read
+// from a show file reads them once the whole element is read, when its
+// group is in the map (otherwise at the init() a map load runs).
 class FlashEffect : public Effect
 {
     Q_OBJECT
@@ -79,7 +81,15 @@ signals:
     void initializeProgressDialog(int count);
     void updateProgressDialog(int count);
 
+protected:
+    // The film's length in whole frame periods.
+    quint64 ownCycleLength() const override;
+
 private:
+    // The show-file reading of load(), init() leaving the frames unread.
+    void readElement(QDomElement* element);
+    // Milliseconds a frame is shown (at least 1).
+    quint32 framePeriod() const;
     void takeLights();
     void setupGeometry(const QImage& image);
     // Three bytes (red, green, blue) per light; black where a light's
@@ -112,4 +122,8 @@ private:
     QString m_imageSizeText;
     QString m_outputSizeText;
     bool m_loaded = false;
+    // While load() reads an element, init() only notes that the frames are
+    // wanted; they are read once the whole element is.
+    bool m_readingElement = false;
+    bool m_framesWanted = false;
 };

@@ -354,11 +354,7 @@ void MetaEffect::internalUpdateLights()
             if (auto* nested = qobject_cast<MetaEffect*>(child))
                 nested->stopChildren();
         }
-        const bool wasActive = child->getActive();
-        if (child->applyParentFrame(t, m_currentFrameTime, m_transparency) && !wasActive) {
-            if (auto* nested = qobject_cast<MetaEffect*>(child))
-                nested->windowOpened(t - qint64(quint32(nested->getBegin())));
-        }
+        child->applyParentFrame(t, m_currentFrameTime, m_transparency);
         child->updateLightsAsChild(m_currentFrameTime, m_frameNumber, m_priority);
     }
 
@@ -369,19 +365,16 @@ void MetaEffect::internalUpdateLights()
     emit internalUpdateLightsComplete();
 }
 
+quint64 MetaEffect::ownCycleLength() const
+{
+    return m_loop ? showLength() : 0;
+}
+
 void MetaEffect::windowOpened(qint64 sinceBegin)
 {
     // Its effects last ran in an earlier window of it.
     stopChildren();
-    // Play restarts the clock at the frame that reaches the end, from the
-    // previous frame's time. A window opened past the end (a seek, a resume)
-    // has no previous frame of this run: restarting from it would put the
-    // show wherever it was stopped. It stands where play stands instead, at
-    // its last loop boundary at or before that time.
-    const qint64 length = qint64(showLength());
-    if (!m_loop || length == 0 || sinceBegin < length)
-        return;
-    m_startTime = m_startTime.addMSecs(sinceBegin - sinceBegin % length);
+    Effect::windowOpened(sinceBegin);
 }
 
 // ---- Show file --------------------------------------------------------------

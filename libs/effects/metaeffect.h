@@ -91,17 +91,18 @@ signals:
     void updateEffectTimesComplete();
     void internalUpdateLightsComplete();
 
+protected:
+    // A looping show starts over at its length.
+    quint64 ownCycleLength() const override;
+    // Its effects open anew, then the clock stands on the last loop.
+    void windowOpened(qint64 sinceBegin) override;
+
 private:
     void takeLightList();
     // Marks a child that is itself a show as nested (see the class comment).
     static void markNested(Effect* e);
     // The time at which the show's clock restarts when looping.
     quint32 showLength() const;
-    // Its parent has just opened this show's window, its clock reading
-    // sinceBegin: its effects open anew, and when looping and past its
-    // length, the clock moves on to the last loop boundary, so that a seek
-    // shows what play shows.
-    void windowOpened(qint64 sinceBegin);
     // updateEffectTime with links looked up in byId (the first child of each
     // id) or, without it, by getEffect.
     void computeTimes(Effect* e, const QHash<quint32, Effect*>* byId);

@@ -116,6 +116,14 @@ const SparkleEffect::LevelColour& SparkleEffect::colourAt(int level)
     return entry;
 }
 
+quint64 SparkleEffect::ownCycleLength() const
+{
+    // A burst comes at the first frame whose clock passes the wait.
+    if (m_lightCount <= 0 || !m_lights || !SparkleLevels::bursts(m_cycleTime))
+        return 0;
+    return quint64(quint32(m_nextWait)) + 1;
+}
+
 void SparkleEffect::internalUpdateLights()
 {
     if (m_lightCount <= 0 || !m_lights || size_t(m_lightCount) > m_levels.size())

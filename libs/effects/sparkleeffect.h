@@ -44,6 +44,8 @@ public:
     void setBgColor(const VtColor& colour);
 
 protected:
+    // The wait before the next burst, after which the clock restarts.
+    quint64 ownCycleLength() const override;
     QString sparkleColourText() const override;
     QString bgColourText() const override;
     void readSparkleColour(const QString& text) override;

@@ -65,6 +65,10 @@ private slots:
     void framesPerSecondHeldToRange();
     void transparencyFadesTheLights();
     void elementsRoundTrip();
+    void readFromAnElementItPlaysWithoutLoad_data();
+    void readFromAnElementItPlaysWithoutLoad();
+    void anElementReadsTheFramesOnce_data();
+    void anElementReadsTheFramesOnce();
     void mapChangeReloadsTheFrames();
 
 private:
@@ -509,7 +513,7 @@ void TestFlashEffect::elementsRoundTrip()
     QCOMPARE(back->getTransparentColor().aName(), VtColor::fromRgb8(1, 2, 3).aName());
     QVERIFY(back->getTransparencyEnabled());
     QVERIFY(!back->getSmooth());
-    // The preload element read the new folder.
+    // The folder is read with the element.
     QCOMPARE(back->getFrameCount(), QStringLiteral("2"));
     QCOMPARE(back->getCycleTime(), 80u);
 
@@ -520,6 +524,67 @@ void TestFlashEffect::elementsRoundTrip()
     QCOMPARE(back->getScale(), 1.0);
     QCOMPARE(back->getXOffset(), 0.0);
     QVERIFY(back->getAnimationDir().isEmpty());
+}
+
+void TestFlashEffect::readFromAnElementItPlaysWithoutLoad_data()
+{
+    QTest::addColumn<QString>("elements");
+    // What a show file or the clipboard holds: the group before the folder.
+    QTest::newRow("as saved") << "<gid>%1</gid><animationdir>%2</animationdir><preload>0</preload>"
+                                 "<xoffset>0</xoffset><yoffset>0</yoffset><scale>1</scale><smooth>0</smooth>";
+    QTest::newRow("only the folder") << "<gid>%1</gid><animationdir>%2</animationdir><smooth>0</smooth>";
+    QTest::newRow("folder before the group") << "<animationdir>%2</animationdir><gid>%1</gid><smooth>0</smooth>";
+    QTest::newRow("preloaded") << "<gid>%1</gid><animationdir>%2</animationdir><preload>1</preload><smooth>0</smooth>";
+}
+
+void TestFlashEffect::readFromAnElementItPlaysWithoutLoad()
+{
+    // Opening a show and pasting build the effect from its element: it
+    // plays its film at once, as it did when it was saved or copied.
+    QFETCH(QString, elements);
+    const QString folder = folderOf("opened", {"a.png", "b.png", "c.png"}, {30, 60, 90});
+    QDomDocument document;
+    QVERIFY(document.setContent("<effect><type>Animation</type>" + elements.arg(m_gridSet).arg(folder)
+                                + "</effect>"));
+    QDomElement element = document.documentElement();
+    std::unique_ptr<Effect> made(EffectFactory::getEffectFromDom(&element, m_model.get()));
+    auto* e = qobject_cast<FlashEffect*>(made.get());
+    QVERIFY(e);
+    QCOMPARE(e->getFrameCount(), QStringLiteral("3"));
+    QCOMPARE(e->getCycleTime(), 75u);
+    e->setStartDateTime(at(0));
+    for (int frame : {0, 1, 2}) {
+        drawFrame(*e, 25 * frame);
+        QCOMPARE(redAt(4), 30 * (frame + 1));
+    }
+}
+
+void TestFlashEffect::anElementReadsTheFramesOnce_data()
+{
+    QTest::addColumn<bool>("groupInMap");
+    QTest::addColumn<int>("reads");
+    QTest::newRow("group in the map") << true << 1;
+    // Read by the init() that a map with the group brings, or by Load.
+    QTest::newRow("group not in the map") << false << 0;
+}
+
+void TestFlashEffect::anElementReadsTheFramesOnce()
+{
+    // Every element that runs init() would read every frame again; with
+    // preload on, each reading decodes them all.
+    QFETCH(bool, groupInMap);
+    QFETCH(int, reads);
+    const QString folder = folderOf("once", {"a.png", "b.png", "c.png"}, {});
+    FlashEffect e(m_model.get(), 0, nullptr);
+    QSignalSpy frames(&e, &FlashEffect::updateFrameCount);
+    QSignalSpy decoded(&e, &FlashEffect::initializeProgressDialog);
+    QVERIFY(ShowElement::load(e, QStringLiteral("<gid>%1</gid><animationdir>%2</animationdir><preload>1</preload>"
+                                                "<xoffset>1</xoffset><yoffset>1</yoffset><scale>0.5</scale>")
+                                     .arg(groupInMap ? m_gridSet : quint64(0xABCDEF))
+                                     .arg(folder)));
+    QCOMPARE(frames.count(), reads);
+    QCOMPARE(decoded.count(), reads);
+    QCOMPARE(e.getFrameCount(), QString::number(3 * reads));
 }
 
 void TestFlashEffect::mapChangeReloadsTheFrames()

@@ -2,12 +2,15 @@
 #include "effecttestmap.h"
 #include "showelement.h"
 #include "fixedcoloreffect.h"
+#include "layouttestmap.h"
 #include "mapmodelfixture.h"
 #include "metaeffect.h"
 #include "recordingeffect.h"
+#include "sparklebase.h"
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
 
@@ -106,6 +109,8 @@ private slots:
     void nestedShowOpenedPastItsLengthStandsOnItsLoop();
     void nestedShowStartingOverStartsItsEffectsAnew_data();
     void nestedShowStartingOverStartsItsEffectsAnew();
+    void kindsOpenedPastTheirCycleStandOnTheirLastBoundary_data();
+    void kindsOpenedPastTheirCycleStandOnTheirLastBoundary();
 
     void removedChildStillTriggersFormerParent();
     void deletesListedChildrenOnly();
@@ -791,6 +796,104 @@ void TestMetaEffect::nestedShowStartingOverStartsItsEffectsAnew()
     }
     QVERIFY(drawn[0] > 100);
     QVERIFY(drawn[1] > 100);
+}
+
+void TestMetaEffect::kindsOpenedPastTheirCycleStandOnTheirLastBoundary_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("pausedAt");
+    QTest::addColumn<qint64>("seekTo");
+    QTest::addColumn<qint64>("cycle");
+    // Each effect plays 5-25 s in the show. Its clock after a seek, and
+    // after resuming from there, reads the time since its begin modulo the
+    // cycle it starts over by itself (0: none; -1: the sparkle's wait + 1).
+    const QString film = QStringLiteral("<type>Animation</type><fps>2</fps><smooth>0</smooth>"
+                                         "<animationdir>%folder4</animationdir>");
+    QTest::newRow("Animation, back into its second loop") << film << qint64(17000) << qint64(7500) << qint64(2000);
+    QTest::newRow("Animation, on into its seventh loop") << film << qint64(17000) << qint64(18200) << qint64(2000);
+    QTest::newRow("Animation, on a loop boundary") << film << qint64(17000) << qint64(9000) << qint64(2000);
+    QTest::newRow("Animation, paused before its begin") << film << qint64(3000) << qint64(7500) << qint64(2000);
+    QTest::newRow("Animation, within its first loop") << film << qint64(17000) << qint64(6000) << qint64(2000);
+    // Ten frames of 33 ms: the film starts over at 330 ms, not at its
+    // cycle time of 333.
+    QTest::newRow("Animation at 30 fps") << QStringLiteral("<type>Animation</type><fps>30</fps>"
+                                                           "<animationdir>%folder10</animationdir>")
+                                         << qint64(17000) << qint64(7500) << qint64(330);
+    const QString rainbow = QStringLiteral(
+        "<type>Custom Rainbow</type><groupoffset>0</groupoffset>"
+        "<color_0>aRgb;1;0;#ffffffff00000000</color_0><duration_0>1</duration_0><fade_0>0.5</fade_0>"
+        "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>2</duration_1><fade_1>1</fade_1>");
+    QTest::newRow("Custom Rainbow, back") << rainbow << qint64(20000) << qint64(7500) << qint64(4500);
+    QTest::newRow("Custom Rainbow, on") << rainbow << qint64(6000) << qint64(18000) << qint64(4500);
+    QTest::newRow("Sparkle") << QStringLiteral("<type>Sparkle</type>") << qint64(17000) << qint64(7500)
+                             << qint64(-1);
+    QTest::newRow("looping nested show")
+        << QStringLiteral("<type>Meta Effect</type><loop>1</loop><effect><type>Fixed Color</type>"
+                          "<gid>%gid</gid><endfixedtime>4500</endfixedtime><end>4500</end></effect>")
+        << qint64(17000) << qint64(7500) << qint64(4500);
+    // A kind whose cycle is its clock modulo its length keeps the clock.
+    QTest::newRow("Image Scroll") << QStringLiteral("<type>Image Scroll</type><cycletime>2</cycletime>")
+                                  << qint64(17000) << qint64(7500) << qint64(0);
+}
+
+void TestMetaEffect::kindsOpenedPastTheirCycleStandOnTheirLastBoundary()
+{
+    // A seek stops every effect and draws one frame; resuming stops them
+    // again and plays on. An effect that starts its own cycle over from its
+    // previous frame would start it from wherever the show was stopped: it
+    // stands on its cycle's last boundary since its begin instead.
+    QFETCH(QString, kind);
+    QFETCH(qint64, pausedAt);
+    QFETCH(qint64, seekTo);
+    QFETCH(qint64, cycle);
+    std::unique_ptr<MapModel> model = MapModelFixture::newModel();
+    const quint64 gid = LayoutTestMap::addSet(
+        model.get(), LayoutTestMap::addLightsAt(model.get(), {{0, 0}, {100, 0}, {0, 100}, {100, 100}}));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (int count : {4, 10}) {
+        const QString frames = folder.filePath(QString::number(count));
+        QVERIFY(QDir().mkpath(frames));
+        for (int i = 0; i < count; ++i) {
+            const QString file = frames + QStringLiteral("/f%1.png").arg(i);
+            QVERIFY(LayoutTestMap::writeSolidPng(file, 4, 4, 0xFF000000u | quint32(i)));
+        }
+        kind.replace(QStringLiteral("%folder") + QString::number(count), frames);
+    }
+    kind.replace(QStringLiteral("%gid"), QString::number(gid));
+    const QString show = QStringLiteral("<effect><type>Meta Effect</type><effect>%1<gid>%2</gid>"
+                                        "<startfixedtime>5000</startfixedtime><endfixedtime>20000</endfixedtime>"
+                                        "</effect></effect>")
+                             .arg(kind)
+                             .arg(gid);
+    std::unique_ptr<MetaEffect> root(EffectFactory::loadShowString(show, model.get()));
+    QVERIFY(root);
+    root->updateEffectTimes();
+    QCOMPARE(root->getEffects().size(), 1);
+    Effect* effect = root->getEffects().first();
+    QCOMPARE(effect->getBegin(), 5000);
+    QCOMPARE(effect->getEnd(), 25000);
+
+    startShow(*root);
+    uint frame = 1;
+    for (qint64 ms = Interval; ms <= pausedAt; ms += Interval)
+        root->updateLights(at(ms), frame++);
+
+    // The seek frame, then the first frame after resuming from there, which
+    // a minute later sets the show's clock to the seek's time.
+    const qint64 resumedAt = 60000;
+    for (const qint64 ms : {seekTo, seekTo + Interval}) {
+        qint64 length = cycle;
+        if (auto* sparkle = qobject_cast<SparkleBase*>(effect))
+            length = qint64(sparkle->getNextWait()) + 1;
+        root->stopChildren();
+        if (ms != seekTo)
+            root->setStartDateTime(at(resumedAt - seekTo));
+        root->updateLights(at(ms == seekTo ? ms : resumedAt + Interval), frame++);
+        const qint64 sinceBegin = ms - 5000;
+        QVERIFY(effect->getActive());
+        QCOMPARE(effect->getTotalElapsedTime(), length > 0 ? sinceBegin % length : sinceBegin);
+    }
 }
 
 void TestMetaEffect::removedChildStillTriggersFormerParent()

@@ -1,5 +1,7 @@
 #include "daroraredodu.h"
 #include "effectengine.h"
+#include "filmshow.h"
+#include "framecolours.h"
 #include "hardtexts.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
@@ -59,6 +61,8 @@ private slots:
     void missingShowAtStartLeavesAnEmptyShow();
     void opensEditorSavedUnicode_data();
     void opensEditorSavedUnicode();
+    void anOpenedAnimationPlaysWithoutLoad_data();
+    void anOpenedAnimationPlaysWithoutLoad();
 
 private:
     QString copyFixtureShow(const QString& name) const;
@@ -69,6 +73,9 @@ private:
     // True when the engine runs this root: one driven frame reaches it.
     static bool engineRuns(DaroRaredodu& window, MetaEffect* root);
     static QStringList names(DaroRaredodu& window);
+    // Clicks the Open Show button of the shown window's tool bar; false
+    // when it has none.
+    static bool clickOpenShow(DaroRaredodu& window);
 
     QTemporaryDir m_dir;
     QList<BoxSeen> m_boxes;
@@ -151,6 +158,20 @@ QStringList TestShowOpening::names(DaroRaredodu& window)
     for (Effect* effect : window.rootEffect()->getEffects())
         result << effect->getName();
     return result;
+}
+
+bool TestShowOpening::clickOpenShow(DaroRaredodu& window)
+{
+    auto* action = window.findChild<QAction*>(QStringLiteral("openShowAction"));
+    QToolButton* button = nullptr;
+    for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+        if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button = shown;
+    }
+    if (!action || !button || !button->isVisible())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
 }
 
 QStringList TestShowOpening::tableNames(DaroRaredodu& window)
@@ -593,15 +614,7 @@ void TestShowOpening::opensEditorSavedUnicode()
     auto window = newWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    auto* action = window->findChild<QAction*>(QStringLiteral("openShowAction"));
-    QVERIFY(action);
-    QToolButton* button = nullptr;
-    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
-        if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
-            button = shown;
-    }
-    QVERIFY(button && button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(clickOpenShow(*window));
     QCOMPARE(m_openCalls, 1);
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.first().details));
     QCOMPARE(names(*window), expected);
@@ -612,6 +625,60 @@ void TestShowOpening::opensEditorSavedUnicode()
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.first().details));
     QCOMPARE(names(*started), expected);
     QCOMPARE(started->windowTitle(), QStringLiteral("Orvane Scenewright ") + file);
+}
+
+void TestShowOpening::anOpenedAnimationPlaysWithoutLoad_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Open Show") << "Open Show";
+    QTest::newRow("command line with a map") << "command line";
+    QTest::newRow("map loaded after the show") << "map after";
+}
+
+void TestShowOpening::anOpenedAnimationPlaysWithoutLoad()
+{
+    // A saved film show, opened again with its frames in place, plays its
+    // film as it played when it was saved: nobody presses Load.
+    QFETCH(QString, way);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString show = folder.filePath(QStringLiteral("film.sho"));
+    QVERIFY(FilmShow::write(folder.path(), show));
+    const QString map = ShowFixture::dataPath(QStringLiteral("fixture.map"));
+    std::unique_ptr<DaroRaredodu> window;
+    if (way == QLatin1String("Open Show")) {
+        answerOpen(show);
+        window = newWindow(map);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(clickOpenShow(*window));
+        QCOMPARE(m_openCalls, 1);
+    } else if (way == QLatin1String("command line")) {
+        window = newWindow(map, show);
+    } else {
+        // Asked whether to clear the show's effects: No.
+        recordBoxes(m_boxes, [](QMessageBox* box) { return buttonNamed(box, QStringLiteral("No")); });
+        window = newWindow(QString(), show);
+        window->loadMap(map);
+        QCOMPARE(m_boxes.size(), 1);
+        m_boxes.clear();
+    }
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.first().text));
+    QCOMPARE(window->rootEffect()->getEffects().size(), 2);
+
+    // Played from 0, a frame every period, to 7.5 s: the film's second frame.
+    window->engine()->setPaused(true);
+    const int period = int(window->engine()->getPeriod());
+    QVERIFY(period > 0);
+    FrameColours seen(*window);
+    const QDateTime start = window->rootEffect()->getStartDateTime();
+    for (int at = 0; at <= 7500; at += period) {
+        window->engine()->handleTimer(start.addMSecs(at));
+        window->engine()->setPaused(true);
+    }
+    QCOMPARE(seen.colours.size(), 10);
+    for (const QString& colour : qAsConst(seen.colours))
+        QCOMPARE(colour, FilmShow::colourAt(7500));
 }
 
 QTEST_MAIN(TestShowOpening)

@@ -1,6 +1,8 @@
 #include "daroraredodu.h"
 #include "datagramrecorder.h"
 #include "effectengine.h"
+#include "filmshow.h"
+#include "framecolours.h"
 #include "light.h"
 #include "lightsim.h"
 #include "mapmodel.h"
@@ -47,6 +49,8 @@ private slots:
     void pausedSeekRestartsEffectsThatKeepTime();
     void seekInALoopingNestedShowShowsWhatPlayShows_data();
     void seekInALoopingNestedShowShowsWhatPlayShows();
+    void seekInAnAnimationShowsWhatPlayShows_data();
+    void seekInAnAnimationShowsWhatPlayShows();
     void anOpenedShowsFirstFrameIsItsOwn();
 
 private:
@@ -70,23 +74,6 @@ QPushButton* pauseButton(DaroRaredodu& window)
 {
     return window.playbackWidget()->findChild<QPushButton*>(QStringLiteral("m_pauseButton"));
 }
-
-// Each light's screen colour as the engine compiles the next frame.
-class FrameColours : public QObject
-{
-public:
-    explicit FrameColours(DaroRaredodu& window)
-    {
-        connect(window.engine(), &EffectEngine::propertiesCompiled, this, [this, &window] {
-            const auto lights = window.mapModel()->getLights();
-            for (auto it = lights.cbegin(); it != lights.cend(); ++it)
-                colours.insert(it.key(), it.value()->getScreenColor().name());
-            ++frames;
-        });
-    }
-    QHash<quint64, QString> colours;
-    int frames = 0;
-};
 
 // The colour the simulation window shows for a light.
 QString disc(DaroRaredodu& window, quint64 uid)
@@ -200,6 +187,80 @@ std::unique_ptr<DaroRaredodu> shownWindow(const QString& show)
         return nullptr;
     return window;
 }
+
+using Sent = QMap<QString, QByteArray>;
+
+// A seek as a user makes it on the shown window of a show of 30 s (a
+// slider step is 60 ms), what its frames send and show, and play from the
+// start to hold them against.
+struct Seeking
+{
+    explicit Seeking(const QString& showFile) : show(showFile), window(shownWindow(showFile))
+    {
+        if (window)
+            seen = std::make_unique<FrameColours>(*window);
+    }
+
+    bool ready() { return window && recorder.bind() && window->rootEffect()->getEnd() == 30000; }
+
+    // Played to playedTo as the clock plays it, the pause button clicked
+    // there unless still playing, then the slider's handle dragged to value.
+    // Released while playing, the slider lets the clock run; it is stopped
+    // again before it draws a frame of its own. seen counts from the seek.
+    void seekAfterPlaying(int playedTo, bool pause, int value)
+    {
+        paused = pause;
+        playTo(*window, playedTo, 1000);
+        seen->frames = 0;
+        if (paused) {
+            QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+            QVERIFY(window->playbackWidget()->getPaused());
+        }
+        seekSent = sentBy(recorder, [this, value] {
+            dragHandleTo(slider(*window), value);
+            if (!paused)
+                window->engine()->setPaused(true);
+        });
+        QCOMPARE(slider(*window)->value(), value);
+    }
+
+    // Resumed after the seek to ms: the pause button clicked again where it
+    // was paused, then the clock's first frame, one period on.
+    void resume(int ms)
+    {
+        if (paused) {
+            QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+            QVERIFY(!window->playbackWidget()->getPaused());
+            QVERIFY(!window->engine()->getPaused());
+            window->engine()->setPaused(true);
+        }
+        resumeSent = sentBy(recorder, [this, ms] { frameAt(*window, ms + period()); });
+    }
+
+    // The show loaded again and played from its start, a frame every
+    // period, up to its frames at ms and one period on.
+    void playFromTheStart(int ms)
+    {
+        QVERIFY(period() > 0);
+        reload(*window, show);
+        playTo(*window, ms - period(), period());
+        playSent = sentBy(recorder, [this, ms] { frameAt(*window, ms); });
+        QVERIFY(!playSent.isEmpty());
+        playNextSent = sentBy(recorder, [this, ms] { frameAt(*window, ms + period()); });
+    }
+
+    int period() const { return int(window->engine()->getPeriod()); }
+
+    QString show;
+    std::unique_ptr<DaroRaredodu> window;
+    DatagramRecorder recorder;
+    std::unique_ptr<FrameColours> seen;
+    bool paused = false;
+    Sent seekSent;
+    Sent resumeSent;
+    Sent playSent;
+    Sent playNextSent;
+};
 
 } // namespace
 
@@ -356,57 +417,78 @@ void TestTransportSeek::seekInALoopingNestedShowShowsWhatPlayShows()
                             "<begin>1500</begin><end>4500</end><startfixedtime>1500</startfixedtime>"
                             "<endfixedtime>3000</endfixedtime><color>aRgb;1;0;#ffff00003c3cffff</color></effect>"
                             "</effect></effect>"));
-    auto window = shownWindow(show);
-    QVERIFY(window);
-    QCOMPARE(window->rootEffect()->getEnd(), 30000);
-    const int period = int(window->engine()->getPeriod());
-    QVERIFY(period > 0);
-
-    playTo(*window, playedTo, 1000);
-    if (paused) {
-        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
-        QVERIFY(window->playbackWidget()->getPaused());
-    }
-    DatagramRecorder recorder;
-    QVERIFY(recorder.bind());
-    FrameColours seen(*window);
-    // A step is 60 ms: 300 is 18 s. Released while playing, the slider lets
-    // the clock run; it is stopped again before it draws a frame of its own.
-    const auto seekSent = sentBy(recorder, [&] {
-        dragHandleTo(slider(*window), 300);
-        if (!paused)
-            window->engine()->setPaused(true);
-    });
-    QCOMPARE(slider(*window)->value(), 300);
+    Seeking seeking(show);
+    QVERIFY(seeking.ready());
+    DaroRaredodu& window = *seeking.window;
+    const FrameColours& seen = *seeking.seen;
+    // 300 is 18 s.
+    seeking.seekAfterPlaying(playedTo, paused, 300);
     QCOMPARE(seen.frames, 1);
 
     const QString amber = QStringLiteral("#ff9600");
     const QString blue = QStringLiteral("#003cff");
     QCOMPARE(seen.colours.value(FirstCorner), blue);
     QCOMPARE(seen.colours.value(LastCorner), amber);
-    QCOMPARE(disc(*window, FirstCorner), blue);
-    QCOMPARE(disc(*window, LastCorner), amber);
+    QCOMPARE(disc(window, FirstCorner), blue);
+    QCOMPARE(disc(window, LastCorner), amber);
 
-    // Resumed: the clock's first frame, one period on.
-    if (paused) {
-        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
-        QVERIFY(!window->playbackWidget()->getPaused());
-        QVERIFY(!window->engine()->getPaused());
-        window->engine()->setPaused(true);
-    }
-    const auto resumeSent = sentBy(recorder, [&] { frameAt(*window, 18000 + period); });
+    seeking.resume(18000);
     QCOMPARE(seen.frames, 2);
     QCOMPARE(seen.colours.value(FirstCorner), blue);
     QCOMPARE(seen.colours.value(LastCorner), amber);
 
-    // Played from the start, a frame every period.
-    reload(*window, show);
-    playTo(*window, 18000 - period, period);
-    const auto playSent = sentBy(recorder, [&] { frameAt(*window, 18000); });
-    QVERIFY(!playSent.isEmpty());
-    QCOMPARE(seekSent, playSent);
-    const auto playNextSent = sentBy(recorder, [&] { frameAt(*window, 18000 + period); });
-    QCOMPARE(resumeSent, playNextSent);
+    seeking.playFromTheStart(18000);
+    QCOMPARE(seeking.seekSent, seeking.playSent);
+    QCOMPARE(seeking.resumeSent, seeking.playNextSent);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestTransportSeek::seekInAnAnimationShowsWhatPlayShows_data()
+{
+    QTest::addColumn<int>("playedTo");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<int>("value");
+    // A step is 60 ms. Play starts the film over from its previous frame,
+    // one frame interval early each loop: the targets lie where that has
+    // not crossed a frame's edge yet.
+    QTest::newRow("paused at 17 s, back into the second loop") << 17000 << true << 130;
+    QTest::newRow("paused at 17 s, on into the seventh loop") << 17000 << true << 300;
+    QTest::newRow("paused at 17 s, on a loop boundary") << 17000 << true << 150;
+    QTest::newRow("paused at 6 s, on into the last loop") << 6000 << true << 400;
+    QTest::newRow("paused at 3 s, before the film") << 3000 << true << 175;
+    QTest::newRow("playing at 17 s, back") << 17000 << false << 130;
+    QTest::newRow("playing at 17 s, on") << 17000 << false << 345;
+}
+
+void TestTransportSeek::seekInAnAnimationShowsWhatPlayShows()
+{
+    // The film plays 5-25 s, 2 s a loop. A seek shows the frame play shows
+    // there, and play goes on from it, wherever the show was before.
+    QFETCH(int, playedTo);
+    QFETCH(bool, paused);
+    QFETCH(int, value);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString show = folder.filePath(QStringLiteral("film.sho"));
+    QVERIFY(FilmShow::write(folder.path(), show));
+    Seeking seeking(show);
+    QVERIFY(seeking.ready());
+    const FrameColours& seen = *seeking.seen;
+    seeking.seekAfterPlaying(playedTo, paused, value);
+    QCOMPARE(seen.frames, 1);
+    const int at = value * 60;
+    for (quint64 uid : {FirstCorner, ChaseLight, LastCorner}) {
+        QCOMPARE(seen.colours.value(uid), FilmShow::colourAt(at));
+        QCOMPARE(disc(*seeking.window, uid), FilmShow::colourAt(at));
+    }
+
+    seeking.resume(at);
+    QCOMPARE(seen.frames, 2);
+    QCOMPARE(seen.colours.value(LastCorner), FilmShow::colourAt(at + seeking.period()));
+
+    seeking.playFromTheStart(at);
+    QCOMPARE(seeking.seekSent, seeking.playSent);
+    QCOMPARE(seeking.resumeSent, seeking.playNextSent);
     QVERIFY(m_boxes.isEmpty());
 }
 

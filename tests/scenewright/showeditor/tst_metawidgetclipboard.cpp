@@ -2,7 +2,10 @@
 #include "editortesting.h"
 #include "effectformfactory.h"
 #include "effectengine.h"
+#include "filmshow.h"
 #include "fixedcoloreffect.h"
+#include "flasheffect.h"
+#include "light.h"
 #include "mapmodelfixture.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
@@ -115,6 +118,7 @@ private slots:
     void deleteThenPasteClosesNoLoop();
     void saveNamesOnlyEffectsOfTheShow();
     void pastedAnimationWithoutFiles();
+    void pastedAnimationPlaysWithoutLoad();
 
     void menuEnablesFollowTheSelection();
     void mainWindowActionsReachTheEditor();
@@ -661,6 +665,30 @@ void TestMetaWidgetClipboard::pastedAnimationWithoutFiles()
     QVERIFY(editor.root->getEffect(4));
     select(editor, 4);
     QVERIFY(editor.widget->effectWidget());
+}
+
+void TestMetaWidgetClipboard::pastedAnimationPlaysWithoutLoad()
+{
+    // A copied film pasted plays at once, as the copy did: nobody presses
+    // Load in its form.
+    Editor editor = fixtureEditor();
+    const QString frames = m_dir.filePath(QStringLiteral("film"));
+    QVERIFY(FilmShow::writeFrames(frames));
+    setClipboard(QStringLiteral("<EFFECT-ENTRY>\n") + QString::fromUtf8(FilmShow::animationElement(frames)));
+    editor.widget->handlePasteEffect();
+    auto* film = qobject_cast<FlashEffect*>(editor.root->getEffect(4));
+    QVERIFY(film);
+    QCOMPARE(film->getFrameCount(), QStringLiteral("4"));
+
+    // 600 ms into the film: its second frame on every light of the group.
+    const QDateTime start = QDateTime::currentDateTime();
+    for (Light* light : m_model->getLights())
+        light->resetProperties();
+    film->setActive(true);
+    film->setStartDateTime(start);
+    film->updateLights(start.addMSecs(600), 1);
+    for (Light* light : m_model->getLights())
+        QCOMPARE(light->getScreenColor().name(), FilmShow::frameColour(1));
 }
 
 void TestMetaWidgetClipboard::menuEnablesFollowTheSelection()
