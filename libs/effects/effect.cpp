@@ -249,29 +249,72 @@ bool Effect::applyParentFrame(qint64 t, const QDateTime& parentFrameTime, double
         m_active = false;
         return false;
     }
-    if (!m_active) {
-        // The clock counts from the begin on the parent's timeline.
-        const qint64 sinceBegin = t - qint64(quint32(m_begin));
-        m_startTime = parentFrameTime.addMSecs(-sinceBegin);
-        m_active = true;
-        windowOpened(sinceBegin);
-    }
+    // The clock counts from the begin on the parent's timeline.
+    if (!m_active)
+        openWindow(t - qint64(quint32(m_begin)), parentFrameTime);
     applyFades(t);
     return true;
 }
 
+void Effect::openWindow(qint64 sinceBegin, const QDateTime& frameTime)
+{
+    m_startTime = frameTime.addMSecs(-sinceBegin);
+    m_active = true;
+    windowOpened(sinceBegin);
+}
+
 void Effect::windowOpened(qint64 sinceBegin)
+{
+    standOnLastRestart(sinceBegin);
+}
+
+Effect::CycleRestart Effect::standOnLastRestart(qint64 sinceBegin)
 {
     // Play starts a cycle over at the frame that reaches its end, from the
     // previous frame's time. A window opened past that end (a seek, a
     // resume) has no previous frame of this run: the one it holds is
     // wherever the show was stopped, so restarting from it would put the
     // cycle there, or hold it at its start for as long as that lies ahead.
-    // The clock stands where play stands instead.
+    // The clock stands where play's restarts put it instead.
     const quint64 length = ownCycleLength();
     if (length == 0 || sinceBegin < 0 || quint64(sinceBegin) < length)
-        return;
-    m_startTime = m_startTime.addMSecs(qint64(quint64(sinceBegin) - quint64(sinceBegin) % length));
+        return {};
+    const CycleRestart restart = lastCycleRestart(sinceBegin, qint64(length), m_frameInterval);
+    m_startTime = m_startTime.addMSecs(restart.origin);
+    return restart;
+}
+
+Effect::CycleRestart Effect::lastCycleRestart(qint64 at, qint64 length, qint64 interval)
+{
+    CycleRestart restart;
+    if (length <= 0 || at < length)
+        return restart;
+    restart.restarted = true;
+    if (interval <= 0) {
+        restart.origin = at - at % length;
+        restart.previousOrigin = restart.origin - length;
+        return restart;
+    }
+    // The first restart comes at the first frame reading length or more,
+    // and counts from the frame before it.
+    const qint64 first = at - (at - length) / interval * interval;
+    restart.origin = first - interval;
+    // From there on restarts come every whole number of intervals that
+    // reaches length, each one interval short of it.
+    const qint64 span = (length + interval - 1) / interval * interval;
+    const qint64 step = span - interval;
+    if (at - restart.origin < span)
+        return restart;
+    if (step <= 0) {
+        // A cycle no longer than a frame restarts at every frame.
+        restart.previousOrigin = at - 2 * interval;
+        restart.origin = at - interval;
+        return restart;
+    }
+    const qint64 more = (at - restart.origin - span) / step + 1;
+    restart.origin += more * step;
+    restart.previousOrigin = restart.origin - step;
+    return restart;
 }
 
 void Effect::applyFades(qint64 t)

@@ -218,6 +218,27 @@ public:
     // closes it, and applies the fades inside it. Returns whether the
     // effect is active.
     bool applyParentFrame(qint64 t, const QDateTime& parentFrameTime, double parentTransparency);
+    // Opens the window at a frame of frameTime with the clock reading
+    // sinceBegin, then windowOpened.
+    void openWindow(qint64 sinceBegin, const QDateTime& frameTime);
+    // The time between two frames of play (ms), which the engine hands to
+    // what it plays and a show to its effects; 0 while not known.
+    void setFrameInterval(quint32 ms) { m_frameInterval = ms; }
+    quint32 frameInterval() const { return m_frameInterval; }
+
+    // Where play last started a cycle over, for a clock that restarts from
+    // its previous frame at the first frame reading length or more (the
+    // clock then reads one frame interval). Readings count from the
+    // window's opening; frames fall every interval ms on the frame at
+    // reading at. Without an interval, play's restarts are taken as exact
+    // multiples of length.
+    struct CycleRestart
+    {
+        bool restarted = false;  // at least once by reading at
+        qint64 origin = 0;       // the reading the clock restarted from last
+        qint64 previousOrigin = 0;  // the one before it (0: the opening)
+    };
+    static CycleRestart lastCycleRestart(qint64 at, qint64 length, qint64 interval);
     // updateLights with the priority raised by the parent's for the call.
     void updateLightsAsChild(const QDateTime& frameTime, unsigned int frameNumber,
                              quint32 parentPriority);
@@ -335,10 +356,12 @@ protected:
     // 0 for a kind that keeps no such cycle.
     virtual quint64 ownCycleLength() const { return 0; }
     // The parent has just opened the window, the clock reading sinceBegin
-    // (t - begin). The clock stands on the last boundary of the kind's own
-    // cycle at or before that (begin + k x ownCycleLength()). A kind that
-    // keeps more of its own overrides it and calls this one.
+    // (t - begin). The clock stands where play's own restarts of the kind's
+    // cycle put it by then (lastCycleRestart). A kind that keeps more of its
+    // own overrides it and calls this one.
     virtual void windowOpened(qint64 sinceBegin);
+    // Moves the clock as windowOpened does and tells where it stands.
+    CycleRestart standOnLastRestart(qint64 sinceBegin);
 
     // updateLights calls so far: a kind that tells repeated frames notes
     // the count it drew at.
@@ -377,6 +400,7 @@ protected:
 
 private:
     quint64 m_updateCount = 0;
+    quint32 m_frameInterval = 0;
 
     // Writing m_begin through the property system announces it.
     void writeBeginProperty(int begin);

@@ -116,8 +116,10 @@ void EffectEngine::handleTimer(QDateTime frameTime)
         m_model->repeatFrame();
         ++m_repeatedFrames;
     } else {
-        for (Effect* effect : snapshot)
+        for (Effect* effect : snapshot) {
+            effect->setFrameInterval(m_period);
             effect->updateLights(frameTime, m_frameCounter);
+        }
         emit propertiesCompiled();
         m_model->updateLights();
         m_drawnFrameKnown = true;

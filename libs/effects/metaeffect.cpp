@@ -341,12 +341,22 @@ void MetaEffect::internalUpdateLights()
         m_restartRequested = false;
     }
     const qint64 t = getTotalElapsedTime();
+    const qint64 interval = frameInterval();
+    const qint64 carried = m_carriedReading;
+    m_carriedReading = -1;
 
     // A child's slots may change the list during the frame.
     const QList<Effect*> children = m_children;
     for (Effect* child : children) {
         if (!child)
             continue;
+        child->setFrameInterval(frameInterval());
+        // Opened past a restart of this show: an effect that play ran on
+        // across it had its clock restarted at its frame, which read one
+        // interval here.
+        if (carried >= 0 && !child->getActive() && child->windowHolds(carried)
+            && child->windowHolds(interval) && child->windowHolds(t))
+            child->openWindow(t - interval, m_currentFrameTime);
         if (restart) {
             child->setStartDateTime(m_currentFrameTime);
             // A nested show starting over opens its own windows anew: its
@@ -374,7 +384,10 @@ void MetaEffect::windowOpened(qint64 sinceBegin)
 {
     // Its effects last ran in an earlier window of it.
     stopChildren();
-    Effect::windowOpened(sinceBegin);
+    const CycleRestart restart = standOnLastRestart(sinceBegin);
+    // The reading of the frame before play's last restart; its effects open
+    // at the next frame.
+    m_carriedReading = restart.restarted && frameInterval() > 0 ? restart.origin - restart.previousOrigin : -1;
 }
 
 // ---- Show file --------------------------------------------------------------

@@ -94,7 +94,9 @@ signals:
 protected:
     // A looping show starts over at its length.
     quint64 ownCycleLength() const override;
-    // Its effects open anew, then the clock stands on the last loop.
+    // Its effects open anew, then the clock stands on play's last loop; the
+    // effects play ran on across that loop's restart open with their clocks
+    // restarted there.
     void windowOpened(qint64 sinceBegin) override;
 
 private:
@@ -117,6 +119,9 @@ private:
 
     bool m_loop = true;
     bool m_restartRequested = false;
+    // Set for one frame when the window opened past a restart of the show's
+    // loop: the reading of play's frame before that restart; -1 otherwise.
+    qint64 m_carriedReading = -1;
     bool m_nested = false;
     // A nested show's length: its children's latest end.
     quint32 m_childrenEnd = 0;

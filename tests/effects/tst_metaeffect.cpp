@@ -75,6 +75,65 @@ void startShow(MetaEffect& root, qint64 ms = 0)
     root.init();
 }
 
+// A show of one effect on four lights, 5-25 s, of the kind its element's
+// text gives: %folder4 and %folder10 name folders of 4 and 10 frames, %gid
+// the lights' group.
+struct KindInShow
+{
+    explicit KindInShow(QString kind) : model(MapModelFixture::newModel())
+    {
+        const quint64 gid = LayoutTestMap::addSet(
+            model.get(), LayoutTestMap::addLightsAt(model.get(), {{0, 0}, {100, 0}, {0, 100}, {100, 100}}));
+        if (!folder.isValid())
+            return;
+        for (int count : {4, 10}) {
+            const QString frames = folder.filePath(QString::number(count));
+            if (!QDir().mkpath(frames))
+                return;
+            for (int i = 0; i < count; ++i) {
+                const QString file = frames + QStringLiteral("/f%1.png").arg(i);
+                if (!LayoutTestMap::writeSolidPng(file, 4, 4, 0xFF000000u | quint32(i)))
+                    return;
+            }
+            kind.replace(QStringLiteral("%folder") + QString::number(count), frames);
+        }
+        kind.replace(QStringLiteral("%gid"), QString::number(gid));
+        const QString show =
+            QStringLiteral("<effect><type>Meta Effect</type><effect>%1<gid>%2</gid>"
+                           "<startfixedtime>5000</startfixedtime><endfixedtime>20000</endfixedtime>"
+                           "</effect></effect>")
+                .arg(kind)
+                .arg(gid);
+        root.reset(EffectFactory::loadShowString(show, model.get()));
+        if (root)
+            root->updateEffectTimes();
+    }
+
+    bool ready() const { return bool(root); }
+
+    std::unique_ptr<MapModel> model;
+    QTemporaryDir folder;
+    std::unique_ptr<MetaEffect> root;
+};
+
+// Each effect of a show, depth first: its clock while it plays, "-" while
+// not; a nested show that plays adds its own in brackets.
+QString clocks(const MetaEffect& show)
+{
+    QString text;
+    for (const Effect* effect : show.getEffects()) {
+        if (!effect->getActive()) {
+            text += QLatin1String("- ");
+            continue;
+        }
+        text += QString::number(effect->getTotalElapsedTime());
+        if (const auto* nested = qobject_cast<const MetaEffect*>(effect))
+            text += QLatin1String(" (") + clocks(*nested) + QLatin1Char(')');
+        text += QLatin1Char(' ');
+    }
+    return text;
+}
+
 } // namespace
 
 class TestMetaEffect : public QObject
@@ -111,6 +170,8 @@ private slots:
     void nestedShowStartingOverStartsItsEffectsAnew();
     void kindsOpenedPastTheirCycleStandOnTheirLastBoundary_data();
     void kindsOpenedPastTheirCycleStandOnTheirLastBoundary();
+    void seekStandsWherePlayStands_data();
+    void seekStandsWherePlayStands();
 
     void removedChildStillTriggersFormerParent();
     void deletesListedChildrenOnly();
@@ -841,34 +902,15 @@ void TestMetaEffect::kindsOpenedPastTheirCycleStandOnTheirLastBoundary()
     // A seek stops every effect and draws one frame; resuming stops them
     // again and plays on. An effect that starts its own cycle over from its
     // previous frame would start it from wherever the show was stopped: it
-    // stands on its cycle's last boundary since its begin instead.
+    // stands on its cycle's last boundary since its begin instead (with no
+    // frame interval known, on an exact multiple of its cycle).
     QFETCH(QString, kind);
     QFETCH(qint64, pausedAt);
     QFETCH(qint64, seekTo);
     QFETCH(qint64, cycle);
-    std::unique_ptr<MapModel> model = MapModelFixture::newModel();
-    const quint64 gid = LayoutTestMap::addSet(
-        model.get(), LayoutTestMap::addLightsAt(model.get(), {{0, 0}, {100, 0}, {0, 100}, {100, 100}}));
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    for (int count : {4, 10}) {
-        const QString frames = folder.filePath(QString::number(count));
-        QVERIFY(QDir().mkpath(frames));
-        for (int i = 0; i < count; ++i) {
-            const QString file = frames + QStringLiteral("/f%1.png").arg(i);
-            QVERIFY(LayoutTestMap::writeSolidPng(file, 4, 4, 0xFF000000u | quint32(i)));
-        }
-        kind.replace(QStringLiteral("%folder") + QString::number(count), frames);
-    }
-    kind.replace(QStringLiteral("%gid"), QString::number(gid));
-    const QString show = QStringLiteral("<effect><type>Meta Effect</type><effect>%1<gid>%2</gid>"
-                                        "<startfixedtime>5000</startfixedtime><endfixedtime>20000</endfixedtime>"
-                                        "</effect></effect>")
-                             .arg(kind)
-                             .arg(gid);
-    std::unique_ptr<MetaEffect> root(EffectFactory::loadShowString(show, model.get()));
-    QVERIFY(root);
-    root->updateEffectTimes();
+    KindInShow show(kind);
+    QVERIFY(show.ready());
+    MetaEffect* root = show.root.get();
     QCOMPARE(root->getEffects().size(), 1);
     Effect* effect = root->getEffects().first();
     QCOMPARE(effect->getBegin(), 5000);
@@ -893,6 +935,78 @@ void TestMetaEffect::kindsOpenedPastTheirCycleStandOnTheirLastBoundary()
         const qint64 sinceBegin = ms - 5000;
         QVERIFY(effect->getActive());
         QCOMPARE(effect->getTotalElapsedTime(), length > 0 ? sinceBegin % length : sinceBegin);
+    }
+}
+
+void TestMetaEffect::seekStandsWherePlayStands_data()
+{
+    QTest::addColumn<QString>("kind");
+    const QString film = QStringLiteral("<type>Animation</type><fps>2</fps><smooth>0</smooth>"
+                                         "<animationdir>%folder4</animationdir>");
+    QTest::newRow("Animation") << film;
+    QTest::newRow("Animation at 30 fps")
+        << QStringLiteral("<type>Animation</type><fps>30</fps><animationdir>%folder10</animationdir>");
+    QTest::newRow("Custom Rainbow") << QStringLiteral(
+        "<type>Custom Rainbow</type><groupoffset>0</groupoffset>"
+        "<color_0>aRgb;1;0;#ffffffff00000000</color_0><duration_0>1</duration_0><fade_0>0.5</fade_0>"
+        "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>2</duration_1><fade_1>1</fade_1>");
+    // The first film runs on across each of the show's restarts, the second
+    // opens anew after it. A nested show's file holds its effects' times.
+    const QString films =
+        QStringLiteral("<type>Meta Effect</type><loop>1</loop>"
+                       "<effect>%1<gid>%gid</gid><endfixedtime>4500</endfixedtime><end>4500</end></effect>"
+                       "<effect>%1<gid>%gid</gid><startfixedtime>1000</startfixedtime><begin>1000</begin>"
+                       "<endfixedtime>2000</endfixedtime><end>3000</end></effect>")
+            .arg(film);
+    QTest::newRow("looping show of films") << films;
+    QTest::newRow("looping show in a looping show")
+        << QStringLiteral("<type>Meta Effect</type><loop>1</loop><effect>%1<startfixedtime>500</startfixedtime>"
+                          "<begin>500</begin><endfixedtime>7000</endfixedtime><end>7500</end></effect>")
+               .arg(films);
+}
+
+void TestMetaEffect::seekStandsWherePlayStands()
+{
+    // Play restarts a cycle from its previous frame, one frame interval
+    // short of the cycle, each time round. A seek to any frame, and every
+    // frame played on after it, shows each effect's clock where continuous
+    // play from the start has it there, wherever the show was before.
+    QFETCH(QString, kind);
+    KindInShow playing(kind);
+    KindInShow seeking(kind);
+    QVERIFY(playing.ready());
+    QVERIFY(seeking.ready());
+    constexpr qint64 Length = 25000;
+
+    QHash<qint64, QString> played;
+    playing.root->setFrameInterval(Interval);
+    startShow(*playing.root);
+    uint frame = 1;
+    for (qint64 ms = Interval; ms < Length; ms += Interval) {
+        playing.root->updateLights(at(ms), frame++);
+        played.insert(ms, clocks(*playing.root));
+    }
+
+    MetaEffect& root = *seeking.root;
+    root.setFrameInterval(Interval);
+    startShow(root);
+    for (qint64 ms = Interval; ms <= 17000; ms += Interval)
+        root.updateLights(at(ms), frame++);
+    qint64 wall = Length;
+    for (qint64 target = 4000; target < Length; target += Interval) {
+        root.stopChildren();
+        root.updateLights(root.getStartDateTime().addMSecs(target), frame++);
+        QCOMPARE(QString::number(target) + QLatin1String(": ") + clocks(root),
+                 QString::number(target) + QLatin1String(": ") + played.value(target));
+        // Resumed later on the wall clock, from the target.
+        wall += 60000;
+        root.stopChildren();
+        root.setStartDateTime(at(wall - target));
+        for (qint64 on = Interval; on <= 3 * Interval && target + on < Length; on += Interval) {
+            root.updateLights(at(wall + on), frame++);
+            QCOMPARE(QString::number(target + on) + QLatin1String(": ") + clocks(root),
+                     QString::number(target + on) + QLatin1String(": ") + played.value(target + on));
+        }
     }
 }
 

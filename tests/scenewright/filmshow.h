@@ -24,10 +24,18 @@ inline QString frameColour(int i)
     return QString::fromLatin1(colours[i % 4]);
 }
 
-// The frame play shows at show time ms, where the film plays.
-inline QString colourAt(int ms)
+// The frame play shows at show time ms, where the film plays, on frames
+// every period ms from the show's start: at the frame that reaches the
+// film's end, play starts it over from the frame before, one period short
+// of a loop each time round.
+inline QString colourAt(int ms, int period)
 {
-    return frameColour((ms - Begin) % Loop / FrameLength);
+    int origin = Begin;
+    for (int t = Begin; t <= ms; t += period) {
+        if (t - origin >= Loop)
+            origin = t - period;
+    }
+    return frameColour((ms - origin) / FrameLength);
 }
 
 // The four frames, made in folder (created when missing).

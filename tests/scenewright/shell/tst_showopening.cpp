@@ -678,7 +678,7 @@ void TestShowOpening::anOpenedAnimationPlaysWithoutLoad()
     }
     QCOMPARE(seen.colours.size(), 10);
     for (const QString& colour : qAsConst(seen.colours))
-        QCOMPARE(colour, FilmShow::colourAt(7500));
+        QCOMPARE(colour, FilmShow::colourAt(7500, period));
 }
 
 QTEST_MAIN(TestShowOpening)

@@ -449,8 +449,8 @@ void TestTransportSeek::seekInAnAnimationShowsWhatPlayShows_data()
     QTest::addColumn<bool>("paused");
     QTest::addColumn<int>("value");
     // A step is 60 ms. Play starts the film over from its previous frame,
-    // one frame interval early each loop: the targets lie where that has
-    // not crossed a frame's edge yet.
+    // one frame interval early each loop: from 14.4 s on, some targets show
+    // the next frame of the film than whole loops from its begin would.
     QTest::newRow("paused at 17 s, back into the second loop") << 17000 << true << 130;
     QTest::newRow("paused at 17 s, on into the seventh loop") << 17000 << true << 300;
     QTest::newRow("paused at 17 s, on a loop boundary") << 17000 << true << 150;
@@ -458,6 +458,10 @@ void TestTransportSeek::seekInAnAnimationShowsWhatPlayShows_data()
     QTest::newRow("paused at 3 s, before the film") << 3000 << true << 175;
     QTest::newRow("playing at 17 s, back") << 17000 << false << 130;
     QTest::newRow("playing at 17 s, on") << 17000 << false << 345;
+    QTest::newRow("paused at 17 s, back over a loop's drift") << 17000 << true << 240;
+    QTest::newRow("paused at 17 s, on over a loop's drift") << 17000 << true << 290;
+    QTest::newRow("paused at 20 s, on over a loop boundary's drift") << 20000 << true << 315;
+    QTest::newRow("playing at 17 s, on over a loop's drift") << 17000 << false << 380;
 }
 
 void TestTransportSeek::seekInAnAnimationShowsWhatPlayShows()
@@ -478,13 +482,13 @@ void TestTransportSeek::seekInAnAnimationShowsWhatPlayShows()
     QCOMPARE(seen.frames, 1);
     const int at = value * 60;
     for (quint64 uid : {FirstCorner, ChaseLight, LastCorner}) {
-        QCOMPARE(seen.colours.value(uid), FilmShow::colourAt(at));
-        QCOMPARE(disc(*seeking.window, uid), FilmShow::colourAt(at));
+        QCOMPARE(seen.colours.value(uid), FilmShow::colourAt(at, seeking.period()));
+        QCOMPARE(disc(*seeking.window, uid), FilmShow::colourAt(at, seeking.period()));
     }
 
     seeking.resume(at);
     QCOMPARE(seen.frames, 2);
-    QCOMPARE(seen.colours.value(LastCorner), FilmShow::colourAt(at + seeking.period()));
+    QCOMPARE(seen.colours.value(LastCorner), FilmShow::colourAt(at + seeking.period(), seeking.period()));
 
     seeking.playFromTheStart(at);
     QCOMPARE(seeking.seekSent, seeking.playSent);
