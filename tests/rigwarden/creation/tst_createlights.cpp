@@ -30,6 +30,21 @@
 using namespace LightCreationTesting;
 using namespace RigwardenTesting;
 
+namespace {
+
+// The dialog asked question, with No as its default, or nothing when the
+// question is empty.
+bool askedOnly(const ModalAnswerer& answerer, const QString& question)
+{
+    if (question.isEmpty())
+        return answerer.seen().isEmpty();
+    return answerer.seen().size() == 1 && answerer.seen().first().title == QStringLiteral("Create Quorvel Lights")
+        && answerer.seen().first().text == question
+        && answerer.seen().first().defaultButton == QStringLiteral("&No");
+}
+
+} // namespace
+
 // The run-of-lights dialog and the fixture-property box it shares with the
 // string dialog: the type list, the rows each type shows, what a new light
 // gets, the run's names, channels and places, and the remembered choices.
@@ -515,14 +530,7 @@ void TestCreateLights::lightsPastThePortAskFirst()
     child<QSpinBox>(dialog, "m_dmxAddressSpinBox")->setValue(first);
     ModalAnswerer answerer({ModalAnswerer::press(yes ? QMessageBox::Yes : QMessageBox::No)});
     QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
-    if (question.isEmpty()) {
-        QCOMPARE(answerer.seen().size(), 0);
-    } else {
-        QCOMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.seen().first().title, QStringLiteral("Create Quorvel Lights"));
-        QCOMPARE(answerer.seen().first().text, question);
-        QCOMPARE(answerer.seen().first().defaultButton, QStringLiteral("&No"));
-    }
+    QVERIFY(askedOnly(answerer, question));
     if (question.isEmpty() || yes) {
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         const QList<Light*> lights = lightsByChannel(*model);
@@ -622,14 +630,7 @@ void TestCreateLights::lightsOnAPortTheInterfaceLacksAskFirst()
     child<QSpinBox>(dialog, "m_portNumberSpinBox")->setValue(port);
     ModalAnswerer answerer({ModalAnswerer::press(yes ? QMessageBox::Yes : QMessageBox::No)});
     QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
-    if (question.isEmpty()) {
-        QCOMPARE(answerer.seen().size(), 0);
-    } else {
-        QCOMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.seen().first().title, QStringLiteral("Create Quorvel Lights"));
-        QCOMPARE(answerer.seen().first().text, question);
-        QCOMPARE(answerer.seen().first().defaultButton, QStringLiteral("&No"));
-    }
+    QVERIFY(askedOnly(answerer, question));
     if (question.isEmpty() || yes) {
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(atrium->getAllLights().size(), 3);
