@@ -1,7 +1,9 @@
 // Map file: loading and saving a generated map of 30 interfaces, 15000
-// lights with their 15000 single-light groups, and 100 chases. Each run
-// also reports the process's peak resident memory during the operation
-// (the peak is reset before it through /proc/self/clear_refs).
+// lights with their 15000 single-light groups, and 100 chases, and the
+// bytes a save would write, kept in memory (the discovery wizards' change
+// check). Each load and save also reports the process's peak resident
+// memory during the operation (the peak is reset before it through
+// /proc/self/clear_refs).
 #include "benchsupport.h"
 #include "controller.h"
 #include "group.h"
@@ -143,6 +145,18 @@ void BM_SaveMap(benchmark::State& state)
     f.model.clear();
 }
 BENCHMARK(BM_SaveMap)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What a save would write, kept in memory: a discovery wizard takes it when
+// it opens and again when it closes, to tell whether the map changed.
+void BM_MapFileBytes(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.model.loadFromFile(f.path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.model.mapFileBytes());
+    f.model.clear();
+}
+BENCHMARK(BM_MapFileBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
