@@ -240,7 +240,8 @@ bool Effect::windowHolds(qint64 t) const
     return t >= qint64(quint32(m_begin)) && t < qint64(quint32(m_end));
 }
 
-bool Effect::applyParentFrame(qint64 t, const QDateTime& parentFrameTime, double parentTransparency)
+bool Effect::applyParentFrame(qint64 t, const QDateTime& parentFrameTime, double parentTransparency,
+                              quint32 frameInterval)
 {
     m_transparency = parentTransparency;
     if (!windowHolds(t)) {
@@ -251,20 +252,22 @@ bool Effect::applyParentFrame(qint64 t, const QDateTime& parentFrameTime, double
     }
     // The clock counts from the begin on the parent's timeline.
     if (!m_active)
-        openWindow(t - qint64(quint32(m_begin)), parentFrameTime);
+        openWindow(t - qint64(quint32(m_begin)), parentFrameTime, frameInterval);
     applyFades(t);
     return true;
 }
 
-void Effect::openWindow(qint64 sinceBegin, const QDateTime& frameTime)
+void Effect::openWindow(qint64 sinceBegin, const QDateTime& frameTime, quint32 frameInterval)
 {
     m_startTime = frameTime.addMSecs(-sinceBegin);
     m_active = true;
-    windowOpened(sinceBegin);
+    m_frameInterval = frameInterval;
+    windowOpened(sinceBegin, frameTime);
 }
 
-void Effect::windowOpened(qint64 sinceBegin)
+void Effect::windowOpened(qint64 sinceBegin, const QDateTime& frameTime)
 {
+    Q_UNUSED(frameTime)
     standOnLastRestart(sinceBegin);
 }
 

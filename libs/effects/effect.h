@@ -217,12 +217,16 @@ public:
     // opens the window (clock set to read t - begin, then windowOpened) or
     // closes it, and applies the fades inside it. Returns whether the
     // effect is active.
-    bool applyParentFrame(qint64 t, const QDateTime& parentFrameTime, double parentTransparency);
+    // frameInterval: the time between two frames of play (ms), which the
+    // window's opening needs; 0 when not known.
+    bool applyParentFrame(qint64 t, const QDateTime& parentFrameTime, double parentTransparency,
+                          quint32 frameInterval = 0);
     // Opens the window at a frame of frameTime with the clock reading
     // sinceBegin, then windowOpened.
-    void openWindow(qint64 sinceBegin, const QDateTime& frameTime);
+    void openWindow(qint64 sinceBegin, const QDateTime& frameTime, quint32 frameInterval);
     // The time between two frames of play (ms), which the engine hands to
-    // what it plays and a show to its effects; 0 while not known.
+    // what it plays; a show hands it on to each effect whose window it
+    // opens. 0 while not known.
     void setFrameInterval(quint32 ms) { m_frameInterval = ms; }
     quint32 frameInterval() const { return m_frameInterval; }
 
@@ -355,11 +359,11 @@ protected:
     // colour sequence's end, a looping show's end, the next sparkle burst);
     // 0 for a kind that keeps no such cycle.
     virtual quint64 ownCycleLength() const { return 0; }
-    // The parent has just opened the window, the clock reading sinceBegin
-    // (t - begin). The clock stands where play's own restarts of the kind's
-    // cycle put it by then (lastCycleRestart). A kind that keeps more of its
-    // own overrides it and calls this one.
-    virtual void windowOpened(qint64 sinceBegin);
+    // The parent has just opened the window at the frame of frameTime, the
+    // clock reading sinceBegin (t - begin). The clock stands where play's
+    // own restarts of the kind's cycle put it by then (lastCycleRestart). A
+    // kind that keeps more of its own overrides it and calls this one.
+    virtual void windowOpened(qint64 sinceBegin, const QDateTime& frameTime);
     // Moves the clock as windowOpened does and tells where it stands.
     CycleRestart standOnLastRestart(qint64 sinceBegin);
 

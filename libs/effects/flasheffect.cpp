@@ -130,9 +130,7 @@ bool FlashEffect::init()
         setStartDateTime(m_currentFrameTime);
         m_currentFrame = 0;
     }
-    if (m_readingElement)
-        m_framesWanted = true;
-    else
+    if (!m_readingElement)
         loadFrames();
     noteMapGeneration();
     m_initialised = true;
@@ -345,7 +343,6 @@ void FlashEffect::load(QDomElement* element)
 {
     if (!element || element->isNull())
         return;
-    m_framesWanted = false;
     {
         // The init() of the "gid" element comes before the folder is known,
         // and each later element that runs init() would read every frame
@@ -353,7 +350,7 @@ void FlashEffect::load(QDomElement* element)
         const QScopedValueRollback<bool> reading(m_readingElement, true);
         readElement(element);
     }
-    if (m_framesWanted && !m_animationdir.isEmpty() && findGroup())
+    if (!m_animationdir.isEmpty() && findGroup())
         loadFrames();
 }
 
@@ -364,8 +361,6 @@ void FlashEffect::readElement(QDomElement* element)
         const QString text = textOf(node);
         switch (tagOf(node)) {
         case TagAnimationDir:
-            if (text != m_animationdir)
-                m_framesWanted = true;
             setAnimationDir(text);
             break;
         case TagPreload:

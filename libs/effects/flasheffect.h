@@ -122,8 +122,7 @@ private:
     QString m_imageSizeText;
     QString m_outputSizeText;
     bool m_loaded = false;
-    // While load() reads an element, init() only notes that the frames are
-    // wanted; they are read once the whole element is.
+    // While load() reads an element, init() leaves the frames unread; they
+    // are read once the whole element is.
     bool m_readingElement = false;
-    bool m_framesWanted = false;
 };

@@ -341,22 +341,12 @@ void MetaEffect::internalUpdateLights()
         m_restartRequested = false;
     }
     const qint64 t = getTotalElapsedTime();
-    const qint64 interval = frameInterval();
-    const qint64 carried = m_carriedReading;
-    m_carriedReading = -1;
 
     // A child's slots may change the list during the frame.
     const QList<Effect*> children = m_children;
     for (Effect* child : children) {
         if (!child)
             continue;
-        child->setFrameInterval(frameInterval());
-        // Opened past a restart of this show: an effect that play ran on
-        // across it had its clock restarted at its frame, which read one
-        // interval here.
-        if (carried >= 0 && !child->getActive() && child->windowHolds(carried)
-            && child->windowHolds(interval) && child->windowHolds(t))
-            child->openWindow(t - interval, m_currentFrameTime);
         if (restart) {
             child->setStartDateTime(m_currentFrameTime);
             // A nested show starting over opens its own windows anew: its
@@ -364,7 +354,7 @@ void MetaEffect::internalUpdateLights()
             if (auto* nested = qobject_cast<MetaEffect*>(child))
                 nested->stopChildren();
         }
-        child->applyParentFrame(t, m_currentFrameTime, m_transparency);
+        child->applyParentFrame(t, m_currentFrameTime, m_transparency, frameInterval());
         child->updateLightsAsChild(m_currentFrameTime, m_frameNumber, m_priority);
     }
 
@@ -380,14 +370,24 @@ quint64 MetaEffect::ownCycleLength() const
     return m_loop ? showLength() : 0;
 }
 
-void MetaEffect::windowOpened(qint64 sinceBegin)
+void MetaEffect::windowOpened(qint64 sinceBegin, const QDateTime& frameTime)
 {
     // Its effects last ran in an earlier window of it.
     stopChildren();
     const CycleRestart restart = standOnLastRestart(sinceBegin);
-    // The reading of the frame before play's last restart; its effects open
-    // at the next frame.
-    m_carriedReading = restart.restarted && frameInterval() > 0 ? restart.origin - restart.previousOrigin : -1;
+    const qint64 interval = frameInterval();
+    if (!restart.restarted || interval <= 0)
+        return;
+    // Play restarted the show at the frame after the one reading before:
+    // the effects that ran on across that restart had their clocks
+    // restarted at its frame, which read one interval. The others open as
+    // this frame finds them.
+    const qint64 t = sinceBegin - restart.origin;
+    const qint64 before = restart.origin - restart.previousOrigin;
+    for (Effect* child : qAsConst(m_children)) {
+        if (child && child->windowHolds(before) && child->windowHolds(interval) && child->windowHolds(t))
+            child->openWindow(t - interval, frameTime, frameInterval());
+    }
 }
 
 // ---- Show file --------------------------------------------------------------

@@ -97,7 +97,7 @@ protected:
     // Its effects open anew, then the clock stands on play's last loop; the
     // effects play ran on across that loop's restart open with their clocks
     // restarted there.
-    void windowOpened(qint64 sinceBegin) override;
+    void windowOpened(qint64 sinceBegin, const QDateTime& frameTime) override;
 
 private:
     void takeLightList();
@@ -119,9 +119,6 @@ private:
 
     bool m_loop = true;
     bool m_restartRequested = false;
-    // Set for one frame when the window opened past a restart of the show's
-    // loop: the reading of play's frame before that restart; -1 otherwise.
-    qint64 m_carriedReading = -1;
     bool m_nested = false;
     // A nested show's length: its children's latest end.
     quint32 m_childrenEnd = 0;

@@ -7,6 +7,7 @@
 #include "metaeffect.h"
 #include "recordingeffect.h"
 #include "sparklebase.h"
+#include "xytexteffect.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -75,17 +76,31 @@ void startShow(MetaEffect& root, qint64 ms = 0)
     root.init();
 }
 
-// A show of one effect on four lights, 5-25 s, of the kind its element's
-// text gives: %folder4 and %folder10 name folders of 4 and 10 frames, %gid
-// the lights' group.
+// A show of one effect on 16 lights in a square, 5-25 s, of the kind its element's
+// text gives: %folder4 and %folder10 name folders of 4 and 10 frames,
+// %image an image of 8 x 8 pixels all different, %gid the lights' set. The
+// effect plays on the set, or on a chase of the lights.
 struct KindInShow
 {
-    explicit KindInShow(QString kind) : model(MapModelFixture::newModel())
+    enum Lights { Set, Chase };
+
+    explicit KindInShow(QString kind, Lights lights = Set) : model(MapModelFixture::newModel())
     {
-        const quint64 gid = LayoutTestMap::addSet(
-            model.get(), LayoutTestMap::addLightsAt(model.get(), {{0, 0}, {100, 0}, {0, 100}, {100, 100}}));
+        QList<QPointF> points;
+        for (int i = 0; i < 16; ++i)
+            points << QPointF(100 * (i % 4), 100 * (i / 4));
+        const QList<quint64> uids = LayoutTestMap::addLightsAt(model.get(), points);
+        const quint64 gid = LayoutTestMap::addSet(model.get(), uids);
+        const quint64 played = lights == Set ? gid : EffectTestMap::addGroup(model.get(), ChasingGroup, uids);
         if (!folder.isValid())
             return;
+        QList<quint32> pixels;
+        for (quint32 i = 0; i < 64; ++i)
+            pixels << (0xFF000000u | (i * 4u) << 16 | (255u - i * 4u) << 8 | (i * 37u % 256u));
+        const QString image = folder.filePath(QStringLiteral("image.png"));
+        if (!LayoutTestMap::writePng(image, 8, 8, pixels))
+            return;
+        kind.replace(QStringLiteral("%image"), image);
         for (int count : {4, 10}) {
             const QString frames = folder.filePath(QString::number(count));
             if (!QDir().mkpath(frames))
@@ -103,18 +118,51 @@ struct KindInShow
                            "<startfixedtime>5000</startfixedtime><endfixedtime>20000</endfixedtime>"
                            "</effect></effect>")
                 .arg(kind)
-                .arg(gid);
+                .arg(played);
         root.reset(EffectFactory::loadShowString(show, model.get()));
-        if (root)
-            root->updateEffectTimes();
+        if (!root)
+            return;
+        root->updateEffectTimes();
+        // Text drawn by the fonts of the machine would make the picture theirs.
+        for (Effect* effect : root->getEffects()) {
+            if (auto* text = qobject_cast<XYTextEffect*>(effect)) {
+                QImage stripes(60, 40, QImage::Format_RGB32);
+                for (int x = 0; x < stripes.width(); ++x) {
+                    for (int y = 0; y < stripes.height(); ++y)
+                        stripes.setPixel(x, y, (x / 7 + y / 5) % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+                }
+                text->setTextImageForTest(stripes);
+            }
+        }
     }
 
     bool ready() const { return bool(root); }
+
+    // One frame of the show at time t: every effect's clock (see clocks),
+    // then each light's frame and screen colour, in uid order.
+    QString frame(const QDateTime& t, uint number);
 
     std::unique_ptr<MapModel> model;
     QTemporaryDir folder;
     std::unique_ptr<MetaEffect> root;
 };
+
+QString clocks(const MetaEffect& show);
+
+QString KindInShow::frame(const QDateTime& t, uint number)
+{
+    EffectTestMap::startFrame(model.get());
+    root->updateLights(t, number);
+    QString text = clocks(*root) + QLatin1Char('|');
+    QList<quint64> uids = model->getLights().keys();
+    std::sort(uids.begin(), uids.end());
+    for (quint64 uid : qAsConst(uids)) {
+        const Light* light = model->getLight(uid);
+        text += QLatin1Char(' ') + light->getVtColor().aName() + QLatin1Char('/')
+            + light->getScreenColor().name(QColor::HexArgb);
+    }
+    return text;
+}
 
 // Each effect of a show, depth first: its clock while it plays, "-" while
 // not; a nested show that plays adds its own in brackets.
@@ -941,15 +989,19 @@ void TestMetaEffect::kindsOpenedPastTheirCycleStandOnTheirLastBoundary()
 void TestMetaEffect::seekStandsWherePlayStands_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("lights");
     const QString film = QStringLiteral("<type>Animation</type><fps>2</fps><smooth>0</smooth>"
                                          "<animationdir>%folder4</animationdir>");
-    QTest::newRow("Animation") << film;
+    // Kinds that start a cycle of their own over.
+    QTest::newRow("Animation") << film << int(KindInShow::Set);
     QTest::newRow("Animation at 30 fps")
-        << QStringLiteral("<type>Animation</type><fps>30</fps><animationdir>%folder10</animationdir>");
+        << QStringLiteral("<type>Animation</type><fps>30</fps><animationdir>%folder10</animationdir>")
+        << int(KindInShow::Set);
     QTest::newRow("Custom Rainbow") << QStringLiteral(
         "<type>Custom Rainbow</type><groupoffset>0</groupoffset>"
         "<color_0>aRgb;1;0;#ffffffff00000000</color_0><duration_0>1</duration_0><fade_0>0.5</fade_0>"
-        "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>2</duration_1><fade_1>1</fade_1>");
+        "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>2</duration_1><fade_1>1</fade_1>")
+                                    << int(KindInShow::Set);
     // The first film runs on across each of the show's restarts, the second
     // opens anew after it. A nested show's file holds its effects' times.
     const QString films =
@@ -958,22 +1010,48 @@ void TestMetaEffect::seekStandsWherePlayStands_data()
                        "<effect>%1<gid>%gid</gid><startfixedtime>1000</startfixedtime><begin>1000</begin>"
                        "<endfixedtime>2000</endfixedtime><end>3000</end></effect>")
             .arg(film);
-    QTest::newRow("looping show of films") << films;
+    QTest::newRow("looping show of films") << films << int(KindInShow::Set);
     QTest::newRow("looping show in a looping show")
         << QStringLiteral("<type>Meta Effect</type><loop>1</loop><effect>%1<startfixedtime>500</startfixedtime>"
                           "<begin>500</begin><endfixedtime>7000</endfixedtime><end>7500</end></effect>")
-               .arg(films);
+               .arg(films)
+        << int(KindInShow::Set);
+    // Kinds whose picture follows the time since their begin, cycle by cycle.
+    QTest::newRow("Image Scroll")
+        << QStringLiteral("<type>Image Scroll</type><imagefile>%image</imagefile><cycletime>1.7</cycletime>"
+                          "<startx>0</startx><starty>0</starty><endx>1</endx><endy>1</endy>")
+        << int(KindInShow::Set);
+    QTest::newRow("Text") << QStringLiteral("<type>Text</type><cycletime>2.3</cycletime>")
+                          << int(KindInShow::Set);
+    QTest::newRow("XY Burst") << QStringLiteral("<type>XYBurst</type><cycletime>1.3</cycletime>")
+                              << int(KindInShow::Set);
+    QTest::newRow("XY Spiral") << QStringLiteral("<type>XYSpiral</type><cycletime>1.3</cycletime>")
+                               << int(KindInShow::Set);
+    QTest::newRow("Chasing Rainbow") << QStringLiteral("<type>Chasing Rainbow</type><cycletime>1.3</cycletime>")
+                                     << int(KindInShow::Chase);
+    QTest::newRow("Streak") << QStringLiteral("<type>Streak</type><cycletime>1.3</cycletime>")
+                            << int(KindInShow::Chase);
+    QTest::newRow("Sweep") << QStringLiteral("<type>Sweep</type><cycletime>1.3</cycletime>")
+                           << int(KindInShow::Chase);
+    QTest::newRow("Cross Fade") << QStringLiteral("<type>Cross Fade</type><time>1.3</time>")
+                                << int(KindInShow::Set);
+    QTest::newRow("White Cross Fade") << QStringLiteral("<type>White Cross Fade</type><time>1.3</time>"
+                                                         "<intensityStart>0</intensityStart><intensityEnd>1</intensityEnd>")
+                                      << int(KindInShow::Set);
 }
 
 void TestMetaEffect::seekStandsWherePlayStands()
 {
     // Play restarts a cycle from its previous frame, one frame interval
-    // short of the cycle, each time round. A seek to any frame, and every
-    // frame played on after it, shows each effect's clock where continuous
-    // play from the start has it there, wherever the show was before.
+    // short of the cycle, each time round. A seek to any frame (paused or
+    // playing: the show's clock is set to the target) and every frame
+    // played on after it show each effect's clock and each light's colour
+    // where continuous play from the start has them, wherever the show was
+    // before.
     QFETCH(QString, kind);
-    KindInShow playing(kind);
-    KindInShow seeking(kind);
+    QFETCH(int, lights);
+    KindInShow playing(kind, KindInShow::Lights(lights));
+    KindInShow seeking(kind, KindInShow::Lights(lights));
     QVERIFY(playing.ready());
     QVERIFY(seeking.ready());
     constexpr qint64 Length = 25000;
@@ -982,29 +1060,34 @@ void TestMetaEffect::seekStandsWherePlayStands()
     playing.root->setFrameInterval(Interval);
     startShow(*playing.root);
     uint frame = 1;
-    for (qint64 ms = Interval; ms < Length; ms += Interval) {
-        playing.root->updateLights(at(ms), frame++);
-        played.insert(ms, clocks(*playing.root));
-    }
+    for (qint64 ms = Interval; ms < Length; ms += Interval)
+        played.insert(ms, playing.frame(at(ms), frame++));
+    // The effect draws, and draws something else as time goes on.
+    QSet<QString> pictures;
+    for (const QString& seen : qAsConst(played))
+        pictures.insert(seen.section(QLatin1Char('|'), 1));
+    QVERIFY2(pictures.size() > 3, qPrintable(played.value(6000)));
 
     MetaEffect& root = *seeking.root;
     root.setFrameInterval(Interval);
     startShow(root);
     for (qint64 ms = Interval; ms <= 17000; ms += Interval)
-        root.updateLights(at(ms), frame++);
+        seeking.frame(at(ms), frame++);
     qint64 wall = Length;
-    for (qint64 target = 4000; target < Length; target += Interval) {
+    // Seeks to every other frame; the frames played on after them cover
+    // every frame.
+    for (qint64 target = 4000; target < Length; target += 2 * Interval) {
         root.stopChildren();
-        root.updateLights(root.getStartDateTime().addMSecs(target), frame++);
-        QCOMPARE(QString::number(target) + QLatin1String(": ") + clocks(root),
+        const QString seen = seeking.frame(root.getStartDateTime().addMSecs(target), frame++);
+        QCOMPARE(QString::number(target) + QLatin1String(": ") + seen,
                  QString::number(target) + QLatin1String(": ") + played.value(target));
         // Resumed later on the wall clock, from the target.
         wall += 60000;
         root.stopChildren();
         root.setStartDateTime(at(wall - target));
         for (qint64 on = Interval; on <= 3 * Interval && target + on < Length; on += Interval) {
-            root.updateLights(at(wall + on), frame++);
-            QCOMPARE(QString::number(target + on) + QLatin1String(": ") + clocks(root),
+            const QString next = seeking.frame(at(wall + on), frame++);
+            QCOMPARE(QString::number(target + on) + QLatin1String(": ") + next,
                      QString::number(target + on) + QLatin1String(": ") + played.value(target + on));
         }
     }
