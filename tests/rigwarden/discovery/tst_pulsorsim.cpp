@@ -15,6 +15,7 @@ private slots:
 
     void exampleInstallationAnswersADiscovery();
     void refusesAnAddressOffThisMachine();
+    void exampleRdmLightIsRead_data();
     void exampleRdmLightIsRead();
 
 private:
@@ -44,10 +45,22 @@ void TestPulsorSim::refusesAnAddressOffThisMachine()
     QVERIFY(error.contains(QStringLiteral("192.0.2.1")));
 }
 
+void TestPulsorSim::exampleRdmLightIsRead_data()
+{
+    // A reply lost once stands for one that came after the request timed
+    // out, as on a busy machine: the engine asks again and the read holds.
+    QTest::addColumn<int>("lostOnce");  // a pid whose first reply is lost; -1 none
+    QTest::newRow("every reply in time") << -1;
+    QTest::newRow("device info asked again") << int(PulsorWire::Rdm::PidDeviceInfo);
+    QTest::newRow("model description asked again") << int(PulsorWire::Rdm::PidDeviceModelDescription);
+    QTest::newRow("start address asked again") << 0x00F0;
+}
+
 // The RDM light of the example interface "Atrium" answers every parameter
 // the engine asks for, so its read completes without giving anything up.
 void TestPulsorSim::exampleRdmLightIsRead()
 {
+    QFETCH(int, lostOnce);
     FakeInstallation installation;
     QString error;
     QVERIFY2(installation.load(QStringLiteral(VT_SOURCE_DIR "/examples/installation.json"), &error),
@@ -64,18 +77,38 @@ void TestPulsorSim::exampleRdmLightIsRead()
     QSignalSpy complete(f.engine.get(), &DiscoveryEngine::lightDataReadComplete);
     FakePulsorInterface* fake = installation.interfaces().first();
     fake->clearRequests();
+    if (lostOnce >= 0)
+        fake->setSilentForPid(quint16(lostOnce), 1);
     QVERIFY(f.engine->getLightData(light, atrium->getIPAddress()));
     QVERIFY(QTest::qWaitFor([&] { return complete.count() > 0; }, 10000));
     QCOMPARE(failed.count(), 0);
     QCOMPARE(complete.count(), 1);
-    // Each parameter asked once: nothing was refused and asked again.
+    // Nothing asked was refused: the light answers every parameter the
+    // engine wants. How often one was asked is not the point; a reply late
+    // on a busy machine is rightly asked for again.
+    const FakePulsorInterface::RdmResponder* responder = nullptr;
+    for (const FakePulsorInterface::RdmResponder& r : fake->config().rdmResponders)
+        if (r.uid == uid)
+            responder = &r;
+    QVERIFY(responder);
+    QSet<quint16> answered(responder->parameters.keyBegin(), responder->parameters.keyEnd());
+    answered << PulsorWire::Rdm::PidDeviceInfo;
+    if (!responder->modelDescription.isNull())
+        answered << PulsorWire::Rdm::PidDeviceModelDescription;
+    QSet<quint16> asked;
     QVector<quint16> pids;
     for (const FakePulsorInterface::Request& req : fake->requestsOfType(PulsorWire::Type::RdmGet))
         pids.append(PulsorWire::getU16BE(reinterpret_cast<const uchar*>(req.bytes.constData()) + PulsorWire::Rdm::Message,
                                          PulsorWire::Rdm::ParameterId));
-    QVERIFY(pids.size() > 1);
+    QVERIFY(!pids.isEmpty());
     QCOMPARE(pids.first(), PulsorWire::Rdm::PidDeviceInfo);
-    QCOMPARE(QSet<quint16>(pids.cbegin(), pids.cend()).size(), pids.size());
+    for (quint16 pid : qAsConst(pids)) {
+        QVERIFY2(answered.contains(pid), qPrintable(QStringLiteral("refused pid 0x%1").arg(pid, 4, 16, QLatin1Char('0'))));
+        asked << pid;
+    }
+    QVERIFY(asked.size() > 1);
+    if (lostOnce >= 0)
+        QVERIFY(pids.count(quint16(lostOnce)) >= 2);
     QCOMPARE(light->channel(), 24);
     QCOMPARE(light->getLightNamePrefix(), QStringLiteral("Tessaline RDM RGBW"));
     QVERIFY(light->isFixture());
