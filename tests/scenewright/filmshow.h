@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 // A show with an Animation, for the maps whose group 513 holds all their
 // lights (example.map, fixture.map): an amber wash on every light for 30 s
@@ -38,18 +39,25 @@ inline QString colourAt(int ms, int period)
     return frameColour((ms - origin) / FrameLength);
 }
 
-// The four frames, made in folder (created when missing).
-inline bool writeFrames(const QString& folder)
+// Frames of one colour each, frame1.png on, made in folder (created when
+// missing).
+inline bool writeFrames(const QString& folder, const QStringList& colours)
 {
     if (!QDir().mkpath(folder))
         return false;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < colours.size(); ++i) {
         QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(QColor(frameColour(i)));
+        image.fill(QColor(colours.at(i)));
         if (!image.save(folder + QStringLiteral("/frame%1.png").arg(i + 1), "PNG"))
             return false;
     }
     return true;
+}
+
+// The four frames, made in folder.
+inline bool writeFrames(const QString& folder)
+{
+    return writeFrames(folder, {frameColour(0), frameColour(1), frameColour(2), frameColour(3)});
 }
 
 // The Animation's element, as the show file holds it.

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTableWidget>
@@ -128,6 +129,22 @@ inline void clickCell(DaroRaredodu& window, const QString& name, int column)
     view->scrollToItem(view->item(row, column));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       view->visualItemRect(view->item(row, column)).center());
+}
+
+// Clicks the cell of the effect's row, then double-clicks it as a user
+// opens its editor; the editor that took the focus, or null.
+inline QWidget* openCellEditor(DaroRaredodu& window, const QString& name, int column)
+{
+    QTableWidget* view = window.metaWidget()->effectTable();
+    const int row = rowOf(window, name);
+    if (row < 0)
+        return nullptr;
+    view->scrollToItem(view->item(row, column));
+    const QPoint cell = view->visualItemRect(view->item(row, column)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    QWidget* field = QApplication::focusWidget();
+    return field && field != view ? field : nullptr;
 }
 
 // Clicks the action's toolbar button when it has one, or triggers its menu

@@ -7,7 +7,6 @@
 #include "dmxexportfiles.h"
 #include "editpreferencesdialog.h"
 #include "effectengine.h"
-#include "enginepause.h"
 #include "effectfactory.h"
 #include "lightsim.h"
 #include "mapmodel.h"
@@ -21,6 +20,7 @@
 #include "shellhooks.h"
 #include "showfilewriter.h"
 #include "showlength.h"
+#include "transporthold.h"
 #include "vtcolorlibrary.h"
 #include "windowgeometry.h"
 #include "workprogressdialog.h"
@@ -207,6 +207,7 @@ DaroRaredodu::~DaroRaredodu()
     m_lightSim = nullptr;
     deleteProgressDialog();
     delete m_commLibrary;
+    m_editorHold.reset();
     // The engine goes first so that no frame runs on a half-destroyed show.
     delete m_engine;
     delete m_rootEffect;
@@ -437,7 +438,7 @@ void DaroRaredodu::loadMap(QString fileName)
         return;
     {
         // Paused from here to the transport timer's start, on every way out.
-        EnginePause enginePause(m_engine);
+        TransportHold hold(m_engine, m_rootEffect);
 
         // The file is read and checked before anything is cleared, so a file
         // that is no map leaves the map, its window and its names as they were.
@@ -537,6 +538,9 @@ void DaroRaredodu::bindShowToMap()
     // Every effect looks its group up again in the new map.
     m_rootEffect->init();
     m_rootEffect->initChildren();
+    // A show that never played (effects pasted before the first map) has
+    // no start: its clock would stand at its beginning.
+    startIfNeverPlayed();
     if (m_metaWidget) {
         m_metaWidget->refreshMetaWidget();
         m_metaWidget->setEnabled(true);
@@ -611,7 +615,7 @@ void DaroRaredodu::handleWriteDMXAction()
         return;
     }
     {
-        EnginePause enginePause(m_engine);
+        TransportHold hold(m_engine, m_rootEffect);
         m_lightSim->pause(true);
         writeDmxFiles();
         // Whatever "Pause Simulation Update" says.
@@ -896,14 +900,19 @@ void DaroRaredodu::seekTo(qint64 showTime)
     runFrameAt(showTime);
 }
 
+void DaroRaredodu::startIfNeverPlayed()
+{
+    if (m_rootEffect && !m_rootEffect->getStartDateTime().isValid())
+        m_rootEffect->setStartDateTime(QDateTime::currentDateTime());
+}
+
 void DaroRaredodu::runFrameAt(qint64 showTime)
 {
-    // A show that never played has no start to seek from.
-    const QDateTime start = m_rootEffect ? m_rootEffect->getStartDateTime() : QDateTime();
-    if (!start.isValid())
+    if (!m_rootEffect)
         return;
+    startIfNeverPlayed();
     const bool wasPaused = m_engine->getPaused();
-    m_engine->handleTimer(start.addMSecs(showTime));
+    m_engine->handleTimer(m_rootEffect->getStartDateTime().addMSecs(showTime));
     // The frame re-armed the frame timer.
     if (wasPaused)
         m_engine->setPaused(true);
@@ -941,7 +950,16 @@ void DaroRaredodu::pause(bool paused)
 
 void DaroRaredodu::handlePauseEffectEngine(bool paused)
 {
-    pause(paused);
+    // The editor pauses for work of its own and lets go once it is done:
+    // the transport comes back as the work found it, whatever the pause
+    // button says; a pause the user made is never undone here.
+    if (paused) {
+        if (m_editorHolds++ == 0)
+            m_editorHold = std::make_unique<TransportHold>(m_engine, m_rootEffect);
+        return;
+    }
+    if (m_editorHolds > 0 && --m_editorHolds == 0)
+        m_editorHold.reset();
 }
 
 void DaroRaredodu::stepChanged()
@@ -1007,7 +1025,7 @@ void DaroRaredodu::handleNewShowAction()
 {
     if (!m_rootEffect)
         return;
-    EnginePause enginePause(m_engine);
+    TransportHold hold(m_engine, m_rootEffect);
     if (hasUnsavedChanges() && !askToSaveShowFirst())
         return;
     m_rootEffect->stopChildren();
@@ -1023,7 +1041,7 @@ void DaroRaredodu::loadShow(QString fileName)
 {
     if (!m_rootEffect || !m_engine || fileName.isNull())
         return;
-    EnginePause enginePause(m_engine);
+    TransportHold hold(m_engine, m_rootEffect);
     const QString name = withShowExtension(fileName);
 
     // Read first: a file that holds no show leaves the current one, its
@@ -1077,7 +1095,7 @@ void DaroRaredodu::handleOpenShowAction()
 {
     if (!m_rootEffect || !m_engine)
         return;
-    EnginePause enginePause(m_engine);
+    TransportHold hold(m_engine, m_rootEffect);
     if (hasUnsavedChanges() && !askToSaveShowFirst())
         return;
     const QString fileName = ShellHooks::getOpenFileName(this, tr(ShowFileCaption), m_showPath,
@@ -1089,7 +1107,7 @@ void DaroRaredodu::handleOpenShowAction()
 
 void DaroRaredodu::handleSaveShowAction()
 {
-    EnginePause enginePause(m_engine);
+    TransportHold hold(m_engine, m_rootEffect);
     if (m_showFile.isEmpty())
         m_showFile = askShowFileName();
     writeShowFile();
@@ -1097,7 +1115,7 @@ void DaroRaredodu::handleSaveShowAction()
 
 void DaroRaredodu::handleSaveShowAsAction()
 {
-    EnginePause enginePause(m_engine);
+    TransportHold hold(m_engine, m_rootEffect);
     // A cancelled dialog changes nothing: the show keeps its file, which the
     // title names and the next Save writes.
     const QString chosen = askShowFileName();

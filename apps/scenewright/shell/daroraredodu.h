@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CommLibrary;
 class EffectEngine;
@@ -21,6 +22,7 @@ class QMessageBox;
 class QProgressDialog;
 class QTimer;
 class QVBoxLayout;
+class TransportHold;
 class Ui_DaroRaredodu;
 
 // Scenewright's one main window. It owns the light map, the frame clock, the
@@ -152,8 +154,11 @@ private:
     void bindShowToMap();
     // Runs one engine frame at showTime ms after the show's start and
     // leaves the engine paused or running as it was (a frame re-arms the
-    // frame timer). A show that never played has no start: nothing runs.
+    // frame timer). A show that never played takes its start here.
     void runFrameAt(qint64 showTime);
+    // Only play gives a show its start; a show that never played takes one
+    // (now) when something first needs it.
+    void startIfNeverPlayed();
     // The slider's seek: one frame at showTime drawn as a play from there
     // draws it (every effect restarted), shown in the simulation too.
     void seekTo(qint64 showTime);
@@ -195,4 +200,8 @@ private:
     QString m_dmxBaseFile;
     MapProgressDialog* m_progress = nullptr;
     std::function<QDateTime()> m_clock;
+    // The editor's hold on the transport while its work runs, and how many
+    // of its pauses are open.
+    std::unique_ptr<TransportHold> m_editorHold;
+    int m_editorHolds = 0;
 };

@@ -997,6 +997,9 @@ void MetaWidget::handleValueChanged(int row, int column)
         if (changed && (column == StartColumn || column == EndColumn)) {
             root->updateEffectTimes();
             root->updateEndTime();
+            // The rule is fixed now, with the typed time: the start and end
+            // boxes show it, as they show what they wrote themselves.
+            showSelectedRules();
         }
         if (changed)
             m_modified = true;
@@ -1005,6 +1008,15 @@ void MetaWidget::handleValueChanged(int row, int column)
             showHeldValue(row, column, *child);
     }
     resetSorting();
+}
+
+void MetaWidget::showSelectedRules()
+{
+    const QList<Effect*> effects = selectedEffects();
+    if (effects.size() != 1)
+        return;
+    refreshStartTimeEditor(effects.first());
+    refreshEndTimeEditor(effects.first());
 }
 
 void MetaWidget::showHeldValue(int row, int column, const Effect& effect)

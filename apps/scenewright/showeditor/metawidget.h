@@ -230,6 +230,9 @@ private:
     // negative fade is 0, letters are priority 0, a group is not typed, an
     // end before the begin is a duration of 0) shows what the show holds.
     void showHeldValue(int row, int column, const Effect& effect);
+    // The start and end boxes filled anew from the selected effect, when
+    // one is selected: a cell edit changed its rules.
+    void showSelectedRules();
     // A box's text beyond one day is written nowhere: the effects get back
     // what they held before the editing began.
     void putBackTimeEdit(const TimeBoxEdit& edit);

@@ -48,12 +48,16 @@ private slots:
     void deletingALinkTargetKeepsTheShowsTiming();
     void aNewOrOpenedShowHasNothingToSave();
     void aNestedShowsRowLeavesNoFormOfAnother();
+    void cellEditsShowInTheTimeBoxes_data();
+    void cellEditsShowInTheTimeBoxes();
 
 private:
     static QString examplePath(const QString& name);
     std::unique_ptr<DaroRaredodu> exampleWindow();
     static QTableWidget* table(DaroRaredodu& window) { return window.metaWidget()->effectTable(); }
     static QString boxTitle(DaroRaredodu& window);
+    // What the start and end boxes show, as "start: fixed 3 | end: fixed 8".
+    static QString timeBoxes(DaroRaredodu& window);
     static QByteArray fileBytes(const QString& name);
 
     QTemporaryDir m_dir;
@@ -283,6 +287,103 @@ void TestExampleShowEditing::aNestedShowsRowLeavesNoFormOfAnother()
     clickCell(*window, QStringLiteral("Amber wash"), MetaWidget::NameColumn);
     QCOMPARE(boxTitle(*window), QStringLiteral("Amber wash Parameters"));
     QVERIFY(editor->effectWidget());
+}
+
+QString TestExampleShowEditing::timeBoxes(DaroRaredodu& window)
+{
+    MetaWidget* editor = window.metaWidget();
+    const auto side = [editor](const QString& prefix) {
+        const auto checked = [&](const char* name) {
+            return editor->findChild<QRadioButton*>(prefix + QLatin1String(name))->isChecked();
+        };
+        const auto text = [&](const char* name) {
+            return editor->findChild<QLineEdit*>(prefix + QLatin1String(name))->text();
+        };
+        if (checked("FixedRadioButton"))
+            return QStringLiteral("fixed ") + text("FixedLineEdit");
+        if (checked("LinkedRadioButton"))
+            return QStringLiteral("linked %1 of %2 + %3")
+                .arg(checked("LinkStartRadioButton") ? "start" : "end",
+                     editor->findChild<QComboBox*>(prefix + QLatin1String("LinkEffectComboBox"))->currentText(),
+                     text("LinkOffsetLineEdit"));
+        if (prefix == QLatin1String("m_end") && checked("CyclesRadioButton"))
+            return QStringLiteral("cycles ")
+                   + editor->findChild<QAbstractSpinBox*>(QStringLiteral("m_endCyclesSpinBox"))->text();
+        return QStringLiteral("none");
+    };
+    return QStringLiteral("start: %1 | end: %2").arg(side(QStringLiteral("m_start")), side(QStringLiteral("m_end")));
+}
+
+void TestExampleShowEditing::cellEditsShowInTheTimeBoxes_data()
+{
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QStringList>("edits"); // "Start 3", "End 8" typed in the cells; "cycles" chosen
+    QTest::addColumn<QString>("shown");     // the effect whose boxes are read after the edits
+    QTest::addColumn<QString>("boxes");
+    // Amber wash: 0 s for 10 s. White on the chase: from Amber wash's end
+    // for 8 s. Corner accents: from 2 s after the start of White on the
+    // chase (12 s) to its end (18 s).
+    const QString amber = QStringLiteral("Amber wash");
+    const QString white = QStringLiteral("White on the chase");
+    const QString accents = QStringLiteral("Corner accents");
+    QTest::newRow("End 8") << amber << QStringList{"End 8"} << amber << "start: fixed 0 | end: fixed 8";
+    QTest::newRow("Start 3") << amber << QStringList{"Start 3"} << amber << "start: fixed 3 | end: fixed 10";
+    QTest::newRow("End 8, then Start 3") << amber << QStringList{"End 8", "Start 3"} << amber
+                                         << "start: fixed 3 | end: fixed 8";
+    QTest::newRow("cycles chosen, then End 8") << amber << QStringList{"cycles", "End 8"} << amber
+                                               << "start: fixed 0 | end: fixed 8";
+    QTest::newRow("linked start, Start 3") << white << QStringList{"Start 3"} << white
+                                           << "start: fixed 3 | end: fixed 8";
+    QTest::newRow("linked start, End 20") << white << QStringList{"End 20"} << white
+                                          << "start: linked end of Amber wash + 0 | end: fixed 10";
+    QTest::newRow("linked end, End 15") << accents << QStringList{"End 15"} << accents
+                                        << "start: linked start of White on the chase + 2 | end: fixed 3";
+    // The effect that follows the edited one moves; its rule stays a link.
+    QTest::newRow("Start 3, the follower selected") << amber << QStringList{"Start 3"} << white
+                                                    << "start: linked end of Amber wash + 0 | end: fixed 8";
+}
+
+void TestExampleShowEditing::cellEditsShowInTheTimeBoxes()
+{
+    QFETCH(QString, effect);
+    QFETCH(QStringList, edits);
+    QFETCH(QString, shown);
+    QFETCH(QString, boxes);
+    auto window = exampleWindow();
+    QVERIFY(window);
+    MetaWidget* editor = window->metaWidget();
+    clickCell(*window, effect, MetaWidget::NameColumn);
+
+    for (const QString& edit : qAsConst(edits)) {
+        if (edit == QLatin1String("cycles")) {
+            QTest::mouseClick(editor->findChild<QRadioButton*>(QStringLiteral("m_endCyclesRadioButton")),
+                              Qt::LeftButton);
+            QCOMPARE(effectNamed(*window, effect)->getEndType(), Effect::EndCycles);
+            continue;
+        }
+        const QStringList parts = edit.split(QLatin1Char(' '));
+        const int column = parts.first() == QLatin1String("Start") ? MetaWidget::StartColumn : MetaWidget::EndColumn;
+        QWidget* field = openCellEditor(*window, effect, column);
+        QVERIFY2(field, qPrintable(edit));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, parts.last());
+        QTest::keyClick(field, Qt::Key_Return);
+        // The delegate commits by a queued call.
+        QCoreApplication::processEvents();
+        const Effect* edited = effectNamed(*window, effect);
+        QCOMPARE(column == MetaWidget::StartColumn ? edited->getBegin() : edited->getEnd(),
+                 qRound(parts.last().toDouble() * 1000));
+    }
+    if (shown != effect)
+        clickCell(*window, shown, MetaWidget::NameColumn);
+    QCOMPARE(timeBoxes(*window), boxes);
+    // What the effect holds: selected anew, the boxes read the same.
+    const QString other = shown == QLatin1String("Amber wash") ? QStringLiteral("White on the chase")
+                                                                : QStringLiteral("Amber wash");
+    clickCell(*window, other, MetaWidget::NameColumn);
+    clickCell(*window, shown, MetaWidget::NameColumn);
+    QCOMPARE(timeBoxes(*window), boxes);
+    QVERIFY(window->hasUnsavedChanges());
 }
 
 QTEST_MAIN(TestExampleShowEditing)

@@ -800,6 +800,12 @@ void TestMapLoading::effectsPastedBeforeTheFirstMapPlay()
         VtColor::fromRgb8(255, 0, 0));
     for (const QColor& c : discColours(window->lightSim()))
         QCOMPARE(c, shown);
+    // The show never played before: it takes its start now and its clock
+    // runs from there, rather than stand at 0.
+    const QDateTime start = root->getStartDateTime();
+    QVERIFY(start.isValid());
+    window->engine()->handleTimer(start.addMSecs(1500));
+    QCOMPARE(root->getTotalElapsedTime(), qint64(1500));
     QVERIFY(editor->isEnabled());
     QCOMPARE(editor->effectTable()->rowCount(), 1);
     // Selectable in the editor like any effect of the show.

@@ -1,33 +1,22 @@
-#include "daroraredodu.h"
-#include "datagramrecorder.h"
-#include "effectengine.h"
+#include "editortesting.h"
 #include "filmshow.h"
 #include "framecolours.h"
-#include "light.h"
-#include "lightsim.h"
 #include "mapmodel.h"
 #include "mapmodelfixture.h"
-#include "metaeffect.h"
-#include "playbackwidget.h"
 #include "scenewrightresources.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
 #include "showfixture.h"
-#include "simlight.h"
+#include "transporttesting.h"
 #include "windowtesting.h"
 
+#include <QComboBox>
 #include <QDir>
-#include <QGraphicsEllipseItem>
-#include <QMap>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QSettings>
-#include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace TransportTesting;
 using namespace WindowTesting;
 using ShowFixture::examplePath;
 
@@ -52,79 +41,14 @@ private slots:
     void seekInAnAnimationShowsWhatPlayShows_data();
     void seekInAnAnimationShowsWhatPlayShows();
     void anOpenedShowsFirstFrameIsItsOwn();
+    void seekInAShowThatNeverPlayedDrawsItsFrame_data();
+    void seekInAShowThatNeverPlayedDrawsItsFrame();
 
 private:
     QList<BoxSeen> m_boxes;
 };
 
 namespace {
-
-constexpr quint64 FirstCorner = 0x100;
-constexpr quint64 ChaseLight = 0x105;
-constexpr quint64 LastCorner = 0x11F;
-constexpr quint16 PortOutType = 0x0108;
-constexpr int PortNumberAt = 16;
-
-QSlider* slider(DaroRaredodu& window)
-{
-    return window.playbackWidget()->findChild<QSlider*>(QStringLiteral("m_showSlider"));
-}
-
-QPushButton* pauseButton(DaroRaredodu& window)
-{
-    return window.playbackWidget()->findChild<QPushButton*>(QStringLiteral("m_pauseButton"));
-}
-
-// The colour the simulation window shows for a light.
-QString disc(DaroRaredodu& window, quint64 uid)
-{
-    for (SimLight* light : window.lightSim()->lights()) {
-        if (light->light()->uid() == uid)
-            return light->shape()->brush().color().name();
-    }
-    return QString();
-}
-
-// The DMX data of every port-out datagram, by destination and port.
-QMap<QString, QByteArray> portOuts(const DatagramRecorder& recorder)
-{
-    QMap<QString, QByteArray> found;
-    for (const DatagramRecorder::Datagram& d : recorder.datagrams()) {
-        const QByteArray& b = d.bytes;
-        if (b.size() > PortNumberAt + 1 && quint8(b.at(6)) == (PortOutType & 0xFF)
-            && quint8(b.at(7)) == (PortOutType >> 8)) {
-            const int port = quint8(b.at(PortNumberAt)) | (quint8(b.at(PortNumberAt + 1)) << 8);
-            // Everything but the header's own counters.
-            found.insert(d.destination.toString() + QLatin1Char('/') + QString::number(port), b.mid(PortNumberAt));
-        }
-    }
-    return found;
-}
-
-// What one frame sends, once the datagrams have arrived.
-QMap<QString, QByteArray> sentBy(DatagramRecorder& recorder, const std::function<void()>& frame)
-{
-    recorder.settle(50);
-    recorder.clear();
-    frame();
-    recorder.waitFor(1);
-    recorder.settle(200);
-    return portOuts(recorder);
-}
-
-// The show plays to ms as the clock plays it: a frame every step, the
-// transport moving the slider after each, the clock stopped in between.
-void playTo(DaroRaredodu& window, int ms, int step)
-{
-    const QDateTime start = window.rootEffect()->getStartDateTime();
-    for (int at = 0;; at = qMin(at + step, ms)) {
-        window.engine()->handleTimer(start.addMSecs(at));
-        window.sliderUpdate();
-        window.engine()->setPaused(true);
-        if (at == ms)
-            break;
-    }
-}
 
 // The show loaded again and its first frame drawn: a fresh play whose next
 // frame the caller draws.
@@ -135,67 +59,23 @@ void reload(DaroRaredodu& window, const QString& show)
     window.engine()->setPaused(true);
 }
 
-void frameAt(DaroRaredodu& window, int ms)
-{
-    window.engine()->handleTimer(window.rootEffect()->getStartDateTime().addMSecs(ms));
-    window.engine()->setPaused(true);
-}
-
-QStyleOptionSlider optionOf(QSlider* s)
-{
-    QStyleOptionSlider option;
-    option.initFrom(s);
-    option.orientation = s->orientation();
-    option.minimum = s->minimum();
-    option.maximum = s->maximum();
-    option.sliderPosition = s->sliderPosition();
-    option.sliderValue = s->value();
-    option.upsideDown = s->invertedAppearance();
-    option.subControls = QStyle::SC_All;
-    return option;
-}
-
-// Presses the handle, moves it to where value lies in one move, releases.
-void dragHandleTo(QSlider* s, int value)
-{
-    const QStyleOptionSlider option = optionOf(s);
-    const QRect handle = s->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, s);
-    const int span = s->width() - handle.width();
-    const int shift = QStyle::sliderPositionFromValue(s->minimum(), s->maximum(), value, span)
-                      - QStyle::sliderPositionFromValue(s->minimum(), s->maximum(), s->value(), span);
-    const QPoint from = handle.center();
-    const QPoint to(from.x() + shift, from.y());
-    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, from);
-    QMouseEvent move(QEvent::MouseMove, to, s->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(s, &move);
-    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, to);
-}
-
 bool writeShow(const QString& fileName, const QByteArray& text)
 {
     QFile file(fileName);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-std::unique_ptr<DaroRaredodu> shownWindow(const QString& show)
+std::unique_ptr<DaroRaredodu> exampleWindow(const QString& show)
 {
-    auto window = newWindow(examplePath(QStringLiteral("example.map")), show);
-    window->engine()->setPaused(true);
-    window->resize(1000, 700);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        return nullptr;
-    return window;
+    return TransportTesting::shownWindow(examplePath(QStringLiteral("example.map")), show);
 }
-
-using Sent = QMap<QString, QByteArray>;
 
 // A seek as a user makes it on the shown window of a show of 30 s (a
 // slider step is 60 ms), what its frames send and show, and play from the
 // start to hold them against.
 struct Seeking
 {
-    explicit Seeking(const QString& showFile) : show(showFile), window(shownWindow(showFile))
+    explicit Seeking(const QString& showFile) : show(showFile), window(exampleWindow(showFile))
     {
         if (window)
             seen = std::make_unique<FrameColours>(*window);
@@ -282,6 +162,7 @@ void TestTransportSeek::init()
 void TestTransportSeek::cleanup()
 {
     ShellHooks::reset();
+    MetaWidget::setGroupPickerRunner({});
 }
 
 void TestTransportSeek::pausedSeekShowsTheFrameOfThatTime_data()
@@ -309,7 +190,7 @@ void TestTransportSeek::pausedSeekShowsTheFrameOfThatTime()
     QFETCH(QString, chase);
     QFETCH(QString, last);
     const QString show = examplePath(QStringLiteral("example.sho"));
-    auto window = shownWindow(show);
+    auto window = exampleWindow(show);
     QVERIFY(window);
     QCOMPARE(window->rootEffect()->getEnd(), 18000);
 
@@ -356,7 +237,7 @@ void TestTransportSeek::pausedSeekRestartsEffectsThatKeepTime()
                    "<fade_0>0.5</fade_0>"
                    "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>2</duration_1>"
                    "<fade_1>1</fade_1></effect></effect>"));
-    auto window = shownWindow(show);
+    auto window = exampleWindow(show);
     QVERIFY(window);
     QCOMPARE(window->rootEffect()->getEnd(), 60000);
 
@@ -501,7 +382,7 @@ void TestTransportSeek::anOpenedShowsFirstFrameIsItsOwn()
     // Opening a show sends nothing, so the first frame played after it is
     // not blended with one the lights never showed.
     const QString show = examplePath(QStringLiteral("example.sho"));
-    auto window = shownWindow(show);
+    auto window = exampleWindow(show);
     QVERIFY(window);
     playTo(*window, 13000, 1000);
 
@@ -520,6 +401,93 @@ void TestTransportSeek::anOpenedShowsFirstFrameIsItsOwn()
     const auto secondSent = sentBy(recorder, [&] { frameAt(*window, 5000); });
     QCOMPARE(firstSent, secondSent);
     QVERIFY(m_boxes.isEmpty());
+}
+
+void TestTransportSeek::seekInAShowThatNeverPlayedDrawsItsFrame_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("value");
+    // The amber wash alone lasts 10 s: step 250 is 5 s.
+    QTest::newRow("New Show, paste") << "New Show, paste" << 250;
+    QTest::newRow("New Show, New Effect") << "New Show, New Effect" << 250;
+    QTest::newRow("Load Map clearing the show, paste") << "Load Map clearing the show, paste" << 250;
+    QTest::newRow("first map loaded while paused, paste") << "first map loaded while paused, paste" << 250;
+    // An opened show has its start: 5.004 s of the 18 s example.
+    QTest::newRow("Open Show") << "Open Show" << 139;
+}
+
+void TestTransportSeek::seekInAShowThatNeverPlayedDrawsItsFrame()
+{
+    // A show that never played, reached while the show before it was
+    // paused, draws the frame at the slider as a show that has played does:
+    // in the simulation, on the lights and on the wire.
+    QFETCH(QString, route);
+    QFETCH(int, value);
+    const QString map = examplePath(QStringLiteral("example.map"));
+    const QString exampleShow = examplePath(QStringLiteral("example.sho"));
+    recordBoxes(m_boxes, [](QMessageBox* box) { return buttonNamed(box, QStringLiteral("Yes")); });
+    ShellHooks::setOpenFileChooser([&](QWidget*, const QString& caption, const QString&, const QString&) {
+        return caption.contains(QLatin1String("Map")) ? map : exampleShow;
+    });
+    MetaWidget::setGroupPickerRunner([](GroupPicker& picker) {
+        return int(EditorTesting::clickGroup(picker, QStringLiteral("All Lights")) ? QDialog::Accepted
+                                                                                  : QDialog::Rejected);
+    });
+
+    // Played, the amber wash copied, paused.
+    auto window = exampleWindow(exampleShow);
+    QVERIFY(window);
+    clickCell(*window, QStringLiteral("Amber wash"), MetaWidget::NameColumn);
+    runAction(*window, "copyEffectAction");
+    playTo(*window, 15000, 1000);
+    if (route.startsWith(QLatin1String("first map"))) {
+        window = TransportTesting::shownWindow(QString());
+        QVERIFY(window);
+    }
+    QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+    QVERIFY(window->playbackWidget()->getPaused());
+
+    if (route.startsWith(QLatin1String("New Show")))
+        runAction(*window, "newShowAction");
+    else if (route.contains(QLatin1String("map"), Qt::CaseInsensitive))
+        runAction(*window, "loadMapAction");
+    else
+        runAction(*window, "openShowAction");
+    if (route.endsWith(QLatin1String("paste"))) {
+        runAction(*window, "pasteEffectAction");
+    } else if (route.endsWith(QLatin1String("New Effect"))) {
+        window->metaWidget()->findChild<QComboBox*>(QStringLiteral("m_effectComboBox"))
+            ->setCurrentText(QStringLiteral("Fixed Color"));
+        QTest::mouseClick(window->metaWidget()->findChild<QPushButton*>(QStringLiteral("m_newEffectButton")),
+                          Qt::LeftButton);
+    }
+    QCOMPARE(window->rootEffect()->getEffects().size(), route == QLatin1String("Open Show") ? 3 : 1);
+    QVERIFY(window->engine()->getPaused());
+
+    DatagramRecorder recorder;
+    QVERIFY(recorder.bind());
+    FrameColours seen(*window);
+    const Sent seekSent = sentBy(recorder, [&] { dragHandleTo(slider(*window), value); });
+    QCOMPARE(slider(*window)->value(), value);
+    QCOMPARE(seen.frames, 1);
+    QVERIFY(!seekSent.isEmpty());
+    QVERIFY(window->engine()->getPaused());
+    const auto drawn = seen.colours;
+    if (route != QLatin1String("New Show, New Effect"))
+        QCOMPARE(drawn.value(FirstCorner), QStringLiteral("#ff9600"));
+    for (quint64 uid : {FirstCorner, ChaseLight, LastCorner})
+        QCOMPARE(disc(*window, uid), drawn.value(uid));
+
+    // The frame there once the show has played: Play from the slider.
+    QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+    QVERIFY(!window->engine()->getPaused());
+    window->engine()->setPaused(true);
+    const int at = int(qint64(value) * window->rootEffect()->getEnd() / 500);
+    const Sent playSent = sentBy(recorder, [&] { frameAt(*window, at); });
+    QCOMPARE(seekSent, playSent);
+    QCOMPARE(seen.colours, drawn);
+    const int boxes = route.startsWith(QLatin1String("Load Map")) ? 1 : 0;
+    QCOMPARE(m_boxes.size(), boxes);
 }
 
 QTEST_MAIN(TestTransportSeek)

@@ -556,6 +556,7 @@ void TestWriteDmx::stateIsPutBack()
     window->findChild<QAction*>(QStringLiteral("pauseSimAction"))->setChecked(true);
     QVERIFY(window->lightSim()->isPaused());
     window->engine()->setPaused(enginePaused);
+    const QDateTime start = window->rootEffect()->getStartDateTime();
 
     window->handleWriteDMXAction();
     QVERIFY(m_boxes.isEmpty());
@@ -565,7 +566,11 @@ void TestWriteDmx::stateIsPutBack()
         QCOMPARE(c->getMode(), ControllerLive);
     QVERIFY(!window->lightSim()->isPaused());
     QCOMPARE(window->engine()->getPeriod(), 25u);
-    QCOMPARE(window->rootEffect()->getStartDateTime(), PinnedClock);
+    // The show's clock is the one the export found, not the export's own;
+    // its effects open anew where play has them at the next frame.
+    QCOMPARE(window->rootEffect()->getStartDateTime(), start);
+    for (Effect* effect : window->rootEffect()->getEffects())
+        QVERIFY(!effect->getActive());
     // Frames reached the files also with live play off.
     const QByteArray north = readAll(path(QStringLiteral("park_North.dmx")));
     QVERIFY(north.endsWith(QByteArray::fromHex("FF0000FF0000")));

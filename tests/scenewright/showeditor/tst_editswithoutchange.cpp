@@ -51,8 +51,6 @@ private:
     std::unique_ptr<DaroRaredodu> exampleWindow();
     bool activate(DaroRaredodu& window);
     static QTableWidget* table(DaroRaredodu& window) { return window.metaWidget()->effectTable(); }
-    // Opens the cell's editor with a double click; the editor, or null.
-    static QWidget* openCellEditor(DaroRaredodu& window, const QString& name, int column);
     // The keys, "\b" pressed as Backspace.
     static void typeKeys(QWidget* field, const QString& keys);
 
@@ -119,20 +117,6 @@ std::unique_ptr<DaroRaredodu> TestEditsWithoutChange::exampleWindow()
     if (!activate(*window))
         return nullptr;
     return window;
-}
-
-QWidget* TestEditsWithoutChange::openCellEditor(DaroRaredodu& window, const QString& name, int column)
-{
-    QTableWidget* view = table(window);
-    const int row = rowOf(window, name);
-    if (row < 0)
-        return nullptr;
-    view->scrollToItem(view->item(row, column));
-    const QPoint cell = view->visualItemRect(view->item(row, column)).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
-    QWidget* field = QApplication::focusWidget();
-    return field && field != view ? field : nullptr;
 }
 
 void TestEditsWithoutChange::typeKeys(QWidget* field, const QString& keys)

@@ -48,7 +48,8 @@ private slots:
     void releaseWithPauseDownStaysAtTheSeekedFrame();
     void pauseButtonDownPausesAfterUpdateAndSeek();
     void pauseButtonResumesFromTheSlider();
-    void editorPausesAndResumes();
+    void editorPausesAndPutsTheTransportBack_data();
+    void editorPausesAndPutsTheTransportBack();
     void stepChangedSeeksToTheSlider();
     void emptyShowSurvivesEveryTransportMove();
 
@@ -370,22 +371,47 @@ void TestTransport::pauseButtonResumesFromTheSlider()
     QVERIFY(start <= after.addMSecs(-80000));
 }
 
-void TestTransport::editorPausesAndResumes()
+void TestTransport::editorPausesAndPutsTheTransportBack_data()
 {
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("playing") << false;
+    QTest::newRow("paused by the button") << true;
+}
+
+void TestTransport::editorPausesAndPutsTheTransportBack()
+{
+    // The editor pauses for work of its own, possibly a pause inside a
+    // pause, and lets go: the show is as it was found, its clock untouched,
+    // no frame run, the slider and the time where they were.
+    QFETCH(bool, paused);
     auto window = newWindow();
     playShowOfLength(*window, 100000, t0());
+    window->rootEffect()->setCurrentFrameTime(t0().addMSecs(30000));
     window->engine()->setPaused(false);
+    window->sliderUpdate();
+    QCOMPARE(slider(*window)->value(), 150);
+    if (paused)
+        pauseButton(*window)->click();
+    const quint32 frames = window->engine()->getFrameCount();
+
     emit window->metaWidget()->pauseEffectEngine(true);
     QVERIFY(window->engine()->getPaused());
-
-    slider(*window)->setValue(50);
-    window->engine()->setPaused(true);
-    const QDateTime before = QDateTime::currentDateTime();
+    emit window->metaWidget()->pauseEffectEngine(true);
     emit window->metaWidget()->pauseEffectEngine(false);
-    const QDateTime after = QDateTime::currentDateTime();
-    QVERIFY(!window->engine()->getPaused());
-    QVERIFY(window->rootEffect()->getStartDateTime() >= before.addMSecs(-10000));
-    QVERIFY(window->rootEffect()->getStartDateTime() <= after.addMSecs(-10000));
+    QVERIFY(window->engine()->getPaused());
+    emit window->metaWidget()->pauseEffectEngine(false);
+    QCOMPARE(window->engine()->getPaused(), paused);
+    // A resume with no pause open changes nothing.
+    emit window->metaWidget()->pauseEffectEngine(false);
+    QCOMPARE(window->engine()->getPaused(), paused);
+
+    QCOMPARE(window->rootEffect()->getStartDateTime(), t0());
+    QCOMPARE(window->engine()->getFrameCount(), frames);
+    window->rootEffect()->setCurrentFrameTime(t0().addMSecs(paused ? 30000 : 40000));
+    window->sliderUpdate();
+    QCOMPARE(slider(*window)->value(), paused ? 150 : 200);
+    QCOMPARE(currentText(*window), paused ? QStringLiteral("30.000000") : QStringLiteral("40.000000"));
+    QCOMPARE(window->engine()->getPaused(), paused);
 }
 
 void TestTransport::stepChangedSeeksToTheSlider()

@@ -1,0 +1,219 @@
+#include "filmshow.h"
+#include "flasheffect.h"
+#include "mapmodelfixture.h"
+#include "scenewrightresources.h"
+#include "settingsfolder.h"
+#include "shellhooks.h"
+#include "showfixture.h"
+#include "transporttesting.h"
+#include "windowtesting.h"
+
+#include <QCheckBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace TransportTesting;
+using namespace WindowTesting;
+using ShowFixture::examplePath;
+
+// Work the program pauses the show for, as a user starts it through the
+// window: an Animation's Preload box clicked, Write DMX, Load Map keeping
+// the show, Save As, an Open Show given up. Afterwards the transport is as
+// the work found it: a paused show is paused at the same place, its slider
+// and time unmoved, no frame run meanwhile, and Play goes on from there; a
+// playing show plays on, on the clock it had.
+class TestTransportHold : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void workLeavesTheTransportAsItFoundIt_data();
+    void workLeavesTheTransportAsItFoundIt();
+
+private:
+    QTemporaryDir m_dir;
+    QList<BoxSeen> m_boxes;
+};
+
+namespace {
+
+// An amber wash on every light of example.map for 12 s and, over it from 0
+// to 11 s, an Animation of 7 frames at 7 frames per second. A slider step
+// is 24 ms: step 137 is 3.288 s.
+constexpr int ShowLength = 12000;
+constexpr int PausedStep = 137;
+constexpr int PausedAt = 3288;
+
+bool writeFilmShow(const QString& folder, const QString& showFile)
+{
+    const QString frames = folder + QStringLiteral("/frames");
+    if (!FilmShow::writeFrames(frames, {"#ff0000", "#00ff00", "#0000ff", "#ffffff", "#ffff00",
+                                        "#00ffff", "#ff00ff"}))
+        return false;
+    const QByteArray text =
+        "<effect><type>Meta Effect</type><name>Film show</name>"
+        "<effect><type>Fixed Color</type><name>Amber wash</name><eid>1</eid><gid>513</gid>"
+        "<priority>1</priority><begin>0</begin><end>12000</end><endfixedtime>12000</endfixedtime>"
+        "<color>aRgb;1;0;#ffffffff96960000</color></effect>"
+        "<effect><type>Animation</type><name>Film</name><eid>2</eid><gid>513</gid>"
+        "<priority>2</priority><begin>0</begin><end>11000</end><endfixedtime>11000</endfixedtime>"
+        "<animationdir>"
+        + frames.toUtf8()
+        + "</animationdir><preload>0</preload><fps>7</fps><xoffset>0</xoffset><yoffset>0</yoffset>"
+          "<scale>1</scale><transenabled>0</transenabled><smooth>0</smooth></effect></effect>";
+    QFile file(showFile);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+} // namespace
+
+void TestTransportHold::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    SettingsFolder::isolate();
+    MapModelFixture::setUpLoopbackOnly();
+    initScenewrightResources();
+}
+
+void TestTransportHold::init()
+{
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright")).clear();
+    ShellHooks::reset();
+    m_boxes.clear();
+    // "Clear Effects?" is answered No: the show stays with the new map.
+    recordBoxes(m_boxes, [](QMessageBox* box) { return buttonNamed(box, QStringLiteral("No")); });
+}
+
+void TestTransportHold::cleanup()
+{
+    ShellHooks::reset();
+}
+
+void TestTransportHold::workLeavesTheTransportAsItFoundIt_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<int>("boxes");      // message boxes the work shows
+    QTest::addColumn<bool>("playsShow"); // the work plays the show itself
+    const QStringList works{"Preload clicked twice", "Write DMX", "Load Map keeping the show",
+                            "Save As", "Open Show given up"};
+    for (const QString& work : works) {
+        const int boxes = work.startsWith(QLatin1String("Load Map")) ? 1 : 0;
+        const bool playsShow = work == QLatin1String("Write DMX");
+        QTest::newRow(qPrintable(work + QStringLiteral(", paused at step 137")))
+            << work << true << boxes << playsShow;
+        QTest::newRow(qPrintable(work + QStringLiteral(", playing"))) << work << false << boxes << playsShow;
+    }
+}
+
+void TestTransportHold::workLeavesTheTransportAsItFoundIt()
+{
+    QFETCH(QString, work);
+    QFETCH(bool, paused);
+    QFETCH(int, boxes);
+    QFETCH(bool, playsShow);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString show = folder.filePath(QStringLiteral("film.sho"));
+    QVERIFY(writeFilmShow(folder.path(), show));
+    const QString map = examplePath(QStringLiteral("example.map"));
+    auto window = shownWindow(map, show);
+    QVERIFY(window);
+    QCOMPARE(window->rootEffect()->getEnd(), ShowLength);
+    EffectEngine* engine = window->engine();
+
+    // Played, then paused and dragged to step 137; or still playing.
+    playTo(*window, 5000, 1000);
+    if (paused) {
+        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+        QVERIFY(window->playbackWidget()->getPaused());
+        dragHandleTo(slider(*window), PausedStep);
+        QCOMPARE(slider(*window)->value(), PausedStep);
+    } else {
+        engine->setPaused(false);
+    }
+    MetaEffect* root = window->rootEffect();
+    const QDateTime start = root->getStartDateTime();
+    const int step = slider(*window)->value();
+    const QString time = currentTimeText(*window);
+    const quint32 frames = engine->getFrameCount();
+
+    if (work.startsWith(QLatin1String("Preload"))) {
+        clickCell(*window, QStringLiteral("Film"), MetaWidget::NameColumn);
+        auto* preload = window->metaWidget()->findChild<QCheckBox*>(QStringLiteral("m_preloadCheckBox"));
+        QVERIFY(preload);
+        auto* film = qobject_cast<FlashEffect*>(effectNamed(*window, QStringLiteral("Film")));
+        QVERIFY(film);
+        QCOMPARE(film->getFrameCount(), QStringLiteral("7"));
+        QTest::mouseClick(preload, Qt::LeftButton);
+        QVERIFY(film->getPreload());
+        QCOMPARE(engine->getPaused(), paused);
+        QTest::mouseClick(preload, Qt::LeftButton);
+        QVERIFY(!film->getPreload());
+    } else if (work == QLatin1String("Write DMX")) {
+        ShellHooks::setSaveFileChooser([&folder](QWidget*, const QString&, const QString&, const QString&) {
+            return folder.filePath(QStringLiteral("film.dmx"));
+        });
+        ShellHooks::setIntChooser([](QWidget*, const QString&, const QString&, int value, int, int, int,
+                                     bool* ok, Qt::WindowFlags) {
+            *ok = true;
+            return value;
+        });
+        runAction(*window, "writeDMXAction");
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("film_Interface A.dmx"))));
+    } else if (work.startsWith(QLatin1String("Load Map"))) {
+        ShellHooks::setOpenFileChooser(
+            [&map](QWidget*, const QString&, const QString&, const QString&) { return map; });
+        runAction(*window, "loadMapAction");
+        QCOMPARE(window->mapFile(), map);
+    } else if (work == QLatin1String("Save As")) {
+        ShellHooks::setSaveFileChooser([&folder](QWidget*, const QString&, const QString&, const QString&) {
+            return folder.filePath(QStringLiteral("saved.sho"));
+        });
+        runAction(*window, "saveShowAsAction");
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("saved.sho"))));
+    } else {
+        ShellHooks::setOpenFileChooser(
+            [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+        runAction(*window, "openShowAction");
+    }
+    QCOMPARE(m_boxes.size(), boxes);
+    QCOMPARE(window->rootEffect(), root);
+
+    if (!paused) {
+        // On the clock it had: the show is where play has it now.
+        QVERIFY(!engine->getPaused());
+        QCOMPARE(root->getStartDateTime(), start);
+        engine->setPaused(true);
+        return;
+    }
+
+    QVERIFY(engine->getPaused());
+    QVERIFY(!engine->getFrameTimer()->isActive());
+    if (!playsShow)
+        QCOMPARE(engine->getFrameCount(), frames);
+    // The transport's next updates leave the slider and the time alone.
+    for (int update = 0; update < 2; ++update) {
+        window->sliderUpdate();
+        QCOMPARE(slider(*window)->value(), step);
+        QCOMPARE(currentTimeText(*window), time);
+        QVERIFY(engine->getPaused());
+    }
+
+    // Play goes on from 3.288 s.
+    const QDateTime before = QDateTime::currentDateTime();
+    QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+    const QDateTime after = QDateTime::currentDateTime();
+    QVERIFY(!engine->getPaused());
+    engine->setPaused(true);
+    QVERIFY(root->getStartDateTime() >= before.addMSecs(-PausedAt));
+    QVERIFY(root->getStartDateTime() <= after.addMSecs(-PausedAt));
+}
+
+QTEST_MAIN(TestTransportHold)
+#include "tst_transporthold.moc"
