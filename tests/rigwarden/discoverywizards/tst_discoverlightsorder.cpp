@@ -371,9 +371,27 @@ void TestDiscoverLightsOrder::nextLeadsToThePageOfTheLatestDiscovery()
         QCOMPARE(interfaceElement(model->mapFileBytes(), left), interfaceElement(before, left));
 }
 
+// The orders that mix interfaces or kinds; the same interface discovered
+// twice is left in tst_discoverywizardmarks.
 void TestDiscoverLightsOrder::cancelAfterAnyOrderLeavesTheMapAsItWas_data()
 {
-    nextLeadsToThePageOfTheLatestDiscovery_data();
+    QTest::addColumn<bool>("fromTree");
+    QTest::addColumn<quint64>("opened");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("B, Back, A") << false << quint64(0) << QStringList{"B", "Back", "A"} << QStringLiteral("read");
+    QTest::newRow("A, Back, B") << false << quint64(0) << QStringList{"A", "Back", "B"} << QStringLiteral("chained");
+    QTest::newRow("A read, Back, Back, B") << false << quint64(0) << QStringList{"A", "Next", "Back", "Back", "B"}
+                                           << QStringLiteral("chained");
+    QTest::newRow("B's page, Back, Back, A") << false << quint64(0) << QStringList{"B", "Next", "Back", "Back", "A"}
+                                             << QStringLiteral("read");
+    QTest::newRow("light view A, then chains") << true << InterfaceA << QStringList{"A: chains", "again"}
+                                               << QStringLiteral("chained");
+    QTest::newRow("light view A, chains, single lights")
+        << true << InterfaceA << QStringList{"A: chains", "again", "A: single lights", "again"}
+        << QStringLiteral("read");
+    QTest::newRow("light view A, then both kinds") << true << InterfaceA << QStringList{"A: both", "again"}
+                                                   << QStringLiteral("chained");
 }
 
 void TestDiscoverLightsOrder::cancelAfterAnyOrderLeavesTheMapAsItWas()
