@@ -110,6 +110,9 @@ private:
     //                 1; its own single lights; single lights on port 1 and
     //                 a chain of 5 on port 2
     void step(DiscoverLightsWizard* wizard, const QString& what);
+    // The string dialog run inside the wizard: the found lights laid out
+    // with Add Right.
+    int layOutWithAddRight(QDialog* dialog);
     // After a discovery: Next is the way on, and Finish is not offered.
     static void nextIsTheWayOn(DiscoverLightsWizard* wizard);
     FakePulsorInterface* atrium() const;
@@ -179,6 +182,14 @@ QString TestDiscoverLightsOrder::savedToFile(const QString& name) const
     return path;
 }
 
+int TestDiscoverLightsOrder::layOutWithAddRight(QDialog* dialog)
+{
+    m_nested << QString::fromLatin1(dialog->metaObject()->className());
+    dialog->show();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("buttonAddRight")), Qt::LeftButton);
+    return dialog->result();
+}
+
 void TestDiscoverLightsOrder::nextIsTheWayOn(DiscoverLightsWizard* wizard)
 {
     QCOMPARE(wizard->currentPage(), static_cast<QWizardPage*>(wizard->discoverPage()));
@@ -230,13 +241,8 @@ void TestDiscoverLightsOrder::runWizard(bool fromTree, quint64 opened, const QSt
     int runs = 0;
     ShellHooks::setModalRunner([&](QDialog* dialog) {
         auto* wizard = qobject_cast<DiscoverLightsWizard*>(dialog);
-        if (!wizard) {
-            // The string dialog: the found lights laid out with Add Right.
-            m_nested << QString::fromLatin1(dialog->metaObject()->className());
-            dialog->show();
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("buttonAddRight")), Qt::LeftButton);
-            return dialog->result();
-        }
+        if (!wizard)
+            return layOutWithAddRight(dialog);
         ++runs;
         [&] {
             wizard->show();
@@ -427,12 +433,8 @@ void TestDiscoverLightsOrder::anInterfaceLeftWhileDiscoveringAddsNothing()
     const QVector<quint32> lateSerials{0x000D0001, 0x000D0002};
     ShellHooks::setModalRunner([&](QDialog* dialog) {
         auto* wizard = qobject_cast<DiscoverLightsWizard*>(dialog);
-        if (!wizard) {
-            m_nested << QString::fromLatin1(dialog->metaObject()->className());
-            dialog->show();
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("buttonAddRight")), Qt::LeftButton);
-            return dialog->result();
-        }
+        if (!wizard)
+            return layOutWithAddRight(dialog);
         [&] {
             wizard->show();
             QVERIFY(QTest::qWaitForWindowActive(wizard));
