@@ -30,6 +30,22 @@ bool DiscoverLightsDiscoverPage::validatePage()
     return true;
 }
 
+void DiscoverLightsDiscoverPage::setFollowingPages(int afterSingleLights, int afterChainedLists)
+{
+    m_afterSingleLights = afterSingleLights;
+    m_afterChainedLists = afterChainedLists;
+}
+
+int DiscoverLightsDiscoverPage::nextId() const
+{
+    // Chosen here rather than by moving pages while this one is shown: the
+    // wizard works its buttons out from the following page when a page is
+    // entered, and this page always has one.
+    if (m_afterChainedLists < 0)
+        return QWizardPage::nextId();
+    return m_singleLightsLast ? m_afterSingleLights : m_afterChainedLists;
+}
+
 void DiscoverLightsDiscoverPage::handleSelectedControllerChanged(Controller* c)
 {
     if (c)
@@ -39,6 +55,7 @@ void DiscoverLightsDiscoverPage::handleSelectedControllerChanged(Controller* c)
 void DiscoverLightsDiscoverPage::handleDiscoveryStarting()
 {
     m_complete = false;
+    m_singleLightsLast = false;
     m_ui->m_discoverButton->setEnabled(false);
     m_ui->m_lightCountLabel->setText(QStringLiteral("0"));
     emit completeChanged();
@@ -61,12 +78,15 @@ void DiscoverLightsDiscoverPage::handleDiscoveredLight(Light* l)
 {
     if (!l)
         return;
+    m_singleLightsLast = true;
     addToCount(1);
     emit completeChanged();
 }
 
 void DiscoverLightsDiscoverPage::handleDiscoveredLights(QList<Light*>& list)
 {
+    if (!list.isEmpty())
+        m_singleLightsLast = false;
     addToCount(list.size());
     emit completeChanged();
 }

@@ -13,7 +13,10 @@ class DiscoverLightsDiscoverPage;
 }
 
 // The page on which the lights of the chosen interface are discovered and
-// counted; leaving it with Next starts the read of their data.
+// counted; leaving it with Next starts the read of their data. Next leads to
+// the page that the latest discovery's finds need, whatever earlier
+// discoveries of the wizard found: single lights are read, chained lists
+// laid out.
 class DiscoverLightsDiscoverPage : public QWizardPage
 {
     Q_OBJECT
@@ -25,6 +28,11 @@ public:
     void initializePage() override;
     bool isComplete() const override;
     bool validatePage() override;
+    int nextId() const override;
+
+    // The ids of the pages that follow single lights and chained lists;
+    // until a discovery finds either, Next leads to the chained lists' one.
+    void setFollowingPages(int afterSingleLights, int afterChainedLists);
 
 signals:
     void startDiscovery();
@@ -43,4 +51,8 @@ private:
 
     std::unique_ptr<Ui::DiscoverLightsDiscoverPage> m_ui;
     bool m_complete = false;
+    int m_afterSingleLights = -1;
+    int m_afterChainedLists = -1;
+    // What the latest find of the current discovery was.
+    bool m_singleLightsLast = false;
 };

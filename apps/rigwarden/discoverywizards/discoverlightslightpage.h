@@ -29,6 +29,8 @@ public:
     ~DiscoverLightsLightPage() override;
 
     bool validatePage() override;
+    // The last page: Finish, and no Next.
+    int nextId() const override { return -1; }
 
     int lightCount() const { return m_lightCount; }
     // Whether Finish's string dialogs put lights into the map.

@@ -43,6 +43,8 @@ DiscoverLightsWizard::DiscoverLightsWizard(MapModel* model, EffectEngine* engine
     setPage(DiscoverPageId, m_discoverPage);
     setPage(LightPageId, m_lightPage);
     setPage(ReadPageId, m_readPage);
+    // Every page keeps its id; the discover page chooses the one that follows it.
+    m_discoverPage->setFollowingPages(ReadPageId, LightPageId);
 
     connect(m_controllerPage, &DiscoverLightsControllerPage::controllerSelectionChanged, this,
             &DiscoverLightsWizard::handleControllerSelectionChanged);
@@ -51,8 +53,15 @@ DiscoverLightsWizard::DiscoverLightsWizard(MapModel* model, EffectEngine* engine
     connect(m_discoverPage, &DiscoverLightsDiscoverPage::startRead, this, &DiscoverLightsWizard::handleReadStarting);
     connect(this, &QDialog::rejected, this, &DiscoverLightsWizard::cancelButtonClicked);
     connect(this, &QDialog::accepted, this, &DiscoverLightsWizard::keepOnlyWhatFinishKeeps);
-    connect(m_readPage, &DiscoverLightsReadPage::aboutToPlace, this, &DiscoverLightsWizard::applyReplacements);
+    connect(m_readPage, &DiscoverLightsReadPage::aboutToPlace, this, [this] {
+        m_placedByRead = true;
+        applyReplacements();
+    });
     connect(m_engine, &DiscoveryEngine::readFailed, this, &DiscoverLightsWizard::readFailedFor);
+    // Finds are heard all along, so that one that comes when no discovery
+    // of its interface runs is freed rather than lost.
+    connect(m_engine, &DiscoveryEngine::discoveredLight, this, &DiscoverLightsWizard::handleDiscoveredLight);
+    connect(m_engine, &DiscoveryEngine::discoveredLights, this, &DiscoverLightsWizard::handleDiscoveredLights);
     setWizardStyle(QWizard::ModernStyle);
     keepKeysOffBackAndCancel();
 }
@@ -97,19 +106,6 @@ bool DiscoverLightsWizard::findPageInWizard(QWizardPage* page) const
     return false;
 }
 
-void DiscoverLightsWizard::takePageOut(QWizardPage* page)
-{
-    // The chained-light page may hold the read page's id, so the page is
-    // looked for rather than its first id assumed.
-    for (int id : pageIds()) {
-        if (QWizard::page(id) == page) {
-            removePage(id);
-            page->setParent(nullptr);
-            return;
-        }
-    }
-}
-
 void DiscoverLightsWizard::selectController(Controller* c)
 {
     m_controller = c;
@@ -131,8 +127,15 @@ void DiscoverLightsWizard::jumpToDiscover(qulonglong uid)
 
 void DiscoverLightsWizard::handleControllerSelectionChanged(Controller* c)
 {
-    if (c)
-        selectController(c);
+    if (!c)
+        return;
+    // A discovery belongs to the interface it runs on: another choice ends
+    // it, and moving on discovers the new one.
+    if (c != m_controller && isDiscovering()) {
+        stopDiscovery();
+        m_discoverPage->handleDiscoveryComplete();
+    }
+    selectController(c);
 }
 
 void DiscoverLightsWizard::handleDiscoveryStarting()
@@ -141,10 +144,9 @@ void DiscoverLightsWizard::handleDiscoveryStarting()
     if (!m_controller || m_reading)
         return;
     stopDiscovery();
-    connect(m_engine, &DiscoveryEngine::discoveredLight, this, &DiscoverLightsWizard::handleDiscoveredLight,
-            Qt::UniqueConnection);
-    connect(m_engine, &DiscoveryEngine::discoveredLights, this, &DiscoverLightsWizard::handleDiscoveredLights,
-            Qt::UniqueConnection);
+    // The discovery the user leaves keeps nothing in the map: its lights
+    // were neither named and placed nor laid out.
+    removeAddedLights();
     dropPendingReplacements();
     m_discovered.clear();
     m_discoverPage->handleDiscoveryStarting();
@@ -169,10 +171,6 @@ void DiscoverLightsWizard::stopDiscovery()
         m_timer->deleteLater();
         m_timer = nullptr;
     }
-    if (m_engine) {
-        disconnect(m_engine, &DiscoveryEngine::discoveredLight, this, &DiscoverLightsWizard::handleDiscoveredLight);
-        disconnect(m_engine, &DiscoveryEngine::discoveredLights, this, &DiscoverLightsWizard::handleDiscoveredLights);
-    }
 }
 
 void DiscoverLightsWizard::handleDiscoveryComplete()
@@ -183,14 +181,31 @@ void DiscoverLightsWizard::handleDiscoveryComplete()
         showError(tr("Failed to read interface data for %1").arg(m_controller->getSerialNumber(), 0, 16));
 }
 
+bool DiscoverLightsWizard::isOfThisDiscovery(const Light* light) const
+{
+    return m_timer && m_controller && light->controllerUID() == m_controller->uid();
+}
+
+void DiscoverLightsWizard::discardStray(Light* light)
+{
+    const quint64 uid = light->uid();
+    if (m_engine && m_engine->getDiscoveredLight(uid) == light)
+        m_engine->deleteDiscoveredLight(uid);
+    else
+        delete light;
+}
+
 void DiscoverLightsWizard::handleDiscoveredLight(Light* l)
 {
+    if (l && !isOfThisDiscovery(l)) {
+        // A late answer: after the discovery window, or to a scan of an
+        // interface the user has left.
+        discardStray(l);
+        return;
+    }
     if (!m_timer)
         return;
     m_timer->stop();
-    takePageOut(m_lightPage);
-    if (!findPageInWizard(m_readPage))
-        setPage(ReadPageId, m_readPage);
     if (l && !m_discovered.contains(l->uid())) {
         const quint64 uid = l->uid();
         m_discovered.insert(uid, l);
@@ -211,13 +226,17 @@ void DiscoverLightsWizard::handleDiscoveredLight(Light* l)
 
 void DiscoverLightsWizard::handleDiscoveredLights(QList<Light*>& list)
 {
+    if (!list.isEmpty() && list.first() && !isOfThisDiscovery(list.first())) {
+        for (Light* light : qAsConst(list)) {
+            if (light)
+                discardStray(light);
+        }
+        return;
+    }
     if (!m_timer)
         return;
     m_timer->stop();
     if (!list.isEmpty()) {
-        takePageOut(m_readPage);
-        if (!findPageInWizard(m_lightPage))
-            setPage(ReadPageId, m_lightPage);
         m_discoverPage->handleDiscoveredLights(list);
         m_lightPage->handleDiscoveredLights(list);
     }
@@ -230,7 +249,7 @@ void DiscoverLightsWizard::handleDiscoveredLights(QList<Light*>& list)
 
 void DiscoverLightsWizard::handleReadStarting()
 {
-    if (findPageInWizard(m_lightPage))
+    if (m_discoverPage->nextId() != ReadPageId)
         return;
     handleReadAddressesStarting();
 }
@@ -482,6 +501,10 @@ void DiscoverLightsWizard::endDiscoveryEngine()
 void DiscoverLightsWizard::keepOnlyWhatFinishKeeps()
 {
     endDiscoveryEngine();
+    // Single lights that Finish did not name and place (found beside
+    // chained lists, whose page was the last) would stay unread.
+    if (!m_placedByRead)
+        removeAddedLights();
     // The replies an interface gave stay with the lights found on it; an
     // interface whose found lights all stayed out (a string dialog
     // cancelled) is as it was.
@@ -502,12 +525,26 @@ void DiscoverLightsWizard::cancelButtonClicked()
     for (auto it = m_replacements.cbegin(); it != m_replacements.cend(); ++it)
         m_discovered.remove(it.key());
     m_replacements.clear();
-    // Earlier discoveries' lights go too: the map is left as it was.
-    for (auto it = m_added.cbegin(); it != m_added.cend(); ++it)
-        m_discovered.insert(it.key(), it.value());
+    // Only the latest discovery's lights are in the map: each discovery
+    // takes the one before's out as it starts.
     m_added.clear();
     removeDiscoveredLights();
     putBackInterfaces({});
+}
+
+void DiscoverLightsWizard::removeAddedLights()
+{
+    const QList<quint64> uids = m_added.keys();
+    QList<quint64> inMap;
+    for (quint64 uid : uids) {
+        if (m_model->getLight(uid) == m_added.value(uid))
+            inMap << uid;
+    }
+    m_added.clear();
+    if (inMap.isEmpty())
+        return;
+    m_model->deleteLights(inMap);
+    m_model->updateGroups();
 }
 
 void DiscoverLightsWizard::removeDiscoveredLights()

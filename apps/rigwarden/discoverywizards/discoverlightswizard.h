@@ -31,11 +31,15 @@ class SelectionEffect;
 // map already holds waits as a pending replacement until Finish, so that
 // Cancel never loses the map's own light. Finish replaces only the map
 // lights whose replacement was read; the others keep their data, and the
-// wizard names them when the read ends. Cancel, Escape and the close button
-// take back every light the wizard put into the map, in every discovery it
-// ran, and put back every interface a discovery ran on, whose replies were
-// recorded on it: the map is as it was. Finish keeps an interface's replies
-// only where it keeps lights found on it.
+// wizard names them when the read ends. A new discovery, on the same
+// interface or another, takes the last one's lights out of the map again, so
+// the map holds only what the latest discovery found, and Next leads to the
+// page its finds need. Finish keeps only lights that the read page named and
+// placed or a string dialog laid out. Cancel, Escape and the close button
+// take back every light the wizard put into the map, and put back every
+// interface a discovery ran on, whose replies were recorded on it: the map
+// is as it was. Finish keeps an interface's replies only where it keeps
+// lights found on it.
 class DiscoverLightsWizard : public QWizard
 {
     Q_OBJECT
@@ -85,8 +89,13 @@ private:
     void queryLightData();
     void finishLightDataRead(bool unique);
     bool findPageInWizard(QWizardPage* page) const;
-    // Takes the page out of the wizard, from whatever id holds it.
-    void takePageOut(QWizardPage* page);
+    // Whether a find belongs to the discovery running now: from its
+    // interface, within its window.
+    bool isOfThisDiscovery(const Light* light) const;
+    // Frees a find that the wizard does not take.
+    void discardStray(Light* light);
+    // Takes out of the map the lights that earlier discoveries put there.
+    void removeAddedLights();
     void stopDiscovery();
     void dropPendingReplacements();
     // The pending light goes; the map's light of that uid stays.
@@ -122,7 +131,7 @@ private:
     int m_timerInterval = 0;
     uint m_portCountdown = 0;
     QMap<quint64, Light*> m_discovered;
-    // Put into the map by this wizard, by any of its discoveries, and still there.
+    // Put into the map by the latest discovery, and still there.
     QHash<quint64, Light*> m_added;
     QSet<quint64> m_replacedOn;  // interfaces on which Finish replaced lights
     std::unique_ptr<MapChangeCheck> m_mapCheck;
@@ -134,6 +143,7 @@ private:
     QSet<quint64> m_readLights;  // read completely by the current read
     quint64 m_readingUid = 0;
     bool m_reading = false;
+    bool m_placedByRead = false;  // the read page's Finish named and placed the lights
     bool m_savedSim = false;
     QProgressDialog* m_progress = nullptr;
 };

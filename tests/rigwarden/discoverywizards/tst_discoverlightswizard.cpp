@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QSettings>
@@ -74,6 +75,8 @@ private slots:
     void closingWhileDiscoveringLeavesNothing();
     void cancellingTheReadEnablesFinish();
     void everyFindRestartsTheWindow();
+    void findsOutsideTheDiscoveryAreFreed_data();
+    void findsOutsideTheDiscoveryAreFreed();
     void twoThousandLightsAreAllRead();
     void lightNames_data();
     void lightNames();
@@ -283,9 +286,9 @@ void TestDiscoverLightsWizard::highlightedInterfaceIsTheOneScanned()
     wizard.reject();
 }
 
-// Single lights, then a chained list, then single lights again: the read
-// page is back at its id and the chained-light page leaves the wizard
-// without becoming a window of its own.
+// Single lights, then a chained list, then single lights again, on the same
+// page: Next leads to the read page, the chained-light page, then the read
+// page again, and the page not taken never becomes a window of its own.
 void TestDiscoverLightsWizard::singleChainedSingleKeepsTheReadPage()
 {
     Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
@@ -294,24 +297,26 @@ void TestDiscoverLightsWizard::singleChainedSingleKeepsTheReadPage()
     wizard.show();
     MessageLog log;
     QVERIFY(discover(wizard));
-    QCOMPARE(wizard.page(DiscoverLightsWizard::ReadPageId), static_cast<QWizardPage*>(wizard.readPage()));
+    QCOMPARE(wizard.discoverPage()->nextId(), int(DiscoverLightsWizard::ReadPageId));
 
     const QVector<quint32> serials = m_fake->config().ports[0].serials;
     m_fake->config().ports[0].serials.clear();
     m_fake->config().ports[0].chainCounts = {2, 3};
     wizard.findChild<QPushButton*>("m_discoverButton")->click();
     QVERIFY(discover(wizard));
-    QVERIFY(!wizard.page(DiscoverLightsWizard::ReadPageId)
-            || wizard.page(DiscoverLightsWizard::ReadPageId) == static_cast<QWizardPage*>(wizard.lightPage()));
-    QVERIFY(wizard.pageIds().contains(DiscoverLightsWizard::ReadPageId)
-            || wizard.pageIds().contains(DiscoverLightsWizard::LightPageId));
+    QCOMPARE(wizard.discoverPage()->nextId(), int(DiscoverLightsWizard::LightPageId));
+    QVERIFY(wizard.button(QWizard::NextButton)->isVisible());
+    QVERIFY(!wizard.button(QWizard::FinishButton)->isVisible());
+    // The single lights of the first discovery left the map with it.
+    QVERIFY(m_model->getLights().isEmpty());
 
     m_fake->config().ports[0].serials = serials;
     m_fake->config().ports[0].chainCounts.clear();
     wizard.findChild<QPushButton*>("m_discoverButton")->click();
     QVERIFY(discover(wizard));
-    QCOMPARE(wizard.page(DiscoverLightsWizard::ReadPageId), static_cast<QWizardPage*>(wizard.readPage()));
-    QVERIFY(!wizard.pageIds().contains(DiscoverLightsWizard::LightPageId));
+    QCOMPARE(wizard.discoverPage()->nextId(), int(DiscoverLightsWizard::ReadPageId));
+    QVERIFY(wizard.button(QWizard::NextButton)->isVisible());
+    QVERIFY(!wizard.button(QWizard::FinishButton)->isVisible());
     QVERIFY(!wizard.lightPage()->isVisible());
     QVERIFY(!wizard.lightPage()->parentWidget() || !wizard.lightPage()->isWindow());
     for (const QString& w : qAsConst(log.warnings))
@@ -402,7 +407,8 @@ void TestDiscoverLightsWizard::cancelDeletesTheLightsOfEveryDiscovery()
     wizard.findChild<QPushButton*>("m_discoverButton")->click();
     QVERIFY(discover(wizard));
     QCOMPARE(wizard.discoveredCount(), 2);
-    QCOMPARE(m_model->getLights().size(), 4);
+    // The first discovery's lights left the map as the second started.
+    QCOMPARE(m_model->getLights().size(), 2);
     wizard.reject();
     QVERIFY(m_model->getLights().isEmpty());
     QVERIFY(atrium->getLights().isEmpty());
@@ -596,9 +602,10 @@ void TestDiscoverLightsWizard::chainedListsOnEveryPortEndTheDiscovery()
     QVERIFY(QTest::qWaitFor([&] { return !wizard.isDiscovering(); }, 5000));
     QCOMPARE(wizard.discoveryWindowMs(), 0);
     QCOMPARE(wizard.findChild<QLabel*>("m_lightCountLabel")->text(), QStringLiteral("5"));
-    // The chained-light page follows the discover page; the read page is out.
-    QCOMPARE(wizard.page(DiscoverLightsWizard::LightPageId), static_cast<QWizardPage*>(wizard.lightPage()));
-    QVERIFY(!wizard.page(DiscoverLightsWizard::ReadPageId));
+    // The chained-light page follows the discover page, by Next alone.
+    QCOMPARE(wizard.discoverPage()->nextId(), int(DiscoverLightsWizard::LightPageId));
+    QVERIFY(wizard.button(QWizard::NextButton)->isVisible());
+    QVERIFY(!wizard.button(QWizard::FinishButton)->isVisible());
     QCOMPARE(wizard.discoveredCount(), 0);
     QCOMPARE(m_model->getLights().size(), 0);
     wizard.next();
@@ -724,6 +731,7 @@ void TestDiscoverLightsWizard::everyFindRestartsTheWindow()
     light->setControllerUID(atrium->uid());
     auto* chained = new Light(nullptr);
     chained->setUID(0xB1);
+    chained->setControllerUID(atrium->uid());
     QList<Light*> list{chained};
     const QList<std::function<void()>> finds{
         [&] { emit wizard.discoveryEngine()->discoveredLight(light); },
@@ -744,6 +752,59 @@ void TestDiscoverLightsWizard::everyFindRestartsTheWindow()
     QCOMPARE(wizard.discoveredCount(), 1);
     QCOMPARE(m_model->getLight(0xA10009), light);
     QCOMPARE(wizard.findChild<QLabel*>("m_lightCountLabel")->text(), QStringLiteral("2"));
+    DiscoveryTimings::setForTests(DiscoveryTimings::shortened());
+}
+
+// A find that comes after the discovery window, or from another interface
+// than the one discovered (a late answer to a scan the user left), is not
+// taken, and nothing keeps it.
+void TestDiscoverLightsWizard::findsOutsideTheDiscoveryAreFreed_data()
+{
+    QTest::addColumn<bool>("chained");
+    QTest::addColumn<bool>("afterTheWindow");
+    QTest::newRow("single light, after the window") << false << true;
+    QTest::newRow("chained list, after the window") << true << true;
+    QTest::newRow("single light, of another interface") << false << false;
+    QTest::newRow("chained list, of another interface") << true << false;
+}
+
+void TestDiscoverLightsWizard::findsOutsideTheDiscoveryAreFreed()
+{
+    QFETCH(bool, chained);
+    QFETCH(bool, afterTheWindow);
+    if (!afterTheWindow) {
+        DiscoveryTimings timings = DiscoveryTimings::shortened();
+        timings.lightWindowMs = 5000;
+        DiscoveryTimings::setForTests(timings);
+    }
+    Controller* atrium = addInterface(0x0010ABCD, QStringLiteral("Atrium"), 2);
+    Controller* other = addInterface(0x00200000, QStringLiteral("Other"), 9);
+    m_fake->setSilent(true);
+    DiscoverLightsWizard wizard(m_model.get(), m_effects.get(), nullptr, nullptr);
+    wizard.jumpToDiscover(atrium->uid());
+    wizard.show();
+    QVERIFY(wizard.isDiscovering());
+    if (afterTheWindow)
+        QVERIFY(QTest::qWaitFor([&] { return !wizard.isDiscovering(); }, 5000));
+    auto* light = new Light(nullptr);
+    light->setUID(0xA10009);
+    light->setSerialNumber(0xA10009);
+    light->setControllerUID(afterTheWindow ? atrium->uid() : other->uid());
+    const QPointer<Light> watched(light);
+    if (chained) {
+        QList<Light*> list{light};
+        emit wizard.discoveryEngine()->discoveredLights(list);
+    } else {
+        emit wizard.discoveryEngine()->discoveredLight(light);
+    }
+    QVERIFY(watched.isNull());
+    QCOMPARE(wizard.isDiscovering(), !afterTheWindow);
+    QCOMPARE(wizard.discoveredCount(), 0);
+    QCOMPARE(wizard.lightPage()->lightCount(), 0);
+    QCOMPARE(wizard.findChild<QLabel*>("m_lightCountLabel")->text(), QStringLiteral("0"));
+    QVERIFY(m_model->getLights().isEmpty());
+    QVERIFY(atrium->getLights().isEmpty());
+    wizard.reject();
     DiscoveryTimings::setForTests(DiscoveryTimings::shortened());
 }
 

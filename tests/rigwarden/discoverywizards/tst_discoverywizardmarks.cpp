@@ -4,6 +4,7 @@
 
 #include "controller.h"
 #include "discoverinterfaceswizard.h"
+#include "discoverlightsdriver.h"
 #include "discoverlightscontrollerpage.h"
 #include "discoverlightsdiscoverpage.h"
 #include "discoverlightslightpage.h"
@@ -43,6 +44,7 @@
 #include <algorithm>
 #include <memory>
 
+using namespace DiscoverLightsDriver;
 using namespace RigwardenTesting;
 
 namespace {
@@ -101,14 +103,10 @@ private:
     Controller* interfaceB() const { return m_window->mapModel()->getController(InterfaceB); }
     // Runs the command; act drives its wizard and gives its result.
     void runFromMenu(const char* actionName, const std::function<void(QWizard*)>& act);
-    // Opens the light view's menu on the interface and picks the command.
-    void pickFromInterfaceMenu(quint64 uid, const QString& command);
 
     // Drives the light discovery wizard to the page (from its first page,
     // or from the discover page when it starts there).
     static bool reachPage(DiscoverLightsWizard* wizard, Page page, quint64 uid);
-    static bool chooseInterface(DiscoverLightsWizard* wizard, quint64 uid);
-    static void click(QWizard* wizard, QWizard::WizardButton which);
     static void leave(QWizard* wizard, Way way);
 
     std::unique_ptr<RezoRiza> m_window;
@@ -217,40 +215,6 @@ void TestDiscoveryWizardMarks::runFromMenu(const char* actionName, const std::fu
     QCOMPARE(runs, 1);
 }
 
-void TestDiscoveryWizardMarks::pickFromInterfaceMenu(quint64 uid, const QString& command)
-{
-    LightView* tree = m_window->lightView();
-    QTreeWidgetItem* row = tree->findInterfaceByUID(uid);
-    QVERIFY(row);
-    tree->scrollToItem(row);
-    const QRect cell = tree->visualItemRect(row);
-    const QPoint at(cell.left() + 10, cell.center().y());
-    QMenu* menu = tree->interfaceMenu();
-    bool picked = false;
-    const QMetaObject::Connection shown = connect(menu, &QMenu::aboutToShow, this, [menu, command, &picked] {
-        QTimer::singleShot(0, menu, [menu, command, &picked] {
-            for (QAction* action : menu->actions()) {
-                if (action->isVisible() && action->isEnabled() && action->text() == command) {
-                    menu->setActiveAction(action);
-                    picked = true;
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
-            }
-            menu->close();
-        });
-    });
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(tree->viewport(), &request);
-    disconnect(shown);
-    QVERIFY(picked);
-}
-
-void TestDiscoveryWizardMarks::click(QWizard* wizard, QWizard::WizardButton which)
-{
-    QTest::mouseClick(wizard->button(which), Qt::LeftButton);
-}
-
 void TestDiscoveryWizardMarks::leave(QWizard* wizard, Way way)
 {
     switch (way) {
@@ -283,29 +247,11 @@ void TestDiscoveryWizardMarks::leave(QWizard* wizard, Way way)
     QVERIFY(!wizard->isVisible());
 }
 
-bool TestDiscoveryWizardMarks::chooseInterface(DiscoverLightsWizard* wizard, quint64 uid)
-{
-    auto* list = wizard->findChild<QListWidget*>(QStringLiteral("m_interfaceListBox"));
-    const QString start = vti::serialNumberToString(uid) + QLatin1Char(' ');
-    for (int i = 0; i < list->count(); ++i) {
-        QListWidgetItem* item = list->item(i);
-        if (!item->text().startsWith(start))
-            continue;
-        const QRect cell = list->visualItemRect(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        return wizard->selectedController() && wizard->selectedController()->uid() == uid;
-    }
-    return false;
-}
-
 bool TestDiscoveryWizardMarks::reachPage(DiscoverLightsWizard* wizard, Page page, quint64 uid)
 {
     wizard->show();
     if (!QTest::qWaitForWindowActive(wizard))
         return false;
-    const auto discovered = [wizard] {
-        return QTest::qWaitFor([wizard] { return wizard->discoverPage()->isComplete(); }, 10000);
-    };
     if (wizard->currentPage() == wizard->controllerPage()) {
         if (!chooseInterface(wizard, uid))
             return false;
@@ -313,13 +259,10 @@ bool TestDiscoveryWizardMarks::reachPage(DiscoverLightsWizard* wizard, Page page
             return true;
         click(wizard, QWizard::NextButton);
     }
-    if (!discovered())
+    if (!discovered(wizard))
         return false;
-    if (page == Page::DiscoverTwice) {
-        QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("m_discoverButton")), Qt::LeftButton);
-        if (!discovered())
-            return false;
-    }
+    if (page == Page::DiscoverTwice && !discoverAgain(wizard))
+        return false;
     if (page == Page::Discover || page == Page::DiscoverTwice)
         return wizard->discoveredCount() > 0;
     click(wizard, QWizard::NextButton);
@@ -399,7 +342,7 @@ void TestDiscoveryWizardMarks::leftDiscoverLightsFromTheLightViewLeavesTheMapAsI
     // The tree re-sorts after the wizard, whatever happened.
     m_window->lightView()->sortByColumn(1, Qt::AscendingOrder);
     const QStringList before = picture();
-    pickFromInterfaceMenu(InterfaceA, QStringLiteral("Discover Lights..."));
+    QVERIFY(pickFromInterfaceMenu(m_window->lightView(), InterfaceA, QStringLiteral("Discover Lights...")));
     QCOMPARE(runs, 1);
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.first().text));
     QVERIFY(!m_window->getDirty());
@@ -497,7 +440,7 @@ void TestDiscoveryWizardMarks::leftDiscoverLightsPutsTheInterfaceBack()
         return wizard->result();
     });
     if (fromTree)
-        pickFromInterfaceMenu(InterfaceB, QStringLiteral("Discover Lights..."));
+        QVERIFY(pickFromInterfaceMenu(m_window->lightView(), InterfaceB, QStringLiteral("Discover Lights...")));
     else
         m_window->findChild<QAction*>(QStringLiteral("discoverLightsAction"))->trigger();
     QCOMPARE(during, QStringLiteral("8 bit"));
@@ -597,7 +540,8 @@ void TestDiscoveryWizardMarks::finishMarksOnlyAChange()
         return wizard->result();
     });
     if (command == QLatin1String("tree"))
-        pickFromInterfaceMenu(chosen.toULongLong(), QStringLiteral("Discover Lights..."));
+        QVERIFY(pickFromInterfaceMenu(m_window->lightView(), chosen.toULongLong(),
+                                      QStringLiteral("Discover Lights...")));
     else
         m_window->findChild<QAction*>(command)->trigger();
     QCOMPARE(m_boxes.size(), asked.size());
