@@ -1027,8 +1027,9 @@ void TestMetaEffect::seekStandsWherePlayStands_data()
         "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>0</duration_1><fade_1>0.7</fade_1>");
     QTest::newRow("Custom Rainbow starting in a fade, 100 ms frames, every frame")
         << fadeFirst << int(KindInShow::Set) << qint64(100) << 1 << 4 << qint64(4000);
-    // Every burst sparkles the same lights and waits the same time; a
-    // sparkle shows in its own frame and is gone in the next. Play's first
+    // Each frame draws the same random numbers, so every burst sparkles
+    // the same lights and waits the same time; a sparkle shows in its own
+    // frame and is gone in the next. Play's first
     // wait is 0, so the first burst comes at 5025 ms; no seek can know that
     // wait, drawn when the effect was set up, so the seeks begin after it.
     QTest::newRow("Sparkle, every frame")
@@ -1044,11 +1045,11 @@ void TestMetaEffect::seekStandsWherePlayStands_data()
         "<endfixedtime>2000</endfixedtime><end>3000</end></effect>");
     const QString films = filmsOf.arg(film);
     QTest::newRow("looping show of films") << films << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
-    QTest::newRow("looping show in a looping show")
+    QTest::newRow("looping show in a looping show, every frame")
         << QStringLiteral("<type>Meta Effect</type><loop>1</loop><effect>%1<startfixedtime>500</startfixedtime>"
                           "<begin>500</begin><endfixedtime>7000</endfixedtime><end>7500</end></effect>")
                .arg(films)
-        << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+        << int(KindInShow::Set) << Interval << 1 << 4 << qint64(4000);
     QTest::newRow("looping show of short films, every frame")
         << filmsOf.arg(shortFilm) << int(KindInShow::Set) << Interval << 1 << 4 << qint64(4000);
     QTest::newRow("looping show of rainbows starting in a fade, every frame")
