@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -262,6 +263,12 @@ void Effect::openWindow(qint64 sinceBegin, const QDateTime& frameTime, quint32 f
     m_startTime = frameTime.addMSecs(-sinceBegin);
     m_active = true;
     m_frameInterval = frameInterval;
+    // The frame the effect last saw is wherever the show was before a seek
+    // or a pause. A restart in this frame counts from the previous frame,
+    // and the decay of a sparkle measures the time since it: play has that
+    // frame one interval back.
+    if (frameInterval > 0)
+        m_previousFrameTime = frameTime.addMSecs(-qint64(frameInterval));
     windowOpened(sinceBegin, frameTime);
 }
 
@@ -278,7 +285,9 @@ Effect::CycleRestart Effect::standOnLastRestart(qint64 sinceBegin)
     // resume) has no previous frame of this run: the one it holds is
     // wherever the show was stopped, so restarting from it would put the
     // cycle there, or hold it at its start for as long as that lies ahead.
-    // The clock stands where play's restarts put it instead.
+    // The clock stands where play's clock stands as the frame begins
+    // instead; a restart due at this very frame is left to the kind's own
+    // frame, which then draws the restart as play does.
     const quint64 length = ownCycleLength();
     if (length == 0 || sinceBegin < 0 || quint64(sinceBegin) < length)
         return {};
@@ -292,31 +301,29 @@ Effect::CycleRestart Effect::lastCycleRestart(qint64 at, qint64 length, qint64 i
     CycleRestart restart;
     if (length <= 0 || at < length)
         return restart;
-    restart.restarted = true;
     if (interval <= 0) {
+        restart.restarted = true;
         restart.origin = at - at % length;
         restart.previousOrigin = restart.origin - length;
         return restart;
     }
     // The first restart comes at the first frame reading length or more,
-    // and counts from the frame before it.
+    // and counts from the frame before it. Each later one comes at the
+    // first frame reading length or more since then: a whole number of
+    // intervals reaching length, less the interval it counts from, and at
+    // the soonest at the next frame.
     const qint64 first = at - (at - length) / interval * interval;
-    restart.origin = first - interval;
-    // From there on restarts come every whole number of intervals that
-    // reaches length, each one interval short of it.
     const qint64 span = (length + interval - 1) / interval * interval;
-    const qint64 step = span - interval;
-    if (at - restart.origin < span)
+    const qint64 step = std::max(span - interval, interval);
+    // The restarts at frames up to at, the last of them perhaps at at.
+    const qint64 upToAt = (at - first) / step + 1;
+    restart.due = first + (upToAt - 1) * step == at;
+    const qint64 before = restart.due ? upToAt - 1 : upToAt;
+    if (before == 0)
         return restart;
-    if (step <= 0) {
-        // A cycle no longer than a frame restarts at every frame.
-        restart.previousOrigin = at - 2 * interval;
-        restart.origin = at - interval;
-        return restart;
-    }
-    const qint64 more = (at - restart.origin - span) / step + 1;
-    restart.origin += more * step;
-    restart.previousOrigin = restart.origin - step;
+    restart.restarted = true;
+    restart.origin = first - interval + (before - 1) * step;
+    restart.previousOrigin = before > 1 ? restart.origin - step : 0;
     return restart;
 }
 

@@ -222,7 +222,8 @@ public:
     bool applyParentFrame(qint64 t, const QDateTime& parentFrameTime, double parentTransparency,
                           quint32 frameInterval = 0);
     // Opens the window at a frame of frameTime with the clock reading
-    // sinceBegin, then windowOpened.
+    // sinceBegin, then windowOpened. With a frame interval known, the
+    // previous frame is one interval back, where play has it.
     void openWindow(qint64 sinceBegin, const QDateTime& frameTime, quint32 frameInterval);
     // The time between two frames of play (ms), which the engine hands to
     // what it plays; a show hands it on to each effect whose window it
@@ -230,17 +231,18 @@ public:
     void setFrameInterval(quint32 ms) { m_frameInterval = ms; }
     quint32 frameInterval() const { return m_frameInterval; }
 
-    // Where play last started a cycle over, for a clock that restarts from
-    // its previous frame at the first frame reading length or more (the
-    // clock then reads one frame interval). Readings count from the
-    // window's opening; frames fall every interval ms on the frame at
-    // reading at. Without an interval, play's restarts are taken as exact
-    // multiples of length.
+    // Where play last started a cycle over before the frame at reading at,
+    // for a clock that restarts from its previous frame at the first frame
+    // reading length or more (the clock then reads one frame interval).
+    // Readings count from the window's opening; frames fall every interval
+    // ms on the frame at reading at. Without an interval, play's restarts
+    // are taken as exact multiples of length, and none is due.
     struct CycleRestart
     {
-        bool restarted = false;  // at least once by reading at
+        bool restarted = false;  // at least once before the frame at reading at
         qint64 origin = 0;       // the reading the clock restarted from last
         qint64 previousOrigin = 0;  // the one before it (0: the opening)
+        bool due = false;        // the frame at reading at starts a cycle over
     };
     static CycleRestart lastCycleRestart(qint64 at, qint64 length, qint64 interval);
     // updateLights with the priority raised by the parent's for the call.
@@ -361,7 +363,10 @@ protected:
     virtual quint64 ownCycleLength() const { return 0; }
     // The parent has just opened the window at the frame of frameTime, the
     // clock reading sinceBegin (t - begin). The clock stands where play's
-    // own restarts of the kind's cycle put it by then (lastCycleRestart). A
+    // clock stands as that frame begins: on play's last restart of the
+    // kind's cycle before it (lastCycleRestart). When the frame itself
+    // starts the cycle over, the kind's own restart then runs in it, from
+    // the previous frame as in play, and draws what play draws there. A
     // kind that keeps more of its own overrides it and calls this one.
     virtual void windowOpened(qint64 sinceBegin, const QDateTime& frameTime);
     // Moves the clock as windowOpened does and tells where it stands.

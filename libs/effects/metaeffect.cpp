@@ -335,6 +335,8 @@ void MetaEffect::internalUpdateLights()
 {
     const bool restart = m_restartRequested
         || (m_loop && getTotalElapsedTime() >= qint64(showLength()));
+    // The show's time of the frame before, on the clock before a restart.
+    const qint64 before = m_previousFrameTime.isValid() ? getTotalElapsedTime(m_previousFrameTime) : -1;
     if (restart) {
         // The clock then reads one frame interval in this frame.
         setStartDateTime();
@@ -348,6 +350,11 @@ void MetaEffect::internalUpdateLights()
         if (!child)
             continue;
         if (restart) {
+            // The effects of the frame before run on across the restart,
+            // which starts their clocks at this frame. Those stopped since
+            // (by a seek or a resume onto this frame) ran there in play.
+            if (!child->getActive() && before >= 0 && child->windowHolds(before))
+                child->openWindow(0, m_currentFrameTime, frameInterval());
             child->setStartDateTime(m_currentFrameTime);
             // A nested show starting over opens its own windows anew: its
             // effects would go on with the clocks of the last time round.
@@ -376,7 +383,9 @@ void MetaEffect::windowOpened(qint64 sinceBegin, const QDateTime& frameTime)
     stopChildren();
     const CycleRestart restart = standOnLastRestart(sinceBegin);
     const qint64 interval = frameInterval();
-    if (!restart.restarted || interval <= 0)
+    // A restart due at this very frame is the frame's own (see
+    // internalUpdateLights).
+    if (interval <= 0 || !restart.restarted || restart.due)
         return;
     // Play restarted the show at the frame after the one reading before:
     // the effects that ran on across that restart had their clocks

@@ -47,6 +47,8 @@ private slots:
     void inactiveEffectOnlyRecordsFrameTimes();
     void restartDuringFrameReadsOneInterval();
     void resetStartDateTimeRestartsAtCurrentFrame();
+    void lastCycleRestartIsPlays_data();
+    void lastCycleRestartIsPlays();
     void ordersByUnsignedPriority();
     void beginPropertyWriteAnnounces();
     void copiesEveryBaseFieldButTypeAndClock();
@@ -161,6 +163,48 @@ void TestEffect::resetStartDateTimeRestartsAtCurrentFrame()
     e.resetStartDateTime();
     QCOMPARE(e.getStartDateTime(), at(700));
     QCOMPARE(e.getTotalElapsedTime(), qint64(0));
+}
+
+void TestEffect::lastCycleRestartIsPlays_data()
+{
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<qint64>("interval");
+    QTest::newRow("40 frames at 60 fps, 25 ms frames") << qint64(640) << qint64(25);
+    QTest::newRow("1 s, 100 ms frames") << qint64(1000) << qint64(100);
+    QTest::newRow("a wait of 109 ms, 25 ms frames") << qint64(110) << qint64(25);
+    QTest::newRow("ten frames at 30 fps, 40 ms frames") << qint64(330) << qint64(40);
+    QTest::newRow("as long as a frame") << qint64(25) << qint64(25);
+    QTest::newRow("shorter than a frame") << qint64(10) << qint64(25);
+}
+
+void TestEffect::lastCycleRestartIsPlays()
+{
+    // Play's clock, frame by frame up to the frame at each reading: it
+    // restarts from the frame before at each frame that reads the length
+    // or more. The rule tells the last restart before that frame, and
+    // whether that frame restarts.
+    QFETCH(qint64, length);
+    QFETCH(qint64, interval);
+    for (qint64 at = 0; at < 20 * length + 10 * interval; ++at) {
+        Effect::CycleRestart play;
+        for (qint64 reading = at % interval; reading <= at; reading += interval) {
+            if (reading - play.origin < length)
+                continue;
+            if (reading == at) {
+                play.due = true;
+            } else {
+                play.previousOrigin = play.restarted ? play.origin : 0;
+                play.origin = reading - interval;
+                play.restarted = true;
+            }
+        }
+        const Effect::CycleRestart rule = Effect::lastCycleRestart(at, length, interval);
+        const QByteArray where = "at " + QByteArray::number(at);
+        QVERIFY2(rule.restarted == play.restarted, where.constData());
+        QVERIFY2(rule.due == play.due, where.constData());
+        QVERIFY2(rule.origin == play.origin, where.constData());
+        QVERIFY2(rule.previousOrigin == play.previousOrigin, where.constData());
+    }
 }
 
 void TestEffect::ordersByUnsignedPriority()

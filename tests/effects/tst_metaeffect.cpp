@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace EffectTestMap;
@@ -77,9 +78,10 @@ void startShow(MetaEffect& root, qint64 ms = 0)
 }
 
 // A show of one effect on 16 lights in a square, 5-25 s, of the kind its element's
-// text gives: %folder4 and %folder10 name folders of 4 and 10 frames,
-// %image an image of 8 x 8 pixels all different, %gid the lights' set. The
-// effect plays on the set, or on a chase of the lights.
+// text gives: %folder4, %folder10 and %folder40 name folders of 4, 10 and
+// 40 frames, each frame a colour of its own, %image an image of 8 x 8
+// pixels all different, %gid the lights' set. The effect plays on the set,
+// or on a chase of the lights.
 struct KindInShow
 {
     enum Lights { Set, Chase };
@@ -101,7 +103,7 @@ struct KindInShow
         if (!LayoutTestMap::writePng(image, 8, 8, pixels))
             return;
         kind.replace(QStringLiteral("%image"), image);
-        for (int count : {4, 10}) {
+        for (int count : {4, 10, 40}) {
             const QString frames = folder.filePath(QString::number(count));
             if (!QDir().mkpath(frames))
                 return;
@@ -139,7 +141,8 @@ struct KindInShow
     bool ready() const { return bool(root); }
 
     // One frame of the show at time t: every effect's clock (see clocks),
-    // then each light's frame and screen colour, in uid order.
+    // then each light's frame and screen colour, in uid order. The random
+    // numbers of each frame are the same wherever it is played from.
     QString frame(const QDateTime& t, uint number);
 
     std::unique_ptr<MapModel> model;
@@ -152,6 +155,7 @@ QString clocks(const MetaEffect& show);
 QString KindInShow::frame(const QDateTime& t, uint number)
 {
     EffectTestMap::startFrame(model.get());
+    std::srand(1);
     root->updateLights(t, number);
     QString text = clocks(*root) + QLatin1Char('|');
     QList<quint64> uids = model->getLights().keys();
@@ -990,66 +994,105 @@ void TestMetaEffect::seekStandsWherePlayStands_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("lights");
+    // Frames of play, and the frames between two seeks.
+    QTest::addColumn<qint64>("interval");
+    QTest::addColumn<int>("stride");
+    // The fewest different pictures play shows.
+    QTest::addColumn<int>("pictures");
+    // The first target.
+    QTest::addColumn<qint64>("from");
     const QString film = QStringLiteral("<type>Animation</type><fps>2</fps><smooth>0</smooth>"
                                          "<animationdir>%folder4</animationdir>");
     // Kinds that start a cycle of their own over.
-    QTest::newRow("Animation") << film << int(KindInShow::Set);
+    QTest::newRow("Animation") << film << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
     QTest::newRow("Animation at 30 fps")
         << QStringLiteral("<type>Animation</type><fps>30</fps><animationdir>%folder10</animationdir>")
-        << int(KindInShow::Set);
-    QTest::newRow("Custom Rainbow") << QStringLiteral(
+        << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+    // 40 frames of 16 ms: the frame where play starts the film over shows
+    // frame 0, where one interval into it shows frame 1.
+    const QString shortFilm = QStringLiteral("<type>Animation</type><fps>60</fps><smooth>0</smooth>"
+                                              "<animationdir>%folder40</animationdir>");
+    QTest::newRow("Animation of 40 frames at 60 fps, every frame")
+        << shortFilm << int(KindInShow::Set) << Interval << 1 << 4 << qint64(4000);
+    const QString rainbow = QStringLiteral(
         "<type>Custom Rainbow</type><groupoffset>0</groupoffset>"
         "<color_0>aRgb;1;0;#ffffffff00000000</color_0><duration_0>1</duration_0><fade_0>0.5</fade_0>"
-        "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>2</duration_1><fade_1>1</fade_1>")
-                                    << int(KindInShow::Set);
+        "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>2</duration_1><fade_1>1</fade_1>");
+    QTest::newRow("Custom Rainbow") << rainbow << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+    // Red fading to blue in 0.3 s, blue back in 0.7 s: the cycle starts in
+    // a fade, so each frame of it has a colour of its own.
+    const QString fadeFirst = QStringLiteral(
+        "<type>Custom Rainbow</type><groupoffset>0</groupoffset>"
+        "<color_0>aRgb;1;0;#ffffffff00000000</color_0><duration_0>0</duration_0><fade_0>0.3</fade_0>"
+        "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>0</duration_1><fade_1>0.7</fade_1>");
+    QTest::newRow("Custom Rainbow starting in a fade, 100 ms frames, every frame")
+        << fadeFirst << int(KindInShow::Set) << qint64(100) << 1 << 4 << qint64(4000);
+    // Each frame draws the same random numbers, so every burst sparkles
+    // the same lights and waits the same time; a sparkle shows in its own
+    // frame and is gone in the next. Play's first
+    // wait is 0, so the first burst comes at 5025 ms; no seek can know that
+    // wait, drawn when the effect was set up, so the seeks begin after it.
+    QTest::newRow("Sparkle, every frame")
+        << QStringLiteral("<type>Sparkle</type><density>1000</density><decay>250</decay><cycletime>5</cycletime>"
+                          "<sparklecolor>aRgb;1;0;#ffffffffffffffff</sparklecolor>")
+        << int(KindInShow::Set) << Interval << 1 << 2 << qint64(5050);
     // The first film runs on across each of the show's restarts, the second
     // opens anew after it. A nested show's file holds its effects' times.
-    const QString films =
-        QStringLiteral("<type>Meta Effect</type><loop>1</loop>"
-                       "<effect>%1<gid>%gid</gid><endfixedtime>4500</endfixedtime><end>4500</end></effect>"
-                       "<effect>%1<gid>%gid</gid><startfixedtime>1000</startfixedtime><begin>1000</begin>"
-                       "<endfixedtime>2000</endfixedtime><end>3000</end></effect>")
-            .arg(film);
-    QTest::newRow("looping show of films") << films << int(KindInShow::Set);
-    QTest::newRow("looping show in a looping show")
+    const QString filmsOf = QStringLiteral(
+        "<type>Meta Effect</type><loop>1</loop>"
+        "<effect>%1<gid>%gid</gid><endfixedtime>4500</endfixedtime><end>4500</end></effect>"
+        "<effect>%1<gid>%gid</gid><startfixedtime>1000</startfixedtime><begin>1000</begin>"
+        "<endfixedtime>2000</endfixedtime><end>3000</end></effect>");
+    const QString films = filmsOf.arg(film);
+    QTest::newRow("looping show of films") << films << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+    QTest::newRow("looping show in a looping show, every frame")
         << QStringLiteral("<type>Meta Effect</type><loop>1</loop><effect>%1<startfixedtime>500</startfixedtime>"
                           "<begin>500</begin><endfixedtime>7000</endfixedtime><end>7500</end></effect>")
                .arg(films)
-        << int(KindInShow::Set);
+        << int(KindInShow::Set) << Interval << 1 << 4 << qint64(4000);
+    QTest::newRow("looping show of short films, every frame")
+        << filmsOf.arg(shortFilm) << int(KindInShow::Set) << Interval << 1 << 4 << qint64(4000);
+    QTest::newRow("looping show of rainbows starting in a fade, every frame")
+        << filmsOf.arg(fadeFirst) << int(KindInShow::Set) << qint64(100) << 1 << 4 << qint64(4000);
     // Kinds whose picture follows the time since their begin, cycle by cycle.
     QTest::newRow("Image Scroll")
         << QStringLiteral("<type>Image Scroll</type><imagefile>%image</imagefile><cycletime>1.7</cycletime>"
                           "<startx>0</startx><starty>0</starty><endx>1</endx><endy>1</endy>")
-        << int(KindInShow::Set);
+        << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
     QTest::newRow("Text") << QStringLiteral("<type>Text</type><cycletime>2.3</cycletime>")
-                          << int(KindInShow::Set);
+                          << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
     QTest::newRow("XY Burst") << QStringLiteral("<type>XYBurst</type><cycletime>1.3</cycletime>")
-                              << int(KindInShow::Set);
+                              << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
     QTest::newRow("XY Spiral") << QStringLiteral("<type>XYSpiral</type><cycletime>1.3</cycletime>")
-                               << int(KindInShow::Set);
+                               << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
     QTest::newRow("Chasing Rainbow") << QStringLiteral("<type>Chasing Rainbow</type><cycletime>1.3</cycletime>")
-                                     << int(KindInShow::Chase);
+                                     << int(KindInShow::Chase) << Interval << 2 << 4 << qint64(4000);
     QTest::newRow("Streak") << QStringLiteral("<type>Streak</type><cycletime>1.3</cycletime>")
-                            << int(KindInShow::Chase);
+                            << int(KindInShow::Chase) << Interval << 2 << 4 << qint64(4000);
     QTest::newRow("Sweep") << QStringLiteral("<type>Sweep</type><cycletime>1.3</cycletime>")
-                           << int(KindInShow::Chase);
+                           << int(KindInShow::Chase) << Interval << 2 << 4 << qint64(4000);
     QTest::newRow("Cross Fade") << QStringLiteral("<type>Cross Fade</type><time>1.3</time>")
-                                << int(KindInShow::Set);
+                                << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
     QTest::newRow("White Cross Fade") << QStringLiteral("<type>White Cross Fade</type><time>1.3</time>"
                                                          "<intensityStart>0</intensityStart><intensityEnd>1</intensityEnd>")
-                                      << int(KindInShow::Set);
+                                      << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
 }
 
 void TestMetaEffect::seekStandsWherePlayStands()
 {
     // Play restarts a cycle from its previous frame, one frame interval
-    // short of the cycle, each time round. A seek to any frame (paused or
-    // playing: the show's clock is set to the target) and every frame
-    // played on after it show each effect's clock and each light's colour
-    // where continuous play from the start has them, wherever the show was
-    // before.
+    // short of the cycle, each time round, and draws the restart in the
+    // frame that makes it. A seek to any frame (paused or playing: the
+    // show's clock is set to the target) and every frame played on after
+    // it show each effect's clock and each light's colour where continuous
+    // play from the start has them, wherever the show was before: the
+    // frames where play starts a cycle over included.
     QFETCH(QString, kind);
     QFETCH(int, lights);
+    QFETCH(qint64, interval);
+    QFETCH(int, stride);
+    QFETCH(int, pictures);
+    QFETCH(qint64, from);
     KindInShow playing(kind, KindInShow::Lights(lights));
     KindInShow seeking(kind, KindInShow::Lights(lights));
     QVERIFY(playing.ready());
@@ -1057,26 +1100,25 @@ void TestMetaEffect::seekStandsWherePlayStands()
     constexpr qint64 Length = 25000;
 
     QHash<qint64, QString> played;
-    playing.root->setFrameInterval(Interval);
+    playing.root->setFrameInterval(quint32(interval));
     startShow(*playing.root);
     uint frame = 1;
-    for (qint64 ms = Interval; ms < Length; ms += Interval)
+    for (qint64 ms = interval; ms < Length; ms += interval)
         played.insert(ms, playing.frame(at(ms), frame++));
     // The effect draws, and draws something else as time goes on.
-    QSet<QString> pictures;
+    QSet<QString> seenPictures;
     for (const QString& seen : qAsConst(played))
-        pictures.insert(seen.section(QLatin1Char('|'), 1));
-    QVERIFY2(pictures.size() > 3, qPrintable(played.value(6000)));
+        seenPictures.insert(seen.section(QLatin1Char('|'), 1));
+    QVERIFY2(seenPictures.size() >= pictures, qPrintable(played.value(6000)));
 
     MetaEffect& root = *seeking.root;
-    root.setFrameInterval(Interval);
+    root.setFrameInterval(quint32(interval));
     startShow(root);
-    for (qint64 ms = Interval; ms <= 17000; ms += Interval)
+    for (qint64 ms = interval; ms <= 17000; ms += interval)
         seeking.frame(at(ms), frame++);
     qint64 wall = Length;
-    // Seeks to every other frame; the frames played on after them cover
-    // every frame.
-    for (qint64 target = 4000; target < Length; target += 2 * Interval) {
+    // The frames played on after the seeks cover every frame.
+    for (qint64 target = from; target < Length; target += stride * interval) {
         root.stopChildren();
         const QString seen = seeking.frame(root.getStartDateTime().addMSecs(target), frame++);
         QCOMPARE(QString::number(target) + QLatin1String(": ") + seen,
@@ -1085,7 +1127,7 @@ void TestMetaEffect::seekStandsWherePlayStands()
         wall += 60000;
         root.stopChildren();
         root.setStartDateTime(at(wall - target));
-        for (qint64 on = Interval; on <= 3 * Interval && target + on < Length; on += Interval) {
+        for (qint64 on = interval; on <= 3 * interval && target + on < Length; on += interval) {
             const QString next = seeking.frame(at(wall + on), frame++);
             QCOMPARE(QString::number(target + on) + QLatin1String(": ") + next,
                      QString::number(target + on) + QLatin1String(": ") + played.value(target + on));

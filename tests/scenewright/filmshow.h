@@ -26,15 +26,18 @@ inline QString frameColour(int i)
 }
 
 // The frame play shows at show time ms, where the film plays, on frames
-// every period ms from the show's start: at the frame that reaches the
-// film's end, play starts it over from the frame before, one period short
-// of a loop each time round.
+// every period ms from the show's start: the frame that reaches the film's
+// end shows frame 0 and starts the film over from the frame before, one
+// period short of a loop each time round.
 inline QString colourAt(int ms, int period)
 {
     int origin = Begin;
     for (int t = Begin; t <= ms; t += period) {
-        if (t - origin >= Loop)
-            origin = t - period;
+        if (t - origin < Loop)
+            continue;
+        origin = t - period;
+        if (t == ms)
+            return frameColour(0);
     }
     return frameColour((ms - origin) / FrameLength);
 }

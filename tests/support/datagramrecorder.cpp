@@ -26,8 +26,16 @@ void DatagramRecorder::drain()
 
 bool DatagramRecorder::waitFor(int count, int timeoutMs)
 {
+    return waitUntil([&] { return m_datagrams.size() >= count; }, timeoutMs);
+}
+
+bool DatagramRecorder::waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
     drain();
-    return QTest::qWaitFor([&] { return m_datagrams.size() >= count; }, timeoutMs);
+    return QTest::qWaitFor([&] {
+        drain();
+        return done();
+    }, timeoutMs);
 }
 
 void DatagramRecorder::settle(int ms)

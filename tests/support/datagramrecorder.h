@@ -6,6 +6,8 @@
 #include <QUdpSocket>
 #include <QVector>
 
+#include <functional>
+
 // A UDP receiver for tests: binds (sharing the address, so several recorders
 // and simulated interfaces can listen on one port) and keeps every datagram
 // it receives with its sender and destination.
@@ -30,6 +32,9 @@ public:
     // Runs the event loop until at least count datagrams are held in all, or
     // timeoutMs passes; true when they arrived.
     bool waitFor(int count, int timeoutMs = 3000);
+    // Runs the event loop until done() holds for the datagrams held, or
+    // timeoutMs passes; true when it held.
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
     // Runs the event loop for ms, so that late datagrams are caught.
     void settle(int ms = 100);
 

@@ -944,8 +944,12 @@ void DaroRaredodu::pause(bool paused)
     const int index = m_playbackWidget->getCurrentTimeIndex();
     m_rootEffect->stopChildren();
     const quint32 step = quint32(m_rootEffect->getEnd()) / quint32(SliderSteps);
-    m_rootEffect->setStartDateTime(
-        QDateTime::currentDateTime().addMSecs(-qint64(index) * qint64(step)));
+    const QDateTime now = QDateTime::currentDateTime();
+    m_rootEffect->setStartDateTime(now.addMSecs(-qint64(index) * qint64(step)));
+    // The frame at the slider's place is the one before the next: a show
+    // that loops at the next frame starts over from it, as play does, not
+    // from whichever frame was drawn last.
+    m_rootEffect->setPreviousFrameTime(now);
 }
 
 void DaroRaredodu::handlePauseEffectEngine(bool paused)

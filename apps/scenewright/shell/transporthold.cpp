@@ -9,6 +9,7 @@ TransportHold::TransportHold(EffectEngine* engine, MetaEffect* show)
     if (show && show->getStartDateTime().isValid() && engine->getEffects().contains(show)) {
         m_show = show;
         m_start = show->getStartDateTime();
+        m_previousFrame = show->getPreviousFrameTime();
     }
     m_engine->setPaused(true);
 }
@@ -18,6 +19,9 @@ TransportHold::~TransportHold()
     if (m_show && m_show->getStartDateTime() != m_start) {
         m_show->stopChildren();
         m_show->setStartDateTime(m_start);
+        // A restart on the next frame counts from the frame play drew last,
+        // not from the last frame of the work.
+        m_show->setPreviousFrameTime(m_previousFrame);
     }
     m_engine->setPaused(m_wasPaused);
 }

@@ -31,4 +31,5 @@ private:
     // The show and its clock as found, when it was the engine's with a start.
     QPointer<MetaEffect> m_show;
     QDateTime m_start;
+    QDateTime m_previousFrame;
 };

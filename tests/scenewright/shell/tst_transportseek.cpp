@@ -40,6 +40,10 @@ private slots:
     void seekInALoopingNestedShowShowsWhatPlayShows();
     void seekInAnAnimationShowsWhatPlayShows_data();
     void seekInAnAnimationShowsWhatPlayShows();
+    void everySeekAndResumeShowsWhatPlayShows_data();
+    void everySeekAndResumeShowsWhatPlayShows();
+    void resumeOnTheLastStepStartsTheShowOverAsPlayDoes_data();
+    void resumeOnTheLastStepStartsTheShowOverAsPlayDoes();
     void anOpenedShowsFirstFrameIsItsOwn();
     void seekInAShowThatNeverPlayedDrawsItsFrame_data();
     void seekInAShowThatNeverPlayedDrawsItsFrame();
@@ -70,9 +74,9 @@ std::unique_ptr<DaroRaredodu> exampleWindow(const QString& show)
     return TransportTesting::shownWindow(examplePath(QStringLiteral("example.map")), show);
 }
 
-// A seek as a user makes it on the shown window of a show of 30 s (a
-// slider step is 60 ms), what its frames send and show, and play from the
-// start to hold them against.
+// A seek as a user makes it on the shown window of a show (of 30 s unless
+// told: a slider step is 60 ms), what its frames send and show, and play
+// from the start to hold them against.
 struct Seeking
 {
     explicit Seeking(const QString& showFile) : show(showFile), window(exampleWindow(showFile))
@@ -81,7 +85,7 @@ struct Seeking
             seen = std::make_unique<FrameColours>(*window);
     }
 
-    bool ready() { return window && recorder.bind() && window->rootEffect()->getEnd() == 30000; }
+    bool ready(int length = 30000) { return window && recorder.bind() && window->rootEffect()->getEnd() == length; }
 
     // Played to playedTo as the clock plays it, the pause button clicked
     // there unless still playing, then the slider's handle dragged to value.
@@ -141,6 +145,73 @@ struct Seeking
     Sent playSent;
     Sent playNextSent;
 };
+
+// A film of 40 frames at 60 fps (16 ms a frame, 640 ms a loop) over all
+// lights for the whole of a 12.5 s show: a slider step is 25 ms, one frame
+// at 40 frames per second. Frame i has a colour of its own.
+QColor shortFilmColour(int i)
+{
+    return QColor::fromHsv(i * 9, 255, 255);
+}
+
+bool writeShortFilmShow(const QString& folder, const QString& showFile)
+{
+    const QString frames = folder + QStringLiteral("/frames");
+    if (!QDir().mkpath(frames))
+        return false;
+    for (int i = 0; i < 40; ++i) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(shortFilmColour(i));
+        if (!image.save(frames + QStringLiteral("/frame%1.png").arg(i + 1), "PNG"))
+            return false;
+    }
+    return writeShow(showFile, "<effect><type>Meta Effect</type><name>Short film show</name>"
+                               "<effect><type>Animation</type><name>Film</name><eid>1</eid><gid>513</gid>"
+                               "<priority>1</priority><begin>0</begin><end>12500</end>"
+                               "<endfixedtime>12500</endfixedtime><animationdir>"
+                                   + frames.toUtf8()
+                                   + "</animationdir><preload>0</preload><fps>60</fps><smooth>0</smooth>"
+                                     "</effect></effect>");
+}
+
+// A rainbow over all lights for the whole of a 50 s show (a slider step is
+// 100 ms): red fading to blue in 0.3 s, blue back in 0.7 s. Its 1 s cycle
+// starts in a fade, so every 100 ms of it has a colour of its own.
+bool writeFadeFirstRainbowShow(const QString&, const QString& showFile)
+{
+    return writeShow(showFile, "<effect><type>Meta Effect</type><name>Rainbow show</name>"
+                               "<effect><type>Custom Rainbow</type><name>Rainbow</name><eid>1</eid><gid>513</gid>"
+                               "<priority>1</priority><begin>0</begin><end>50000</end>"
+                               "<endfixedtime>50000</endfixedtime><groupoffset>0</groupoffset>"
+                               "<color_0>aRgb;1;0;#ffffffff00000000</color_0><duration_0>0</duration_0>"
+                               "<fade_0>0.3</fade_0>"
+                               "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>0</duration_1>"
+                               "<fade_1>0.7</fade_1></effect></effect>");
+}
+
+// What a frame shows: each light's screen colour, and what it sends.
+struct FrameSeen
+{
+    QHash<quint64, QString> colours;
+    Sent sent;
+
+    bool operator==(const FrameSeen& other) const { return colours == other.colours && sent == other.sent; }
+};
+
+// One frame drawn by frame(), once the port-out datagrams of all ports have
+// arrived.
+FrameSeen seenOf(DatagramRecorder& recorder, const FrameColours& colours, int ports,
+                 const std::function<void()>& frame)
+{
+    recorder.clear();
+    frame();
+    FrameSeen seen;
+    if (!recorder.waitUntil([&] { return portOuts(recorder).size() >= ports; }))
+        return seen;
+    seen.colours = colours.colours;
+    seen.sent = portOuts(recorder);
+    return seen;
+}
 
 } // namespace
 
@@ -374,6 +445,157 @@ void TestTransportSeek::seekInAnAnimationShowsWhatPlayShows()
     seeking.playFromTheStart(at);
     QCOMPARE(seeking.seekSent, seeking.playSent);
     QCOMPARE(seeking.resumeSent, seeking.playNextSent);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestTransportSeek::everySeekAndResumeShowsWhatPlayShows_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("frameRate");
+    QTest::addColumn<int>("length");
+    // A frame where play starts the cycle over, and the colour it shows.
+    QTest::addColumn<int>("restartAt");
+    QTest::addColumn<QString>("restartColour");
+    // The film's first loop ends at 640 ms: the frame at 650 ms shows frame
+    // 0, and the film counts on from 625 ms.
+    QTest::newRow("40-frame film at 60 fps, 25 ms frames")
+        << QStringLiteral("film") << 40 << 12500 << 650 << shortFilmColour(0).name();
+    // Play starts the cycle over every 900 ms after the first 1 s: at 5.5 s
+    // it shows the cycle's start, red.
+    QTest::newRow("rainbow starting in a fade, 100 ms frames")
+        << QStringLiteral("rainbow") << 10 << 50000 << 5500 << QStringLiteral("#ff0000");
+}
+
+void TestTransportSeek::everySeekAndResumeShowsWhatPlayShows()
+{
+    // Paused, the slider stepped through every frame of play with the
+    // arrow key, the show resumed and paused again after each step: every
+    // seek frame, and the first frame after each resume, shows and sends
+    // what play from the start shows and sends on that frame. The frames
+    // where play starts a cycle over are among them.
+    QFETCH(QString, kind);
+    QFETCH(int, frameRate);
+    QFETCH(int, length);
+    QFETCH(int, restartAt);
+    QFETCH(QString, restartColour);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString show = folder.filePath(QStringLiteral("cycle.sho"));
+    const bool written = kind == QLatin1String("film") ? writeShortFilmShow(folder.path(), show)
+                                                       : writeFadeFirstRainbowShow(folder.path(), show);
+    QVERIFY(written);
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright"))
+        .setValue(QStringLiteral("/frame_rate"), frameRate);
+    auto window = exampleWindow(show);
+    QVERIFY(window);
+    QCOMPARE(window->rootEffect()->getEnd(), length);
+    const int period = 1000 / frameRate;
+    QCOMPARE(int(window->engine()->getPeriod()), period);
+    const int step = length / 500;
+    QCOMPARE(step, period);
+    DatagramRecorder recorder;
+    QVERIFY(recorder.bind());
+    const FrameColours colours(*window);
+
+    // Play from the start, a frame every period, the transport moving the
+    // slider after each.
+    reload(*window, show);
+    QHash<int, FrameSeen> played;
+    played[0].sent = sentBy(recorder, [&] { frameAt(*window, 0); });
+    played[0].colours = colours.colours;
+    const int ports = played.value(0).sent.size();
+    QVERIFY(ports > 0);
+    for (int ms = period; ms <= length; ms += period) {
+        played.insert(ms, seenOf(recorder, colours, ports, [&] {
+            frameAt(*window, ms);
+            window->sliderUpdate();
+            window->engine()->setPaused(true);
+        }));
+        QVERIFY(played.value(ms).sent.size() == ports);
+    }
+    QCOMPARE(played.value(restartAt).colours.value(FirstCorner), restartColour);
+    QCOMPARE(played.value(restartAt).colours.value(LastCorner), restartColour);
+
+    // Played to a third of the show, paused, and the slider taken to its
+    // start: a seek to 0.
+    reload(*window, show);
+    playTo(*window, length / 3, 1000);
+    QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+    QVERIFY(window->playbackWidget()->getPaused());
+    QSlider* showSlider = slider(*window);
+    QStringList differ;
+    int seeks = 0;
+    for (int value = 0; value < 500; ++value) {
+        const int ms = value * step;
+        const int frames = colours.frames;
+        const FrameSeen seek = seenOf(recorder, colours, ports, [&] {
+            QTest::keyClick(showSlider, value == 0 ? Qt::Key_Home : Qt::Key_Right);
+        });
+        QCOMPARE(showSlider->value(), value);
+        QCOMPARE(colours.frames, frames + 1);
+        ++seeks;
+        if (!(seek == played.value(ms)))
+            differ << QStringLiteral("seek to %1 ms").arg(ms);
+        if (disc(*window, FirstCorner) != played.value(ms).colours.value(FirstCorner))
+            differ << QStringLiteral("simulation at %1 ms").arg(ms);
+
+        // Resumed there, the clock's first frame one period on; paused
+        // again.
+        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+        QVERIFY(!window->engine()->getPaused());
+        window->engine()->setPaused(true);
+        const FrameSeen resumed = seenOf(recorder, colours, ports, [&] { frameAt(*window, ms + period); });
+        if (!(resumed == played.value(ms + period)))
+            differ << QStringLiteral("resumed at %1 ms").arg(ms + period);
+        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+        QVERIFY(window->playbackWidget()->getPaused());
+        QCOMPARE(showSlider->value(), value);
+    }
+    QCOMPARE(seeks, 500);
+    QVERIFY2(differ.isEmpty(), qPrintable(QString::number(differ.size()) + QLatin1String(": ")
+                                          + differ.join(QLatin1String(", "))));
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestTransportSeek::resumeOnTheLastStepStartsTheShowOverAsPlayDoes_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("paused, then Play") << true;
+    QTest::newRow("dragged while playing") << false;
+}
+
+void TestTransportSeek::resumeOnTheLastStepStartsTheShowOverAsPlayDoes()
+{
+    // A show of 12.5 s (a slider step is one 25 ms frame): an amber wash,
+    // and red on the first corner fading in over its first 100 ms. Resumed
+    // from the slider's last step, the show loops at the first frame, which
+    // plays the show's first 25 ms as play's loop does: red a quarter in.
+    QFETCH(bool, paused);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString show = folder.filePath(QStringLiteral("fade.sho"));
+    QVERIFY(writeShow(show, "<effect><type>Meta Effect</type><name>Fade show</name>"
+                            "<effect><type>Fixed Color</type><name>Amber wash</name><eid>1</eid><gid>513</gid>"
+                            "<priority>1</priority><begin>0</begin><end>12500</end>"
+                            "<endfixedtime>12500</endfixedtime><color>aRgb;1;0;#ffffffff96960000</color></effect>"
+                            "<effect><type>Fixed Color</type><name>Red</name><eid>2</eid><gid>256</gid>"
+                            "<priority>2</priority><begin>0</begin><end>12500</end><endfixedtime>12500</endfixedtime>"
+                            "<fadein>100</fadein><color>aRgb;1;0;#ffffffff00000000</color></effect>"
+                            "</effect>"));
+    Seeking seeking(show);
+    QVERIFY(seeking.ready(12500));
+    QCOMPARE(seeking.period(), 25);
+    const FrameColours& seen = *seeking.seen;
+    seeking.seekAfterPlaying(5000, paused, 499);
+    seeking.resume(12475);
+    const QString resumedCorner = seen.colours.value(FirstCorner);
+
+    seeking.playFromTheStart(12475);
+    QCOMPARE(seeking.seekSent, seeking.playSent);
+    QCOMPARE(resumedCorner, seen.colours.value(FirstCorner));
+    QCOMPARE(seeking.resumeSent, seeking.playNextSent);
+    QVERIFY(resumedCorner != QLatin1String("#ff9600"));
+    QVERIFY(resumedCorner != QLatin1String("#ff0000"));
     QVERIFY(m_boxes.isEmpty());
 }
 
