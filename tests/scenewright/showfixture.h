@@ -27,6 +27,15 @@
 //   1.5 s) and "Follower" (Fixed Color, eid 2, on All Lights, priority 1,
 //   starting 0.511 s after Wide's end and ending 2.345 s after it: 1236.189 s
 //   to 1238.023 s).
+// - formnumbers.sho: one effect of each kind with a parameter form (two
+//   each of the white kinds, on either input page), all on All Lights,
+//   named like their kind ("White levels", "White temperature", "White fade
+//   levels", "White fade temperature" for the white ones). Their numbers
+//   are what the forms' boxes cannot show: times of 2.71828 s, fractional
+//   offsets, centres, positions and twists, an animation scale of
+//   1.23456789, and whole numbers beyond a box's range (decay 150, density
+//   500, 60 fps, widths of 0, tails of 1500 and 2000, arms 30, levels of
+//   300 and more). The Sweep ends after 5000 cycles.
 namespace ShowFixture {
 
 constexpr quint64 NorthChase = 0x200;       // chase of lights 1-5

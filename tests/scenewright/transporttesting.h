@@ -8,6 +8,7 @@
 #include "metaeffect.h"
 #include "playbackwidget.h"
 #include "simlight.h"
+#include "sliderhandle.h"
 #include "windowtesting.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <functional>
@@ -110,25 +110,10 @@ inline void frameAt(DaroRaredodu& window, int ms)
     window.engine()->setPaused(true);
 }
 
-inline QStyleOptionSlider optionOf(QSlider* s)
-{
-    QStyleOptionSlider option;
-    option.initFrom(s);
-    option.orientation = s->orientation();
-    option.minimum = s->minimum();
-    option.maximum = s->maximum();
-    option.sliderPosition = s->sliderPosition();
-    option.sliderValue = s->value();
-    option.upsideDown = s->invertedAppearance();
-    option.subControls = QStyle::SC_All;
-    return option;
-}
-
 // Presses the handle, moves it to where value lies in one move, releases.
 inline void dragHandleTo(QSlider* s, int value)
 {
-    const QStyleOptionSlider option = optionOf(s);
-    const QRect handle = s->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, s);
+    const QRect handle = sliderHandle(s);
     const int span = s->width() - handle.width();
     const int shift = QStyle::sliderPositionFromValue(s->minimum(), s->maximum(), value, span)
                       - QStyle::sliderPositionFromValue(s->minimum(), s->maximum(), s->value(), span);

@@ -6,6 +6,8 @@
 
 #include "ui_customrainbowwidget.h"
 
+#include <QAbstractItemDelegate>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
 
@@ -67,6 +69,8 @@ CustomRainbowWidget::CustomRainbowWidget(Effect* effect, MapModel* model, QWidge
 
     connect(table, &QTableWidget::itemDoubleClicked, this, &CustomRainbowWidget::handleTableDoubleClicked);
     connect(table, &QTableWidget::cellChanged, this, &CustomRainbowWidget::handleEntryChanged);
+    connect(table->itemDelegate(), &QAbstractItemDelegate::commitData, this,
+            &CustomRainbowWidget::handleCellCommitted);
     connect(m_ui->m_newColorButton, &QPushButton::clicked, this, &CustomRainbowWidget::handleNewEntryClicked);
     connect(m_ui->m_groupOffsetEdit, &QLineEdit::textChanged, this, &CustomRainbowWidget::handleGroupOffsetChanged);
     connect(m_effect, &Effect::cycleTimeChanged, this, &CustomRainbowWidget::handleCycleTimeChanged);
@@ -75,6 +79,10 @@ CustomRainbowWidget::CustomRainbowWidget(Effect* effect, MapModel* model, QWidge
 CustomRainbowWidget::~CustomRainbowWidget()
 {
     m_effect = nullptr;
+    // A cell editor still open commits as the table goes, after this class
+    // is gone: not to us.
+    m_ui->m_colorTable->itemDelegate()->disconnect(this);
+    m_ui->m_colorTable->disconnect(this);
     delete m_ui;
 }
 
@@ -144,6 +152,31 @@ void CustomRainbowWidget::handleEntryChanged(int row, int column)
         rainbow(m_effect)->setColorEntryItemDuration(row, seconds);
     else if (column == FadeColumn)
         rainbow(m_effect)->setColorEntryItemFade(row, seconds);
+}
+
+void CustomRainbowWidget::handleCellCommitted(QWidget* editor)
+{
+    // Digits typed as the cell showed them (3 significant digits) are the
+    // user's value too, as in the show editor's time boxes, but the table
+    // reports no change of a text typed as it was. The table has taken the
+    // text by now; the entry gets it when it holds another value.
+    auto* typed = qobject_cast<QLineEdit*>(editor);
+    if (!typed || !typed->isModified() || !m_effect)
+        return;
+    const QModelIndex cell = m_ui->m_colorTable->currentIndex();
+    const int row = cell.row();
+    const CustomRainbowEffect* target = rainbow(m_effect);
+    if (row < 0 || row >= target->getColorEntryList().size())
+        return;
+    double held = 0.0;
+    if (cell.column() == HoldColumn)
+        held = target->getColorEntryItemDuration(row);
+    else if (cell.column() == FadeColumn)
+        held = target->getColorEntryItemFade(row);
+    else
+        return;
+    if (EffectForm::readDouble(typed->text()) != held)
+        handleEntryChanged(row, cell.column());
 }
 
 void CustomRainbowWidget::handleNewEntryClicked()

@@ -59,6 +59,8 @@ public slots:
 
 private:
     void paintColorCell(int row, const VtColor& color);
+    // A cell's editor has handed its text to the table.
+    void handleCellCommitted(QWidget* editor);
 
     Ui_CustomRainbowWidget* m_ui;
     Effect* m_effect = nullptr;

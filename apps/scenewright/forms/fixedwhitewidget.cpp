@@ -39,11 +39,9 @@ FixedWhiteWidget::FixedWhiteWidget(Effect* effect, QWidget* parent)
     connect(m_ui->m_sliderColorTemp, &QSlider::valueChanged, this, &FixedWhiteWidget::handleTemperatureChanged);
     connect(m_ui->m_sliderIntensity, &QSlider::valueChanged, this, &FixedWhiteWidget::handleIntensityChanged);
     connect(m_ui->m_sliderWarm, &QSlider::valueChanged, this, &FixedWhiteWidget::handleWarmChanged);
-    connect(m_ui->m_spinBoxWarm, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &FixedWhiteWidget::handleWarmChanged);
+    m_spinEdits.follow(m_ui->m_spinBoxWarm, [this](int value) { handleWarmChanged(value); });
     connect(m_ui->m_sliderCool, &QSlider::valueChanged, this, &FixedWhiteWidget::handleCoolChanged);
-    connect(m_ui->m_spinBoxCool, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &FixedWhiteWidget::handleCoolChanged);
+    m_spinEdits.follow(m_ui->m_spinBoxCool, [this](int value) { handleCoolChanged(value); });
 }
 
 FixedWhiteWidget::~FixedWhiteWidget()

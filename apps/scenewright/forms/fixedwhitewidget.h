@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spinboxedits.h"
+
 #include <QWidget>
 
 class Effect;
@@ -39,5 +41,7 @@ public slots:
 
 private:
     Ui_FixedWhiteWidget* m_ui;
+    // The user's edits of the spin boxes; goes before the boxes.
+    SpinBoxEdits m_spinEdits;
     Effect* m_effect = nullptr;
 };

@@ -58,10 +58,10 @@ FlashEffectWidget::FlashEffectWidget(Effect* effect, MapModel* model, QWidget* p
     connect(m_ui->m_browseButton, &QPushButton::clicked, this, &FlashEffectWidget::browseButtonClicked);
     connect(m_ui->m_loadButton, &QPushButton::clicked, this, &FlashEffectWidget::loadButtonClicked);
     // The value, not its text, which is in the user's locale.
-    connect(m_ui->m_fpsSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &FlashEffectWidget::fpsChanged);
-    connect(m_ui->m_xOffsetSpinBox, &QSpinBox::editingFinished, this, &FlashEffectWidget::xOffsetReturnPressed);
-    connect(m_ui->m_yOffsetSpinBox, &QSpinBox::editingFinished, this, &FlashEffectWidget::yOffsetReturnPressed);
+    m_spinEdits.follow(m_ui->m_fpsSpinBox, [this](int fps) { fpsChanged(fps); });
+    // An offset reloads the frames: it is written once editing ends.
+    m_spinEdits.follow(m_ui->m_xOffsetSpinBox, [this](int) { xOffsetReturnPressed(); }, SpinBoxEdits::EditingEnd);
+    m_spinEdits.follow(m_ui->m_yOffsetSpinBox, [this](int) { yOffsetReturnPressed(); }, SpinBoxEdits::EditingEnd);
     connect(m_ui->m_scaleFactorEdit, &QLineEdit::returnPressed, this, &FlashEffectWidget::scaleReturnPressed);
     connect(m_ui->m_smoothCheckBox, &QCheckBox::toggled, this, &FlashEffectWidget::smoothToggled);
     connect(m_ui->m_transparentCheckbox, &QCheckBox::toggled, this, &FlashEffectWidget::transparentToggled);
@@ -79,10 +79,6 @@ FlashEffectWidget::FlashEffectWidget(Effect* effect, MapModel* model, QWidget* p
 FlashEffectWidget::~FlashEffectWidget()
 {
     m_effect = nullptr;
-    // A focused offset box loses the focus while the form is taken down,
-    // after this class is gone: its end of editing must not reach us.
-    disconnect(m_ui->m_xOffsetSpinBox, nullptr, this, nullptr);
-    disconnect(m_ui->m_yOffsetSpinBox, nullptr, this, nullptr);
     delete m_ui;
 }
 
@@ -206,10 +202,15 @@ void FlashEffectWidget::transparentToggled(bool on)
 
 void FlashEffectWidget::scaleReturnPressed()
 {
-    if (!m_effect)
+    // Only what the user typed is written: the text shows the scale to six
+    // digits, and a Return on it as it was filled would cut the rest.
+    QLineEdit* edit = m_ui->m_scaleFactorEdit;
+    const bool typed = edit->isModified();
+    edit->setModified(false);
+    if (!m_effect || !typed)
         return;
     bool ok = false;
-    const double scale = EffectForm::numberLocale().toDouble(m_ui->m_scaleFactorEdit->text(), &ok);
+    const double scale = EffectForm::numberLocale().toDouble(edit->text(), &ok);
     if (ok)
         flash(m_effect)->setScale(scale);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "spinboxedits.h"
 #include "vtcolor.h"
 
 #include <QWidget>
@@ -69,6 +70,8 @@ public slots:
 private:
     VtColor m_transColor;
     Ui_FlashEffectWidget* m_ui;
+    // The user's edits of the spin boxes; goes before the boxes.
+    SpinBoxEdits m_spinEdits;
     Effect* m_effect = nullptr;
     QProgressDialog* m_progressDialog = nullptr;
     MapModel* m_model = nullptr;

@@ -58,15 +58,11 @@ ImageWidget::ImageWidget(Effect* effect, MapModel* model, QWidget* parent)
     connect(m_ui->m_transparentCheckbox, &QCheckBox::toggled, this, &ImageWidget::handleTransparentToggled);
     connect(m_ui->m_cycleTimeEdit, &QLineEdit::textChanged, this, &ImageWidget::handleCycleTimeChanged);
     // The value, not its text, which is in the user's locale.
-    connect(m_ui->m_startXSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &ImageWidget::handleStartXChanged);
-    connect(m_ui->m_startYSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &ImageWidget::handleStartYChanged);
+    m_spinEdits.follow(m_ui->m_startXSpinBox, [this](int x) { handleStartXChanged(x); });
+    m_spinEdits.follow(m_ui->m_startYSpinBox, [this](int y) { handleStartYChanged(y); });
     connect(m_ui->m_startScaleEdit, &QLineEdit::textChanged, this, &ImageWidget::handleStartScaleChanged);
-    connect(m_ui->m_endXSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &ImageWidget::handleEndXChanged);
-    connect(m_ui->m_endYSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &ImageWidget::handleEndYChanged);
+    m_spinEdits.follow(m_ui->m_endXSpinBox, [this](int x) { handleEndXChanged(x); });
+    m_spinEdits.follow(m_ui->m_endYSpinBox, [this](int y) { handleEndYChanged(y); });
     connect(m_ui->m_endScaleEdit, &QLineEdit::textChanged, this, &ImageWidget::handleEndScaleChanged);
     connect(m_ui->m_bgColorButton, &QPushButton::clicked, this, &ImageWidget::chooseBgColorClicked);
     connect(m_ui->m_smoothCheckBox, &QCheckBox::toggled, this, &ImageWidget::handleSmoothToggled);

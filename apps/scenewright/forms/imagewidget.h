@@ -1,5 +1,6 @@
 #pragma once
 
+#include "spinboxedits.h"
 #include "vtcolor.h"
 
 #include <QWidget>
@@ -76,6 +77,8 @@ private:
     VtColor m_trColor;
     VtColor m_bgColor;
     Ui_ImageWidget* m_ui;
+    // The user's edits of the spin boxes; goes before the boxes.
+    SpinBoxEdits m_spinEdits;
     Effect* m_effect = nullptr;
     MapModel* m_model = nullptr;
 };

@@ -37,8 +37,7 @@ RandomColorWidget::RandomColorWidget(Effect* effect, MapModel* model, QWidget* p
     connect(m_ui->m_startColorButton, &QPushButton::clicked, this, &RandomColorWidget::chooseStartColorClicked);
     connect(m_ui->m_timeEdit, &QLineEdit::textChanged, this, &RandomColorWidget::handleTimeChanged);
     connect(m_ui->m_fadeTimeEdit, &QLineEdit::textChanged, this, &RandomColorWidget::handleFadeTimeChanged);
-    connect(m_ui->m_cycleCountSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &RandomColorWidget::handleCycleCountChanged);
+    m_spinEdits.follow(m_ui->m_cycleCountSpinBox, [this](int count) { handleCycleCountChanged(count); });
     connect(m_ui->m_offsetEdit, &QLineEdit::textChanged, this, &RandomColorWidget::handleOffsetChanged);
 }
 

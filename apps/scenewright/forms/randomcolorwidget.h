@@ -1,5 +1,6 @@
 #pragma once
 
+#include "spinboxedits.h"
 #include "vtcolor.h"
 
 #include <QWidget>
@@ -45,6 +46,8 @@ public slots:
 private:
     VtColor m_startColor;
     Ui_RandomColorWidget* m_ui;
+    // The user's edits of the spin boxes; goes before the boxes.
+    SpinBoxEdits m_spinEdits;
     Effect* m_effect = nullptr;
     MapModel* m_model = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QSpinBox>
 
+#include <utility>
+
 SparkleForm::SparkleForm(Effect* effect, QWidget* parent)
     : QWidget(parent, Qt::WindowStaysOnTopHint)
     , m_effect(effect)
@@ -31,12 +33,15 @@ void SparkleForm::loadShared(const Controls& controls)
 
 void SparkleForm::connectShared()
 {
-    connect(m_controls.decay, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &SparkleForm::handleDecayChanged);
-    connect(m_controls.density, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &SparkleForm::handleDensityChanged);
+    m_spinEdits.follow(m_controls.decay, [this](int value) { handleDecayChanged(value); });
+    m_spinEdits.follow(m_controls.density, [this](int value) { handleDensityChanged(value); });
     connect(m_controls.sparkleTrans, &QCheckBox::toggled, this, &SparkleForm::handleSparkleTransToggled);
     connect(m_controls.bgTrans, &QCheckBox::toggled, this, &SparkleForm::handleBgTransToggled);
+}
+
+void SparkleForm::followTime(SpinBoxEdits::Write write)
+{
+    m_spinEdits.follow(m_controls.time, std::move(write));
 }
 
 void SparkleForm::setDecay(int value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spinboxedits.h"
+
 #include <QWidget>
 
 class Effect;
@@ -58,6 +60,9 @@ protected:
     void loadShared(const Controls& controls);
     // Connects the decay, density and transparent boxes to their handlers.
     void connectShared();
+    // Calls the form's time handler with each value the user sets in the
+    // time spin box.
+    void followTime(SpinBoxEdits::Write write);
 
     // The effect as the shared kind; null once the form lets go of it.
     SparkleBase* sharedEffect() const;
@@ -66,4 +71,6 @@ protected:
 
 private:
     Controls m_controls;
+    // The user's edits of the spin boxes; goes before the boxes.
+    SpinBoxEdits m_spinEdits;
 };

@@ -37,7 +37,8 @@ SparkleGroupWidget::SparkleGroupWidget(Effect* effect, QWidget* parent)
     setBgColor(e->getBgColor());
 
     connectShared();
-    connect(m_ui->m_timeSpinBox, &QSpinBox::textChanged, this, &SparkleGroupWidget::handleTimeChanged);
+    // The group form reads its time as the box's text.
+    followTime([this](int) { handleTimeChanged(m_ui->m_timeSpinBox->text()); });
     connect(m_ui->m_fgColorButton, &QPushButton::clicked, this, &SparkleGroupWidget::chooseSparkleColorClicked);
     connect(m_ui->m_bgColorButton, &QPushButton::clicked, this, &SparkleGroupWidget::chooseBgColorClicked);
 }

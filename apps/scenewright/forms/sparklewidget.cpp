@@ -32,8 +32,7 @@ SparkleWidget::SparkleWidget(Effect* effect, MapModel* model, QWidget* parent)
     setBgColor(e->getBgColor());
 
     connectShared();
-    connect(m_ui->m_timeSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &SparkleWidget::handleTimeChanged);
+    followTime([this](int seconds) { handleTimeChanged(seconds); });
     connect(m_ui->m_fgColorButton, &QPushButton::clicked, this, &SparkleWidget::chooseSparkleColorClicked);
     connect(m_ui->m_bgColorButton, &QPushButton::clicked, this, &SparkleWidget::chooseBgColorClicked);
 }

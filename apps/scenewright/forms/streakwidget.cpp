@@ -33,12 +33,9 @@ StreakWidget::StreakWidget(Effect* effect, MapModel* model, QWidget* parent)
     m_ui->m_wrapCheckBox->setChecked(e->getWrap());
     attach(controlsOf(m_ui, m_ui->m_reverseCheckBox));
 
-    connect(m_ui->m_widthSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &StreakWidget::handleWidthChanged);
-    connect(m_ui->m_fwdSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &StreakWidget::handleFwdTailChanged);
-    connect(m_ui->m_revSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &StreakWidget::handleRevTailChanged);
+    m_spinEdits.follow(m_ui->m_widthSpinBox, [this](int nodes) { handleWidthChanged(nodes); });
+    m_spinEdits.follow(m_ui->m_fwdSpinBox, [this](int nodes) { handleFwdTailChanged(nodes); });
+    m_spinEdits.follow(m_ui->m_revSpinBox, [this](int nodes) { handleRevTailChanged(nodes); });
     connect(m_ui->m_wrapCheckBox, &QCheckBox::clicked, this, &StreakWidget::handleWrapChanged);
 }
 

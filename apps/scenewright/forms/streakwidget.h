@@ -1,5 +1,6 @@
 #pragma once
 
+#include "spinboxedits.h"
 #include "twocolorchasewidget.h"
 
 class Ui_StreakWidget;
@@ -33,4 +34,6 @@ public slots:
 
 private:
     Ui_StreakWidget* m_ui;
+    // The user's edits of the spin boxes; goes before the boxes.
+    SpinBoxEdits m_spinEdits;
 };

@@ -77,14 +77,10 @@ WhiteCrossFadeWidget::WhiteCrossFadeWidget(Effect* effect, QWidget* parent)
             &WhiteCrossFadeWidget::handleSetIntensityValueStart);
     connect(m_ui->m_sliderIntensityEnd, &QSlider::valueChanged, this,
             &WhiteCrossFadeWidget::handleSetIntensityValueEnd);
-    connect(m_ui->m_spinBoxWarmStart, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &WhiteCrossFadeWidget::handleSetWarmStart);
-    connect(m_ui->m_spinBoxWarmEnd, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &WhiteCrossFadeWidget::handleSetWarmEnd);
-    connect(m_ui->m_spinBoxCoolStart, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &WhiteCrossFadeWidget::handleSetCoolStart);
-    connect(m_ui->m_spinBoxCoolEnd, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &WhiteCrossFadeWidget::handleSetCoolEnd);
+    m_spinEdits.follow(m_ui->m_spinBoxWarmStart, [this](int value) { handleSetWarmStart(value); });
+    m_spinEdits.follow(m_ui->m_spinBoxWarmEnd, [this](int value) { handleSetWarmEnd(value); });
+    m_spinEdits.follow(m_ui->m_spinBoxCoolStart, [this](int value) { handleSetCoolStart(value); });
+    m_spinEdits.follow(m_ui->m_spinBoxCoolEnd, [this](int value) { handleSetCoolEnd(value); });
     connect(m_ui->m_comboBoxInputTypeStart, QOverload<int>::of(&QComboBox::activated), this,
             &WhiteCrossFadeWidget::handleSetInputTypeStart);
     connect(m_ui->m_comboBoxInputTypeEnd, QOverload<int>::of(&QComboBox::activated), this,

@@ -39,12 +39,9 @@ XYBurstWidget::XYBurstWidget(Effect* effect, QWidget* parent)
 
     connect(m_ui->m_cycleTimeEdit, &QLineEdit::textChanged, this, &XYBurstWidget::handleCycleTimeEditChanged);
     // The value, not its text, which is in the user's locale.
-    connect(m_ui->m_widthSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &XYBurstWidget::handleWidthSpinBoxChanged);
-    connect(m_ui->m_centerXSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &XYBurstWidget::handleCenterXChanged);
-    connect(m_ui->m_centerYSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &XYBurstWidget::handleCenterYChanged);
+    m_spinEdits.follow(m_ui->m_widthSpinBox, [this](int width) { handleWidthSpinBoxChanged(width); });
+    m_spinEdits.follow(m_ui->m_centerXSpinBox, [this](int x) { handleCenterXChanged(x); });
+    m_spinEdits.follow(m_ui->m_centerYSpinBox, [this](int y) { handleCenterYChanged(y); });
     connect(m_ui->m_cycleDirCheckbox, &QCheckBox::toggled, this, &XYBurstWidget::handleCycleDirCheckboxChanged);
     connect(m_ui->m_rainbowDirCheckbox, &QCheckBox::toggled, this,
             &XYBurstWidget::handleRainbowDirCheckboxChanged);

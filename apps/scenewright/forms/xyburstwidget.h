@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spinboxedits.h"
+
 #include <QWidget>
 
 class Effect;
@@ -40,5 +42,7 @@ public slots:
 
 private:
     Ui_XYBurstWidget* m_ui;
+    // The user's edits of the spin boxes; goes before the boxes.
+    SpinBoxEdits m_spinEdits;
     Effect* m_effect = nullptr;
 };

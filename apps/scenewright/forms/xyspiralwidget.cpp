@@ -44,17 +44,13 @@ XYSpiralWidget::XYSpiralWidget(Effect* effect, QWidget* parent)
 
     connect(m_ui->m_cycleTimeEdit, &QLineEdit::textChanged, this, &XYSpiralWidget::handleCycleTimeEditChanged);
     // The value, not its text, which is in the user's locale.
-    connect(m_ui->m_twistSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &XYSpiralWidget::handleTwistSpinBoxChanged);
-    connect(m_ui->m_numberSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &XYSpiralWidget::handleNumberSpinBoxChanged);
+    m_spinEdits.follow(m_ui->m_twistSpinBox, [this](int twist) { handleTwistSpinBoxChanged(twist); });
+    m_spinEdits.follow(m_ui->m_numberSpinBox, [this](int arms) { handleNumberSpinBoxChanged(arms); });
     // Choosing "Counterclockwise" unchecks "Clockwise", which writes.
     connect(m_ui->m_cwRadioButton, &QRadioButton::toggled, this,
             &XYSpiralWidget::handleClockWiseRadioButtonChanged);
-    connect(m_ui->m_centerXSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &XYSpiralWidget::handleCenterXChanged);
-    connect(m_ui->m_centerYSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &XYSpiralWidget::handleCenterYChanged);
+    m_spinEdits.follow(m_ui->m_centerXSpinBox, [this](int x) { handleCenterXChanged(x); });
+    m_spinEdits.follow(m_ui->m_centerYSpinBox, [this](int y) { handleCenterYChanged(y); });
     connect(target, &XYSpiralEffect::updateOutputSizeLabel, this, &XYSpiralWidget::handleUpdateOutputSizeLabel);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spinboxedits.h"
+
 #include <QButtonGroup>
 #include <QWidget>
 
@@ -42,6 +44,8 @@ public slots:
 
 private:
     Ui_XYSpiralWidget* m_ui;
+    // The user's edits of the spin boxes; goes before the boxes.
+    SpinBoxEdits m_spinEdits;
     Effect* m_effect = nullptr;
     // Makes the two rotation buttons exclusive; built before the controls.
     QButtonGroup m_rotationGroup;

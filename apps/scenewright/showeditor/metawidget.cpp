@@ -290,8 +290,9 @@ MetaWidget::MetaWidget(MetaEffect* root, MapModel* model, QWidget* parent)
             &MetaWidget::handleEndLinkEffectActivated);
     connect(m_ui->m_endLinkOffsetLineEdit, &QLineEdit::textChanged, this,
             &MetaWidget::handleEndLinkOffsetChanged);
-    connect(m_ui->m_endCyclesSpinBox, qOverload<int>(&QSpinBox::valueChanged), this,
-            &MetaWidget::handleEndCyclesChanged);
+    // A count beyond the box's range shows cut to it: only what the user
+    // sets there is written.
+    m_spinEdits.follow(m_ui->m_endCyclesSpinBox, [this](int count) { handleEndCyclesChanged(count); });
 
     // The time boxes write at every keystroke; what they refuse is told
     // when the editing ends, as in the table's cells.

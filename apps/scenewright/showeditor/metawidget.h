@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spinboxedits.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -289,6 +291,8 @@ private:
     std::unique_ptr<TimeBoxEdit> m_startOffsetEdit;
     std::unique_ptr<TimeBoxEdit> m_endFixedEdit;
     std::unique_ptr<TimeBoxEdit> m_endOffsetEdit;
+    // The user's edits of the cycles box; goes before the box.
+    SpinBoxEdits m_spinEdits;
     QStringList m_effectNames;
     QMenu* m_popupMenu = nullptr;
     QAction* m_cutAction = nullptr;

@@ -450,8 +450,10 @@ void TestFlashEffectWidget::offsetsWriteWhenEditingEnds_data()
     QTest::addColumn<int>("steps"); // arrow-key steps up
     QTest::addColumn<bool>("byReturn");
     QTest::addColumn<double>("written");
-    QTest::newRow("x: focus in and out") << "m_xOffsetSpinBox" << 2.7 << 0 << false << 2.0;
-    QTest::newRow("y: focus in and out") << "m_yOffsetSpinBox" << -2.7 << 0 << false << -2.0;
+    // Nothing set: the offset from the file stays whole, and no reload.
+    QTest::newRow("x: focus in and out") << "m_xOffsetSpinBox" << 2.7 << 0 << false << 2.7;
+    QTest::newRow("y: focus in and out") << "m_yOffsetSpinBox" << -2.7 << 0 << false << -2.7;
+    QTest::newRow("y: focus in, Return") << "m_yOffsetSpinBox" << -2.7 << 0 << true << -2.7;
     QTest::newRow("x: two steps, focus out") << "m_xOffsetSpinBox" << 2.7 << 2 << false << 4.0;
     QTest::newRow("y: one step, Return") << "m_yOffsetSpinBox" << -2.7 << 1 << true << -1.0;
 }
@@ -485,7 +487,7 @@ void TestFlashEffectWidget::offsetsWriteWhenEditingEnds()
     else
         form.findChild<QLineEdit*>(QStringLiteral("m_scaleFactorEdit"))->setFocus();
     QCOMPARE(offset(), written);
-    QCOMPARE(reloads.count(), 1);
+    QCOMPARE(reloads.count(), written == stored ? 0 : 1);
     QCOMPARE(isX ? effect->getYOffset() : effect->getXOffset(), stored);
 }
 
