@@ -139,6 +139,7 @@ void TestTransportHold::workLeavesTheTransportAsItFoundIt()
     }
     MetaEffect* root = window->rootEffect();
     const QDateTime start = root->getStartDateTime();
+    const QDateTime previousFrame = root->getPreviousFrameTime();
     const int step = slider(*window)->value();
     const QString time = currentTimeText(*window);
     const quint32 frames = engine->getFrameCount();
@@ -189,6 +190,9 @@ void TestTransportHold::workLeavesTheTransportAsItFoundIt()
         // On the clock it had: the show is where play has it now.
         QVERIFY(!engine->getPaused());
         QCOMPARE(root->getStartDateTime(), start);
+        // A loop at the next frame counts from the frame play drew last,
+        // not from the last frame a DMX export drew a show's length ahead.
+        QCOMPARE(root->getPreviousFrameTime(), previousFrame);
         engine->setPaused(true);
         return;
     }
