@@ -245,6 +245,8 @@ bool Effect::applyParentFrame(qint64 t, const QDateTime& parentFrameTime, double
                               quint32 frameInterval)
 {
     m_transparency = parentTransparency;
+    // Kept current: the frame rate may change while the window is open.
+    m_frameInterval = frameInterval;
     if (!windowHolds(t)) {
         if (m_active)
             m_transparency = 0.0;

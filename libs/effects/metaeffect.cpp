@@ -335,8 +335,10 @@ void MetaEffect::internalUpdateLights()
 {
     const bool restart = m_restartRequested
         || (m_loop && getTotalElapsedTime() >= qint64(showLength()));
-    // The show's time of the frame before, on the clock before a restart.
-    const qint64 before = m_previousFrameTime.isValid() ? getTotalElapsedTime(m_previousFrameTime) : -1;
+    // On a restart: the show's time of the frame before, on the clock
+    // before the restart.
+    const qint64 before =
+        restart && m_previousFrameTime.isValid() ? getTotalElapsedTime(m_previousFrameTime) : -1;
     if (restart) {
         // The clock then reads one frame interval in this frame.
         setStartDateTime();
@@ -395,7 +397,7 @@ void MetaEffect::windowOpened(qint64 sinceBegin, const QDateTime& frameTime)
     const qint64 before = restart.origin - restart.previousOrigin;
     for (Effect* child : qAsConst(m_children)) {
         if (child && child->windowHolds(before) && child->windowHolds(interval) && child->windowHolds(t))
-            child->openWindow(t - interval, frameTime, frameInterval());
+            child->openWindow(t - interval, frameTime, quint32(interval));
     }
 }
 

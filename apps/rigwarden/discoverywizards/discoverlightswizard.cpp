@@ -90,20 +90,10 @@ DiscoverLightsWizard::~DiscoverLightsWizard()
     m_engine = nullptr;
     qDeleteAll(m_replacements);
     m_replacements.clear();
-    // The pages may be out of the wizard; the ones in it are its children.
-    for (QWizardPage* page : {static_cast<QWizardPage*>(m_controllerPage), static_cast<QWizardPage*>(m_discoverPage),
-                              static_cast<QWizardPage*>(m_lightPage), static_cast<QWizardPage*>(m_readPage)}) {
-        if (!findPageInWizard(page))
-            delete page;
-    }
-}
-
-bool DiscoverLightsWizard::findPageInWizard(QWizardPage* page) const
-{
-    for (int id : pageIds())
-        if (QWizard::page(id) == page)
-            return true;
-    return false;
+    // The pages in the wizard are its children; opened on the discover page,
+    // it took the interface page out.
+    if (!pageIds().contains(ControllerPageId))
+        delete m_controllerPage;
 }
 
 void DiscoverLightsWizard::selectController(Controller* c)

@@ -88,7 +88,6 @@ private:
     void removeDiscoveredLights();
     void queryLightData();
     void finishLightDataRead(bool unique);
-    bool findPageInWizard(QWizardPage* page) const;
     // Whether a find belongs to the discovery running now: from its
     // interface, within its window.
     bool isOfThisDiscovery(const Light* light) const;

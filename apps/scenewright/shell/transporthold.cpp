@@ -3,15 +3,13 @@
 #include "effectengine.h"
 #include "metaeffect.h"
 
-TransportHold::TransportHold(EffectEngine* engine, MetaEffect* show)
-    : m_engine(engine), m_wasPaused(engine->getPaused())
+TransportHold::TransportHold(EffectEngine* engine, MetaEffect* show) : m_pause(engine)
 {
     if (show && show->getStartDateTime().isValid() && engine->getEffects().contains(show)) {
         m_show = show;
         m_start = show->getStartDateTime();
         m_previousFrame = show->getPreviousFrameTime();
     }
-    m_engine->setPaused(true);
 }
 
 TransportHold::~TransportHold()
@@ -23,5 +21,4 @@ TransportHold::~TransportHold()
         // not from the last frame of the work.
         m_show->setPreviousFrameTime(m_previousFrame);
     }
-    m_engine->setPaused(m_wasPaused);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "enginepause.h"
+
 #include <QDateTime>
 #include <QPointer>
 
@@ -26,8 +28,8 @@ public:
     TransportHold& operator=(const TransportHold&) = delete;
 
 private:
-    EffectEngine* m_engine;
-    bool m_wasPaused;
+    // Paused for the hold's life; the clock is put back before it lets go.
+    EnginePause m_pause;
     // The show and its clock as found, when it was the engine's with a start.
     QPointer<MetaEffect> m_show;
     QDateTime m_start;
