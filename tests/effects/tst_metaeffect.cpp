@@ -994,9 +994,8 @@ void TestMetaEffect::seekStandsWherePlayStands_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("lights");
-    // Frames of play, and the frames between two seeks.
+    // Frames of play.
     QTest::addColumn<qint64>("interval");
-    QTest::addColumn<int>("stride");
     // The fewest different pictures play shows.
     QTest::addColumn<int>("pictures");
     // The first target.
@@ -1004,38 +1003,38 @@ void TestMetaEffect::seekStandsWherePlayStands_data()
     const QString film = QStringLiteral("<type>Animation</type><fps>2</fps><smooth>0</smooth>"
                                          "<animationdir>%folder4</animationdir>");
     // Kinds that start a cycle of their own over.
-    QTest::newRow("Animation") << film << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+    QTest::newRow("Animation") << film << int(KindInShow::Set) << Interval << 4 << qint64(4000);
     QTest::newRow("Animation at 30 fps")
         << QStringLiteral("<type>Animation</type><fps>30</fps><animationdir>%folder10</animationdir>")
-        << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+        << int(KindInShow::Set) << Interval << 4 << qint64(4000);
     // 40 frames of 16 ms: the frame where play starts the film over shows
     // frame 0, where one interval into it shows frame 1.
     const QString shortFilm = QStringLiteral("<type>Animation</type><fps>60</fps><smooth>0</smooth>"
                                               "<animationdir>%folder40</animationdir>");
-    QTest::newRow("Animation of 40 frames at 60 fps, every frame")
-        << shortFilm << int(KindInShow::Set) << Interval << 1 << 4 << qint64(4000);
+    QTest::newRow("Animation of 40 frames at 60 fps")
+        << shortFilm << int(KindInShow::Set) << Interval << 4 << qint64(4000);
     const QString rainbow = QStringLiteral(
         "<type>Custom Rainbow</type><groupoffset>0</groupoffset>"
         "<color_0>aRgb;1;0;#ffffffff00000000</color_0><duration_0>1</duration_0><fade_0>0.5</fade_0>"
         "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>2</duration_1><fade_1>1</fade_1>");
-    QTest::newRow("Custom Rainbow") << rainbow << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+    QTest::newRow("Custom Rainbow") << rainbow << int(KindInShow::Set) << Interval << 4 << qint64(4000);
     // Red fading to blue in 0.3 s, blue back in 0.7 s: the cycle starts in
     // a fade, so each frame of it has a colour of its own.
     const QString fadeFirst = QStringLiteral(
         "<type>Custom Rainbow</type><groupoffset>0</groupoffset>"
         "<color_0>aRgb;1;0;#ffffffff00000000</color_0><duration_0>0</duration_0><fade_0>0.3</fade_0>"
         "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>0</duration_1><fade_1>0.7</fade_1>");
-    QTest::newRow("Custom Rainbow starting in a fade, 100 ms frames, every frame")
-        << fadeFirst << int(KindInShow::Set) << qint64(100) << 1 << 4 << qint64(4000);
+    QTest::newRow("Custom Rainbow starting in a fade, 100 ms frames")
+        << fadeFirst << int(KindInShow::Set) << qint64(100) << 4 << qint64(4000);
     // Each frame draws the same random numbers, so every burst sparkles
     // the same lights and waits the same time; a sparkle shows in its own
     // frame and is gone in the next. Play's first
     // wait is 0, so the first burst comes at 5025 ms; no seek can know that
     // wait, drawn when the effect was set up, so the seeks begin after it.
-    QTest::newRow("Sparkle, every frame")
+    QTest::newRow("Sparkle")
         << QStringLiteral("<type>Sparkle</type><density>1000</density><decay>250</decay><cycletime>5</cycletime>"
                           "<sparklecolor>aRgb;1;0;#ffffffffffffffff</sparklecolor>")
-        << int(KindInShow::Set) << Interval << 1 << 2 << qint64(5050);
+        << int(KindInShow::Set) << Interval << 2 << qint64(5050);
     // The first film runs on across each of the show's restarts, the second
     // opens anew after it. A nested show's file holds its effects' times.
     const QString filmsOf = QStringLiteral(
@@ -1044,38 +1043,38 @@ void TestMetaEffect::seekStandsWherePlayStands_data()
         "<effect>%1<gid>%gid</gid><startfixedtime>1000</startfixedtime><begin>1000</begin>"
         "<endfixedtime>2000</endfixedtime><end>3000</end></effect>");
     const QString films = filmsOf.arg(film);
-    QTest::newRow("looping show of films") << films << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
-    QTest::newRow("looping show in a looping show, every frame")
+    QTest::newRow("looping show of films") << films << int(KindInShow::Set) << Interval << 4 << qint64(4000);
+    QTest::newRow("looping show in a looping show")
         << QStringLiteral("<type>Meta Effect</type><loop>1</loop><effect>%1<startfixedtime>500</startfixedtime>"
                           "<begin>500</begin><endfixedtime>7000</endfixedtime><end>7500</end></effect>")
                .arg(films)
-        << int(KindInShow::Set) << Interval << 1 << 4 << qint64(4000);
-    QTest::newRow("looping show of short films, every frame")
-        << filmsOf.arg(shortFilm) << int(KindInShow::Set) << Interval << 1 << 4 << qint64(4000);
-    QTest::newRow("looping show of rainbows starting in a fade, every frame")
-        << filmsOf.arg(fadeFirst) << int(KindInShow::Set) << qint64(100) << 1 << 4 << qint64(4000);
+        << int(KindInShow::Set) << Interval << 4 << qint64(4000);
+    QTest::newRow("looping show of short films")
+        << filmsOf.arg(shortFilm) << int(KindInShow::Set) << Interval << 4 << qint64(4000);
+    QTest::newRow("looping show of rainbows starting in a fade")
+        << filmsOf.arg(fadeFirst) << int(KindInShow::Set) << qint64(100) << 4 << qint64(4000);
     // Kinds whose picture follows the time since their begin, cycle by cycle.
     QTest::newRow("Image Scroll")
         << QStringLiteral("<type>Image Scroll</type><imagefile>%image</imagefile><cycletime>1.7</cycletime>"
                           "<startx>0</startx><starty>0</starty><endx>1</endx><endy>1</endy>")
-        << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+        << int(KindInShow::Set) << Interval << 4 << qint64(4000);
     QTest::newRow("Text") << QStringLiteral("<type>Text</type><cycletime>2.3</cycletime>")
-                          << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+                          << int(KindInShow::Set) << Interval << 4 << qint64(4000);
     QTest::newRow("XY Burst") << QStringLiteral("<type>XYBurst</type><cycletime>1.3</cycletime>")
-                              << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+                              << int(KindInShow::Set) << Interval << 4 << qint64(4000);
     QTest::newRow("XY Spiral") << QStringLiteral("<type>XYSpiral</type><cycletime>1.3</cycletime>")
-                               << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+                               << int(KindInShow::Set) << Interval << 4 << qint64(4000);
     QTest::newRow("Chasing Rainbow") << QStringLiteral("<type>Chasing Rainbow</type><cycletime>1.3</cycletime>")
-                                     << int(KindInShow::Chase) << Interval << 2 << 4 << qint64(4000);
+                                     << int(KindInShow::Chase) << Interval << 4 << qint64(4000);
     QTest::newRow("Streak") << QStringLiteral("<type>Streak</type><cycletime>1.3</cycletime>")
-                            << int(KindInShow::Chase) << Interval << 2 << 4 << qint64(4000);
+                            << int(KindInShow::Chase) << Interval << 4 << qint64(4000);
     QTest::newRow("Sweep") << QStringLiteral("<type>Sweep</type><cycletime>1.3</cycletime>")
-                           << int(KindInShow::Chase) << Interval << 2 << 4 << qint64(4000);
+                           << int(KindInShow::Chase) << Interval << 4 << qint64(4000);
     QTest::newRow("Cross Fade") << QStringLiteral("<type>Cross Fade</type><time>1.3</time>")
-                                << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+                                << int(KindInShow::Set) << Interval << 4 << qint64(4000);
     QTest::newRow("White Cross Fade") << QStringLiteral("<type>White Cross Fade</type><time>1.3</time>"
                                                          "<intensityStart>0</intensityStart><intensityEnd>1</intensityEnd>")
-                                      << int(KindInShow::Set) << Interval << 2 << 4 << qint64(4000);
+                                      << int(KindInShow::Set) << Interval << 4 << qint64(4000);
 }
 
 void TestMetaEffect::seekStandsWherePlayStands()
@@ -1090,7 +1089,6 @@ void TestMetaEffect::seekStandsWherePlayStands()
     QFETCH(QString, kind);
     QFETCH(int, lights);
     QFETCH(qint64, interval);
-    QFETCH(int, stride);
     QFETCH(int, pictures);
     QFETCH(qint64, from);
     KindInShow playing(kind, KindInShow::Lights(lights));
@@ -1117,8 +1115,8 @@ void TestMetaEffect::seekStandsWherePlayStands()
     for (qint64 ms = interval; ms <= 17000; ms += interval)
         seeking.frame(at(ms), frame++);
     qint64 wall = Length;
-    // The frames played on after the seeks cover every frame.
-    for (qint64 target = from; target < Length; target += stride * interval) {
+    // A seek to every frame of play.
+    for (qint64 target = from; target < Length; target += interval) {
         root.stopChildren();
         const QString seen = seeking.frame(root.getStartDateTime().addMSecs(target), frame++);
         QCOMPARE(QString::number(target) + QLatin1String(": ") + seen,

@@ -154,24 +154,39 @@ QColor shortFilmColour(int i)
     return QColor::fromHsv(i * 9, 255, 255);
 }
 
-bool writeShortFilmShow(const QString& folder, const QString& showFile)
+// The short film's 40 frames in the folder's "frames".
+QString writeShortFilm(const QString& folder)
 {
     const QString frames = folder + QStringLiteral("/frames");
     if (!QDir().mkpath(frames))
-        return false;
+        return QString();
     for (int i = 0; i < 40; ++i) {
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(shortFilmColour(i));
         if (!image.save(frames + QStringLiteral("/frame%1.png").arg(i + 1), "PNG"))
-            return false;
+            return QString();
     }
-    return writeShow(showFile, "<effect><type>Meta Effect</type><name>Short film show</name>"
-                               "<effect><type>Animation</type><name>Film</name><eid>1</eid><gid>513</gid>"
+    return frames;
+}
+
+// A show of one effect over all lights for the whole of a 12.5 s show (a
+// slider step is 25 ms, one frame at 40 frames per second), its element's
+// own fields given.
+bool writeOneEffectShow(const QString& showFile, const QByteArray& fields)
+{
+    return writeShow(showFile, "<effect><type>Meta Effect</type><name>Cycle show</name>"
+                               "<effect><name>Cycle</name><eid>1</eid><gid>513</gid>"
                                "<priority>1</priority><begin>0</begin><end>12500</end>"
-                               "<endfixedtime>12500</endfixedtime><animationdir>"
-                                   + frames.toUtf8()
-                                   + "</animationdir><preload>0</preload><fps>60</fps><smooth>0</smooth>"
-                                     "</effect></effect>");
+                               "<endfixedtime>12500</endfixedtime>"
+                                   + fields + "</effect></effect>");
+}
+
+bool writeShortFilmShow(const QString& folder, const QString& showFile)
+{
+    const QString frames = writeShortFilm(folder);
+    return !frames.isEmpty()
+        && writeOneEffectShow(showFile, "<type>Animation</type><animationdir>" + frames.toUtf8()
+                                            + "</animationdir><preload>0</preload><fps>60</fps><smooth>0</smooth>");
 }
 
 // A rainbow over all lights for the whole of a 50 s show (a slider step is
@@ -189,6 +204,56 @@ bool writeFadeFirstRainbowShow(const QString&, const QString& showFile)
                                "<fade_1>0.7</fade_1></effect></effect>");
 }
 
+// The short film for 0.9 s in a show that loops: the film starts over at
+// 650 ms inside it, the show at its own end, one interval short of it each
+// time round.
+bool writeFilmInALoopingShow(const QString& folder, const QString& showFile)
+{
+    const QString frames = writeShortFilm(folder);
+    return !frames.isEmpty()
+        && writeOneEffectShow(showFile, "<type>Meta Effect</type><loop>1</loop>"
+                                        "<effect><type>Animation</type><name>Film</name><eid>1</eid><gid>513</gid>"
+                                        "<priority>1</priority><begin>0</begin><end>900</end>"
+                                        "<endfixedtime>900</endfixedtime><animationdir>"
+                                            + frames.toUtf8()
+                                            + "</animationdir><preload>0</preload><fps>60</fps>"
+                                              "<smooth>0</smooth></effect>");
+}
+
+// An 8 x 8 image, every pixel another colour, scrolled across the lights
+// once every 1.3 s.
+bool writeImageScrollShow(const QString& folder, const QString& showFile)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, qRgb(x * 32, y * 32, 255 - (x + y) * 16));
+    const QString file = folder + QStringLiteral("/image.png");
+    return image.save(file, "PNG")
+        && writeOneEffectShow(showFile, "<type>Image Scroll</type><imagefile>" + file.toUtf8()
+                                            + "</imagefile><cycletime>1.3</cycletime><startx>0</startx>"
+                                              "<starty>0</starty><endx>4</endx><endy>4</endy>");
+}
+
+bool writeXYBurstShow(const QString&, const QString& showFile)
+{
+    return writeOneEffectShow(showFile, "<type>XYBurst</type><cycletime>1.3</cycletime>");
+}
+
+bool writeCycleShow(const QString& kind, const QString& folder, const QString& showFile)
+{
+    using Writer = bool (*)(const QString&, const QString&);
+    static const QHash<QString, Writer> writers{
+        {QStringLiteral("film"), writeShortFilmShow},
+        {QStringLiteral("rainbow"), writeFadeFirstRainbowShow},
+        {QStringLiteral("film in a looping show"), writeFilmInALoopingShow},
+        {QStringLiteral("image scroll"), writeImageScrollShow},
+        {QStringLiteral("burst"), writeXYBurstShow},
+    };
+    const Writer write = writers.value(kind);
+    return write && write(folder, showFile);
+}
+
 // What a frame shows: each light's screen colour, and what it sends.
 struct FrameSeen
 {
@@ -199,14 +264,15 @@ struct FrameSeen
 };
 
 // One frame drawn by frame(), once the port-out datagrams of all ports have
-// arrived.
+// arrived; nothing when frame() drew none.
 FrameSeen seenOf(DatagramRecorder& recorder, const FrameColours& colours, int ports,
                  const std::function<void()>& frame)
 {
     recorder.clear();
+    const int frames = colours.frames;
     frame();
     FrameSeen seen;
-    if (!recorder.waitUntil([&] { return portOuts(recorder).size() >= ports; }))
+    if (colours.frames == frames || !recorder.waitUntil([&] { return portOuts(recorder).size() >= ports; }))
         return seen;
     seen.colours = colours.colours;
     seen.sent = portOuts(recorder);
@@ -453,37 +519,54 @@ void TestTransportSeek::everySeekAndResumeShowsWhatPlayShows_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("frameRate");
     QTest::addColumn<int>("length");
-    // A frame where play starts the cycle over, and the colour it shows.
+    // A frame where play starts the cycle over, and the colour it shows
+    // there; 0 where the test names none.
     QTest::addColumn<int>("restartAt");
     QTest::addColumn<QString>("restartColour");
-    // The film's first loop ends at 640 ms: the frame at 650 ms shows frame
-    // 0, and the film counts on from 625 ms.
-    QTest::newRow("40-frame film at 60 fps, 25 ms frames")
-        << QStringLiteral("film") << 40 << 12500 << 650 << shortFilmColour(0).name();
-    // Play starts the cycle over every 900 ms after the first 1 s: at 5.5 s
-    // it shows the cycle's start, red.
-    QTest::newRow("rainbow starting in a fade, 100 ms frames")
-        << QStringLiteral("rainbow") << 10 << 50000 << 5500 << QStringLiteral("#ff0000");
+    // Seeks made while playing, by dragging the slider's handle, rather
+    // than with the arrow key while paused.
+    QTest::addColumn<bool>("playing");
+    for (bool playing : {false, true}) {
+        const QString how = playing ? QStringLiteral(", dragged while playing") : QStringLiteral(", paused");
+        // The film's first loop ends at 640 ms: the frame at 650 ms shows
+        // frame 0, and the film counts on from 625 ms.
+        QTest::newRow(qPrintable(QStringLiteral("40-frame film at 60 fps, 25 ms frames") + how))
+            << QStringLiteral("film") << 40 << 12500 << 650 << shortFilmColour(0).name() << playing;
+        // Play starts the cycle over every 900 ms after the first 1 s: at
+        // 5.5 s it shows the cycle's start, red.
+        QTest::newRow(qPrintable(QStringLiteral("rainbow starting in a fade, 100 ms frames") + how))
+            << QStringLiteral("rainbow") << 10 << 50000 << 5500 << QStringLiteral("#ff0000") << playing;
+        // The show of 900 ms starts over at 900 ms, then every 875 ms.
+        QTest::newRow(qPrintable(QStringLiteral("film in a looping show, 25 ms frames") + how))
+            << QStringLiteral("film in a looping show") << 40 << 12500 << 900 << shortFilmColour(0).name()
+            << playing;
+        // Cycles of 1.3 s follow the time since the begin; none starts over.
+        QTest::newRow(qPrintable(QStringLiteral("image scroll, 25 ms frames") + how))
+            << QStringLiteral("image scroll") << 40 << 12500 << 0 << QString() << playing;
+        QTest::newRow(qPrintable(QStringLiteral("XY burst, 25 ms frames") + how))
+            << QStringLiteral("burst") << 40 << 12500 << 0 << QString() << playing;
+    }
 }
 
 void TestTransportSeek::everySeekAndResumeShowsWhatPlayShows()
 {
-    // Paused, the slider stepped through every frame of play with the
-    // arrow key, the show resumed and paused again after each step: every
-    // seek frame, and the first frame after each resume, shows and sends
-    // what play from the start shows and sends on that frame. The frames
-    // where play starts a cycle over are among them.
+    // Every frame of play reached by a seek, as a user makes it: paused,
+    // the slider stepped with the arrow key, the show resumed and paused
+    // again after each step; or playing, the slider's handle dragged to
+    // each step and let go. Every seek frame, and the first frame after
+    // the show goes on, shows and sends what play from the start shows and
+    // sends on that frame; the frames where play starts a cycle over are
+    // among them.
     QFETCH(QString, kind);
     QFETCH(int, frameRate);
     QFETCH(int, length);
     QFETCH(int, restartAt);
     QFETCH(QString, restartColour);
+    QFETCH(bool, playing);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString show = folder.filePath(QStringLiteral("cycle.sho"));
-    const bool written = kind == QLatin1String("film") ? writeShortFilmShow(folder.path(), show)
-                                                       : writeFadeFirstRainbowShow(folder.path(), show);
-    QVERIFY(written);
+    QVERIFY(writeCycleShow(kind, folder.path(), show));
     QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright"))
         .setValue(QStringLiteral("/frame_rate"), frameRate);
     auto window = exampleWindow(show);
@@ -505,6 +588,7 @@ void TestTransportSeek::everySeekAndResumeShowsWhatPlayShows()
     played[0].colours = colours.colours;
     const int ports = played.value(0).sent.size();
     QVERIFY(ports > 0);
+    QSet<QByteArray> pictures;  // what the ports were sent, one after the other
     for (int ms = period; ms <= length; ms += period) {
         played.insert(ms, seenOf(recorder, colours, ports, [&] {
             frameAt(*window, ms);
@@ -512,46 +596,78 @@ void TestTransportSeek::everySeekAndResumeShowsWhatPlayShows()
             window->engine()->setPaused(true);
         }));
         QVERIFY(played.value(ms).sent.size() == ports);
+        QByteArray picture;
+        for (const QByteArray& bytes : played.value(ms).sent)
+            picture += bytes;
+        pictures.insert(picture);
     }
-    QCOMPARE(played.value(restartAt).colours.value(FirstCorner), restartColour);
-    QCOMPARE(played.value(restartAt).colours.value(LastCorner), restartColour);
+    // The show draws something else as time goes on.
+    QVERIFY2(pictures.size() >= 10, qPrintable(QString::number(pictures.size())));
+    if (restartAt > 0) {
+        QCOMPARE(played.value(restartAt).colours.value(FirstCorner), restartColour);
+        QCOMPARE(played.value(restartAt).colours.value(LastCorner), restartColour);
+    }
 
-    // Played to a third of the show, paused, and the slider taken to its
-    // start: a seek to 0.
+    // Played to a third of the show; paused there, or left playing.
     reload(*window, show);
     playTo(*window, length / 3, 1000);
-    QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
-    QVERIFY(window->playbackWidget()->getPaused());
+    QPushButton* pause = pauseButton(*window);
+    if (!playing) {
+        QTest::mouseClick(pause, Qt::LeftButton);
+        QVERIFY(window->playbackWidget()->getPaused());
+    }
     QSlider* showSlider = slider(*window);
     QStringList differ;
-    int seeks = 0;
+    QSet<int> sought;
     for (int value = 0; value < 500; ++value) {
-        const int ms = value * step;
         const int frames = colours.frames;
-        const FrameSeen seek = seenOf(recorder, colours, ports, [&] {
-            QTest::keyClick(showSlider, value == 0 ? Qt::Key_Home : Qt::Key_Right);
-        });
-        QCOMPARE(showSlider->value(), value);
+        FrameSeen seek;
+        if (playing) {
+            // The handle lands on the step under the mouse: a pixel may
+            // hold more than one step, so a few steps are passed over.
+            window->engine()->setPaused(false);
+            seek = seenOf(recorder, colours, ports, [&] {
+                dragHandleTo(showSlider, value);
+                QVERIFY(!window->engine()->getPaused());
+                window->engine()->setPaused(true);
+            });
+            if (colours.frames == frames || sought.contains(showSlider->value()))
+                continue;
+        } else {
+            seek = seenOf(recorder, colours, ports, [&] {
+                QTest::keyClick(showSlider, value == 0 ? Qt::Key_Home : Qt::Key_Right);
+            });
+            QCOMPARE(showSlider->value(), value);
+        }
         QCOMPARE(colours.frames, frames + 1);
-        ++seeks;
+        const int ms = showSlider->value() * step;
+        sought.insert(showSlider->value());
         if (!(seek == played.value(ms)))
             differ << QStringLiteral("seek to %1 ms").arg(ms);
         if (disc(*window, FirstCorner) != played.value(ms).colours.value(FirstCorner))
             differ << QStringLiteral("simulation at %1 ms").arg(ms);
 
-        // Resumed there, the clock's first frame one period on; paused
-        // again.
-        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
-        QVERIFY(!window->engine()->getPaused());
-        window->engine()->setPaused(true);
+        // Paused, resumed there; the clock's first frame one period on.
+        if (!playing) {
+            QTest::mouseClick(pause, Qt::LeftButton);
+            QVERIFY(!window->engine()->getPaused());
+            window->engine()->setPaused(true);
+        }
         const FrameSeen resumed = seenOf(recorder, colours, ports, [&] { frameAt(*window, ms + period); });
         if (!(resumed == played.value(ms + period)))
-            differ << QStringLiteral("resumed at %1 ms").arg(ms + period);
-        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
-        QVERIFY(window->playbackWidget()->getPaused());
-        QCOMPARE(showSlider->value(), value);
+            differ << QStringLiteral("%1 at %2 ms").arg(playing ? QLatin1String("let go") : QLatin1String("resumed"))
+                          .arg(ms + period);
+        if (!playing) {
+            QTest::mouseClick(pause, Qt::LeftButton);
+            QVERIFY(window->playbackWidget()->getPaused());
+        }
+        QCOMPARE(showSlider->value(), ms / step);
     }
-    QCOMPARE(seeks, 500);
+    // Every step with the arrow key; nearly every step by dragging, the
+    // frame where the cycle starts over among them.
+    QVERIFY2(sought.size() >= (playing ? 450 : 500), qPrintable(QString::number(sought.size())));
+    if (restartAt > 0)
+        QVERIFY(sought.contains(restartAt / step));
     QVERIFY2(differ.isEmpty(), qPrintable(QString::number(differ.size()) + QLatin1String(": ")
                                           + differ.join(QLatin1String(", "))));
     QVERIFY(m_boxes.isEmpty());
