@@ -35,9 +35,10 @@ class QTimer;
 // Replies are outside input: each is checked against what was asked (the
 // interface scanned, the scan outstanding, the request outstanding for the
 // light or interface) and dropped when it does not fit; a repeat of a reply
-// already taken changes nothing. Scan and interface replies are matched by
-// their address to the interface scanned there last. One scan makes at most a port's worth of
-// lights (MaxLightsPerPort) per port of the interface.
+// already taken changes nothing. Scan, port and device-variable replies go
+// by their address to the interface scanned there last, or found there when
+// none was scanned. One scan makes at most a port's worth of lights
+// (MaxLightsPerPort) per port of the interface.
 //
 // Reads go one request at a time per light or interface; each outstanding
 // request has its own timer and is sent at most DiscoveryTimings::maxSends
