@@ -250,10 +250,15 @@ void DiscoveryEngine::forgetController(Controller* controller)
         else
             ++it;
     }
-    const quint64 serial = controller->getSerialNumber();
+    endInterfaceReads(controller->getSerialNumber());
+}
+
+void DiscoveryEngine::endInterfaceReads(quint64 serial)
+{
     m_pendingControllerTokens.remove(serial);
     m_controllerTokenValues.remove(serial);
     m_interfaceAddresses.remove(serial);
+    // Never announced: nobody else owns these lights.
     for (const QList<Light*>& list : m_heldLightLists.take(serial)) {
         for (Light* light : list)
             m_lightsByUid.remove(light->uid());
@@ -284,8 +289,14 @@ void DiscoveryEngine::discoverLights(Controller* controller)
     if (!controller)
         return;
     const quint32 ip = ipv4Of(controller->getIPAddress());
-    if (!m_controllersByIp.contains(ip))
-        m_controllersByIp.insert(ip, controller);
+    // The map may hold one device twice, under two uids at one address:
+    // replies from the address belong to the interface scanned now, not to
+    // one found or scanned there before. The chains of that earlier scan
+    // were read through the address, so they end with it.
+    Controller* earlier = m_controllersByIp.value(ip);
+    if (earlier && earlier != controller && m_scans.contains(ip))
+        endInterfaceReads(earlier->getSerialNumber());
+    m_controllersByIp.insert(ip, controller);
     if (!m_controllersByUid.contains(controller->uid()))
         m_controllersByUid.insert(controller->uid(), controller);
     m_lightsByUid.clear();

@@ -35,8 +35,10 @@ class QTimer;
 // Replies are outside input: each is checked against what was asked (the
 // interface scanned, the scan outstanding, the request outstanding for the
 // light or interface) and dropped when it does not fit; a repeat of a reply
-// already taken changes nothing. One scan makes at most a port's worth of
-// lights (MaxLightsPerPort) per port of the interface.
+// already taken changes nothing. Scan, port and device-variable replies go
+// by their address to the interface scanned there last, or found there when
+// none was scanned. One scan makes at most a port's worth of lights
+// (MaxLightsPerPort) per port of the interface.
 //
 // Reads go one request at a time per light or interface; each outstanding
 // request has its own timer and is sent at most DiscoveryTimings::maxSends
@@ -139,6 +141,9 @@ private:
     void enterLight(Light* light);
     void completeChainList(QList<Light*>& list, quint64 serial, const QString& ip);
     void requestNextControllerToken(quint64 serial);
+    // Ends the interface's device-variable reads and frees the chain lists
+    // held for them.
+    void endInterfaceReads(quint64 serial);
     void announceHeldLists(quint64 serial);
 
     void pendingStep(quint64 serial, const QString& token, RequestKind kind, bool applied, bool answered);

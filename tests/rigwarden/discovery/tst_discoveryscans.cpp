@@ -74,7 +74,9 @@ private slots:
     void blinkScanOfAVersionOneInterface();
     void scanRequestByVersion_data();
     void scanRequestByVersion();
-    void earlierRegistrationOfAnAddressStays();
+    void aScanTakesTheRepliesOfItsAddress_data();
+    void aScanTakesTheRepliesOfItsAddress();
+    void aScanEndsTheChainReadsOfTheOneBeforeAtItsAddress();
     void repeatedRepliesMakeOneLightEach_data();
     void repeatedRepliesMakeOneLightEach();
     void twoThousandSerialsArriveWhole();
@@ -203,20 +205,110 @@ void TestDiscoveryScans::scanRequestByVersion()
     f.engine->forgetController(&c);
 }
 
-void TestDiscoveryScans::earlierRegistrationOfAnAddressStays()
+// The same device entered twice (under two uids and serials at one
+// address): whichever interface at that address was found or scanned
+// before, a scan's replies go to the interface scanned now, and so do the
+// device-variable replies its chains are read with.
+void TestDiscoveryScans::aScanTakesTheRepliesOfItsAddress_data()
 {
-    FakePulsorInterface* target = fake(2, UnknownInterface);
-    target->config().ports.first().serials = {0x00A10001};
-    Controller* earlier = found(2);
-    QVERIFY(earlier);
-    Controller later(PulsorController, nullptr, nullptr);
-    later.setUID(99);
-    later.setVersion(2);
-    later.setIPAddress(QHostAddress(QStringLiteral("127.0.0.2")));
-    f.engine->discoverLights(&later);
-    QVERIFY(QTest::qWaitFor([&] { return f.lights.size() == 1; }, 3000));
-    QCOMPARE(f.lights.first()->controllerUID(), earlier->uid());
-    f.engine->forgetController(&later);
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("order");  // the interfaces scanned in turn: F the one found, S the second entry
+    const QStringList kinds{"serials", "rdm uids", "blink scan", "chain scan", "chain entries"};
+    const QStringList orders{"S", "FS", "SF", "FSF"};
+    for (const QString& kind : kinds) {
+        for (const QString& order : orders)
+            QTest::newRow(qPrintable(kind + QLatin1String(", ") + order)) << kind << order;
+    }
+}
+
+void TestDiscoveryScans::aScanTakesTheRepliesOfItsAddress()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, order);
+    const bool chained = kind.startsWith(QLatin1String("chain"));
+    const quint16 version = kind == QLatin1String("blink scan") || kind == QLatin1String("chain scan") ? 1 : 2;
+    const quint32 serial = kind == QLatin1String("chain entries") ? Supply : UnknownInterface;
+    FakePulsorInterface* device = fake(2, serial, version);
+    FakePulsorInterface::Config& config = device->config();
+    int perScan = 2;
+    if (kind == QLatin1String("serials") || kind == QLatin1String("blink scan")) {
+        config.ports.first().serials = {0x00A10001, 0x00A10002};
+    } else if (kind == QLatin1String("rdm uids")) {
+        FakePulsorInterface::RdmResponder responder;
+        responder.uid = 0x7FF600000011ull;
+        config.rdmResponders = {responder};
+        perScan = 1;
+    } else if (kind == QLatin1String("chain scan")) {
+        config.chainScanCounts = {2, 3};
+        perScan = 5;
+    } else {
+        config.ports.first().chainCounts = {3};
+        config.deviceVariables = {{100, 0}, {101, 0}, {102, 1}, {72, 40}};
+        perScan = 3;
+    }
+    Controller* foundOne = found(2);
+    QVERIFY(foundOne);
+    Controller second(PulsorController, nullptr, nullptr);
+    second.setUID(0xE2);
+    second.setSerialNumber(serial + 1);
+    second.setVersion(version);
+    second.setIPAddress(QHostAddress(QStringLiteral("127.0.0.2")));
+
+    for (const QChar which : order) {
+        Controller* scanned = which == QLatin1Char('F') ? foundOne : &second;
+        const int before = f.lights.size();
+        const int listsBefore = f.lists.size();
+        f.engine->discoverLights(scanned);
+        QVERIFY2(QTest::qWaitFor([&] { return f.lights.size() >= before + perScan; }, 3000),
+                 qPrintable(QStringLiteral("scan of %1 made %2 lights").arg(which).arg(f.lights.size() - before)));
+        QTest::qWait(50);
+        QCOMPARE(f.lights.size(), before + perScan);
+        QCOMPARE(f.lists.size(), listsBefore + (chained ? 1 : 0));
+        for (int i = before; i < f.lights.size(); ++i)
+            QCOMPARE(f.lights.at(i)->controllerUID(), scanned->uid());
+        if (kind == QLatin1String("chain entries")) {
+            // Its chain was read through its own device variables.
+            QCOMPARE(scanned->getProperty(QStringLiteral("Resolution")), QStringLiteral("16 bit"));
+            QVERIFY(!f.engine->isTimedOut(scanned->getSerialNumber()));
+        }
+    }
+    f.engine->forgetController(&second);
+}
+
+// The interface scanned before at the address still waits for the device
+// variables of its chain when the other entry is scanned: its reads end
+// there, its chain is never announced, and only the new scan's chain is,
+// read through the device's answers.
+void TestDiscoveryScans::aScanEndsTheChainReadsOfTheOneBeforeAtItsAddress()
+{
+    FakePulsorInterface* supply = fake(2, Supply);
+    supply->config().ports.first().chainCounts = {3};
+    supply->config().deviceVariables = {{100, 0}, {101, 0}, {102, 1}, {72, 40}};
+    Controller* foundOne = found(2);
+    QVERIFY(foundOne);
+    Controller second(PulsorController, nullptr, nullptr);
+    second.setUID(0xE2);
+    second.setSerialNumber(Supply + 1);
+    second.setVersion(2);
+    second.setIPAddress(QHostAddress(QStringLiteral("127.0.0.2")));
+    QSignalSpy failed(f.engine.get(), &DiscoveryEngine::readFailed);
+
+    supply->setSilentForFirst(Type::GetValue, 1000);
+    f.engine->discoverLights(foundOne);
+    QVERIFY(QTest::qWaitFor([&] { return supply->countOfType(Type::GetValue) > 0; }, 3000));
+    supply->setSilentForFirst(Type::GetValue, 0);
+    f.engine->discoverLights(&second);
+    QVERIFY(QTest::qWaitFor([&] { return !f.lists.isEmpty(); }, 3000));
+    // Long enough for the earlier reads to be given up, had they gone on.
+    const DiscoveryTimings& timings = DiscoveryTimings::current();
+    QTest::qWait(timings.maxSends * timings.requestTimeoutMs + 200);
+    QCOMPARE(f.lists.size(), 1);
+    QCOMPARE(f.lights.size(), 3);
+    for (const Light* light : qAsConst(f.lights))
+        QCOMPARE(light->controllerUID(), second.uid());
+    QCOMPARE(second.getProperty(QStringLiteral("Resolution")), QStringLiteral("16 bit"));
+    QCOMPARE(failed.count(), 0);
+    f.engine->forgetController(&second);
 }
 
 // A reply that arrives twice, a serial listed twice, a chain entry repeated

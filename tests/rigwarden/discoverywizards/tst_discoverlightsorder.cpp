@@ -24,6 +24,8 @@
 #include "shellhooks.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QListWidget>
 #include <QDomDocument>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -47,10 +49,15 @@ constexpr int LightsOfA = 14;
 constexpr int ChainOfB = 30;
 // Atrium's chains when a step makes it report them.
 constexpr quint32 ChainOfA = 5;
+// Atrium as Discover Interfaces enters it, under its own serial: the map
+// then holds the one device twice, A being the other entry at its address.
+constexpr quint64 AtriumEntry = 0x0010ABCD;
 
-quint64 interfaceNamed(const QString& letter)
+quint64 interfaceNamed(const QString& name)
 {
-    return letter == QLatin1String("A") ? InterfaceA : InterfaceB;
+    if (name == QLatin1String("Atrium"))
+        return AtriumEntry;
+    return name == QLatin1String("A") ? InterfaceA : InterfaceB;
 }
 
 // The interface's element of a map file, as written.
@@ -95,6 +102,8 @@ private slots:
     void cancelAfterAnyOrderLeavesTheMapAsItWas_data();
     void cancelAfterAnyOrderLeavesTheMapAsItWas();
     void anInterfaceLeftWhileDiscoveringAddsNothing();
+    void eachEntryOfOneAddressFindsItsLights_data();
+    void eachEntryOfOneAddressFindsItsLights();
 
 private:
     // Opens the wizard from the main window, or from the light view on the
@@ -102,7 +111,8 @@ private:
     // Finish, or Cancel there. Records the dialogs run inside it.
     void runWizard(bool fromTree, quint64 opened, const QStringList& steps, const QString& page, bool cancel);
     // Steps:
-    // "A", "B"        choose the interface on the interface page, then Next
+    // "A", "B", "Atrium"
+    //                 choose the interface on the interface page, then Next
     // "Back", "Next"  the wizard's buttons (Next waits for the read)
     // "again"         Discover Lights on the discover page
     // "A: chains", "A: single lights", "A: both"
@@ -115,6 +125,11 @@ private:
     int layOutWithAddRight(QDialog* dialog);
     // After a discovery: Next is the way on, and Finish is not offered.
     static void nextIsTheWayOn(DiscoverLightsWizard* wizard);
+    // Waits for the discovery to end and notes what its page counted.
+    bool discoveredAndCounted(DiscoverLightsWizard* wizard);
+    // Discover Interfaces from the main window: Atrium found, added and kept
+    // with Finish.
+    void enterAtriumAgain();
     FakePulsorInterface* atrium() const;
     QString savedToFile(const QString& name) const;
 
@@ -123,6 +138,7 @@ private:
     FakePulsorInterface::Config m_atriumAsItWas;
     QList<BoxSeen> m_boxes;
     QStringList m_nested;
+    QStringList m_counts; // what the discover page counted after each discovery
     QTemporaryDir m_files;
 };
 
@@ -152,6 +168,7 @@ void TestDiscoverLightsOrder::init()
     QVERIFY(!m_window->getDirty());
     m_boxes.clear();
     m_nested.clear();
+    m_counts.clear();
     // The question about B's missing port 3 is answered Yes.
     recordBoxes(m_boxes, QMessageBox::Yes);
 }
@@ -198,16 +215,59 @@ void TestDiscoverLightsOrder::nextIsTheWayOn(DiscoverLightsWizard* wizard)
     QVERIFY(!wizard->button(QWizard::FinishButton)->isVisible());
 }
 
+bool TestDiscoverLightsOrder::discoveredAndCounted(DiscoverLightsWizard* wizard)
+{
+    if (!discovered(wizard))
+        return false;
+    m_counts << wizard->findChild<QLabel*>(QStringLiteral("m_lightCountLabel"))->text();
+    return true;
+}
+
+void TestDiscoverLightsOrder::enterAtriumAgain()
+{
+    ShellHooks::setModalRunner([](QDialog* dialog) {
+        auto* wizard = qobject_cast<QWizard*>(dialog);
+        if (!wizard)
+            return int(QDialog::Rejected);
+        [wizard] {
+            wizard->show();
+            QVERIFY(QTest::qWaitForWindowActive(wizard));
+            auto* found = wizard->findChild<QListWidget*>(QStringLiteral("m_discoverListBox"));
+            const QString entry = vti::serialNumberToString(AtriumEntry) + QLatin1Char(' ');
+            QListWidgetItem* atrium = nullptr;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    for (int i = 0; i < found->count() && !atrium; ++i) {
+                        if (found->item(i)->text().startsWith(entry))
+                            atrium = found->item(i);
+                    }
+                    return atrium != nullptr;
+                },
+                10000));
+            QTest::mouseClick(found->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              found->visualItemRect(atrium).center());
+            QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("m_addButton")), Qt::LeftButton);
+            click(wizard, QWizard::FinishButton);
+        }();
+        return wizard->result();
+    });
+    m_window->findChild<QAction*>(QStringLiteral("discoverInterfacesAction"))->trigger();
+    Controller* atrium = m_window->mapModel()->getController(AtriumEntry);
+    QVERIFY(atrium);
+    QCOMPARE(atrium->getIPAddress(), m_window->mapModel()->getController(InterfaceA)->getIPAddress());
+}
+
 void TestDiscoverLightsOrder::step(DiscoverLightsWizard* wizard, const QString& what)
 {
-    if (what == QLatin1String("A") || what == QLatin1String("B")) {
+    if (what == QLatin1String("A") || what == QLatin1String("B") || what == QLatin1String("Atrium")) {
         QCOMPARE(wizard->currentPage(), static_cast<QWizardPage*>(wizard->controllerPage()));
         QVERIFY(chooseInterface(wizard, interfaceNamed(what)));
         click(wizard, QWizard::NextButton);
-        QVERIFY(discovered(wizard));
+        QVERIFY(discoveredAndCounted(wizard));
         nextIsTheWayOn(wizard);
     } else if (what == QLatin1String("again")) {
         QVERIFY(discoverAgain(wizard));
+        m_counts << wizard->findChild<QLabel*>(QStringLiteral("m_lightCountLabel"))->text();
         nextIsTheWayOn(wizard);
     } else if (what == QLatin1String("Back")) {
         click(wizard, QWizard::BackButton);
@@ -248,7 +308,7 @@ void TestDiscoverLightsOrder::runWizard(bool fromTree, quint64 opened, const QSt
             wizard->show();
             QVERIFY(QTest::qWaitForWindowActive(wizard));
             if (fromTree) {
-                QVERIFY(discovered(wizard));
+                QVERIFY(discoveredAndCounted(wizard));
                 nextIsTheWayOn(wizard);
             }
             for (const QString& what : steps) {
@@ -472,6 +532,103 @@ void TestDiscoverLightsOrder::anInterfaceLeftWhileDiscoveringAddsNothing()
         QVERIFY(light->name() != QLatin1String("Default Light"));
     QCOMPARE(ExampleInstallation::wrongInterfaceReferences(savedToFile(QStringLiteral("after.map"))), QStringList());
     QCOMPARE(interfaceElement(model->mapFileBytes(), InterfaceA), interfaceElement(before, InterfaceA));
+}
+
+// The map holds Atrium twice, as Interface A and as the entry Discover
+// Interfaces adds: whichever entry was discovered before, in the same wizard
+// or an earlier one, Discover Lights on the other finds Atrium's 14 lights
+// (or its chain), its read reads them (or its string dialog lays the chain
+// out), and Finish keeps them on that entry.
+void TestDiscoverLightsOrder::eachEntryOfOneAddressFindsItsLights_data()
+{
+    QTest::addColumn<QStringList>("earlier"); // a wizard before, finished on its read page
+    QTest::addColumn<bool>("fromTree");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("kept"); // the entry whose lights Finish keeps
+    QTest::addColumn<QString>("left");    // an entry whose discovery was left, or empty
+    QTest::addColumn<int>("discoveries"); // in all wizards
+    QTest::addColumn<QString>("page");    // the last page: "read" or "chained"
+    QTest::addColumn<int>("found");       // lights each discovery counts
+
+    const auto row = [](const char* name, const QStringList& earlier, const QStringList& steps, const char* kept,
+                        const char* left, int discoveries) {
+        QTest::newRow(name) << earlier << false << steps << QString::fromLatin1(kept) << QString::fromLatin1(left)
+                            << discoveries << QStringLiteral("read") << LightsOfA;
+    };
+    const auto chained = [](const char* name, const QStringList& steps, const char* kept, const char* left) {
+        QTest::newRow(name) << QStringList() << false << steps << QString::fromLatin1(kept)
+                            << QString::fromLatin1(left) << 2 << QStringLiteral("chained") << int(ChainOfA);
+    };
+    row("A, Back, Atrium", {}, {"A", "Back", "Atrium"}, "Atrium", "A", 2);
+    row("Atrium, Back, A", {}, {"Atrium", "Back", "A"}, "A", "Atrium", 2);
+    row("A, Back, Atrium, again", {}, {"A", "Back", "Atrium", "again"}, "Atrium", "A", 3);
+    row("A, Back, Atrium, Back, A", {}, {"A", "Back", "Atrium", "Back", "A"}, "A", "Atrium", 3);
+    row("A read, Back, Back, Atrium", {}, {"A", "Next", "Back", "Back", "Atrium"}, "Atrium", "A", 2);
+    row("A in a wizard before, then Atrium", {"A"}, {"Atrium"}, "Atrium", "", 2);
+    row("Atrium in a wizard before, then A", {"Atrium"}, {"A"}, "A", "", 2);
+    QTest::newRow("A in a wizard before, then light view Atrium")
+        << QStringList{"A"} << true << QStringList() << QStringLiteral("Atrium") << QString() << 2
+        << QStringLiteral("read") << LightsOfA;
+    // A's serial is a supply's, whose chains wait for its device variables;
+    // the other entry's serial is no model's.
+    chained("chains: A, Back, Atrium", {"A: chains", "A", "Back", "Atrium"}, "Atrium", "A");
+    chained("chains: Atrium, Back, A", {"A: chains", "Atrium", "Back", "A"}, "A", "Atrium");
+}
+
+void TestDiscoverLightsOrder::eachEntryOfOneAddressFindsItsLights()
+{
+    QFETCH(QStringList, earlier);
+    QFETCH(bool, fromTree);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, kept);
+    QFETCH(QString, left);
+    QFETCH(int, discoveries);
+    QFETCH(QString, page);
+    QFETCH(int, found);
+    enterAtriumAgain();
+    if (QTest::currentTestFailed())
+        return;
+    MapModel* model = m_window->mapModel();
+    const QByteArray before = model->mapFileBytes();
+    const int lightsBefore = model->getLights().size();
+    const auto lightsOn = [model](quint64 uid) {
+        int count = 0;
+        for (const Light* light : model->getLights())
+            count += light->controllerUID() == uid ? 1 : 0;
+        return count;
+    };
+    const QString other = kept == QLatin1String("A") ? QStringLiteral("Atrium") : QStringLiteral("A");
+    const int onKeptBefore = lightsOn(interfaceNamed(kept));
+    const int onOtherBefore = lightsOn(interfaceNamed(other));
+
+    if (!earlier.isEmpty()) {
+        runWizard(false, 0, earlier, QStringLiteral("read"), false);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(lightsOn(interfaceNamed(other)), onOtherBefore + LightsOfA);
+    }
+    runWizard(fromTree, interfaceNamed(kept), steps, page, false);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Every discovery, on either entry, counted Atrium's lights.
+    QStringList counted;
+    for (int i = 0; i < discoveries; ++i)
+        counted << QString::number(found);
+    QCOMPARE(m_counts, counted);
+    QCOMPARE(m_nested, page == QLatin1String("chained") ? QStringList{QStringLiteral("CreateStringDialog")}
+                                                        : QStringList());
+    // The lights stand on the entry last discovered, every one named.
+    QCOMPARE(model->getLights().size(), lightsBefore + found);
+    QCOMPARE(lightsOn(interfaceNamed(kept)), onKeptBefore + found);
+    QCOMPARE(lightsOn(interfaceNamed(other)), onOtherBefore);
+    for (const Light* light : model->getLights())
+        QVERIFY2(light->name() != QLatin1String("Default Light"),
+                 qPrintable(QStringLiteral("light %1 was not named").arg(light->uid(), 0, 16)));
+    QCOMPARE(ExampleInstallation::wrongInterfaceReferences(savedToFile(QStringLiteral("after.map"))), QStringList());
+    if (!left.isEmpty())
+        QCOMPARE(interfaceElement(model->mapFileBytes(), interfaceNamed(left)),
+                 interfaceElement(before, interfaceNamed(left)));
 }
 
 QTEST_MAIN(TestDiscoverLightsOrder)
