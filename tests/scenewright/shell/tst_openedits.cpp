@@ -59,11 +59,8 @@ private slots:
     void init();
     void cleanup();
 
-    void steppedOffsetIsSavedFromTheToolbar();
-    void typedEndIsSavedFromTheToolbar();
     void copiedAndPastedEffectHoldsTheSteppedOffset();
     void typedEndLandsThroughPasteAndReturn();
-    void exportSeesTheTypedEnd();
     void commandSeesTheOpenEdit_data();
     void commandSeesTheOpenEdit();
 
@@ -240,11 +237,13 @@ QList<TestOpenEdits::OpenEdit> TestOpenEdits::openEdits()
         {"end typed", FilmEid, nullptr, MetaWidget::EndColumn, K{}, "40", false, "end", "40000"},
         {"nothing open", FilmEid, nullptr, -1, K{}, nullptr, false, "end", nullptr},
         {"end typed, Escape", FilmEid, nullptr, MetaWidget::EndColumn, K{}, "40", true, "end", nullptr},
-        // Siblings: another box of the form, boxes of other kinds whose
+        // Siblings: other boxes of the form, boxes of other kinds whose
         // digit typed as shown is written when editing ends, a box only
         // visited, a cell of a form's table (and its editor closed with
         // Escape), the editor's cycles box, and the table's other cells.
         {"y offset stepped", FilmEid, "m_yOffsetSpinBox", 0, K{Qt::Key_Down}, nullptr, false, "yoffset", "-1"},
+        // Leaving the scale entry writes nothing: only Return does.
+        {"scale typed without Return", FilmEid, "m_scaleFactorEdit", 0, K{}, "1.5", false, "scale", nullptr},
         {"Streak width typed as shown", 8, "m_widthSpinBox", 0, K{}, "=", false, "width", "="},
         {"XY Burst centre typed as shown", 5, "m_centerXSpinBox", 0, K{}, "=", false, "centerx", "="},
         {"XY Burst centre visited", 5, "m_centerXSpinBox", 0, K{}, nullptr, false, "centerx", nullptr},
@@ -476,37 +475,6 @@ QStringList TestOpenEdits::questionsSeen() const
     return texts;
 }
 
-void TestOpenEdits::steppedOffsetIsSavedFromTheToolbar()
-{
-    auto window = showWindow();
-    QVERIFY(window);
-    QCOMPARE(makeEdit(*window, openEdit(QStringLiteral("offset stepped"))), QStringLiteral("0"));
-    QWidget* box = QApplication::focusWidget();
-    run(*window, Save, Toolbar);
-    QCOMPARE(fieldIn(fileText(m_show), FilmEid, QStringLiteral("xoffset")), QStringLiteral("2"));
-    // The user goes on where they were.
-    QCOMPARE(QApplication::focusWidget(), box);
-    // Saved, and nothing of the edit comes after: leaving the box now
-    // writes nothing more.
-    QVERIFY(!window->hasUnsavedChanges());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCoreApplication::processEvents();
-    QVERIFY(!window->hasUnsavedChanges());
-    QCOMPARE(m_boxes.size(), 0);
-}
-
-void TestOpenEdits::typedEndIsSavedFromTheToolbar()
-{
-    auto window = showWindow();
-    QVERIFY(window);
-    QVERIFY(!makeEdit(*window, openEdit(QStringLiteral("end typed"))).isEmpty());
-    run(*window, Save, Toolbar);
-    QCOMPARE(fieldIn(fileText(m_show), FilmEid, QStringLiteral("end")), QStringLiteral("40000"));
-    QCOMPARE(fieldIn(fileText(m_show), FilmEid, QStringLiteral("endfixedtime")), QStringLiteral("35000"));
-    QVERIFY(!window->hasUnsavedChanges());
-    QVERIFY(!editorOpen(*window));
-}
-
 void TestOpenEdits::copiedAndPastedEffectHoldsTheSteppedOffset()
 {
     auto window = showWindow();
@@ -537,22 +505,6 @@ void TestOpenEdits::typedEndLandsThroughPasteAndReturn()
     QCOMPARE(film->getEnd(), 40000);
     QCOMPARE(film->getEndFixedTime(), 35000u);
     QVERIFY(window->hasUnsavedChanges());
-}
-
-void TestOpenEdits::exportSeesTheTypedEnd()
-{
-    auto window = showWindow();
-    QVERIFY(window);
-    QCOMPARE(window->rootEffect()->getEnd(), 30000);
-    QVERIFY(!makeEdit(*window, openEdit(QStringLiteral("end typed"))).isEmpty());
-    run(*window, WriteDmx, Toolbar);
-    QString base = m_dmxBase;
-    base.chop(4);
-    QCOMPARE(exportTotalTime(base + QStringLiteral("_North.dmx")), QStringLiteral("40000"));
-    QCOMPARE(exportTotalTime(base + QStringLiteral("_South.dmx")), QStringLiteral("40000"));
-    // Nothing of the typing lands afterwards.
-    QCOMPARE(window->rootEffect()->getEnd(), 40000);
-    QVERIFY(!editorOpen(*window));
 }
 
 void TestOpenEdits::commandSeesTheOpenEdit_data()
@@ -651,6 +603,7 @@ void TestOpenEdits::commandSeesTheOpenEdit()
 
     const QString shown = makeEdit(*window, open);
     QVERIFY2(!shown.isEmpty() || (!open.box && open.column < 0), "the edit is not open");
+    const QPointer<QWidget> field = QApplication::focusWidget();
     QString edited = QLatin1String(open.edited);
     if (edited == QLatin1String("="))
         edited = shown;
@@ -672,10 +625,12 @@ void TestOpenEdits::commandSeesTheOpenEdit()
         seen = fieldIn(fileText(m_saveAs), open.eid, element);
         break;
     case WriteDmx: {
+        // The files hold the show as it was when they were asked for.
         seen = ShowElement::child(m_exportSaw, element);
         QString base = m_dmxBase;
         base.chop(4);
-        QCOMPARE(exportTotalTime(base + QStringLiteral("_North.dmx")), QString::number(m_exportLength));
+        for (const char* controller : {"_North.dmx", "_South.dmx"})
+            QCOMPARE(exportTotalTime(base + QLatin1String(controller)), QString::number(m_exportLength));
         break;
     }
     case Cut:
@@ -702,6 +657,15 @@ void TestOpenEdits::commandSeesTheOpenEdit()
         QCOMPARE(window->metaWidget()->effectTable()->rowCount(), rows + (runs ? 1 : 0));
     if (command == Exit)
         QCOMPARE(m_exitCode, 0);
+    // No editor is left open, and the show counts as changed by what the
+    // edit changed, so that closing later asks.
+    QCOMPARE(editorOpen(*window), !runs && !open.box);
+    if (command == LoadMap || command == Copy || command == WriteDmx)
+        QCOMPARE(window->hasUnsavedChanges(), expect == Edited);
+    // With the show kept, the user goes on in the box they were in.
+    if ((command == Save || command == SaveAs || command == Copy || command == WriteDmx) && field
+        && field->isVisible())
+        QCOMPARE(QApplication::focusWidget(), field.data());
     // Saved, the show stays saved: nothing of the edit comes afterwards.
     if (command == Save || command == SaveAs) {
         QVERIFY(!window->hasUnsavedChanges());
