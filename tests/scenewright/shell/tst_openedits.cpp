@@ -72,13 +72,19 @@ private:
     {
         const char* name;
         int eid;
-        const char* box;  // null: a cell of the show editor's table
-        int column;       // that cell's column
+        // Null: a cell of the show editor's table, in column (-1: no edit).
+        const char* box;
+        int column;
+        // Pressed in the field, then typed over its whole text ("=": the
+        // text it shows).
         QList<Qt::Key> keys;
-        const char* typed; // typed over the whole field; "=" types what it shows
-        bool escape;      // the editor closed with Escape afterwards
+        const char* typed;
+        // The editor closed with Escape afterwards.
+        bool escape;
+        // The show file's element, and its text once the edit lands ("=":
+        // the text the field showed; null: the edit never lands).
         const char* element;
-        const char* edited; // the element's text once the edit lands; "=" what was shown
+        const char* edited;
     };
     static QList<OpenEdit> openEdits();
     static OpenEdit openEdit(const QString& name);
@@ -645,7 +651,7 @@ void TestOpenEdits::commandSeesTheOpenEdit()
         break;
     }
     const QString expected = expect == Edited ? edited : expect == Held ? held : QString();
-    // Numbers as numbers: a box shows "-1" where the file holds "-1.0".
+    // Numbers compare as numbers: the file writes them its own way.
     bool numeric = false;
     const double expectedNumber = expected.toDouble(&numeric);
     if (numeric && !seen.isEmpty())
