@@ -371,8 +371,8 @@ void DaroRaredodu::endOpenEdits()
 
 void DaroRaredodu::closeEvent(QCloseEvent* event)
 {
-    endOpenEdits();
     saveSettings();
+    endOpenEdits();
     if (!hasUnsavedChanges()) {
         event->accept();
         return;
