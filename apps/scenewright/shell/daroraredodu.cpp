@@ -221,19 +221,29 @@ void DaroRaredodu::connectActions()
     const auto triggered = [this](QAction* action, void (DaroRaredodu::*slot)()) {
         connect(action, &QAction::triggered, this, slot);
     };
+    // A toolbar button, a menu entry or a shortcut takes no focus, so an
+    // edit the user left open in the show editor would still be open when
+    // the command runs: the commands that write, read or replace the show
+    // end it first, and see it.
+    const auto showCommand = [this](QAction* action, void (DaroRaredodu::*slot)()) {
+        connect(action, &QAction::triggered, this, [this, slot] {
+            endOpenEdits();
+            (this->*slot)();
+        });
+    };
     triggered(m_ui->aboutAction, &DaroRaredodu::handleAboutAction);
-    triggered(m_ui->exitAction, &DaroRaredodu::handleExitAction);
-    triggered(m_ui->loadMapAction, &DaroRaredodu::handleLoadMapAction);
-    triggered(m_ui->newShowAction, &DaroRaredodu::handleNewShowAction);
-    triggered(m_ui->saveShowAction, &DaroRaredodu::handleSaveShowAction);
+    showCommand(m_ui->exitAction, &DaroRaredodu::handleExitAction);
+    showCommand(m_ui->loadMapAction, &DaroRaredodu::handleLoadMapAction);
+    showCommand(m_ui->newShowAction, &DaroRaredodu::handleNewShowAction);
+    showCommand(m_ui->saveShowAction, &DaroRaredodu::handleSaveShowAction);
     triggered(m_ui->selectAllEffectAction, &DaroRaredodu::handleSelectAllEffectAction);
-    triggered(m_ui->copyEffectAction, &DaroRaredodu::handleCopyEffectAction);
-    triggered(m_ui->cutEffectAction, &DaroRaredodu::handleCutEffectAction);
-    triggered(m_ui->deleteEffectAction, &DaroRaredodu::handleDeleteEffectAction);
-    triggered(m_ui->pasteEffectAction, &DaroRaredodu::handlePasteEffectAction);
-    triggered(m_ui->writeDMXAction, &DaroRaredodu::handleWriteDMXAction);
-    triggered(m_ui->saveShowAsAction, &DaroRaredodu::handleSaveShowAsAction);
-    triggered(m_ui->openShowAction, &DaroRaredodu::handleOpenShowAction);
+    showCommand(m_ui->copyEffectAction, &DaroRaredodu::handleCopyEffectAction);
+    showCommand(m_ui->cutEffectAction, &DaroRaredodu::handleCutEffectAction);
+    showCommand(m_ui->deleteEffectAction, &DaroRaredodu::handleDeleteEffectAction);
+    showCommand(m_ui->pasteEffectAction, &DaroRaredodu::handlePasteEffectAction);
+    showCommand(m_ui->writeDMXAction, &DaroRaredodu::handleWriteDMXAction);
+    showCommand(m_ui->saveShowAsAction, &DaroRaredodu::handleSaveShowAsAction);
+    showCommand(m_ui->openShowAction, &DaroRaredodu::handleOpenShowAction);
     triggered(m_ui->editPreferencesAction, &DaroRaredodu::handleEditPreferencesAction);
     triggered(m_ui->zoomInAction, &DaroRaredodu::handleZoomIn);
     triggered(m_ui->zoomOutAction, &DaroRaredodu::handleZoomOut);
@@ -353,9 +363,16 @@ bool DaroRaredodu::askToSaveShow()
     }
 }
 
+void DaroRaredodu::endOpenEdits()
+{
+    if (m_metaWidget)
+        m_metaWidget->endOpenEdits();
+}
+
 void DaroRaredodu::closeEvent(QCloseEvent* event)
 {
     saveSettings();
+    endOpenEdits();
     if (!hasUnsavedChanges()) {
         event->accept();
         return;

@@ -20,6 +20,8 @@
 #include "xmldocumentreader.h"
 #include "ui_metawidget.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDebug>
@@ -431,6 +433,43 @@ bool MetaWidget::isModified() const
     if (m_formWatch)
         m_formWatch->check();
     return m_modified;
+}
+
+void MetaWidget::endOpenEdits()
+{
+    // The table's editor is on its current cell; the Type cells hold their
+    // combo boxes for good and are no editors.
+    QTableWidget* table = m_ui->m_effectTable;
+    const QModelIndex current = table->currentIndex();
+    QWidget* editor = current.isValid() && current.column() != TypeColumn ? table->indexWidget(current) : nullptr;
+    if (editor) {
+        // The delegate's own way out when its editor loses the focus.
+        QAbstractItemDelegate* delegate = table->itemDelegate(current);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+    // The focus leaves the box and comes back, as a click elsewhere and
+    // back would: every kind of box and cell editor of every form ends its
+    // editing its own way (an offset box writes, a scale entry that writes
+    // on Return only writes nothing).
+    QWidget* focus = QApplication::focusWidget();
+    const bool inForm = focus && m_effectWidget && m_effectWidget->isAncestorOf(focus);
+    if (!inForm && focus != m_ui->m_endCyclesSpinBox)
+        return;
+    QPointer<QWidget> field = focus;
+    QPointer<QWidget> holder = focus->parentWidget();
+    focus->clearFocus();
+    // A cell editor of a form's table closed: its table takes the focus.
+    QWidget* back = field && field->isVisible() ? field.data() : nullptr;
+    for (QWidget* widget = holder; !back && widget; widget = widget->parentWidget()) {
+        if (widget->isVisible() && widget->focusPolicy() != Qt::NoFocus)
+            back = widget;
+        if (widget == m_effectWidget)
+            break;
+    }
+    if (back)
+        back->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Rows --------------------------------------------------------------

@@ -81,6 +81,14 @@ public:
     // Whether the show has unsaved changes: m_modified, once what the
     // parameter form shown has written into its effect is counted in.
     bool isModified() const;
+    // Ends an edit the user left open as leaving it would end it, so that a
+    // command about to write, read or replace the show sees it: a table
+    // cell's editor commits what it holds and closes; a box of the
+    // parameter form, or the cycles box, that has the focus writes what the
+    // end of its editing writes, and keeps the focus. The start and end time
+    // boxes write as they are typed and keep their editing. An editor closed
+    // with Escape is gone: nothing of it is written.
+    void endOpenEdits();
 
     // Row operations
     void appendEffect(Effect* effect, QString groupName);
