@@ -198,8 +198,11 @@ void LayoutView::handleDeletedLight(quint64 uid)
     // Selection) must not find it, nor a light that comes back with its uid.
     if (isLightInSelection(uid)) {
         removeFromSelection(uid);
-        if (m_selectedIndex.isEmpty())
+        if (m_selectedIndex.isEmpty()) {
             enableContextMenu(false);
+            // Select All's mark goes with the selection it marked.
+            m_selectAllLights = false;
+        }
     }
     emit setDirty(true);
 }
@@ -210,6 +213,20 @@ void LayoutView::handleClearedMap()
     setScene(nullptr);
     qDeleteAll(m_lightItems);
     m_lightItems.clear();
+    // What the canvas was doing belongs to the map that went: the scene may
+    // be cleared next, and no later release, move or band may reach a tool
+    // of it; the next map starts without the group mode or Select All's mark.
+    deleteSelectionToolsAll();
+    m_pressHeld = false;
+    m_pointSelectionHeld = false;
+    m_pressedOnLight = false;
+    m_squaresMoved = false;
+    m_panning = false;
+    m_zooming = false;
+    m_interactiveGroupMode = false;
+    m_selectAllLights = false;
+    m_selectionAtPress.clear();
+    m_selectionBeforeMove.clear();
     setScene(m_scene);
 }
 
@@ -661,6 +678,8 @@ void LayoutView::handleCreateGroupFromSelection()
 
 void LayoutView::handleCreateGroupInteractively()
 {
+    // The mode's line starts with the next press, not with one held.
+    finishPress();
     clearSelectionAll();
     m_interactiveGroupMode = true;
 }
@@ -705,6 +724,21 @@ void LayoutView::moveSelectedItems(int dx, int dy)
     repaint();
 }
 
+void LayoutView::restoreSelectedSquares()
+{
+    for (quint64 uid : selectedLights()) {
+        LayoutViewLight* item = m_lightItems.value(uid);
+        Light* light = m_model->getLight(uid);
+        if (!item || !light)
+            continue;
+        const Geometry g = light->geometry();
+        item->setPos(toScene(g.x), toScene(g.y));
+        item->m_freeX = g.x;
+        item->m_freeY = g.y;
+    }
+    repaint();
+}
+
 bool LayoutView::updateSelectedLightPositions()
 {
     const QList<quint64> uids = selectedLights();
@@ -722,18 +756,8 @@ bool LayoutView::updateSelectedLightPositions()
     }
 
     if (!ok) {
-        // All or nothing: every square goes back onto its light.
-        for (quint64 uid : uids) {
-            LayoutViewLight* item = m_lightItems.value(uid);
-            Light* light = m_model->getLight(uid);
-            if (!item || !light)
-                continue;
-            const Geometry g = light->geometry();
-            item->setPos(toScene(g.x), toScene(g.y));
-            item->m_freeX = g.x;
-            item->m_freeY = g.y;
-        }
-        repaint();
+        // All or nothing.
+        restoreSelectedSquares();
         return false;
     }
 
@@ -937,6 +961,7 @@ void LayoutView::deleteLights(const QList<quint64>& uids)
     // Also after Cancel: the lights left turn black and leave the effect's
     // selection, so that no view shows a selection the commands do not see.
     clearSelectionAll();
+    m_selectAllLights = false;
     m_model->updateGroups();
 }
 
@@ -944,10 +969,17 @@ void LayoutView::deleteLights(const QList<quint64>& uids)
 
 void LayoutView::mousePressEvent(QMouseEvent* event)
 {
+    // A second button while one is held: the first gesture ends as its
+    // release would, and the new press starts the next.
+    finishPress();
     setFocus();
     m_panning = false;
     m_zooming = false;
     m_pressedOnLight = false;
+    m_squaresMoved = false;
+    m_pressHeld = true;
+    m_pressButton = event->button();
+    m_pointSelectionHeld = m_interactiveGroupMode;
 
     m_pressPos = mapToScene(event->pos());
     m_lastPoint = QPoint(roundHalfUp(m_pressPos.x()), roundHalfUp(m_pressPos.y()));
@@ -1031,6 +1063,10 @@ void LayoutView::mousePressEvent(QMouseEvent* event)
 
 void LayoutView::mouseMoveEvent(QMouseEvent* event)
 {
+    // A button still down after its press was ended (a command took the
+    // release) starts nothing: only a new press does.
+    if (!m_pressHeld)
+        return;
     if (m_panning) {
         const QPoint g(roundHalfUp(event->screenPos().x()), roundHalfUp(event->screenPos().y()));
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() + m_lastPoint.x() - g.x());
@@ -1044,8 +1080,10 @@ void LayoutView::mouseMoveEvent(QMouseEvent* event)
         if (m_pressedOnLight) {
             const QPoint d = m_currentPoint - m_lastPoint;
             m_lastPoint = m_currentPoint;
-            if (!d.isNull())
+            if (!d.isNull()) {
+                m_squaresMoved = true;
                 moveSelectedItems(d.x(), d.y());
+            }
         } else {
             updateSelectionTools();
         }
@@ -1055,33 +1093,87 @@ void LayoutView::mouseMoveEvent(QMouseEvent* event)
 
 void LayoutView::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_releasePos = mapToScene(event->pos());
+    // Only the release of the press held ends its gesture; one whose press
+    // was ended already, by a command or another button, does nothing.
+    if (!m_pressHeld || event->button() != m_pressButton)
+        return;
+    endGesture(mapToScene(event->pos()), event->button(), true);
+}
+
+void LayoutView::finishPress()
+{
+    if (!m_pressHeld)
+        return;
+    endGesture(QPointF(m_currentPoint), m_pressButton, false);
+    repaint();
+}
+
+void LayoutView::endGesture(const QPointF& releasePos, Qt::MouseButton button, bool released)
+{
+    // Over before anything below can open a window, whose blocking would
+    // end the gesture again.
+    m_pressHeld = false;
+    const bool pointSelection = m_pointSelectionHeld;
+    const bool lightDrag = m_pressedOnLight;
+    const bool squaresMoved = m_squaresMoved;
+    m_pointSelectionHeld = false;
+    m_pressedOnLight = false;
+    m_squaresMoved = false;
+    m_panning = false;
+    m_zooming = false;
+
+    m_releasePos = releasePos;
     m_lastPoint = QPoint(roundHalfUp(m_releasePos.x()), roundHalfUp(m_releasePos.y()));
     m_currentPoint = m_lastPoint;
 
-    if (m_interactiveGroupMode) {
+    if (pointSelection) {
         deleteLineTools();
         m_interactiveGroupMode = false;
+        // A group and its editor are the user's release, never a command's.
+        if (!released)
+            return;
+        // The line orders every light, whatever was selected meanwhile.
+        clearSelectionAll();
         calculatePointSelection(m_pressPos, m_releasePos);
         handleCreatePointGroup();
         return;
     }
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (m_pressedOnLight) {
+    if (lightDrag) {
         const double dx = std::trunc(m_pressPos.x() - m_releasePos.x());
         const double dy = std::trunc(m_pressPos.y() - m_releasePos.y());
-        if (dx != 0 || dy != 0)
+        if (button == Qt::LeftButton && (dx != 0 || dy != 0))
             updateSelectedLightPositions();
+        else if (squaresMoved)
+            // Nothing is committed: the squares show what the map holds.
+            restoreSelectedSquares();
         return;
     }
-    if (m_altAtPress) {
+    if (button != Qt::LeftButton)
+        return;
+    if (m_altAtPress)
         deleteLineTools();
-    } else if (m_hasSelectionRect) {
-        delete m_selectionRect;
-        m_selectionRect = nullptr;
-        m_hasSelectionRect = false;
+    else
+        deleteSelectionRect();
+}
+
+void LayoutView::leaveInteractiveGroupMode()
+{
+    if (m_pointSelectionHeld) {
+        // Its release then finds nothing to end.
+        m_pressHeld = false;
+        m_pointSelectionHeld = false;
+        deleteLineTools();
     }
+    m_interactiveGroupMode = false;
+    repaint();
+}
+
+bool LayoutView::event(QEvent* event)
+{
+    // The modal window gets the release; Qt forgets the press here too.
+    if (event->type() == QEvent::WindowBlocked)
+        finishPress();
+    return QGraphicsView::event(event);
 }
 
 void LayoutView::updateMouseCursor()
@@ -1096,6 +1188,8 @@ void LayoutView::updateMouseCursor()
 
 void LayoutView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && m_interactiveGroupMode)
+        leaveInteractiveGroupMode();
     followHeldKey(event, true);
 }
 
@@ -1106,6 +1200,10 @@ void LayoutView::keyReleaseEvent(QKeyEvent* event)
 
 void LayoutView::focusOutEvent(QFocusEvent* event)
 {
+    // A popup (a menu opened from the keyboard) takes the pointer with the
+    // focus: the release goes to it.
+    if (event->reason() == Qt::PopupFocusReason)
+        finishPress();
     releaseHeldKeys();
     QGraphicsView::focusOutEvent(event);
 }

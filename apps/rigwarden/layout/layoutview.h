@@ -56,6 +56,9 @@ public:
     bool getUpdatePaused() const { return m_updatePaused; }
     bool updatePaused() const { return m_updatePaused; }
     bool selectAllLights() const { return m_selectAllLights; }
+    bool interactiveGroupMode() const { return m_interactiveGroupMode; }
+    // A press on the canvas whose release has not come yet.
+    bool pressHeld() const { return m_pressHeld; }
 
     LayoutViewLight* getLayoutViewLight(quint64 uid) const { return m_lightItems.value(uid); }
     int lightItemCount() const { return m_lightItems.size(); }
@@ -88,6 +91,12 @@ public slots:
     void handlePropertiesCompiled();
     // Repaints whatever the update pause says.
     void updateCanvas();
+    // Ends the gesture of a press still held, as its release would where the
+    // pointer was last seen: a light drag is committed (or its squares go
+    // back onto their lights), a band or line goes away. A point selection
+    // is dropped without its group and the interactive group mode ends. The
+    // release itself is then ignored. Nothing without a press held.
+    void finishPress();
     void autoZoom();
     void zoomIn();
     void zoomOut();
@@ -149,6 +158,9 @@ protected:
     // its window is left.
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A modal window that blocks the view's window takes the release of a
+    // press held here; so does a popup that takes the focus.
+    bool event(QEvent* event) override;
 
     void updateMouseCursor();
     // The held Space, Alt and Control keys of a press or release.
@@ -169,6 +181,13 @@ private:
     void repaint();
     void requestRepaint();
     void growSceneFor(const Geometry& g);
+    // What the release of the press does, at releasePos with button; a
+    // release that did not come (released false) drops a point selection.
+    void endGesture(const QPointF& releasePos, Qt::MouseButton button, bool released);
+    // Every selected square back onto its light.
+    void restoreSelectedSquares();
+    // Escape: the mode ends, with the line of a press held in it.
+    void leaveInteractiveGroupMode();
 
     // The ordered list with a hash index beside it, so that membership,
     // append and removal stay O(1) at thousands of lights: a removed uid
@@ -233,6 +252,12 @@ private:
     bool m_interactiveGroupMode = false;
     bool m_panning = false;
     bool m_zooming = false;
+    // The gesture of the last press, until its release: the button pressed,
+    // whether it is a point selection, and whether a drag moved squares.
+    bool m_pressHeld = false;
+    Qt::MouseButton m_pressButton = Qt::NoButton;
+    bool m_pointSelectionHeld = false;
+    bool m_squaresMoved = false;
     QGraphicsScene* m_scene;
     bool m_updatePaused = false;
     QCursor m_zoomInCursor;

@@ -226,11 +226,25 @@ RezoRiza::~RezoRiza()
     delete m_ui;
 }
 
+template <typename Slot>
+void RezoRiza::connectCommand(QAction* action, Slot slot)
+{
+    // Slots run in the order connected: the press ends first.
+    connect(action, &QAction::triggered, this, &RezoRiza::endCanvasPress);
+    connect(action, &QAction::triggered, this, slot);
+}
+
+void RezoRiza::endCanvasPress()
+{
+    // A drag's move is then stored, and marks the map changed, before Save
+    // writes the map or New Map, Open and closing ask about its changes.
+    if (m_layoutView)
+        m_layoutView->finishPress();
+}
+
 void RezoRiza::connectActions()
 {
-    const auto triggered = [this](QAction* action, void (RezoRiza::*slot)()) {
-        connect(action, &QAction::triggered, this, slot);
-    };
+    const auto triggered = [this](QAction* action, auto slot) { connectCommand(action, slot); };
     triggered(m_ui->newMapAction, &RezoRiza::handleNewMapAction);
     triggered(m_ui->openMapAction, &RezoRiza::handleOpenMapAction);
     triggered(m_ui->saveMapAction, &RezoRiza::handleSaveMapAction);
@@ -247,12 +261,12 @@ void RezoRiza::connectActions()
     triggered(m_ui->addStringAction, &RezoRiza::handleAddStringAction);
     triggered(m_ui->addLightsAction, &RezoRiza::handleAddLightsAction);
     triggered(m_ui->addGroupAction, &RezoRiza::handleAddGroupAction);
-    connect(m_ui->snapToGridAction, &QAction::triggered, this, &RezoRiza::handleSnapToGridToggled);
+    triggered(m_ui->snapToGridAction, &RezoRiza::handleSnapToGridToggled);
     triggered(m_ui->autoZoomAction, &RezoRiza::handleAutoZoomAction);
     triggered(m_ui->zoomInAction, &RezoRiza::handleZoomInAction);
     triggered(m_ui->zoomOutAction, &RezoRiza::handleZoomOutAction);
     triggered(m_ui->selectAllLightsAction, &RezoRiza::handleSelectAllLightsAction);
-    connect(m_ui->livePlayAction, &QAction::triggered, this, &RezoRiza::handleLivePlayToggled);
+    triggered(m_ui->livePlayAction, &RezoRiza::handleLivePlayToggled);
     triggered(m_ui->createAnimationTemplateAction, &RezoRiza::handleCreateAnimationTemplateAction);
     triggered(m_ui->addBackgroundImageAction, &RezoRiza::handleAddBackgroundImageAction);
     triggered(m_ui->aboutAction, &RezoRiza::handleAboutAction);
@@ -390,7 +404,7 @@ void RezoRiza::updateRecentMapsMenu()
             auto* action = new QAction(text, m_recentMapsActionGroup);
             action->setData(entry);
             action->setVisible(true);
-            connect(action, &QAction::triggered, this, &RezoRiza::handleRecentMapSelected);
+            connectCommand(action, &RezoRiza::handleRecentMapSelected);
         }
     }
     m_recentMapsActionGroup->setEnabled(m_recentMapsEnabled && !m_recentMaps->getItems().isEmpty());
@@ -700,6 +714,9 @@ void RezoRiza::clearMap()
     m_mapModel->clear();
     // A clear of an empty map reports nothing.
     deleteProgressDialog();
+    // The selection table matches the empty map, and a group highlight of
+    // the old map ends with it: a group of the next map may have its uid.
+    m_selectionEffect->init();
     // The views have dropped their items with the model's reports; what is
     // left (a background picture) goes here.
     m_layoutScene->clear();
@@ -714,7 +731,6 @@ void RezoRiza::handleNewMapAction()
     clearUndoHistory();
     m_mapFileName.clear();
     clearMap();
-    m_selectionEffect->init();
     m_dirty = false;
     setWindowCaption();
 }
@@ -925,6 +941,7 @@ void RezoRiza::handleExitAction()
 
 void RezoRiza::closeEvent(QCloseEvent* event)
 {
+    endCanvasPress();
     saveSettings();
     if (!m_dirty || askToSaveMap())
         event->accept();

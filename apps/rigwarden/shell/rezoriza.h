@@ -14,6 +14,7 @@ class LightView;
 class MapModel;
 class MapProgressDialog;
 class MRUList;
+class QAction;
 class QActionGroup;
 class QAbstractButton;
 class QCloseEvent;
@@ -152,6 +153,13 @@ private:
     // Deletes a progress dialog the model's reports did not close.
     void deleteProgressDialog();
     void connectActions();
+    // Connects an action to its command, behind endCanvasPress.
+    template <typename Slot>
+    void connectCommand(QAction* action, Slot slot);
+    // Every command of the window starts here: a press still held on the
+    // canvas ends as its release would (the command's window would take that
+    // release), so that the command sees the map the canvas shows.
+    void endCanvasPress();
     void connectViewsDirty();
     // Empties the model and the layout scene, back to the canvas size.
     void clearMap();

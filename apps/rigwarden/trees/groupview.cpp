@@ -96,11 +96,20 @@ void GroupView::handleDeletedGroup(qulonglong uid)
         forgetRow(row);
         delete row;
     }
+    if (uid == m_highlightedGroup && m_selectionEffect) {
+        // A highlight of a group that is gone would clear every selection
+        // made meanwhile, frame after frame. Selecting a group the map no
+        // longer holds ends it and selects nothing.
+        m_highlightedGroup = 0;
+        m_selectionEffect->setGroupSelected(uid, false);
+    }
     emit setDirty(true);
 }
 
 void GroupView::handleClearedMap()
 {
+    // Its groups went with the map, and with them their highlight.
+    m_highlightedGroup = 0;
     m_contextItem = nullptr;
     clear();
     m_groupItems.clear();
@@ -172,8 +181,10 @@ void GroupView::handleHighlightGroup()
     if (!m_contextItem || !m_selectionEffect)
         return;
     const quint64 uid = m_contextItem->getUID();
-    if (m_model->getGroup(uid))
+    if (m_model->getGroup(uid)) {
+        m_highlightedGroup = uid;
         m_selectionEffect->highlightGroup(uid);
+    }
 }
 
 void GroupView::handleDuplicateGroup()

@@ -60,4 +60,6 @@ private:
     QList<quint64> m_gidsToDelete;
     GroupViewGroup* m_contextItem = nullptr;
     QHash<quint64, GroupViewGroup*> m_groupItems;
+    // The group last highlighted from the menu; 0 for none.
+    quint64 m_highlightedGroup = 0;
 };

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -56,6 +58,8 @@ private slots:
     void snappedDrag();
     void unsnappedDragTruncates();
     void dragCommitsOneStepInSelectionOrder();
+    void pressEndsWhenItsReleaseIsTaken_data();
+    void pressEndsWhenItsReleaseIsTaken();
     void commitBounds_data();
     void commitBounds();
     void undoAndRedoSwapTheGeometries();
@@ -77,6 +81,8 @@ private slots:
     void createGroupFromSelection();
     void createGroupInteractively_data();
     void createGroupInteractively();
+    void escapeEndsTheInteractiveGroupMode_data();
+    void escapeEndsTheInteractiveGroupMode();
     void goneLightsAreSkipped();
     void largeRejectedCommitWritesNothing();
     void badPositionsStayInRange();
@@ -93,6 +99,8 @@ private:
     QPointF squareOf(quint64 uid) const { return m_view->getLayoutViewLight(uid)->pos(); }
     QPointF lightAt(quint64 uid) const;
     bool isRed(quint64 uid) const;
+    // Scene items other than the squares: the band, the line, the sweep.
+    int toolItems() const;
 
     std::unique_ptr<MapModel> m_model;
     std::unique_ptr<SelectionEffect> m_effect;
@@ -210,6 +218,16 @@ QPointF TestLayoutEditing::lightAt(quint64 uid) const
 bool TestLayoutEditing::isRed(quint64 uid) const
 {
     return m_view->getLayoutViewLight(uid)->brush().color() == QColor(Qt::red);
+}
+
+int TestLayoutEditing::toolItems() const
+{
+    int count = 0;
+    for (QGraphicsItem* item : m_scene->items()) {
+        if (!dynamic_cast<LayoutViewLight*>(item))
+            ++count;
+    }
+    return count;
 }
 
 // ---- Grid rules -------------------------------------------------------------------
@@ -337,6 +355,111 @@ void TestLayoutEditing::dragCommitsOneStepInSelectionOrder()
     QCOMPARE(undoEnabled.first().first().toBool(), true);
     QCOMPARE(redoEnabled.count(), 1);
     QCOMPARE(redoEnabled.first().first().toBool(), false);
+}
+
+void TestLayoutEditing::pressEndsWhenItsReleaseIsTaken_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("taker");
+    for (const char* gesture :
+         {"light drag", "drag under a unit", "band", "Alt line", "point selection"}) {
+        for (const char* taker : {"modal dialog", "popup menu", "another button"})
+            QTest::addRow("%s, %s", gesture, taker) << QString::fromLatin1(gesture)
+                                                   << QString::fromLatin1(taker);
+    }
+}
+
+// A press held while a modal window or a popup opens, or another button is
+// pressed: the gesture ends then as its release would where the pointer was
+// last, and the release that comes afterwards does nothing more. The lights
+// at (120, 120), (144, 120), (120, 144); the band and lines start at (200, 200).
+void TestLayoutEditing::pressEndsWhenItsReleaseIsTaken()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QString, taker);
+    const QList<quint64> uids = addLights({{120, 120}, {144, 120}, {120, 144}});
+    const quint64 dragged = uids.first();
+    m_view->setSnapToGrid(false);
+    QApplication::setActiveWindow(m_view.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+    QStringList dialogs;
+    recordDialogs(dialogs);
+    const int groups = m_model->getGroups().size();
+
+    QPoint last;
+    if (gesture == QLatin1String("light drag")) {
+        drag(dragged, {{10, 0}, {20, 30}}, false);
+        last = onLight(dragged);
+        QCOMPARE(squareOf(dragged), QPointF(150, 150));
+    } else if (gesture == QLatin1String("drag under a unit")) {
+        // A quarter unit a pixel: the pointer moves half a unit, the square
+        // one, and the press and the last point lie less than one apart.
+        m_view->scale(4, 4);
+        last = at(121.5, 121.25);
+        QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, at(121.25, 121.25));
+        move(last);
+        QCOMPARE(squareOf(dragged), QPointF(121, 120));
+    } else if (gesture == QLatin1String("point selection")) {
+        m_view->handleCreateGroupInteractively();
+        last = at(110, 100);
+        QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, at(200, 200));
+        move(at(150, 150));
+        move(last);
+        QCOMPARE(toolItems(), 2);
+    } else {
+        const auto modifiers =
+            gesture == QLatin1String("Alt line") ? Qt::AltModifier : Qt::NoModifier;
+        last = at(110, 110);
+        QTest::mousePress(m_view->viewport(), Qt::LeftButton, modifiers, at(200, 200));
+        move(at(150, 150));
+        move(last);
+        QVERIFY(toolItems() > 0);
+        QVERIFY(!m_view->selectedLights().isEmpty());
+    }
+    QVERIFY(m_view->pressHeld());
+    const QList<quint64> selection = m_view->selectedLights();
+
+    if (taker == QLatin1String("modal dialog")) {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+        dialog.exec();
+    } else if (taker == QLatin1String("popup menu")) {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_view.get()));
+        QMenu menu;
+        menu.addAction(QStringLiteral("Nothing"));
+        QTimer::singleShot(0, &menu, &QMenu::close);
+        menu.exec(m_view->mapToGlobal(QPoint(10, 10)));
+    } else {
+        // On empty canvas, so that the second press selects nothing itself.
+        QTest::mousePress(m_view->viewport(), Qt::RightButton, Qt::NoModifier, at(300, 300));
+        QTest::mouseRelease(m_view->viewport(), Qt::RightButton, Qt::NoModifier, at(300, 300));
+    }
+
+    const auto checkEnded = [&] {
+        QVERIFY(!m_view->pressHeld());
+        QCOMPARE(toolItems(), 0);
+        for (quint64 uid : uids)
+            QCOMPARE(squareOf(uid), lightAt(uid));
+        if (gesture == QLatin1String("light drag")) {
+            QCOMPARE(lightAt(dragged), QPointF(150, 150));
+            QCOMPARE(m_undo->undoCount(), 1);
+        } else {
+            QCOMPARE(lightAt(dragged), QPointF(120, 120));
+            QCOMPARE(m_undo->undoCount(), 0);
+        }
+        if (gesture == QLatin1String("point selection")) {
+            QVERIFY(!m_view->interactiveGroupMode());
+            QVERIFY(m_view->selectedLights().isEmpty());
+        } else {
+            QCOMPARE(m_view->selectedLights(), selection);
+        }
+        QVERIFY(dialogs.isEmpty());
+        QCOMPARE(m_model->getGroups().size(), groups);
+    };
+    checkEnded();
+    // The release the other window took, arriving late.
+    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, last);
+    checkEnded();
 }
 
 void TestLayoutEditing::commitBounds_data()
@@ -913,6 +1036,46 @@ void TestLayoutEditing::createGroupInteractively()
         QCOMPARE(deletedGroups.count(), 0);
     }
     QCOMPARE(m_view->selectedLights(), picked);
+}
+
+void TestLayoutEditing::escapeEndsTheInteractiveGroupMode_data()
+{
+    QTest::addColumn<bool>("lineHeld");
+    QTest::newRow("before the line") << false;
+    QTest::newRow("with its line held") << true;
+}
+
+// Escape after "Create Group Interactively...": no line, no group; the next
+// drag from empty canvas is a band again.
+void TestLayoutEditing::escapeEndsTheInteractiveGroupMode()
+{
+    QFETCH(bool, lineHeld);
+    const QList<quint64> uids = addLights({{120, 120}, {144, 120}});
+    const int groups = m_model->getGroups().size();
+    QStringList dialogs;
+    recordDialogs(dialogs);
+    m_view->handleCreateGroupInteractively();
+    if (lineHeld) {
+        QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, at(100, 100));
+        move(at(200, 100));
+    }
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    QVERIFY(!m_view->interactiveGroupMode());
+    QCOMPARE(toolItems(), 0);
+    if (lineHeld)
+        QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, at(200, 100));
+    QVERIFY(dialogs.isEmpty());
+
+    QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, at(110, 110));
+    move(at(150, 130));
+    move(at(151, 131));
+    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, at(151, 131));
+    QVERIFY(dialogs.isEmpty());
+    QCOMPARE(m_model->getGroups().size(), groups);
+    const QList<quint64> selected = m_view->selectedLights();
+    QCOMPARE(QSet<quint64>(selected.cbegin(), selected.cend()),
+             QSet<quint64>(uids.cbegin(), uids.cend()));
+    QCOMPARE(toolItems(), 0);
 }
 
 // ---- Bad input -----------------------------------------------------------------------

@@ -47,6 +47,8 @@ private slots:
     void duplicateCopiesTheLights();
     void editAndDoubleClick();
     void highlightSteps();
+    void highlightEndsWithItsGroup_data();
+    void highlightEndsWithItsGroup();
     void commandsAfterTheRowWasDeleted();
     void oddNamesSort();
 
@@ -495,6 +497,37 @@ void TestGroupView::highlightSteps()
     m_effect->setLightSelected(lights.at(0), true);
     m_effect->internalUpdateLights();
     QCOMPARE(selectedLights(), QList<quint64>{lights.at(0)});
+}
+
+void TestGroupView::highlightEndsWithItsGroup_data()
+{
+    QTest::addColumn<bool>("highlighted");
+    QTest::newRow("the highlighted group, from the menu") << true;
+    QTest::newRow("another group, by the map") << false;
+}
+
+// A group highlighted, then deleted: the highlight ends with it, so that
+// Select All stays through the next frame. Another group deleted leaves it.
+void TestGroupView::highlightEndsWithItsGroup()
+{
+    QFETCH(bool, highlighted);
+    const QList<quint64> lights{addLight(), addLight(), addLight()};
+    const quint64 chase = addGroup(ChasingGroup, "Chase", lights);
+    const quint64 other = addGroup(ChasingGroup, "Other", {lights.first()});
+    click(chase);
+    openMenu(chase);
+    action("Highlight Group")->trigger();
+    if (highlighted) {
+        // The row stays selected: Delete takes it.
+        openMenu(chase);
+        action("Delete")->trigger();
+        QTRY_VERIFY(!m_model->getGroup(chase));
+    } else {
+        m_model->deleteGroup(other);
+    }
+    m_effect->selectAll();
+    m_effect->internalUpdateLights();
+    QCOMPARE(selectedLights().size(), highlighted ? 3 : 0);
 }
 
 void TestGroupView::commandsAfterTheRowWasDeleted()
