@@ -453,6 +453,7 @@ void DaroRaredodu::loadMap(QString fileName)
 {
     if (fileName.isEmpty())
         return;
+    bool showKept = false;
     {
         // Paused from here to the transport timer's start, on every way out.
         TransportHold hold(m_engine, m_rootEffect);
@@ -486,13 +487,18 @@ void DaroRaredodu::loadMap(QString fileName)
         m_mapModel->setSim(!m_livePlay);
 
         rebuildLightSim();
-        bindShowToMap();
+        showKept = bindShowToMap();
 
         m_transportTimer->setInterval(FirstTransportUpdateMs);
         m_transportTimer->start();
     }
     // A load that never reported its maximum leaves its dialog behind.
     deleteProgressDialog();
+    // The new map's lights and simulation have shown nothing yet. Paused,
+    // the show draws where it stands, as a seek there does, once its clock
+    // is back; playing, its next frame does.
+    if (showKept && m_engine->getPaused())
+        seekTo(m_rootEffect->getTotalElapsedTime());
 }
 
 void DaroRaredodu::showLoadMapFailed(const QString& fileName, const QString& reason)
@@ -530,13 +536,13 @@ void DaroRaredodu::rebuildLightSim()
         QTextStream(stdout) << "Failed to connect." << Qt::endl;
 }
 
-void DaroRaredodu::bindShowToMap()
+bool DaroRaredodu::bindShowToMap()
 {
     if (!m_rootEffect)
-        return;
+        return false;
     if (m_rootEffect->getEffects().isEmpty()) {
         installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), false, true);
-        return;
+        return false;
     }
 
     QMessageBox box;
@@ -544,24 +550,26 @@ void DaroRaredodu::bindShowToMap()
     box.addButton(tr("No"), QMessageBox::NoRole);
     if (handleDialogBox(&box, ClearEffectsTitle, ClearEffectsText) == yes) {
         installRootEffect(new MetaEffect(m_mapModel, 0, nullptr), true, false);
-        return;
+        return false;
     }
     // Effects pasted before the first map: the root joins the engine now,
     // as a first load's new root would, or they would never play.
-    if (!m_engine->getEffects().contains(m_rootEffect)) {
+    const bool joins = !m_engine->getEffects().contains(m_rootEffect);
+    if (joins) {
         m_rootEffect->setActive(true);
         m_engine->addEffect(m_rootEffect);
     }
     // Every effect looks its group up again in the new map.
     m_rootEffect->init();
     m_rootEffect->initChildren();
-    // A show that never played (effects pasted before the first map) has
-    // no start: its clock would stand at its beginning.
-    startIfNeverPlayed();
+    // New to the transport, the show starts at its beginning.
+    if (joins)
+        startAtTheBeginning();
     if (m_metaWidget) {
         m_metaWidget->refreshMetaWidget();
         m_metaWidget->setEnabled(true);
     }
+    return !joins;
 }
 
 void DaroRaredodu::installRootEffect(MetaEffect* root, bool blockRootSignals, bool enableEditor)
@@ -584,6 +592,24 @@ void DaroRaredodu::installRootEffect(MetaEffect* root, bool blockRootSignals, bo
         m_metaWidget->setEnabled(true);
     // Last, so that nothing still points at the old show's effects.
     delete old;
+    startAtTheBeginning();
+}
+
+void DaroRaredodu::startAtTheBeginning()
+{
+    // Nothing of the old show's place is left: the slider, the time and the
+    // lights show the new show's start, and play, now or at Play, goes on
+    // from there.
+    m_updatingSlider = true;
+    m_playbackWidget->setCurrentTimeIndex(0);
+    m_updatingSlider = false;
+    m_playbackWidget->setCurrentTimeText(secondsText(0.0));
+    const QDateTime now = QDateTime::currentDateTime();
+    m_rootEffect->setStartDateTime(now);
+    // An empty show starts over at every frame, counting from the frame
+    // before: its first counts from now as well.
+    m_rootEffect->setPreviousFrameTime(now);
+    seekTo(0);
 }
 
 QProgressDialog* DaroRaredodu::progressDialog() const
@@ -895,13 +921,38 @@ void DaroRaredodu::sliderChanged(int value)
     const double t = double(value) * double(length);
     m_playbackWidget->setCurrentTimeText(secondsText(t / double(SliderLastIndex)));
 
-    if (!m_updatingSlider)
-        seekTo(qint64(t / double(SliderSteps)));
+    if (!m_updatingSlider) {
+        if (!m_engine->getPaused() && !m_sliderHeld && !m_playbackWidget->getPaused())
+            playOnFromSlider();
+        else
+            seekTo(qint64(t / double(SliderSteps)));
+    }
 
     // The held slider keeps the show where it is put, as the pause button
     // does, also after something else let the engine run.
     if (m_playbackWidget->getPaused() || m_sliderHeld)
         pause(true);
+}
+
+void DaroRaredodu::playOnFromSlider()
+{
+    // A step while the show plays (a key, a click on the track, the wheel)
+    // moves the show, not one frame of it: play goes on from the slider's
+    // new place, as after a drag's release. Effects opened for one frame
+    // there would keep clocks of the new place while play went on from the
+    // old one. The place's frame is drawn now, as the first of that play.
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 place = sliderPlace();
+    m_rootEffect->setStartDateTime(now.addMSecs(-place));
+    seekTo(place);
+    resumeFromSlider(now);
+}
+
+qint64 DaroRaredodu::sliderPlace() const
+{
+    // Whole steps of whole milliseconds.
+    const quint32 step = quint32(m_rootEffect->getEnd()) / quint32(SliderSteps);
+    return qint64(m_playbackWidget->getCurrentTimeIndex()) * qint64(step);
 }
 
 void DaroRaredodu::seekTo(qint64 showTime)
@@ -954,15 +1005,17 @@ void DaroRaredodu::pause(bool paused)
         m_engine->setPaused(true);
         return;
     }
+    resumeFromSlider(QDateTime::currentDateTime());
+}
+
+void DaroRaredodu::resumeFromSlider(const QDateTime& now)
+{
     m_engine->setPaused(false);
     if (!m_rootEffect)
         return;
     // The show goes on from the slider's place, not from where it stopped.
-    const int index = m_playbackWidget->getCurrentTimeIndex();
     m_rootEffect->stopChildren();
-    const quint32 step = quint32(m_rootEffect->getEnd()) / quint32(SliderSteps);
-    const QDateTime now = QDateTime::currentDateTime();
-    m_rootEffect->setStartDateTime(now.addMSecs(-qint64(index) * qint64(step)));
+    m_rootEffect->setStartDateTime(now.addMSecs(-sliderPlace()));
     // The frame at the slider's place is the one before the next: a show
     // that loops at the next frame starts over from it, as play does, not
     // from whichever frame was drawn last.
@@ -1078,19 +1131,10 @@ void DaroRaredodu::loadShow(QString fileName)
     m_showFile = name;
     takeFolder(m_showFile, m_showPath);
 
-    // Its frame time is now, so that the start below is now too: the show
-    // plays from its beginning. Inactive here, it only takes the time: a
-    // frame drawn now would never be sent and would blend into the first.
-    root->setActive(false);
-    root->updateLights(QDateTime::currentDateTime(), 0);
+    // It plays from its beginning.
     installRootEffect(root, false, true);
-    // The simulation shows the new show's first frame, whatever its refresh
-    // count would skip.
-    if (m_lightSim)
-        m_lightSim->drawNextFrame();
     // The show is what its file holds.
     m_metaWidget->clearModified();
-    root->setStartDateTime();
     m_transportTimer->start(FirstTransportUpdateMs);
     setWindowTitle(tr("Orvane Scenewright") + QLatin1Char(' ') + m_showFile);
 }

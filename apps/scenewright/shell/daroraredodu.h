@@ -150,10 +150,14 @@ private:
     // Puts root in the engine and the show editor in place of the current
     // root, which is deleted (with its effects) only once nothing points at
     // it any more. blockRootSignals keeps the editor's binding quiet;
-    // enableEditor enables the show editor afterwards.
+    // enableEditor enables the show editor afterwards. The show, new to the
+    // transport, starts at its beginning: the slider and the time at 0, its
+    // first frame drawn now.
     void installRootEffect(MetaEffect* root, bool blockRootSignals, bool enableEditor);
-    // Keeps or clears the show's effects for the map just loaded.
-    void bindShowToMap();
+    void startAtTheBeginning();
+    // Keeps or clears the show's effects for the map just loaded; true when
+    // the show was kept where it stood.
+    bool bindShowToMap();
     // Runs one engine frame at showTime ms after the show's start and
     // leaves the engine paused or running as it was (a frame re-arms the
     // frame timer). A show that never played takes its start here.
@@ -164,6 +168,14 @@ private:
     // The slider's seek: one frame at showTime drawn as a play from there
     // draws it (every effect restarted), shown in the simulation too.
     void seekTo(qint64 showTime);
+    // A slider step while the show plays: play goes on from the slider's
+    // place, its frame there drawn now.
+    void playOnFromSlider();
+    // Runs the engine; the show goes on from the slider's place, counted
+    // from now.
+    void resumeFromSlider(const QDateTime& now);
+    // Where play goes on from the slider: its index times a whole step.
+    qint64 sliderPlace() const;
     // The DMX export between the engine's pause and the simulation's
     // un-pause.
     void writeDmxFiles();

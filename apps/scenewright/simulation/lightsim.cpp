@@ -260,9 +260,13 @@ void LightSim::showEvent(QShowEvent* event)
 
 void LightSim::hideEvent(QHideEvent* event)
 {
-    Q_UNUSED(event);
     updateScreenColourDemand();
-    emit simStateChanged(false);
+    // The window system hides a window it minimises (with its owner, too),
+    // and shows it again when restored: that is no wish to stop the
+    // simulation. Closing it, Escape and the main window's switch hide it
+    // from within.
+    if (!event->spontaneous())
+        emit simStateChanged(false);
 }
 
 void LightSim::changeEvent(QEvent* event)

@@ -64,6 +64,8 @@ public:
     const QList<SimLight*>& lights() const { return m_lights; }
 
 signals:
+    // false when the window is closed or hidden, not when it is minimised;
+    // never true.
     void simStateChanged(bool on);
 
 public slots:

@@ -1,6 +1,7 @@
 #include "daroraredodu.h"
 #include "datagramrecorder.h"
 #include "effectengine.h"
+#include "framecolours.h"
 #include "light.h"
 #include "lightsim.h"
 #include "mapmodel.h"
@@ -37,6 +38,8 @@ private slots:
     void showSimulationHidesAndPauses();
     void showingUnpausesWhateverPauseSays();
     void closingTheSimulationUnchecksShowSimulation();
+    void minimisedSimulationDrawsAgainWhenRestored_data();
+    void minimisedSimulationDrawsAgainWhenRestored();
     void alwaysOnTopReparents_data();
     void alwaysOnTopReparents();
     void freeSimulationDoesNotKeepTheProgramRunning();
@@ -244,6 +247,58 @@ void TestLivePlay::closingTheSimulationUnchecksShowSimulation()
     QVERIFY(window->lightSim()->isPaused());
     window->saveSettings();
     QCOMPARE(stored("show_sim").toBool(), false);
+}
+
+void TestLivePlay::minimisedSimulationDrawsAgainWhenRestored_data()
+{
+    QTest::addColumn<bool>("onTop");
+    QTest::newRow("on top of the main window") << true;
+    QTest::newRow("a window of its own") << false;
+}
+
+void TestLivePlay::minimisedSimulationDrawsAgainWhenRestored()
+{
+    // While the show plays, the simulation window is minimised and
+    // restored: Show Simulation stays on, and the window draws the frames
+    // that come after.
+    QFETCH(bool, onTop);
+    auto window = playingWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    action(*window, "simAlwaysOnTopAction")->setChecked(onTop);
+    LightSim* sim = window->lightSim();
+    QVERIFY(QTest::qWaitForWindowExposed(sim));
+    const FrameColours frame(*window);
+    const auto discs = [sim] {
+        QHash<quint64, QString> shown;
+        for (SimLight* light : sim->lights())
+            shown.insert(light->light()->uid(), light->shape()->brush().color().name());
+        return shown;
+    };
+    // The simulation draws every second frame.
+    driveFrame(*window, 2000);
+    driveFrame(*window, 2025);
+    QCOMPARE(discs(), frame.colours);
+    const auto before = discs();
+
+    sim->showMinimized();
+    QVERIFY(sim->isMinimized());
+    QVERIFY(action(*window, "showSimAction")->isChecked());
+    driveFrame(*window, 5000);
+    driveFrame(*window, 5025);
+    QCOMPARE(discs(), before);
+
+    sim->showNormal();
+    QVERIFY(!sim->isMinimized());
+    QVERIFY(sim->isVisible());
+    QVERIFY(!sim->isPaused());
+    QVERIFY(action(*window, "showSimAction")->isChecked());
+    driveFrame(*window, 5050);
+    driveFrame(*window, 5075);
+    QCOMPARE(discs(), frame.colours);
+    QVERIFY(discs() != before);
+    window->saveSettings();
+    QCOMPARE(stored("show_sim").toBool(), true);
 }
 
 void TestLivePlay::alwaysOnTopReparents_data()

@@ -303,10 +303,12 @@ void TestMapLoading::engineFrameRecoloursSimulation()
     window->engine()->addEffect(&paint);
     LightSim* sim = window->lightSim();
     QCOMPARE(sim->refreshCount(), 1);
+    // The empty show's first frame, drawn by the load, gives the lights no
+    // colour: the discs paint black.
     const QList<QColor> black = discColours(sim);
     QVERIFY(!black.isEmpty());
     for (const QColor& c : black)
-        QCOMPARE(c, QColor(Qt::black));
+        QCOMPARE(c.rgb(), QColor(Qt::black).rgb());
 
     // Refresh count 1: the first frame counts, the second draws.
     paintFrames(*window, 1);

@@ -1,5 +1,6 @@
 #include "filmshow.h"
 #include "flasheffect.h"
+#include "framecolours.h"
 #include "mapmodelfixture.h"
 #include "scenewrightresources.h"
 #include "settingsfolder.h"
@@ -34,6 +35,8 @@ private slots:
 
     void workLeavesTheTransportAsItFoundIt_data();
     void workLeavesTheTransportAsItFoundIt();
+    void pausedMapLoadKeepingTheShowDrawsWhereItStands_data();
+    void pausedMapLoadKeepingTheShowDrawsWhereItStands();
 
 private:
     QTemporaryDir m_dir;
@@ -98,16 +101,19 @@ void TestTransportHold::workLeavesTheTransportAsItFoundIt_data()
 {
     QTest::addColumn<QString>("work");
     QTest::addColumn<bool>("paused");
-    QTest::addColumn<int>("boxes");      // message boxes the work shows
-    QTest::addColumn<bool>("playsShow"); // the work plays the show itself
+    QTest::addColumn<int>("boxes"); // message boxes the work shows
+    // Frames the work draws while paused; -1: it plays the show itself.
+    QTest::addColumn<int>("drawn");
     const QStringList works{"Preload clicked twice", "Write DMX", "Load Map keeping the show",
                             "Save As", "Open Show given up"};
     for (const QString& work : works) {
-        const int boxes = work.startsWith(QLatin1String("Load Map")) ? 1 : 0;
-        const bool playsShow = work == QLatin1String("Write DMX");
+        const bool loadsMap = work.startsWith(QLatin1String("Load Map"));
+        const int boxes = loadsMap ? 1 : 0;
+        // The new map's lights are given the frame where the show stands.
+        const int drawn = work == QLatin1String("Write DMX") ? -1 : loadsMap ? 1 : 0;
         QTest::newRow(qPrintable(work + QStringLiteral(", paused at step 137")))
-            << work << true << boxes << playsShow;
-        QTest::newRow(qPrintable(work + QStringLiteral(", playing"))) << work << false << boxes << playsShow;
+            << work << true << boxes << drawn;
+        QTest::newRow(qPrintable(work + QStringLiteral(", playing"))) << work << false << boxes << drawn;
     }
 }
 
@@ -116,7 +122,7 @@ void TestTransportHold::workLeavesTheTransportAsItFoundIt()
     QFETCH(QString, work);
     QFETCH(bool, paused);
     QFETCH(int, boxes);
-    QFETCH(bool, playsShow);
+    QFETCH(int, drawn);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString show = folder.filePath(QStringLiteral("film.sho"));
@@ -199,8 +205,8 @@ void TestTransportHold::workLeavesTheTransportAsItFoundIt()
 
     QVERIFY(engine->getPaused());
     QVERIFY(!engine->getFrameTimer()->isActive());
-    if (!playsShow)
-        QCOMPARE(engine->getFrameCount(), frames);
+    if (drawn >= 0)
+        QCOMPARE(engine->getFrameCount(), frames + quint32(drawn));
     // The transport's next updates leave the slider and the time alone.
     for (int update = 0; update < 2; ++update) {
         window->sliderUpdate();
@@ -217,6 +223,71 @@ void TestTransportHold::workLeavesTheTransportAsItFoundIt()
     engine->setPaused(true);
     QVERIFY(root->getStartDateTime() >= before.addMSecs(-PausedAt));
     QVERIFY(root->getStartDateTime() <= after.addMSecs(-PausedAt));
+}
+
+void TestTransportHold::pausedMapLoadKeepingTheShowDrawsWhereItStands_data()
+{
+    QTest::addColumn<bool>("dragged");
+    QTest::newRow("dragged to step 150 while paused") << true;
+    QTest::newRow("paused at 5.4 s") << false;
+}
+
+void TestTransportHold::pausedMapLoadKeepingTheShowDrawsWhereItStands()
+{
+    // The example show paused at step 150 (5.4 s: the amber wash), the map
+    // loaded again keeping the show: the new map's lights and simulation
+    // show the frame the old ones showed, and the show stays paused there.
+    QFETCH(bool, dragged);
+    const QString map = examplePath(QStringLiteral("example.map"));
+    auto window = shownWindow(map, examplePath(QStringLiteral("example.sho")));
+    QVERIFY(window);
+    QCOMPARE(window->rootEffect()->getEnd(), 18000);
+    EffectEngine* engine = window->engine();
+    DatagramRecorder recorder;
+    QVERIFY(recorder.bind());
+    FrameColours seen(*window);
+
+    Sent shown;
+    if (dragged) {
+        playTo(*window, 15000, 1000);
+        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+        shown = sentBy(recorder, [&] { dragHandleTo(slider(*window), 150); });
+    } else {
+        shown = sentBy(recorder, [&] { playTo(*window, 5400, 200); });
+        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+    }
+    QVERIFY(window->playbackWidget()->getPaused());
+    QVERIFY(engine->getPaused());
+    QCOMPARE(slider(*window)->value(), 150);
+    QVERIFY(!shown.isEmpty());
+    const auto colours = seen.colours;
+    const QString amber = QStringLiteral("#ff9600");
+    QCOMPARE(colours.value(FirstCorner), amber);
+    QCOMPARE(colours.value(ChaseLight), amber);
+    const QString time = currentTimeText(*window);
+
+    ShellHooks::setOpenFileChooser([&map](QWidget*, const QString&, const QString&, const QString&) { return map; });
+    seen.frames = 0;
+    const Sent reloaded = sentBy(recorder, [&] { runAction(*window, "loadMapAction"); });
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(seen.frames, 1);
+    QCOMPARE(reloaded, shown);
+    QCOMPARE(seen.colours, colours);
+    for (quint64 uid : {FirstCorner, ChaseLight, LastCorner})
+        QCOMPARE(disc(*window, uid), colours.value(uid));
+    QVERIFY(engine->getPaused());
+    window->sliderUpdate();
+    QCOMPARE(slider(*window)->value(), 150);
+    QCOMPARE(currentTimeText(*window), time);
+
+    // Play goes on from there.
+    const QDateTime before = QDateTime::currentDateTime();
+    QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+    const QDateTime after = QDateTime::currentDateTime();
+    QVERIFY(!engine->getPaused());
+    engine->setPaused(true);
+    QVERIFY(window->rootEffect()->getStartDateTime() >= before.addMSecs(-5400));
+    QVERIFY(window->rootEffect()->getStartDateTime() <= after.addMSecs(-5400));
 }
 
 QTEST_MAIN(TestTransportHold)

@@ -47,6 +47,8 @@ private slots:
     void anOpenedShowsFirstFrameIsItsOwn();
     void seekInAShowThatNeverPlayedDrawsItsFrame_data();
     void seekInAShowThatNeverPlayedDrawsItsFrame();
+    void stepGoesOnFromTheSlidersNewPlace_data();
+    void stepGoesOnFromTheSlidersNewPlace();
 
 private:
     QList<BoxSeen> m_boxes;
@@ -169,16 +171,17 @@ QString writeShortFilm(const QString& folder)
     return frames;
 }
 
-// A show of one effect over all lights for the whole of a 12.5 s show (a
-// slider step is 25 ms, one frame at 40 frames per second), its element's
-// own fields given.
-bool writeOneEffectShow(const QString& showFile, const QByteArray& fields)
+// A show of one effect over all lights for the whole of the show, 12.5 s
+// unless told (a slider step is 25 ms, one frame at 40 frames per second),
+// its element's own fields given.
+bool writeOneEffectShow(const QString& showFile, const QByteArray& fields, int length = 12500)
 {
+    const QByteArray end = QByteArray::number(length);
     return writeShow(showFile, "<effect><type>Meta Effect</type><name>Cycle show</name>"
                                "<effect><name>Cycle</name><eid>1</eid><gid>513</gid>"
-                               "<priority>1</priority><begin>0</begin><end>12500</end>"
-                               "<endfixedtime>12500</endfixedtime>"
-                                   + fields + "</effect></effect>");
+                               "<priority>1</priority><begin>0</begin><end>"
+                                   + end + "</end><endfixedtime>" + end + "</endfixedtime>" + fields
+                                   + "</effect></effect>");
 }
 
 bool writeShortFilmShow(const QString& folder, const QString& showFile)
@@ -252,6 +255,57 @@ bool writeCycleShow(const QString& kind, const QString& folder, const QString& s
     };
     const Writer write = writers.value(kind);
     return write && write(folder, showFile);
+}
+
+// The shows stepped while playing last 16.5 s: a slider step is 33 ms, one
+// frame at 30 frames per second. Over all lights for the whole show: a
+// rainbow, red fading to blue in 0.3 s and blue back in 0.7 s, or the short
+// film.
+constexpr int StepShowLength = 16500;
+
+bool writeStepShow(const QString& kind, const QString& folder, const QString& showFile)
+{
+    if (kind == QLatin1String("rainbow"))
+        return writeOneEffectShow(showFile,
+                                  "<type>Custom Rainbow</type><groupoffset>0</groupoffset>"
+                                  "<color_0>aRgb;1;0;#ffffffff00000000</color_0><duration_0>0</duration_0>"
+                                  "<fade_0>0.3</fade_0>"
+                                  "<color_1>aRgb;1;0;#ffff00000000ffff</color_1><duration_1>0</duration_1>"
+                                  "<fade_1>0.7</fade_1>",
+                                  StepShowLength);
+    const QString frames = writeShortFilm(folder);
+    return !frames.isEmpty()
+        && writeOneEffectShow(showFile, "<type>Animation</type><animationdir>" + frames.toUtf8()
+                                            + "</animationdir><preload>0</preload><fps>60</fps><smooth>0</smooth>",
+                              StepShowLength);
+}
+
+// Moves the slider as a user does without taking its handle: keys, a click
+// on the track beside the handle, the mouse wheel.
+void stepSlider(QSlider* s, const QString& step)
+{
+    static const QHash<QString, QVector<Qt::Key>> keys{
+        {QStringLiteral("Page Up three times"), {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageUp}},
+        {QStringLiteral("Page Down"), {Qt::Key_PageDown}},
+        {QStringLiteral("Right arrow"), {Qt::Key_Right}},
+        {QStringLiteral("Left arrow"), {Qt::Key_Left}},
+        {QStringLiteral("Home"), {Qt::Key_Home}},
+        {QStringLiteral("End"), {Qt::Key_End}},
+    };
+    const QRect handle = sliderHandle(s);
+    if (keys.contains(step)) {
+        for (Qt::Key key : keys.value(step))
+            QTest::keyClick(s, key);
+    } else if (step.startsWith(QLatin1String("click on the track"))) {
+        const int x = step.endsWith(QLatin1String("after the handle")) ? (handle.right() + s->width()) / 2
+                                                                       : handle.left() / 2;
+        QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, QPoint(x, handle.center().y()));
+    } else {
+        const QPoint at = handle.center();
+        QWheelEvent wheel(at, s->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(s, &wheel);
+    }
 }
 
 // What a frame shows: each light's screen colour, and what it sends.
@@ -717,8 +771,8 @@ void TestTransportSeek::resumeOnTheLastStepStartsTheShowOverAsPlayDoes()
 
 void TestTransportSeek::anOpenedShowsFirstFrameIsItsOwn()
 {
-    // Opening a show sends nothing, so the first frame played after it is
-    // not blended with one the lights never showed.
+    // Opening a show draws its first frame and sends it, as play does; no
+    // frame the lights never showed blends into the frames played after it.
     const QString show = examplePath(QStringLiteral("example.sho"));
     auto window = exampleWindow(show);
     QVERIFY(window);
@@ -726,18 +780,22 @@ void TestTransportSeek::anOpenedShowsFirstFrameIsItsOwn()
 
     DatagramRecorder recorder;
     QVERIFY(recorder.bind());
-    window->loadShow(show);
     FrameColours seen(*window);
+    const auto openedSent = sentBy(recorder, [&] { window->loadShow(show); });
+    QCOMPARE(seen.frames, 1);
+    QVERIFY(!openedSent.isEmpty());
+    QCOMPARE(disc(*window, FirstCorner), seen.colours.value(FirstCorner));
     const auto firstSent = sentBy(recorder, [&] { frameAt(*window, 5000); });
     QVERIFY(!firstSent.isEmpty());
     const QString amber = QStringLiteral("#ff9600");
     QCOMPARE(seen.colours.value(FirstCorner), amber);
     QCOMPARE(seen.colours.value(ChaseLight), amber);
     QCOMPARE(seen.colours.value(LastCorner), amber);
-    QCOMPARE(disc(*window, FirstCorner), amber);
 
     const auto secondSent = sentBy(recorder, [&] { frameAt(*window, 5000); });
     QCOMPARE(firstSent, secondSent);
+    // The simulation draws every second frame.
+    QCOMPARE(disc(*window, FirstCorner), amber);
     QVERIFY(m_boxes.isEmpty());
 }
 
@@ -826,6 +884,158 @@ void TestTransportSeek::seekInAShowThatNeverPlayedDrawsItsFrame()
     QCOMPARE(seen.colours, drawn);
     const int boxes = route.startsWith(QLatin1String("Load Map")) ? 1 : 0;
     QCOMPARE(m_boxes.size(), boxes);
+}
+
+void TestTransportSeek::stepGoesOnFromTheSlidersNewPlace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("step");
+    // Where the step leaves the slider, from step 151 (5 s); -1: anywhere
+    // else.
+    QTest::addColumn<int>("value");
+    // How many times the slider's value changes on the way.
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<bool>("playing");
+    struct Step
+    {
+        const char* name;
+        int value;
+        int moves;
+    };
+    const Step steps[] = {
+        {"Page Up three times", 181, 3},
+        {"Page Down", 141, 1},
+        {"Right arrow", 152, 1},
+        {"Left arrow", 150, 1},
+        {"Home", 0, 1},
+        {"End", 499, 1},
+        {"click on the track after the handle", 161, 1},
+        {"click on the track before the handle", 141, 1},
+        {"mouse wheel", -1, 1},
+    };
+    for (const char* kind : {"rainbow", "film"}) {
+        for (bool playing : {true, false}) {
+            for (const Step& step : steps) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                             .arg(QLatin1String(kind), QLatin1String(step.name),
+                                                  playing ? QLatin1String("playing") : QLatin1String("paused"))))
+                    << QString::fromLatin1(kind) << QString::fromLatin1(step.name) << step.value << step.moves
+                    << playing;
+            }
+        }
+    }
+}
+
+void TestTransportSeek::stepGoesOnFromTheSlidersNewPlace()
+{
+    // A slider step made without taking the handle: keys, a click on the
+    // track, the wheel. Playing, the show goes on from the slider's new
+    // place, as after a drag's release: its clock reads that place now, and
+    // the next 60 frames of the clock are play's from there, the slider and
+    // the time following. Paused, the step is a seek, and Play goes on from
+    // there the same way.
+    QFETCH(QString, kind);
+    QFETCH(QString, step);
+    QFETCH(int, value);
+    QFETCH(int, moves);
+    QFETCH(bool, playing);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString show = folder.filePath(QStringLiteral("step.sho"));
+    QVERIFY(writeStepShow(kind, folder.path(), show));
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Scenewright")).setValue(QStringLiteral("/frame_rate"), 30);
+    auto window = exampleWindow(show);
+    QVERIFY(window);
+    QCOMPARE(window->rootEffect()->getEnd(), StepShowLength);
+    constexpr int period = 33;
+    QCOMPARE(int(window->engine()->getPeriod()), period);
+    EffectEngine* engine = window->engine();
+    QSlider* showSlider = slider(*window);
+    DatagramRecorder recorder;
+    QVERIFY(recorder.bind());
+    const FrameColours colours(*window);
+    // A frame of the clock at ms into the show, and the transport's update
+    // after it.
+    const auto frameOfPlay = [&](int ms) {
+        engine->handleTimer(window->rootEffect()->getStartDateTime().addMSecs(ms));
+        window->sliderUpdate();
+        engine->setPaused(true);
+    };
+
+    // Play from the start, a frame every period, the transport moving the
+    // slider after each, on through the show's loop.
+    constexpr int lastStep = 499 * period;
+    constexpr int framesAfter = 60;
+    reload(*window, show);
+    QHash<int, FrameSeen> played;
+    QHash<int, int> playedSlider;
+    QHash<int, QString> playedTime;
+    int ports = 0;
+    for (int ms = 0; ms <= lastStep + framesAfter * period; ms += period) {
+        played.insert(ms, seenOf(recorder, colours, qMax(ports, 1), [&] { frameOfPlay(ms); }));
+        if (ports == 0)
+            ports = played.value(ms).sent.size();
+        QVERIFY(ports > 0);
+        QCOMPARE(played.value(ms).sent.size(), ports);
+        playedSlider.insert(ms, showSlider->value());
+        playedTime.insert(ms, currentTimeText(*window));
+    }
+
+    // Played to 5 s; left playing, or paused there.
+    reload(*window, show);
+    playTo(*window, 5000, 1000);
+    QCOMPARE(showSlider->value(), 151);
+    MetaEffect* root = window->rootEffect();
+    if (playing) {
+        engine->setPaused(false);
+    } else {
+        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+        QVERIFY(window->playbackWidget()->getPaused());
+    }
+    const QDateTime pausedStart = root->getStartDateTime();
+    const int frames = colours.frames;
+    QDateTime before = QDateTime::currentDateTime();
+    const FrameSeen stepped = seenOf(recorder, colours, ports, [&] { stepSlider(showSlider, step); });
+    QDateTime after = QDateTime::currentDateTime();
+    QCOMPARE(engine->getPaused(), !playing);
+    engine->setPaused(true);
+    if (value >= 0)
+        QCOMPARE(showSlider->value(), value);
+    else
+        QVERIFY(showSlider->value() != 151);
+    const int at = showSlider->value() * period;
+
+    // Each change of the slider drew its frame; the last one is play's at
+    // the slider's place, in the simulation too.
+    QCOMPARE(colours.frames, frames + moves);
+    QVERIFY(stepped == played.value(at));
+    for (quint64 uid : {FirstCorner, ChaseLight, LastCorner})
+        QCOMPARE(disc(*window, uid), played.value(at).colours.value(uid));
+
+    if (!playing) {
+        // A seek: the show's clock is as it was until Play.
+        QCOMPARE(root->getStartDateTime(), pausedStart);
+        before = QDateTime::currentDateTime();
+        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
+        after = QDateTime::currentDateTime();
+        QVERIFY(!engine->getPaused());
+        engine->setPaused(true);
+    }
+    // The clock reads the slider's place now: the show stands there.
+    QVERIFY(root->getStartDateTime() >= before.addMSecs(-at));
+    QVERIFY(root->getStartDateTime() <= after.addMSecs(-at));
+
+    QStringList differ;
+    for (int k = 1; k <= framesAfter; ++k) {
+        const int ms = at + k * period;
+        const FrameSeen next = seenOf(recorder, colours, ports, [&] { frameOfPlay(ms); });
+        if (!(next == played.value(ms)))
+            differ << QStringLiteral("frame at %1 ms").arg(ms);
+        if (showSlider->value() != playedSlider.value(ms) || currentTimeText(*window) != playedTime.value(ms))
+            differ << QStringLiteral("transport at %1 ms").arg(ms);
+    }
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1String(", "))));
+    QVERIFY(m_boxes.isEmpty());
 }
 
 QTEST_MAIN(TestTransportSeek)

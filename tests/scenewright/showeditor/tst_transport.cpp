@@ -50,6 +50,7 @@ private slots:
     void pauseButtonResumesFromTheSlider();
     void editorPausesAndPutsTheTransportBack_data();
     void editorPausesAndPutsTheTransportBack();
+    void stepChangedSeeksToTheSlider_data();
     void stepChangedSeeksToTheSlider();
     void emptyShowSurvivesEveryTransportMove();
 
@@ -193,6 +194,8 @@ void TestTransport::updateMovesTheSliderWithoutSeeking()
     QFETCH(QString, current);
     auto window = newWindow();
     playShowOfLength(*window, 100000, t0());
+    // Put there while paused: a seek, which leaves the show's clock.
+    window->engine()->setPaused(true);
     slider(*window)->setValue(7);
     window->rootEffect()->setCurrentFrameTime(t0().addMSecs(elapsed));
     window->engine()->setPaused(false);
@@ -236,10 +239,17 @@ void TestTransport::seekingDrivesOneFrame_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("current");
     QTest::addColumn<qint64>("elapsed");
-    QTest::newRow("last step") << 100000u << 499 << "100.000000" << qint64(99800);
-    QTest::newRow("half way") << 100000u << 250 << "50.100200" << qint64(50000);
-    QTest::newRow("first step") << 100000u << 1 << "0.200401" << qint64(200);
-    QTest::newRow("uneven length") << 99999u << 250 << "50.099699" << qint64(49999);
+    QTest::addColumn<bool>("playing");
+    // Paused, the frame is drawn at its time on the show's clock.
+    QTest::newRow("last step") << 100000u << 499 << "100.000000" << qint64(99800) << false;
+    QTest::newRow("half way") << 100000u << 250 << "50.100200" << qint64(50000) << false;
+    QTest::newRow("first step") << 100000u << 1 << "0.200401" << qint64(200) << false;
+    QTest::newRow("uneven length") << 99999u << 250 << "50.099699" << qint64(49999) << false;
+    // Playing, the clock reads the place play goes on from now: whole steps
+    // of whole milliseconds, as a resume counts them.
+    QTest::newRow("last step, playing") << 100000u << 499 << "100.000000" << qint64(99800) << true;
+    QTest::newRow("half way, playing") << 100000u << 250 << "50.100200" << qint64(50000) << true;
+    QTest::newRow("uneven length, playing") << 99999u << 250 << "50.099699" << qint64(49750) << true;
 }
 
 void TestTransport::seekingDrivesOneFrame()
@@ -248,14 +258,25 @@ void TestTransport::seekingDrivesOneFrame()
     QFETCH(int, value);
     QFETCH(QString, current);
     QFETCH(qint64, elapsed);
+    QFETCH(bool, playing);
     auto window = newWindow();
     playShowOfLength(*window, length, t0());
+    window->engine()->setPaused(!playing);
     const quint32 frames = window->engine()->getFrameCount();
 
+    const QDateTime before = QDateTime::currentDateTime();
     slider(*window)->setValue(value);
+    const QDateTime after = QDateTime::currentDateTime();
     QCOMPARE(currentText(*window), current);
     QCOMPARE(window->engine()->getFrameCount(), frames + 1);
-    QCOMPARE(window->rootEffect()->getCurrentFrameTime(), t0().addMSecs(elapsed));
+    QCOMPARE(window->engine()->getPaused(), !playing);
+    const QDateTime drawnAt = window->rootEffect()->getCurrentFrameTime();
+    if (playing) {
+        QVERIFY(drawnAt >= before);
+        QVERIFY(drawnAt <= after);
+    } else {
+        QCOMPARE(drawnAt, t0().addMSecs(elapsed));
+    }
     QCOMPARE(window->rootEffect()->getTotalElapsedTime(), elapsed);
 }
 
@@ -414,18 +435,37 @@ void TestTransport::editorPausesAndPutsTheTransportBack()
     QCOMPARE(window->engine()->getPaused(), paused);
 }
 
+void TestTransport::stepChangedSeeksToTheSlider_data()
+{
+    QTest::addColumn<bool>("playing");
+    QTest::newRow("paused") << false;
+    QTest::newRow("playing") << true;
+}
+
 void TestTransport::stepChangedSeeksToTheSlider()
 {
+    QFETCH(bool, playing);
     auto window = newWindow();
     playShowOfLength(*window, 100000, t0());
+    window->engine()->setPaused(true);
     slider(*window)->setValue(250);
     window->rootEffect()->setStartDateTime(t0().addMSecs(-1000));
     label(*window, "m_timeLabel")->clear();
+    window->engine()->setPaused(!playing);
     const quint32 frames = window->engine()->getFrameCount();
+    const QDateTime before = QDateTime::currentDateTime();
     window->stepChanged();
+    const QDateTime after = QDateTime::currentDateTime();
     QCOMPARE(window->engine()->getFrameCount(), frames + 1);
     QCOMPARE(currentText(*window), QStringLiteral("50.100200"));
-    QCOMPARE(window->rootEffect()->getCurrentFrameTime(), t0().addMSecs(49000));
+    if (playing) {
+        // Play goes on from the slider's place, counted from now.
+        QVERIFY(window->rootEffect()->getStartDateTime() >= before.addMSecs(-50000));
+        QVERIFY(window->rootEffect()->getStartDateTime() <= after.addMSecs(-50000));
+        QCOMPARE(window->rootEffect()->getTotalElapsedTime(), qint64(50000));
+    } else {
+        QCOMPARE(window->rootEffect()->getCurrentFrameTime(), t0().addMSecs(49000));
+    }
 }
 
 void TestTransport::emptyShowSurvivesEveryTransportMove()

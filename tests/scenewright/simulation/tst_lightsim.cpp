@@ -55,6 +55,8 @@ private slots:
     void oddPositionsBuildAndFit_data();
     void oddPositionsBuildAndFit();
     void hidingReportsOffShowingOnlyFits();
+    void minimisingIsNoClosing_data();
+    void minimisingIsNoClosing();
     void hiddenOrMinimisedDoesNoWork_data();
     void hiddenOrMinimisedDoesNoWork();
     void screenColoursWantedOnlyWhileDrawing();
@@ -556,6 +558,60 @@ void TestLightSim::hidingReportsOffShowingOnlyFits()
     QCOMPARE(states.size(), 2);
     for (const QList<QVariant>& state : states)
         QCOMPARE(state.first().toBool(), false);
+}
+
+void TestLightSim::minimisingIsNoClosing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("reportsOff");
+    QTest::newRow("minimised and restored") << "minimised" << false;
+    QTest::newRow("closed") << "closed" << true;
+    QTest::newRow("Escape") << "Escape" << true;
+    QTest::newRow("hidden") << "hidden" << true;
+}
+
+void TestLightSim::minimisingIsNoClosing()
+{
+    // The window system hides a minimised window and shows it again when it
+    // is restored; only the user's close, Escape or the program's own hiding
+    // report the simulation off.
+    QFETCH(QString, how);
+    QFETCH(bool, reportsOff);
+    auto model = modelWith({{0, 0}});
+    Light* light = model->getLights().values().first();
+    LightSim sim(model.get(), nullptr, "Sim", false, Qt::WindowFlags());
+    sim.setRefreshCount(1);
+    sim.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sim));
+    QSignalSpy states(&sim, &LightSim::simStateChanged);
+    if (how == QLatin1String("minimised")) {
+        sim.showMinimized();
+        QVERIFY(sim.isMinimized());
+        QVERIFY(!model->screenColoursWanted());
+        sim.showNormal();
+    } else if (how == QLatin1String("closed")) {
+        QVERIFY(sim.close());
+    } else if (how == QLatin1String("Escape")) {
+        QTest::keyClick(&sim, Qt::Key_Escape);
+    } else {
+        sim.hide();
+    }
+    QCOMPARE(states.size(), reportsOff ? 1 : 0);
+    if (reportsOff) {
+        QCOMPARE(states.first().first().toBool(), false);
+        QVERIFY(!sim.isVisible());
+        return;
+    }
+
+    // Restored, it draws again.
+    QVERIFY(sim.isVisible());
+    QVERIFY(!sim.isMinimized());
+    QVERIFY(model->screenColoursWanted());
+    light->resetProperties();
+    light->setScreenColor(QColor(200, 100, 50), 1);
+    sim.updateLights();
+    sim.updateLights();
+    QCOMPARE(sim.lights().first()->shape()->brush().color(), QColor(200, 100, 50));
 }
 
 void TestLightSim::hiddenOrMinimisedDoesNoWork_data()
