@@ -224,10 +224,13 @@ void DaroRaredodu::connectActions()
     // A toolbar button, a menu entry or a shortcut takes no focus, so an
     // edit the user left open in the show editor would still be open when
     // the command runs: the commands that write, read or replace the show
-    // end it first, and see it.
+    // end it first, and see it. A press held on the transport slider ends
+    // first too, as its release would: the command holds the transport and
+    // puts back what it found, which a release taken by the command's
+    // window would otherwise leave held.
     const auto showCommand = [this](QAction* action, void (DaroRaredodu::*slot)()) {
         connect(action, &QAction::triggered, this, [this, slot] {
-            endOpenEdits();
+            endOpenWork();
             (this->*slot)();
         });
     };
@@ -363,8 +366,9 @@ bool DaroRaredodu::askToSaveShow()
     }
 }
 
-void DaroRaredodu::endOpenEdits()
+void DaroRaredodu::endOpenWork()
 {
+    m_playbackWidget->endSliderDrag();
     if (m_metaWidget)
         m_metaWidget->endOpenEdits();
 }
@@ -372,7 +376,7 @@ void DaroRaredodu::endOpenEdits()
 void DaroRaredodu::closeEvent(QCloseEvent* event)
 {
     saveSettings();
-    endOpenEdits();
+    endOpenWork();
     if (!hasUnsavedChanges()) {
         event->accept();
         return;

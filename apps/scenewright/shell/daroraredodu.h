@@ -123,8 +123,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Ends an edit left open in the show editor, as leaving it would.
-    void endOpenEdits();
+    // Ends an edit left open in the show editor, as leaving it would, and a
+    // press held on the transport slider, as its release would.
+    void endOpenWork();
     // Asks whether to save the show; true when closing or leaving may go on:
     // "No", or "Yes" with a save that left no unsaved changes.
     bool askToSaveShow();
