@@ -538,6 +538,18 @@ void DaroRaredodu::rebuildLightSim()
     m_lightSim->setRefreshCount(m_simRate);
     if (!connect(m_engine, &EffectEngine::propertiesCompiled, m_lightSim, &LightSim::updateLights))
         QTextStream(stdout) << "Failed to connect." << Qt::endl;
+    // Last: a new window has nothing to catch up with.
+    connect(m_lightSim, &LightSim::drawingResumed, this, &DaroRaredodu::redrawWhereItStands);
+}
+
+void DaroRaredodu::redrawWhereItStands()
+{
+    // Shown, restored or un-paused while the show is paused, the simulation
+    // would show the frame from before it stopped drawing, whatever was
+    // drawn meanwhile (a seek, a show replaced): the show draws where it
+    // stands, as a seek there does. Playing, the next frame draws.
+    if (m_rootEffect && m_engine->getPaused() && m_engine->getEffects().contains(m_rootEffect))
+        seekTo(m_rootEffect->getTotalElapsedTime());
 }
 
 bool DaroRaredodu::bindShowToMap()
@@ -665,9 +677,13 @@ void DaroRaredodu::handleWriteDMXAction()
         TransportHold hold(m_engine, m_rootEffect);
         m_lightSim->pause(true);
         writeDmxFiles();
-        // Whatever "Pause Simulation Update" says.
-        if (m_lightSim)
+        // Whatever "Pause Simulation Update" says. The export's frames are
+        // none of the simulation's: it goes on from the frame it showed, and
+        // draws no frame of the export's clock.
+        if (m_lightSim) {
+            const QSignalBlocker quiet(m_lightSim);
             m_lightSim->pause(false);
+        }
     }
 }
 
