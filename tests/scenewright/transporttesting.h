@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QGraphicsEllipseItem>
+#include <QHash>
 #include <QLabel>
 #include <QMap>
 #include <QMouseEvent>
@@ -56,6 +57,15 @@ inline QString disc(DaroRaredodu& window, quint64 uid)
             return light->shape()->brush().color().name();
     }
     return QString();
+}
+
+// The colour the simulation window shows for each light, by uid.
+inline QHash<quint64, QString> discs(DaroRaredodu& window)
+{
+    QHash<quint64, QString> shown;
+    for (SimLight* light : window.lightSim()->lights())
+        shown.insert(light->light()->uid(), light->shape()->brush().color().name());
+    return shown;
 }
 
 using Sent = QMap<QString, QByteArray>;

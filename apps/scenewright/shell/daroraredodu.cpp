@@ -224,10 +224,13 @@ void DaroRaredodu::connectActions()
     // A toolbar button, a menu entry or a shortcut takes no focus, so an
     // edit the user left open in the show editor would still be open when
     // the command runs: the commands that write, read or replace the show
-    // end it first, and see it.
+    // end it first, and see it. A press held on the transport slider ends
+    // first too, as its release would: the command holds the transport and
+    // puts back what it found, which a release taken by the command's
+    // window would otherwise leave held.
     const auto showCommand = [this](QAction* action, void (DaroRaredodu::*slot)()) {
         connect(action, &QAction::triggered, this, [this, slot] {
-            endOpenEdits();
+            endOpenWork();
             (this->*slot)();
         });
     };
@@ -363,8 +366,9 @@ bool DaroRaredodu::askToSaveShow()
     }
 }
 
-void DaroRaredodu::endOpenEdits()
+void DaroRaredodu::endOpenWork()
 {
+    m_playbackWidget->endSliderDrag();
     if (m_metaWidget)
         m_metaWidget->endOpenEdits();
 }
@@ -372,7 +376,7 @@ void DaroRaredodu::endOpenEdits()
 void DaroRaredodu::closeEvent(QCloseEvent* event)
 {
     saveSettings();
-    endOpenEdits();
+    endOpenWork();
     if (!hasUnsavedChanges()) {
         event->accept();
         return;
@@ -534,6 +538,18 @@ void DaroRaredodu::rebuildLightSim()
     m_lightSim->setRefreshCount(m_simRate);
     if (!connect(m_engine, &EffectEngine::propertiesCompiled, m_lightSim, &LightSim::updateLights))
         QTextStream(stdout) << "Failed to connect." << Qt::endl;
+    // Last: a new window has nothing to catch up with.
+    connect(m_lightSim, &LightSim::drawingResumed, this, &DaroRaredodu::redrawWhereItStands);
+}
+
+void DaroRaredodu::redrawWhereItStands()
+{
+    // Shown, restored or un-paused while the show is paused, the simulation
+    // would show the frame from before it stopped drawing, whatever was
+    // drawn meanwhile (a seek, a show replaced): the show draws where it
+    // stands, as a seek there does. Playing, the next frame draws.
+    if (m_rootEffect && m_engine->getPaused() && m_engine->getEffects().contains(m_rootEffect))
+        seekTo(m_rootEffect->getTotalElapsedTime());
 }
 
 bool DaroRaredodu::bindShowToMap()
@@ -661,9 +677,13 @@ void DaroRaredodu::handleWriteDMXAction()
         TransportHold hold(m_engine, m_rootEffect);
         m_lightSim->pause(true);
         writeDmxFiles();
-        // Whatever "Pause Simulation Update" says.
-        if (m_lightSim)
+        // Whatever "Pause Simulation Update" says. The export's frames are
+        // none of the simulation's: it goes on from the frame it showed, and
+        // draws no frame of the export's clock.
+        if (m_lightSim) {
+            const QSignalBlocker quiet(m_lightSim);
             m_lightSim->pause(false);
+        }
     }
 }
 

@@ -123,8 +123,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Ends an edit left open in the show editor, as leaving it would.
-    void endOpenEdits();
+    // Ends an edit left open in the show editor, as leaving it would, and a
+    // press held on the transport slider, as its release would.
+    void endOpenWork();
     // Asks whether to save the show; true when closing or leaving may go on:
     // "No", or "Yes" with a save that left no unsaved changes.
     bool askToSaveShow();
@@ -147,6 +148,8 @@ private:
                         const QString& reason);
     // Builds the simulation window for the lights the model holds now.
     void rebuildLightSim();
+    // The simulation draws again: a paused show draws its frame anew.
+    void redrawWhereItStands();
     // Puts root in the engine and the show editor in place of the current
     // root, which is deleted (with its effects) only once nothing points at
     // it any more. blockRootSignals keeps the editor's binding quiet;
@@ -176,8 +179,7 @@ private:
     void resumeFromSlider(const QDateTime& now);
     // Where play goes on from the slider: its index times a whole step.
     qint64 sliderPlace() const;
-    // The DMX export between the engine's pause and the simulation's
-    // un-pause.
+    // The DMX export, while the engine and the simulation are paused.
     void writeDmxFiles();
     // The error that a show is longer than one day.
     void showTooLong();

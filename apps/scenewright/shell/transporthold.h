@@ -14,10 +14,10 @@ class MetaEffect;
 // - a paused show stays paused, where it stood;
 // - a playing show plays on, on the clock it had.
 // Work that moved the show's clock (a DMX export plays the show through, a
-// map load starts it over) has the clock put back, and every effect then
-// opens anew at the next frame, where play has it at that time. A show
-// that never played, or that the work replaced, is the work's own: only
-// the engine's pause state comes back then.
+// map load starts it over) has the clock and its frame's time put back, and
+// every effect then opens anew at the next frame, where play has it at that
+// time. A show that never played, or that the work replaced, is the work's
+// own: only the engine's pause state comes back then.
 class TransportHold
 {
 public:
@@ -33,5 +33,6 @@ private:
     // The show and its clock as found, when it was the engine's with a start.
     QPointer<MetaEffect> m_show;
     QDateTime m_start;
+    QDateTime m_frame;
     QDateTime m_previousFrame;
 };

@@ -2,7 +2,11 @@
 
 #include "ui_playbackwidget.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPalette>
 
 namespace {
@@ -31,6 +35,7 @@ PlaybackWidget::PlaybackWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui_P
     connect(m_ui->m_showSlider, &QSlider::valueChanged, this, &PlaybackWidget::valueChanged);
     connect(m_ui->m_showSlider, &QSlider::sliderReleased, this, &PlaybackWidget::sliderReleased);
     connect(m_ui->m_pauseButton, &QPushButton::toggled, this, &PlaybackWidget::toggled);
+    m_ui->m_showSlider->installEventFilter(this);
 }
 
 PlaybackWidget::~PlaybackWidget()
@@ -68,4 +73,45 @@ int PlaybackWidget::getCurrentTimeIndex() const
 void PlaybackWidget::setCurrentTimeIndex(int index)
 {
     m_ui->m_showSlider->setValue(index);
+}
+
+void PlaybackWidget::endSliderDrag()
+{
+    // A press on the handle holds the slider down; one on the groove steps
+    // it again and again until its release.
+    if (!m_pressHeld)
+        return;
+    QSlider* slider = m_ui->m_showSlider;
+    const QPoint at = slider->mapFromGlobal(QCursor::pos());
+    QMouseEvent release(QEvent::MouseButtonRelease, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &release);
+}
+
+bool PlaybackWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_ui->m_showSlider)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_pressHeld = true;
+        break;
+    case QEvent::MouseButtonRelease:
+        m_pressHeld = static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+        break;
+    // A modal window that blocks the slider's window, or a popup opened
+    // from the keyboard, takes the release of a press held on the slider:
+    // the slider would never see it, and stay held.
+    case QEvent::WindowBlocked:
+        endSliderDrag();
+        break;
+    case QEvent::FocusOut:
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+            endSliderDrag();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -24,12 +24,19 @@ public:
     bool getPaused() const;
     int getCurrentTimeIndex() const;
     void setCurrentTimeIndex(int index);
+    // Ends a press held on the slider as its release would (a drag of the
+    // handle reports its release); the release that comes later ends
+    // nothing. Nothing without a press held.
+    void endSliderDrag();
 
 signals:
     void sliderPressed();
     void valueChanged(int value);
     void sliderReleased();
     void toggled(bool on);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The generated form; its header stays private to the program.
@@ -42,4 +49,6 @@ private:
     };
     WidthRange m_totalWidths;
     WidthRange m_timeWidths;
+    // A mouse button pressed on the slider and not yet released.
+    bool m_pressHeld = false;
 };

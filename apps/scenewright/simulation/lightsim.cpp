@@ -159,8 +159,13 @@ void LightSim::updateScreenColourDemand()
 {
     // Every frame, also those the throttle skips: a frame's screen colours
     // are what the simulation shows and may be read between drawn frames.
+    const bool drawingNow = drawing();
     if (m_model)
-        m_model->setScreenColoursWanted(drawing());
+        m_model->setScreenColoursWanted(drawingNow);
+    const bool resumed = drawingNow && !m_drawing;
+    m_drawing = drawingNow;
+    if (resumed)
+        emit drawingResumed();
 }
 
 void LightSim::setRefreshCount(int count)

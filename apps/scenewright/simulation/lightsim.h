@@ -67,6 +67,10 @@ signals:
     // false when the window is closed or hidden, not when it is minimised;
     // never true.
     void simStateChanged(bool on);
+    // It draws frames again (shown, restored, un-paused): the frames that
+    // came meanwhile it has not drawn, and the discs show an older one
+    // until the next.
+    void drawingResumed();
 
 public slots:
     void updateLights();
@@ -84,7 +88,8 @@ private:
     void applyZoom();
     // Whether the frames are drawn now: shown, not minimised, not paused.
     bool drawing() const;
-    // Tells the map whether effects need to work out screen colours.
+    // Tells the map whether effects need to work out screen colours, and
+    // reports drawing again.
     void updateScreenColourDemand();
 
     QGraphicsScene* m_scene = nullptr;
@@ -94,6 +99,8 @@ private:
     int m_refreshCount = 1;
     int m_frameCounter = 0;
     bool m_paused = false;
+    // Whether it drew frames when last looked at.
+    bool m_drawing = false;
     MapModel* m_model = nullptr;
     QList<SimLight*> m_lights;
     // The view's scale times 20: 20 is 1:1.

@@ -12,6 +12,7 @@
 #include "shellhooks.h"
 #include "showfixture.h"
 #include "simlight.h"
+#include "transporttesting.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -40,6 +41,8 @@ private slots:
     void closingTheSimulationUnchecksShowSimulation();
     void minimisedSimulationDrawsAgainWhenRestored_data();
     void minimisedSimulationDrawsAgainWhenRestored();
+    void simulationDrawingAgainWhilePausedShowsWhereTheShowStands_data();
+    void simulationDrawingAgainWhilePausedShowsWhereTheShowStands();
     void alwaysOnTopReparents_data();
     void alwaysOnTopReparents();
     void freeSimulationDoesNotKeepTheProgramRunning();
@@ -299,6 +302,71 @@ void TestLivePlay::minimisedSimulationDrawsAgainWhenRestored()
     QVERIFY(discs() != before);
     window->saveSettings();
     QCOMPARE(stored("show_sim").toBool(), true);
+}
+
+void TestLivePlay::simulationDrawingAgainWhilePausedShowsWhereTheShowStands_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("minimised and restored") << "minimised";
+    QTest::newRow("Show Simulation off and on") << "Show Simulation";
+    QTest::newRow("Pause Simulation Update on and off") << "Pause Simulation Update";
+    QTest::newRow("Always On Top off and on, hidden meanwhile") << "Always On Top";
+}
+
+void TestLivePlay::simulationDrawingAgainWhilePausedShowsWhereTheShowStands()
+{
+    // The show paused, the simulation stops drawing, the slider is dragged
+    // elsewhere; drawing again, the simulation shows the frame there, as
+    // the lights do, not the one from before it stopped.
+    QFETCH(QString, how);
+    auto window = playingWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    LightSim* sim = window->lightSim();
+    QVERIFY(QTest::qWaitForWindowExposed(sim));
+    const FrameColours frame(*window);
+    const auto discs = [&window] { return TransportTesting::discs(*window); };
+    QSlider* slider = TransportTesting::slider(*window);
+    QTest::mouseClick(TransportTesting::pauseButton(*window), Qt::LeftButton);
+    QVERIFY(window->playbackWidget()->getPaused());
+    // Wash on the North lights, then Glow on them all.
+    slider->setValue(50);
+    QCOMPARE(discs(), frame.colours);
+    const auto before = discs();
+
+    QAction* showSim = action(*window, "showSimAction");
+    QAction* pauseSim = action(*window, "pauseSimAction");
+    QAction* onTop = action(*window, "simAlwaysOnTopAction");
+    if (how == QLatin1String("minimised")) {
+        sim->showMinimized();
+    } else if (how == QLatin1String("Show Simulation")) {
+        showSim->setChecked(false);
+    } else if (how == QLatin1String("Pause Simulation Update")) {
+        pauseSim->setChecked(true);
+    } else {
+        showSim->setChecked(false);
+        onTop->setChecked(false);
+    }
+    slider->setValue(400);
+    QCOMPARE(discs(), before);
+    if (how == QLatin1String("minimised")) {
+        sim->showNormal();
+    } else if (how == QLatin1String("Show Simulation")) {
+        showSim->setChecked(true);
+    } else if (how == QLatin1String("Pause Simulation Update")) {
+        pauseSim->setChecked(false);
+    } else {
+        onTop->setChecked(true);
+        showSim->setChecked(true);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(window->engine()->getPaused());
+    const auto shown = discs();
+    QVERIFY(shown != before);
+    // What a seek there draws.
+    window->stepChanged();
+    QCOMPARE(discs(), shown);
+    QCOMPARE(slider->value(), 400);
 }
 
 void TestLivePlay::alwaysOnTopReparents_data()

@@ -5,6 +5,7 @@
 #include "mapmodelfixture.h"
 #include "metaeffect.h"
 #include "metawidget.h"
+#include "openedittesting.h"
 #include "scenewrightresources.h"
 #include "settingsfolder.h"
 #include "shellhooks.h"
@@ -32,6 +33,7 @@
 
 #include <memory>
 
+using namespace OpenEditTesting;
 using namespace WindowTesting;
 
 // An edit the user has not ended when a command runs from a toolbar button,
@@ -65,47 +67,16 @@ private slots:
     void commandSeesTheOpenEdit();
 
 private:
-    // One edit a user leaves open: in the row of the effect with this eid,
-    // a box of its form (or the show editor's cycles box), a form's table
-    // cell ("m_colorTable:1") or a cell of the show editor's table.
-    struct OpenEdit
-    {
-        const char* name;
-        int eid;
-        // Null: a cell of the show editor's table, in column (-1: no edit).
-        const char* box;
-        int column;
-        // Pressed in the field, then typed over its whole text ("=": the
-        // text it shows).
-        QList<Qt::Key> keys;
-        const char* typed;
-        // The editor closed with Escape afterwards.
-        bool escape;
-        // The show file's element, and its text once the edit lands ("=":
-        // the text the field showed; null: the edit never lands).
-        const char* element;
-        const char* edited;
-    };
     static QList<OpenEdit> openEdits();
     static OpenEdit openEdit(const QString& name);
 
     // A copy of the test show in a window on the fixture map, active, big
     // enough for every form.
     std::unique_ptr<DaroRaredodu> showWindow();
-    // Makes the edit; the text the field showed before typing.
-    static QString makeEdit(DaroRaredodu& window, const OpenEdit& edit);
     // The command, as the route runs it.
     static void run(DaroRaredodu& window, Command command, Route route);
     static const char* actionName(Command command);
     static void chooseFromMenu(DaroRaredodu& window, QAction* action);
-    // The element's text in the effect with the eid among the effect
-    // elements of the text (a show file, or clipboard text); null when none.
-    static QString fieldIn(const QString& text, int eid, const QString& element);
-    static Effect* effectWithEid(DaroRaredodu& window, int eid);
-    // Whether a cell editor of the show editor's table is open.
-    static bool editorOpen(DaroRaredodu& window);
-    static QString fileText(const QString& name);
-    static QString exportTotalTime(const QString& name);
     QStringList questionsSeen() const;
 
     QTemporaryDir m_dir;
@@ -235,7 +206,7 @@ void TestOpenEdits::cleanup()
     MetaWidget::setGroupPickerRunner({});
 }
 
-QList<TestOpenEdits::OpenEdit> TestOpenEdits::openEdits()
+QList<OpenEdit> TestOpenEdits::openEdits()
 {
     using K = QList<Qt::Key>;
     return {
@@ -264,7 +235,7 @@ QList<TestOpenEdits::OpenEdit> TestOpenEdits::openEdits()
     };
 }
 
-TestOpenEdits::OpenEdit TestOpenEdits::openEdit(const QString& name)
+OpenEdit TestOpenEdits::openEdit(const QString& name)
 {
     for (const OpenEdit& edit : openEdits()) {
         if (name == QLatin1String(edit.name))
@@ -285,69 +256,6 @@ std::unique_ptr<DaroRaredodu> TestOpenEdits::showWindow()
         return nullptr;
     m_window = window.get();
     return window;
-}
-
-QString TestOpenEdits::makeEdit(DaroRaredodu& window, const OpenEdit& edit)
-{
-    Effect* effect = effectWithEid(window, edit.eid);
-    if (!effect)
-        return QString();
-    const QString name = effect->getName();
-    QWidget* field = nullptr;
-    if (!edit.box && edit.column < 0) {
-        clickCell(window, name, MetaWidget::NameColumn);
-        return QString();
-    }
-    if (!edit.box) {
-        field = openCellEditor(window, name, edit.column);
-    } else {
-        clickCell(window, name, MetaWidget::NameColumn);
-        QWidget* form = window.metaWidget()->effectWidget();
-        const QStringList cell = QString::fromLatin1(edit.box).split(QLatin1Char(':'));
-        if (cell.size() == 2) {
-            // A double click on the form table's cell opens its editor.
-            auto* table = form ? form->findChild<QTableWidget*>(cell.at(0)) : nullptr;
-            QTableWidgetItem* item = table ? table->item(0, cell.at(1).toInt()) : nullptr;
-            if (!item)
-                return QString();
-            const QPoint centre = table->visualItemRect(item).center();
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-            QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-            field = QApplication::focusWidget();
-            if (!field || !table->viewport()->isAncestorOf(field))
-                return QString();
-        } else {
-            auto* box = form ? form->findChild<QWidget*>(cell.at(0)) : nullptr;
-            if (!box)
-                box = window.metaWidget()->findChild<QWidget*>(cell.at(0));
-            if (!box || !box->isVisible() || !box->isEnabled())
-                return QString();
-            // In the text, clear of the arrows.
-            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() / 3, box->height() / 2));
-            field = QApplication::focusWidget() == box ? box : nullptr;
-        }
-    }
-    if (!field)
-        return QString();
-    QString shown;
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
-        shown = spin->text();
-    else if (auto* line = qobject_cast<QLineEdit*>(field))
-        shown = line->text();
-    for (Qt::Key key : edit.keys)
-        QTest::keyClick(field, key);
-    if (edit.typed) {
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, qstrcmp(edit.typed, "=") == 0 ? shown : QString::fromLatin1(edit.typed));
-    }
-    if (edit.escape) {
-        QPointer<QWidget> closing = field;
-        QTest::keyClick(field, Qt::Key_Escape);
-        QCoreApplication::processEvents();
-        if (closing && QApplication::focusWidget() == closing)
-            return QString();
-    }
-    return shown.isEmpty() ? QStringLiteral("(empty)") : shown;
 }
 
 const char* TestOpenEdits::actionName(Command command)
@@ -417,60 +325,6 @@ void TestOpenEdits::run(DaroRaredodu& window, Command command, Route route)
     }
     // A cell editor commits, and a form's watch looks, by queued calls.
     QCoreApplication::processEvents();
-}
-
-QString TestOpenEdits::fieldIn(const QString& text, int eid, const QString& element)
-{
-    QDomDocument document;
-    QString body = text;
-    body.remove(QStringLiteral("<EFFECT-ENTRY>"));
-    if (!document.setContent(QStringLiteral("<all>") + body + QStringLiteral("</all>")))
-        return QString();
-    const QDomNodeList effects = document.elementsByTagName(QStringLiteral("effect"));
-    for (int i = 0; i < effects.count(); ++i) {
-        const QDomElement effect = effects.at(i).toElement();
-        if (effect.firstChildElement(QStringLiteral("eid")).text() == QString::number(eid)) {
-            const QDomElement field = effect.firstChildElement(element);
-            return field.isNull() ? QString() : field.text();
-        }
-    }
-    return QString();
-}
-
-Effect* TestOpenEdits::effectWithEid(DaroRaredodu& window, int eid)
-{
-    for (Effect* effect : window.rootEffect()->getEffects()) {
-        if (effect && effect->getEid() == eid)
-            return effect;
-    }
-    return nullptr;
-}
-
-bool TestOpenEdits::editorOpen(DaroRaredodu& window)
-{
-    QTableWidget* view = window.metaWidget()->effectTable();
-    const QModelIndex current = view->currentIndex();
-    // The Type cells hold their combo boxes for good.
-    return current.isValid() && current.column() != MetaWidget::TypeColumn && view->indexWidget(current);
-}
-
-QString TestOpenEdits::fileText(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-QString TestOpenEdits::exportTotalTime(const QString& name)
-{
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    for (int i = 0; i < 6; ++i) {
-        const QByteArray line = file.readLine().trimmed();
-        if (line.startsWith("total_time = "))
-            return QString::fromLatin1(line.mid(13));
-    }
-    return QString();
 }
 
 QStringList TestOpenEdits::questionsSeen() const

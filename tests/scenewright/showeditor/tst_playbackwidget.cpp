@@ -1,9 +1,12 @@
 #include "imagecompare.h"
 #include "playbackwidget.h"
 #include "scenewrightresources.h"
+#include "sliderhandle.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -28,6 +31,8 @@ private slots:
     void settersAndGettersReachTheForm();
     void longTimeTextsShowWhole_data();
     void longTimeTextsShowWhole();
+    void pressTakenAwayEndsAsItsRelease_data();
+    void pressTakenAwayEndsAsItsRelease();
 
 private:
     template<typename T>
@@ -228,6 +233,70 @@ void TestPlaybackWidget::longTimeTextsShowWhole()
     total ? widget.setTotalTimeText(QStringLiteral("12.500000")) : widget.setCurrentTimeText(QStringLiteral("3.000000"));
     QCOMPARE(label->minimumWidth(), least);
     QCOMPARE(label->maximumWidth(), most);
+}
+
+void TestPlaybackWidget::pressTakenAwayEndsAsItsRelease_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("onHandle");
+    for (const char* how : {"ended by the window", "a modal window", "a popup from the keyboard"}) {
+        QTest::addRow("%s, handle held", how) << QString::fromLatin1(how) << true;
+        QTest::addRow("%s, groove held", how) << QString::fromLatin1(how) << false;
+    }
+}
+
+void TestPlaybackWidget::pressTakenAwayEndsAsItsRelease()
+{
+    // A press held on the slider whose release something else takes (a
+    // command's window, a popup) ends as its release would: a held handle
+    // reports its release once, a held groove steps no more, and the
+    // release that comes later, or a move before it, changes nothing.
+    QFETCH(QString, how);
+    QFETCH(bool, onHandle);
+    PlaybackWidget widget;
+    widget.resize(675, 76);
+    widget.show();
+    QApplication::setActiveWindow(&widget);
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    auto* slider = child<QSlider>(widget, "m_showSlider");
+    slider->setValue(100);
+    QSignalSpy released(&widget, &PlaybackWidget::sliderReleased);
+    QSignalSpy changed(&widget, &PlaybackWidget::valueChanged);
+    const QRect handle = sliderHandle(slider);
+    const QPoint press = onHandle ? handle.center() : QPoint(slider->width() - 3, handle.center().y());
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, press);
+    QCOMPARE(slider->isSliderDown(), onHandle);
+    QVERIFY(slider->hasFocus());
+
+    if (how == QLatin1String("ended by the window")) {
+        widget.endSliderDrag();
+    } else if (how == QLatin1String("a modal window")) {
+        QDialog dialog;
+        dialog.setModal(true);
+        QTimer::singleShot(0, &dialog, &QDialog::accept);
+        dialog.exec();
+    } else {
+        QMenu menu;
+        menu.addAction(QStringLiteral("Entry"));
+        menu.popup(widget.mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        menu.close();
+    }
+    QVERIFY(!slider->isSliderDown());
+    QCOMPARE(released.count(), onHandle ? 1 : 0);
+
+    const int value = slider->value();
+    changed.clear();
+    // Longer than the groove's first repeat.
+    QTest::qWait(700);
+    QMouseEvent move(QEvent::MouseMove, QPoint(slider->width() / 4, press.y()),
+                     slider->mapToGlobal(QPoint(slider->width() / 4, press.y())), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(slider, &move);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, press);
+    QCOMPARE(slider->value(), value);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(released.count(), onHandle ? 1 : 0);
 }
 
 QTEST_MAIN(TestPlaybackWidget)

@@ -57,6 +57,8 @@ private slots:
     void hidingReportsOffShowingOnlyFits();
     void minimisingIsNoClosing_data();
     void minimisingIsNoClosing();
+    void drawingAgainIsReportedOnce_data();
+    void drawingAgainIsReportedOnce();
     void hiddenOrMinimisedDoesNoWork_data();
     void hiddenOrMinimisedDoesNoWork();
     void screenColoursWantedOnlyWhileDrawing();
@@ -612,6 +614,50 @@ void TestLightSim::minimisingIsNoClosing()
     sim.updateLights();
     sim.updateLights();
     QCOMPARE(sim.lights().first()->shape()->brush().color(), QColor(200, 100, 50));
+}
+
+void TestLightSim::drawingAgainIsReportedOnce_data()
+{
+    // Steps from a window that draws; how often it then reports drawing
+    // again.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("hidden, shown") << QStringList{"hide", "show"} << 1;
+    QTest::newRow("minimised, restored") << QStringList{"minimise", "restore"} << 1;
+    QTest::newRow("paused, un-paused") << QStringList{"pause", "resume"} << 1;
+    QTest::newRow("paused, un-paused twice") << QStringList{"pause", "resume", "resume"} << 1;
+    QTest::newRow("hidden and paused, un-paused, shown")
+        << QStringList{"hide", "pause", "resume", "show"} << 1;
+    QTest::newRow("hidden and paused, shown") << QStringList{"hide", "pause", "show"} << 0;
+    QTest::newRow("minimised, paused, un-paused") << QStringList{"minimise", "pause", "resume"} << 0;
+    QTest::newRow("shown again while drawing") << QStringList{"show"} << 0;
+}
+
+void TestLightSim::drawingAgainIsReportedOnce()
+{
+    // Each time it draws again after drawing nothing, it says so once: the
+    // frames of the time between are frames it has not drawn.
+    QFETCH(QStringList, steps);
+    QFETCH(int, reports);
+    auto model = modelWith({{0, 0}});
+    LightSim sim(model.get(), nullptr, "Sim", false, Qt::WindowFlags());
+    sim.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sim));
+    QSignalSpy resumed(&sim, &LightSim::drawingResumed);
+    for (const QString& step : steps) {
+        if (step == QLatin1String("hide"))
+            sim.hide();
+        else if (step == QLatin1String("show"))
+            sim.show();
+        else if (step == QLatin1String("minimise"))
+            sim.showMinimized();
+        else if (step == QLatin1String("restore"))
+            sim.showNormal();
+        else
+            sim.pause(step == QLatin1String("pause"));
+    }
+    QCOMPARE(resumed.size(), reports);
+    QCOMPARE(model->screenColoursWanted(), sim.isVisible() && !sim.isMinimized() && !sim.isPaused());
 }
 
 void TestLightSim::hiddenOrMinimisedDoesNoWork_data()
