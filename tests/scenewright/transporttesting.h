@@ -135,6 +135,31 @@ inline void dragHandleTo(QSlider* s, int value)
     QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, to);
 }
 
+// The transport's next updates leave a paused show where it stands: the
+// slider at step, the time label at time, the engine paused.
+inline void updatesLeaveItPaused(DaroRaredodu& window, int step, const QString& time)
+{
+    for (int update = 0; update < 2; ++update) {
+        window.sliderUpdate();
+        QCOMPARE(slider(window)->value(), step);
+        QCOMPARE(currentTimeText(window), time);
+        QVERIFY(window.engine()->getPaused());
+    }
+}
+
+// Play, clicked now, goes on from ms into the show; the clock is stopped
+// again after.
+inline void playGoesOnFrom(DaroRaredodu& window, int ms)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    QTest::mouseClick(pauseButton(window), Qt::LeftButton);
+    const QDateTime after = QDateTime::currentDateTime();
+    QVERIFY(!window.engine()->getPaused());
+    window.engine()->setPaused(true);
+    QVERIFY(window.rootEffect()->getStartDateTime() >= before.addMSecs(-ms));
+    QVERIFY(window.rootEffect()->getStartDateTime() <= after.addMSecs(-ms));
+}
+
 // The main window on the map (and the show, when named), shown, its clock
 // stopped; null when it did not come up.
 inline std::unique_ptr<DaroRaredodu> shownWindow(const QString& map, const QString& show = QString())

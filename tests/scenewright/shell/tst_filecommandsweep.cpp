@@ -542,19 +542,11 @@ void TestFileCommandSweep::commandWritesAsksAndPlacesTheShow()
         }
         // Paused, the transport's updates leave it at 0 and Play starts it
         // from there; playing, it goes on from 0 on its new clock.
-        const QDateTime play = QDateTime::currentDateTime();
         if (paused) {
-            for (int update = 0; update < 2; ++update) {
-                window->sliderUpdate();
-                QCOMPARE(slider(*window)->value(), 0);
-                QCOMPARE(currentTimeText(*window), ZeroTime);
-                QVERIFY(engine->getPaused());
-            }
-            QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
-            QVERIFY(!engine->getPaused());
-            engine->setPaused(true);
-            QVERIFY(window->rootEffect()->getStartDateTime() >= play);
-            QVERIFY(window->rootEffect()->getStartDateTime() <= QDateTime::currentDateTime());
+            updatesLeaveItPaused(*window, 0, ZeroTime);
+            if (QTest::currentTestFailed())
+                return;
+            playGoesOnFrom(*window, 0);
         } else if (window->rootEffect()->getEnd() > 0) {
             frameAt(*window, 1000);
             engine->setPaused(false);
@@ -601,20 +593,11 @@ void TestFileCommandSweep::commandWritesAsksAndPlacesTheShow()
         QVERIFY(sent.isEmpty());
         QCOMPARE(discs(*window), discsBefore);
     }
-    for (int update = 0; update < 2; ++update) {
-        window->sliderUpdate();
-        QCOMPARE(slider(*window)->value(), PausedStep);
-        QCOMPARE(currentTimeText(*window), PausedTime);
-        QVERIFY(engine->getPaused());
-    }
+    updatesLeaveItPaused(*window, PausedStep, PausedTime);
+    if (QTest::currentTestFailed())
+        return;
     // Play goes on from 18 s.
-    const QDateTime play = QDateTime::currentDateTime();
-    QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
-    const QDateTime played = QDateTime::currentDateTime();
-    QVERIFY(!engine->getPaused());
-    engine->setPaused(true);
-    QVERIFY(root->getStartDateTime() >= play.addMSecs(-PausedAt));
-    QVERIFY(root->getStartDateTime() <= played.addMSecs(-PausedAt));
+    playGoesOnFrom(*window, PausedAt);
 }
 
 QTEST_MAIN(TestFileCommandSweep)

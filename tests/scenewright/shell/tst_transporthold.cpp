@@ -208,21 +208,12 @@ void TestTransportHold::workLeavesTheTransportAsItFoundIt()
     if (drawn >= 0)
         QCOMPARE(engine->getFrameCount(), frames + quint32(drawn));
     // The transport's next updates leave the slider and the time alone.
-    for (int update = 0; update < 2; ++update) {
-        window->sliderUpdate();
-        QCOMPARE(slider(*window)->value(), step);
-        QCOMPARE(currentTimeText(*window), time);
-        QVERIFY(engine->getPaused());
-    }
+    updatesLeaveItPaused(*window, step, time);
+    if (QTest::currentTestFailed())
+        return;
 
     // Play goes on from 3.288 s.
-    const QDateTime before = QDateTime::currentDateTime();
-    QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
-    const QDateTime after = QDateTime::currentDateTime();
-    QVERIFY(!engine->getPaused());
-    engine->setPaused(true);
-    QVERIFY(root->getStartDateTime() >= before.addMSecs(-PausedAt));
-    QVERIFY(root->getStartDateTime() <= after.addMSecs(-PausedAt));
+    playGoesOnFrom(*window, PausedAt);
 }
 
 void TestTransportHold::pausedMapLoadKeepingTheShowDrawsWhereItStands_data()
@@ -281,13 +272,7 @@ void TestTransportHold::pausedMapLoadKeepingTheShowDrawsWhereItStands()
     QCOMPARE(currentTimeText(*window), time);
 
     // Play goes on from there.
-    const QDateTime before = QDateTime::currentDateTime();
-    QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
-    const QDateTime after = QDateTime::currentDateTime();
-    QVERIFY(!engine->getPaused());
-    engine->setPaused(true);
-    QVERIFY(window->rootEffect()->getStartDateTime() >= before.addMSecs(-5400));
-    QVERIFY(window->rootEffect()->getStartDateTime() <= after.addMSecs(-5400));
+    playGoesOnFrom(*window, 5400);
 }
 
 QTEST_MAIN(TestTransportHold)

@@ -162,19 +162,12 @@ void TestTransportReplacedShow::replacedShowStartsAtItsBeginning()
         QCOMPARE(currentTimeText(*window), empty ? QStringLiteral("0.000000") : QStringLiteral("1.000000"));
     } else {
         // The transport's updates leave it there; Play starts it from 0.
-        for (int update = 0; update < 2; ++update) {
-            window->sliderUpdate();
-            QCOMPARE(slider(*window)->value(), 0);
-            QCOMPARE(currentTimeText(*window), QStringLiteral("0.000000"));
-            QVERIFY(engine->getPaused());
-        }
-        const QDateTime play = QDateTime::currentDateTime();
-        QTest::mouseClick(pauseButton(*window), Qt::LeftButton);
-        const QDateTime played = QDateTime::currentDateTime();
-        QVERIFY(!engine->getPaused());
-        engine->setPaused(true);
-        QVERIFY(window->rootEffect()->getStartDateTime() >= play);
-        QVERIFY(window->rootEffect()->getStartDateTime() <= played);
+        updatesLeaveItPaused(*window, 0, QStringLiteral("0.000000"));
+        if (QTest::currentTestFailed())
+            return;
+        playGoesOnFrom(*window, 0);
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // The opened show's first frame is the one its play from the start
